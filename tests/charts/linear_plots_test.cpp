@@ -1,0 +1,299 @@
+#include "charts/linear_plots.h"
+
+#include <gtest/gtest.h>
+
+#include "point_fixture.h"
+#include "stats_window/form/action_failure.h"
+
+namespace tarvel::charts {
+namespace {
+
+using charts_test::PointTable;
+using form::DrawKind;
+
+class LinearPlotsTest : public ::testing::Test {
+protected:
+    LinearPlotsTest() {
+        f.chkPlotGraphs.value = 1;
+        f.state.sourceColumn = 0;
+        f.state.regressorColumn = 1;
+        f.state.rangeColumn = 2;
+        f.txtMin[2].text = f.txtMin[3].text = "0";
+        f.txtMax[2].text = f.txtMax[3].text = "100";
+        for (int i = 0; i < 4; ++i) {
+            f.txt95[i].text = "20";
+            f.txt05[i].text = "80";
+        }
+        f.state.regressorMin1 = f.state.regressorMin2 = 0;
+        f.state.regressorMax1 = f.state.regressorMax2 = 10;
+    }
+
+    // Rows of yield, regressor, constraint value.
+    std::string field(const std::vector<std::vector<double>>& rows) {
+        return files.write("plot" + std::to_string(++written), PointTable{{"YLD", "REG", "RNG"}, rows, {}});
+    }
+
+    void plot(const std::string& path, int k = 0, double C = 0, double m = 1, double CR = 0,
+              float MR = 1, double scaleY = 1, double scaleX = 1) {
+        LinearPlots(f, path, static_cast<std::int16_t>(k), scaleY, scaleX, C, m, CR, MR);
+        lastScaleX = scaleX;
+    }
+
+    // The drawn points as (x, y) pairs, with their colours checked.
+    std::vector<std::pair<float, float>> points(int k = 0) const {
+        std::vector<std::pair<float, float>> out;
+        const form::PictureBox& pic = f.picLine[k];
+        for (const auto& c : pic.commands()) {
+            if (c.kind != DrawKind::Points) continue;
+            const form::PointRun& run = pic.pointRuns()[c.pointRun];
+            EXPECT_EQ(run.color, rgb(0, 0, 255));
+            for (std::size_t i = 0; i + 1 < run.xy.size(); i += 2) out.emplace_back(run.xy[i], run.xy[i + 1]);
+        }
+        return out;
+    }
+
+    std::vector<form::DrawCommand> lines(int k = 0) const {
+        std::vector<form::DrawCommand> out;
+        for (const auto& c : f.picLine[k].commands())
+            if (c.kind == DrawKind::Line) out.push_back(c);
+        return out;
+    }
+
+    form::ScriptedDialogs dialogs;
+    form::StatsForm f{dialogs};
+    charts_test::TempShapefiles files;
+    int written = 0;
+    double lastScaleX = 0;
+};
+
+TEST(AxisRangeButtons, StepZeroToOneToTwoAndBackToOne) {
+    form::ScriptedDialogs dialogs;
+    form::StatsForm f{dialogs};
+    const std::int16_t expected[] = {1, 2, 1, 2};
+    for (std::int16_t e : expected) {
+        cmdYScale_Click(f);
+        EXPECT_EQ(f.state.yScaleMode, e);
+        EXPECT_EQ(f.state.xScaleMode, 0);  // each button steps its own rule
+    }
+    for (std::int16_t e : expected) {
+        cmdXScale_Click(f);
+        EXPECT_EQ(f.state.xScaleMode, e);
+    }
+}
+
+TEST(Swap, ExchangesItsArguments) {
+    double a = 1.5, b = -2;
+    swap(a, b);
+    EXPECT_EQ(a, -2);
+    EXPECT_EQ(b, 1.5);
+}
+
+struct LabelCase {
+    const char *yMin2, *yMin3, *yMax2, *yMax3;
+    float regMin1, regMin2, regMax1, regMax2;
+    const char *yLow, *yHigh, *xLow, *xHigh;
+};
+
+TEST_F(LinearPlotsTest, AxisLabelsOfRuleOneRanges) {
+    const LabelCase cases[] = {
+        {"-2.5", "0", "97.6", "50", 12.345f, 20, 30, 40, "-3", " 97", " 12.3", " 40"},
+        {"1", "-0.5", "50", "97.6", 20, 12.35f, 30.04f, 29, "-1", " 97", " 12.4", " 30"},
+        {"0.5", "0.7", "0.9", "0.2", -0.44f, 0, 0.46f, 0, " 0", " 0", "-.4", " .5"},
+    };
+    const std::string path = field({{50, 5, 0}});
+    for (const LabelCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.yMin2 << " " << c.regMin1);
+        f.txtMin[2].text = c.yMin2;
+        f.txtMin[3].text = c.yMin3;
+        f.txtMax[2].text = c.yMax2;
+        f.txtMax[3].text = c.yMax3;
+        f.state.regressorMin1 = c.regMin1;
+        f.state.regressorMin2 = c.regMin2;
+        f.state.regressorMax1 = c.regMax1;
+        f.state.regressorMax2 = c.regMax2;
+        plot(path);
+        EXPECT_EQ(f.txtYL1.text, c.yLow);
+        EXPECT_EQ(f.txtYL2.text, c.yLow);
+        EXPECT_EQ(f.txtYH1.text, c.yHigh);
+        EXPECT_EQ(f.txtYH2.text, c.yHigh);
+        EXPECT_EQ(f.txtLineMin.text, c.xLow);
+        EXPECT_EQ(f.txtLineMax.text, c.xHigh);
+    }
+    for (const form::TextBox* t : {&f.txtYL1, &f.txtYL2, &f.txtYH1, &f.txtYH2, &f.txtLineMin, &f.txtLineMax})
+        EXPECT_TRUE(t->visible);
+    EXPECT_EQ(f.state.yScaleMode, 1);  // "not yet set" becomes rule 1
+    EXPECT_EQ(f.state.xScaleMode, 1);
+}
+
+TEST_F(LinearPlotsTest, FrameAroundTheRanges) {
+    f.txtMin[2].text = "-2.5";
+    f.txtMax[2].text = "50";
+    f.txtMax[3].text = "97.6";
+    f.state.regressorMin2 = -4;
+    f.state.regressorMax1 = 12;
+    plot(field({{50, 5, 0}}));
+    const form::UserFrame& fr = f.picLine[0].frame();
+    EXPECT_DOUBLE_EQ(fr.left, -4 - 4 * 0.003);
+    EXPECT_DOUBLE_EQ(fr.right, 12 * 1.003);
+    EXPECT_DOUBLE_EQ(fr.top, static_cast<double>(97.6f) * 1.03);
+    EXPECT_DOUBLE_EQ(fr.bottom, -2.5 - 2.5 * 0.03);
+}
+
+TEST_F(LinearPlotsTest, FrameOfOneValueIsOpenedAroundIt) {
+    // Regressor range 0..0, yield range -10..-10: the edges of the frame would meet.
+    f.state.regressorMin1 = f.state.regressorMin2 = 0;
+    f.state.regressorMax1 = f.state.regressorMax2 = 0;
+    f.txtMin[2].text = f.txtMin[3].text = f.txtMax[2].text = f.txtMax[3].text = "-10";
+    plot(field({{-10, 0, 0}}));
+    const form::UserFrame& fr = f.picLine[0].frame();
+    EXPECT_DOUBLE_EQ(fr.left, -1);
+    EXPECT_DOUBLE_EQ(fr.right, 1);
+    EXPECT_DOUBLE_EQ(fr.bottom, -10.3);
+    EXPECT_DOUBLE_EQ(fr.top, -9.7);
+}
+
+struct Rule2Case {
+    bool robust;
+    double C, m, CR;
+    float MR;
+    const char *xLow, *xHigh;
+};
+
+TEST_F(LinearPlotsTest, RuleTwoRangesFromExceedanceValues) {
+    f.txt95[0].text = "10";
+    f.txt05[0].text = "50";
+    f.txt95[2].text = "4";
+    f.txt05[2].text = "60";
+    f.txt95[1].text = f.txt95[3].text = "-999";  // rule 2 of X reads Field 1's boxes only
+    f.txt05[1].text = "999";
+    f.state.regressorMin1 = 1;
+    f.state.regressorMin2 = 3;
+    f.state.regressorMax1 = 9;
+    f.state.regressorMax2 = 7;
+    const Rule2Case cases[] = {
+        {false, 0, 2, 0, 1, " 5", " 25"},
+        {false, 0, -2, 0, 1, "-25", "-5"},    // exchanged with swap
+        {true, 0, 2, 0, 2, " 2", " 30"},      // robust line widens both ends
+        {true, 0, 2, -20, 4, " 5", " 25"},    // robust line inside: least squares stays
+        {false, 0, 0, 0, 1, " 1", " 9"},      // slope 0: the regressor range
+        {true, 0, 2, 0, 0, " 1", " 9"},       // robust slope 0: the regressor range
+    };
+    const std::string path = field({{50, 5, 0}});
+    for (const Rule2Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "robust " << c.robust << " m " << c.m << " MR " << c.MR);
+        f.chkRLS.value = c.robust ? 1 : 0;
+        f.state.xScaleMode = 2;
+        plot(path, 1, c.C, c.m, c.CR, c.MR);
+        EXPECT_EQ(f.txtLineMin.text, c.xLow);
+        EXPECT_EQ(f.txtLineMax.text, c.xHigh);
+    }
+
+    f.state.yScaleMode = 2;
+    f.txt95[2].text = "12.5";
+    f.txt95[3].text = "-3.5";
+    f.txt05[2].text = "70.2";
+    f.txt05[3].text = "80.9";
+    plot(path);
+    EXPECT_EQ(f.txtYL1.text, "-4");
+    EXPECT_EQ(f.txtYH1.text, " 80");
+}
+
+struct LineCase {
+    double C, m, CR;
+    float MR;
+    const char *slope, *intercept, *robustSlope, *robustIntercept;
+};
+
+TEST_F(LinearPlotsTest, LineBoxesShowRoundedCoefficients) {
+    const LineCase cases[] = {
+        {45.67, 0.12345, -1.25, 2.0f, "0.123", "45.7", "2", "-1.2"},
+        {-1.25, -0.0004, 0.04, 0.0125f, "0", "-1.2", "0.013", "0"},
+        {1234567.89, 1.9996, 45.66, -0.1234f, "2", "1234567.9", "-0.123", "45.7"},
+    };
+    f.chkRLS.value = 1;
+    const std::string path = field({{50, 5, 0}});
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.slope);
+        plot(path, 1, c.C, c.m, c.CR, c.MR);
+        EXPECT_EQ(f.txtSlope[1].text, c.slope);
+        EXPECT_EQ(f.txtInt[1].text, c.intercept);
+        EXPECT_EQ(f.txtSlope[3].text, c.robustSlope);
+        EXPECT_EQ(f.txtInt[3].text, c.robustIntercept);
+    }
+}
+
+TEST_F(LinearPlotsTest, OnlyTheLeastSquaresLineWithoutTheRobustFit) {
+    f.Picture3.visible = f.Picture4.visible = true;
+    f.txtSlope[2].text = "old";
+    plot(field({{50, 5, 0}}), 0, 3, 2, 7, 0.5f);
+    EXPECT_FALSE(f.Picture3.visible);
+    EXPECT_FALSE(f.Picture4.visible);
+    EXPECT_EQ(f.txtSlope[2].text, "old");
+    const auto ls = lines();
+    ASSERT_EQ(ls.size(), 1u);
+    EXPECT_EQ(ls[0].color, rgb(255, 0, 0));
+    EXPECT_DOUBLE_EQ(ls[0].x1, 0);
+    EXPECT_DOUBLE_EQ(ls[0].y1, 3);
+    EXPECT_DOUBLE_EQ(ls[0].x2, 10);
+    EXPECT_DOUBLE_EQ(ls[0].y2, 23);
+
+    f.chkRLS.value = 1;
+    plot(field({{50, 5, 0}}), 0, 3, 2, 7, 0.5f);
+    EXPECT_TRUE(f.Picture3.visible && f.Picture4.visible);
+    const auto both = lines();
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(both[1].color, rgb(0, 255, 0));
+    EXPECT_DOUBLE_EQ(both[1].y1, 7);
+    EXPECT_DOUBLE_EQ(both[1].y2, 12);
+    // clear, points, least-squares line, robust line
+    const auto& cmds = f.picLine[0].commands();
+    ASSERT_EQ(cmds.size(), 3u);
+    EXPECT_EQ(cmds[0].kind, DrawKind::Points);
+}
+
+TEST_F(LinearPlotsTest, PointsWithinTheThresholdsAndTheConstraintRange) {
+    f.txtLthresh.text = "10";
+    f.txtUThresh.text = "40";
+    f.chkLimits.value = 1;
+    f.state.lowerLimit = 2;
+    f.state.upperLimit = 5;
+    // yield, regressor, constraint; yields scaled by 2, regressors by 3
+    const std::string path = field({
+        {5, 1, 3},     // y 10 = lower threshold: drawn
+        {20, 2, 3},    // y 40 = upper threshold: drawn
+        {4.9, 3, 3},   // y 9.8: below
+        {20.1, 4, 3},  // y 40.2: above
+        {10, 5, 2},    // constraint at the lower limit: drawn
+        {10, 6, 5.5},  // constraint outside
+        {10, -700, 5}, // no test on x
+    });
+    plot(path, 0, 0, 1, 0, 1, 2, 3);
+    const std::vector<std::pair<float, float>> expected = {{3, 10}, {6, 40}, {15, 20}, {-2100, 20}};
+    EXPECT_EQ(points(), expected);
+    EXPECT_EQ(f.state.lowerThreshold, 10.0f);
+    EXPECT_EQ(f.state.upperThreshold, 40.0f);
+}
+
+TEST_F(LinearPlotsTest, WithoutRegressionTheYieldIsPlottedAgainstItself) {
+    f.chkPlotGraphs.value = 0;
+    plot(field({{5, 100, 0}, {20, 200, 0}, {35, 300, 0}}), 0, 0, 1, 0, 1, 1.5, 7);
+    EXPECT_EQ(lastScaleX, 1.5);
+    EXPECT_EQ(f.state.regressorColumn, f.state.sourceColumn);
+    const auto pts = points();
+    ASSERT_EQ(pts.size(), 3u);
+    for (const auto& [x, y] : pts) EXPECT_EQ(x, y);
+}
+
+TEST_F(LinearPlotsTest, UnreadableFieldEndsWithAMessageNamingIt) {
+    try {
+        plot("/nonexistent/field.shp", 1);
+        FAIL() << "no failure";
+    } catch (const form::ActionFailure& e) {
+        EXPECT_NE(std::string(e.what()).find("Field 2"), std::string::npos) << e.what();
+    }
+    f.state.regressorColumn = 7;
+    EXPECT_THROW(plot(field({{1, 2, 3}})), form::ActionFailure);
+}
+
+}  // namespace
+}  // namespace tarvel::charts

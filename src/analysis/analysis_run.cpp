@@ -1,0 +1,175 @@
+// "Calculate Statistics": checks the column choices, analyses Field 1 and
+// then Field 2, draws both fields' charts and ends with the two-field tests.
+// Later stages read earlier results back from the boxes' texts.
+#include <cmath>
+#include <new>
+
+#include <ap.h>
+
+#include "analysis/action_guard.h"
+#include "analysis/analysis_events.h"
+#include "analysis/descriptive_statistics.h"
+#include "analysis/regression.h"
+#include "analysis/two_field_tests.h"
+#include "charts/histograms.h"
+#include "charts/linear_plots.h"
+#include "common/number_text.h"
+#include "orderstats/median_spread.h"
+#include "orderstats/nonparametric.h"
+#include "stats_window/form/action_failure.h"
+
+namespace tarvel::analysis {
+
+using form::ActionFailure;
+
+namespace {
+
+// The columns a field's setup chose, for its charts.
+struct FieldChoice {
+    std::int16_t source = 0, regressor = 0, range = 0;
+};
+
+// t = b / sqrt(v), or 99 when v is 0 (a variance at or below 0 through
+// rounding counts as 0).
+float slopeT(double b, float v) {
+    return v <= 0 ? 99.0f : static_cast<float>(b / std::sqrt(static_cast<double>(v)));
+}
+
+void setupField(form::StatsForm& f, int field, FieldChoice& choice) {
+    form::AnalysisState& s = f.state;
+    f.Fmap[field].RemoveAllLayers();
+    s.sourceColumn = static_cast<std::int16_t>(f.cmbSourceOf(field).listIndex);
+    if (s.sourceColumn == -1) throw ActionFailure("Specify  Source Column");
+    float& last = field == 0 ? s.lastSourceColumn1 : s.lastSourceColumn2;
+    if (s.sourceColumn != last) {
+        f.txtLthresh.text = "0";
+        f.txtUThresh.text = "99999";
+        last = s.sourceColumn;
+    }
+    s.lowerThreshold = static_cast<float>(leadingNumber(f.txtLthresh.text));
+    s.upperThreshold = static_cast<float>(leadingNumber(f.txtUThresh.text));
+    if (f.chkPlotGraphs.checked()) {
+        s.regressorColumn = static_cast<std::int16_t>(f.cmbRegressOf(field).listIndex);
+        if (s.regressorColumn == -1) throw ActionFailure("Specify  Regressor Column");
+    }
+    if (f.chkLimits.checked()) {
+        s.rangeColumn = static_cast<std::int16_t>(f.cmbRangeOf(field).listIndex);
+        if (s.rangeColumn == -1) throw ActionFailure("Specify  Constraining Column");
+    }
+    choice = {s.sourceColumn, s.regressorColumn, s.rangeColumn};
+}
+
+struct Lines {
+    double a[2] = {0, 0}, b[2] = {0, 0}, c[2] = {0, 0};
+};
+
+void analyseField(form::StatsForm& f, int field, Lines& lines, double& aa, double& m, double& sres) {
+    form::AnalysisState& s = f.state;
+    const std::string Sname = f.cmbSFOf(field).text;
+    const auto ik = static_cast<std::int16_t>(field);
+    const bool robust = f.chkRLS.checked();
+
+    {
+        std::vector<double> retained;
+        Regression(f, Sname, aa, m, sres, 1, ik, &retained);
+        lines.a[field] = aa;
+        lines.b[field] = m;
+        writeNormalityTest(f, field, retained);
+    }
+    float& slopeVariance = field == 0 ? s.slopeVariance1 : s.slopeVariance2;
+    float& t = field == 0 ? s.slopeT1 : s.slopeT2;
+    std::int32_t& df = field == 0 ? s.slopeDf1 : s.slopeDf2;
+    (field == 0 ? s.regressorMin1 : s.regressorMin2) = s.regressorMin;
+    (field == 0 ? s.regressorMax1 : s.regressorMax2) = s.regressorMax;
+    s.fitYMin = s.fieldMin;
+    s.fitYMax = s.fieldMax;
+    slopeVariance = s.slopeVariance;
+    t = slopeT(lines.b[field], slopeVariance);
+    df = static_cast<std::int32_t>(s.fieldCount) - 2;
+
+    writeDescriptiveBoxes(f, field);
+    (field == 0 ? s.pointCount1 : s.pointCount2) = static_cast<std::int32_t>(std::lround(s.fieldCount));
+    if (field == 1) {
+        slopeBetweenFields(f, robust ? s.robustSlope1 : lines.b[0], robust ? s.robustSlope2 : lines.b[1]);
+    }
+
+    orderstats::NonParametric(f, Sname, static_cast<std::int16_t>(field + 2));
+
+    if (robust) {
+        Regression(f, Sname, aa, m, sres, 2, static_cast<std::int16_t>(field + 2));
+        float& robustSlope = field == 0 ? s.robustSlope1 : s.robustSlope2;
+        robustSlope = static_cast<float>(m);
+        lines.c[field] = aa;
+        slopeVariance = s.slopeVariance;
+        t = slopeT(robustSlope, slopeVariance);
+        df = static_cast<std::int32_t>(s.fieldCount) - 2;
+        if (field == 1) slopeBetweenFields(f, s.robustSlope1, s.robustSlope2);
+    }
+    if (field == 1) writeSlopeStatistics(f);
+
+    CalculateStatistics(f, ik);
+    orderstats::Median(f, Sname, aa, m, sres, 2, static_cast<std::int16_t>(field + 2));
+}
+
+void drawCharts(form::StatsForm& f, int field, const FieldChoice& choice, const Lines& lines) {
+    form::AnalysisState& s = f.state;
+    s.sourceColumn = choice.source;
+    s.regressorColumn = choice.regressor;
+    s.rangeColumn = choice.range;
+    const std::string Sname = f.cmbSFOf(field).text;
+    const double scaleY = leadingNumber(f.txtScaleYOf(field).text);
+    double scaleX = leadingNumber(f.txtScaleXOf(field).text);
+    const auto k = static_cast<std::int16_t>(field);
+    charts::Histograms(f, Sname, k, scaleY);
+    charts::LinearPlots(f, Sname, k, scaleY, scaleX, lines.a[field], lines.b[field], lines.c[field],
+                        field == 0 ? s.robustSlope1 : s.robustSlope2);
+}
+
+void analysisRun(form::StatsForm& f) {
+    form::AnalysisState& s = f.state;
+    s.fieldMin = s.fieldMax = s.fieldMean = s.fieldCount = 0;
+    s.fieldStdDev = s.fieldSum = s.fieldSumSq = 0;
+    s.upperLimit = static_cast<float>(leadingNumber(f.txtUpperLimit.text));
+    s.lowerLimit = static_cast<float>(leadingNumber(f.txtLowerLimit.text));
+
+    double aa = 0, m = 0, sres = 0;
+    Lines lines;
+    FieldChoice choice[2];
+    for (int field = 0; field < 2; ++field) {
+        setupField(f, field, choice[field]);
+        analyseField(f, field, lines, aa, m, sres);
+    }
+    for (int field = 0; field < 2; ++field) {
+        // A field whose regressor was not chosen plots yield against itself.
+        if (!f.chkPlotGraphs.checked()) choice[field].regressor = choice[field].source;
+        drawCharts(f, field, choice[field], lines);
+    }
+
+    histogramTest(f);
+    meansTest(f);
+    mediansTest(f);
+    variancesTest(f);
+    f.cmdResetThresholds.visible = true;
+    f.txtGProb[4].visible = true;
+    slopePValues(f);
+}
+
+}  // namespace
+
+void runAction(form::StatsForm& f, const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const ActionFailure& e) {
+        f.dialogs.message(e.what());
+    } catch (const alglib::ap_error& e) {
+        f.dialogs.message("The statistics could not be computed: " + e.msg);
+    } catch (const std::bad_alloc&) {
+        f.dialogs.message("There is not enough memory for these fields.");
+    }
+}
+
+void cmdExecute_Click(form::StatsForm& f) {
+    runAction(f, [&] { analysisRun(f); });
+}
+
+}  // namespace tarvel::analysis

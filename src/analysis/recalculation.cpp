@@ -1,0 +1,109 @@
+#include "analysis/recalculation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "analysis/action_guard.h"
+#include "analysis/analysis_events.h"
+#include "analysis/descriptive_statistics.h"
+#include "common/number_text.h"
+#include "orderstats/order_statistic.h"
+#include "stats_window/form/field_access.h"
+
+namespace tarvel::analysis {
+
+using form::ActionFailure;
+using form::fieldLabel;
+
+long fieldSample(form::StatsForm& f, int field, double low, double high) {
+    form::AnalysisState& s = f.state;
+    form::openFieldShapefile(s.fieldShapefile, f.cmbSFOf(field).text, field);
+    const long S = s.fieldShapefile.NumShapes();
+    const double scale = leadingNumber(f.txtScaleYOf(field).text);
+    const int yieldColumn = f.cmbSourceOf(field).listIndex;
+    if (yieldColumn < 0) throw ActionFailure(fieldLabel(field) + ": choose the yield column first.");
+    const auto& y = form::numericColumn(s.fieldShapefile, yieldColumn, field);
+    const std::vector<double>* range = nullptr;
+    if (f.chkLimits.checked()) {
+        const int rangeColumn = f.cmbRangeOf(field).listIndex;
+        if (rangeColumn < 0)
+            throw ActionFailure(fieldLabel(field) + ": choose the constraint column first.");
+        range = &form::numericColumn(s.fieldShapefile, rangeColumn, field);
+    }
+    s.workValues.assign(S + 1, 0.0f);
+    const double lowLimit = s.lowerLimit, highLimit = s.upperLimit;
+    long m = 0;
+    for (long j = 0; j < S; ++j) {
+        const double v = scale * y[j];
+        if (range) {
+            const double c = (*range)[j];
+            if (!(lowLimit <= c && c <= highLimit)) continue;
+        }
+        if (!(low <= v && v <= high)) continue;
+        s.workValues[++m] = static_cast<float>(v) + 0.0f;
+    }
+    return m;
+}
+
+namespace {
+void recalculate(form::StatsForm& f, int i) {
+    f.chkProb[i].value = 1;
+    const double p = leadingNumber(f.txtGProb[i].text);
+    if (p <= 0) {
+        f.txtProb[i].text = plainText(static_cast<float>(leadingNumber(f.txtMax[i].text)));
+        return;
+    }
+    if (p >= 1) {
+        f.txtProb[i].text = plainText(static_cast<float>(leadingNumber(f.txtMin[i].text)));
+        return;
+    }
+    if (i < 2) {
+        const float mean = static_cast<float>(leadingNumber(f.txtAvg[i].text));
+        const float sd = static_cast<float>(leadingNumber(f.txtStDev[i].text));
+        const float x = sd > 0 ? gaussianExceedance(mean, sd, 1 - p) : NAN;
+        if (!std::isfinite(x)) {
+            throw ActionFailure(fieldLabel(i) + ": a mean of " + f.txtAvg[i].text +
+                                " with a standard deviation of " + f.txtStDev[i].text +
+                                " gives no Gaussian exceedance value.");
+        }
+        f.txtProb[i].text = plainText(x);
+        return;
+    }
+    const int field = i - 2;
+    const form::AnalysisState& s = f.state;
+    const long m = fieldSample(f, field, s.lowerThreshold, s.upperThreshold);
+    f.txtProb[i].text = signPaddedText(orderstats::selectOrderStatistic(f.state.workValues, m, p));
+}
+
+void resetThresholdsAndRun(form::StatsForm& f) {
+    f.txtLthresh.text = "0";
+    f.txtUThresh.text = "99999";
+    const double p = leadingNumber(f.txtGProb[4].text);
+    float upper[2] = {0, 0}, lower[2] = {0, 0};
+    for (int field = 0; field < 2; ++field) {
+        const long m = fieldSample(f, field, 0, 99999);
+        const std::vector<float>& v = f.state.workValues;
+        if (m == 0) continue;
+        if (p <= 0 || p >= 1) {
+            const auto [lo, hi] = std::minmax_element(v.begin() + 1, v.begin() + 1 + m);
+            upper[field] = *hi;
+            lower[field] = *lo;
+        } else {
+            upper[field] = orderstats::selectOrderStatistic(v, m, p);
+            lower[field] = orderstats::selectOrderStatistic(v, m, 1 - p);
+        }
+    }
+    f.txtUThresh.text = signPaddedText(upper[1] > upper[0] ? upper[1] : upper[0]);
+    f.txtLthresh.text = signPaddedText(lower[1] < lower[0] ? lower[1] : lower[0]);
+    cmdExecute_Click(f);
+}
+}  // namespace
+
+void cmdReCalc_Click(form::StatsForm& f, int i) {
+    if (i < 0 || i > 3) return;
+    runAction(f, [&] { recalculate(f, i); });
+}
+
+void cmdResetThresholds_Click(form::StatsForm& f) { runAction(f, [&] { resetThresholdsAndRun(f); }); }
+
+}  // namespace tarvel::analysis

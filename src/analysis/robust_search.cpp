@@ -1,0 +1,110 @@
+#include "analysis/robust_search.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "common/number_text.h"
+#include "common/uniform_random.h"
+#include "orderstats/order_statistic.h"
+#include "stats_window/form/action_failure.h"
+
+namespace tarvel::analysis {
+
+using form::ActionFailure;
+using form::fieldLabel;
+
+namespace {
+constexpr int kMaxIterations = 100000;
+
+// Squared residual of every shape about the line (a, b), as a single, at
+// positions 1..S of the buffer.
+void squaredResiduals(const RobustSample& smp, double a, double b, std::vector<float>& out) {
+    const auto& yc = *smp.yCells;
+    const auto& xc = *smp.xCells;
+    const std::size_t S = yc.size();
+    for (std::size_t i = 0; i < S; ++i) {
+        const double y = smp.yScale * yc[i];
+        const double x = smp.xScale * xc[i];
+        const float e = static_cast<float>(y - a - x * b);
+        out[i + 1] = e * e;
+    }
+}
+}  // namespace
+
+double candidateSlope(double m, int iter, int j) {
+    return std::tan(std::atan(m) - std::numbers::pi / 2 + j * std::numbers::pi / iter);
+}
+
+int iterationCount(const std::string& text) {
+    const double v = std::nearbyint(leadingNumber(text));  // halves to even
+    if (!(v <= kMaxIterations)) {
+        throw ActionFailure("The Number of Iterations may be at most " +
+                            std::to_string(kMaxIterations) + ".");
+    }
+    return v < 10 ? 10 : static_cast<int>(v);
+}
+
+void robustSearchAndWeights(form::StatsForm& f, const RobustSample& smp, double xm, double ym,
+                            double& aa, double& m, int field) {
+    form::AnalysisState& s = f.state;
+    const long S = static_cast<long>(smp.yCells->size());
+    s.inlierWeights.assign(S + 1, 0);
+    s.workValues.assign(S + 1, 0.0f);
+    float best = 1E17f;
+
+    const int iter = iterationCount(f.txtIter.text);
+    const float yRange = s.fitYMax - s.fitYMin;
+    double chosenA = aa, chosenB = m;
+    for (int j = 0; j <= iter; ++j) {
+        const double b = candidateSlope(m, iter, j);
+        const float r = nextUniform();
+        const double jitter = yRange * (0.5 - r) / 5;
+        const double a = ym - xm * b + jitter;
+        squaredResiduals(smp, a, b, s.workValues);
+        const float med = orderstats::selectOrderStatistic(s.workValues, S, 0.5);
+        if (med <= best) {
+            best = med;
+            chosenA = a;
+            chosenB = b;
+        }
+    }
+    aa = chosenA;
+    m = chosenB;
+    squaredResiduals(smp, aa, m, s.workValues);
+
+    // Inlier weights: |residual| <= 2.5 scales, the scale first from the
+    // median, then from the first pass's inliers.
+    const double sigma0 = std::sqrt(static_cast<double>(best)) * (1 + 5.0 / (S - 3)) * 1.4826;
+    if (!(sigma0 > 0) || !std::isfinite(sigma0)) {
+        throw ActionFailure(fieldLabel(field) +
+                            ": the robust fit's scale is 0 (at least half of the points lie "
+                            "exactly on one line), so its inliers cannot be chosen.");
+    }
+    long k = 0;
+    double Q = 0;
+    for (long i = 0; i < S; ++i) {
+        const double r2 = s.workValues[i + 1];
+        const bool in = (r2 / sigma0) / sigma0 <= 6.25;
+        s.inlierWeights[i] = in ? 1 : 0;
+        if (in) {
+            ++k;
+            Q += r2;
+        }
+    }
+    if (k - 2 < 1) {
+        for (long i = 0; i < S; ++i) s.inlierWeights[i] = 1;
+        return;
+    }
+    const double sigma2 = Q / (k - 2);
+    if (!(sigma2 > 0)) {
+        throw ActionFailure(fieldLabel(field) +
+                            ": the robust fit's inliers lie exactly on its line (a scale of 0), so "
+                            "the inliers cannot be chosen.");
+    }
+    for (long i = 0; i < S; ++i) {
+        const double r2 = s.workValues[i + 1];
+        s.inlierWeights[i] = std::fabs(r2 / sigma2) <= 6.25 ? 1 : 0;
+    }
+}
+
+}  // namespace tarvel::analysis

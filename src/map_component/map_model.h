@@ -1,0 +1,90 @@
+#pragma once
+// The map's model without any widget: layers named by handle, drawn in order
+// (last on top), each with its colours and per-shape colours, and the colour
+// schemes that grade shapes by a column's values. The map widgets paint it.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/color.h"
+#include "map_component/shapefile.h"
+
+namespace tarvel::map {
+
+struct ColorBreak {
+    std::string caption;
+    Rgb startColor = 0;
+    Rgb endColor = 0;
+    double startValue = 0;
+    double endValue = 0;
+};
+
+struct ColorScheme {
+    int layerHandle = -1;
+    int fieldIndex = -1;
+    std::vector<ColorBreak> breaks;
+    void AddBreak(const ColorBreak& b) { breaks.push_back(b); }
+};
+
+struct Layer {
+    int handle = -1;
+    std::string name;
+    bool visible = true;
+    std::shared_ptr<const Shapefile> shapefile;
+    Rgb fillColor = 0;
+    Rgb lineColor = 0;
+    Rgb pointColor = 0;
+    std::vector<Rgb> shapeFillColors;  // one per shape
+    std::vector<Rgb> shapeLineColors;  // one per shape
+};
+
+class MapModel {
+public:
+    // Adds an opened shapefile as the new top layer; its handle, or -1 when
+    // the object holds no open shapefile.
+    int AddLayer(const Shapefile& shapefile, bool visible);
+    void RemoveAllLayers();
+    bool RemoveLayer(int handle);
+    int NumLayers() const;
+    int LayerHandle(int position) const;    // -1 when out of range
+    int LayerPosition(int handle) const;    // -1 when no such layer
+    bool MoveLayerUp(int position);
+    bool MoveLayerDown(int position);
+
+    const Layer* layer(int handle) const;   // nullptr when no such layer
+    const std::vector<Layer>& layers() const { return layers_; }  // bottom first
+
+    std::string LayerName(int handle) const;
+    void SetLayerName(int handle, const std::string& name);
+    void SetLayerVisible(int handle, bool visible);
+
+    // Writing a layer colour sets every shape of the layer to it.
+    void SetShapeLayerFillColor(int handle, Rgb c);
+    void SetShapeLayerLineColor(int handle, Rgb c);
+    void SetShapeLayerPointColor(int handle, Rgb c);
+    std::optional<Rgb> ShapeLayerFillColor(int handle) const;
+    std::optional<Rgb> ShapeLayerLineColor(int handle) const;
+    void SetShapeFillColor(int handle, long shape, Rgb c);
+    void SetShapeLineColor(int handle, long shape, Rgb c);
+
+    // Colours each shape of the scheme's layer whose numeric cell lies in a
+    // break's range [start, end], graded linearly from the break's start
+    // colour to its end colour; other shapes keep their colour. False when the
+    // layer or the column does not exist.
+    bool ApplyLegendColors(const ColorScheme& scheme);
+
+    // Extents of all visible layers; empty map -> all zero.
+    Extents FullExtents() const;
+
+    // Bumped on every change, so a view knows when to repaint.
+    unsigned revision() const { return revision_; }
+
+private:
+    Layer* find(int handle);
+    std::vector<Layer> layers_;
+    int nextHandle_ = 0;
+    unsigned revision_ = 0;
+};
+
+}  // namespace tarvel::map

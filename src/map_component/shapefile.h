@@ -1,0 +1,101 @@
+#pragma once
+// A shapefile held in memory: its attribute columns as arrays of numbers or
+// texts, and its shapes' points and extents. Opening reads the table layout
+// and the shape count; each column, and the geometry, is read once on first
+// use, so every cell value afterwards is a memory read. A repeated open of an
+// unchanged file reuses what an earlier open read.
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace tarvel::map {
+
+struct Extents {
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+
+struct Point {
+    double x = 0, y = 0;
+};
+
+enum class ShapeKind { Null, Point, MultiPoint, Polyline, Polygon };
+
+// One shape: its parts (rings or line strings; one part of one point for a point).
+struct Shape {
+    ShapeKind kind = ShapeKind::Null;
+    std::vector<std::vector<Point>> parts;
+    Extents extents() const;
+};
+
+enum class FieldType { Integer, Double, String, Date, Other };
+
+struct Field {
+    std::string name;
+    FieldType type = FieldType::String;
+    int width = 0;
+    int precision = 0;
+};
+
+// A column read as numbers: values[i] is shape i's cell. A cell that holds no
+// number (a text that does not read as one, or an empty cell) stores 0 and is
+// reported through firstNonNumeric.
+struct NumericColumn {
+    std::vector<double> values;
+    long firstNonNumeric = -1;  // first such shape, -1 when every cell is a number
+};
+
+// What a cell holds: nothing (empty), a number, or a text.
+using CellValue = std::variant<std::monostate, double, std::string>;
+
+struct ShapefileData;  // shared, immutable once read; defined in the .cpp
+
+class Shapefile {
+public:
+    Shapefile();
+    ~Shapefile();
+    Shapefile(const Shapefile&) = default;
+    Shapefile& operator=(const Shapefile&) = default;
+
+    // Opens the file; true on success. On failure the object is empty and
+    // LastErrorCode()/ErrorMsg() tell why.
+    bool Open(const std::string& path);
+    void Close();
+    bool IsOpen() const;
+
+    // Open-dialog filter text, "description|pattern" pairs.
+    static std::string Filter();
+    const std::string& Path() const;
+
+    long NumShapes() const;
+    int NumFields() const;
+    const Field* FieldByIndex(int index) const;  // nullptr when out of range
+
+    // Whole column as numbers (read on first use). column must be in range.
+    const NumericColumn& NumericCells(int column) const;
+    CellValue CellValueAt(int column, long shape) const;
+    std::string CellText(int column, long shape) const;  // a cell as shown in a label
+
+    Shape ShapeByIndex(long shape) const;
+    Extents ShapeExtents(long shape) const;
+    // Point of each shape (its first point; a null shape gives its bounds' centre).
+    const std::vector<Point>& ShapePoints() const;
+    Extents Bounds() const;             // extents of all shapes
+    void SetBounds(const Extents& e);   // overrides Bounds() for this object
+
+    // Indices of the shapes whose extents meet the rectangle.
+    bool SelectShapes(const Extents& rect, std::vector<long>& indices) const;
+
+    int LastErrorCode() const;
+    std::string ErrorMsg(int code) const;
+
+private:
+    std::shared_ptr<ShapefileData> data_;
+    std::string path_;
+    bool boundsSet_ = false;
+    Extents bounds_;
+    int lastError_ = 0;
+    std::string lastErrorText_;
+};
+
+}  // namespace tarvel::map

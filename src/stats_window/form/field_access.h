@@ -1,0 +1,22 @@
+#pragma once
+// Reading a field's shapefile for the procedures: open it into the window's
+// shapefile object and take whole numeric columns, failing with a message
+// that names the field when the file or a column cannot be used.
+#include <string>
+
+#include "map_component/shapefile.h"
+#include "stats_window/form/action_failure.h"
+
+namespace tarvel::form {
+
+// Opens `path` into `shapefile`; throws ActionFailure naming `field` (0/1).
+void openFieldShapefile(map::Shapefile& shapefile, const std::string& path, int field);
+
+// The column's cells as numbers; throws ActionFailure when the column does not
+// exist or one of its cells holds no number.
+const std::vector<double>& numericColumn(const map::Shapefile& shapefile, int column, int field);
+
+// Throws ActionFailure when v is not finite (a scale factor too large, say).
+void requireFinite(double v, int field, const char* what);
+
+}  // namespace tarvel::form

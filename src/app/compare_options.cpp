@@ -1,0 +1,117 @@
+#include "app/compare_options.h"
+
+#include <functional>
+#include <map>
+
+namespace tarvel::app {
+
+std::string usageText() {
+    return R"(Usage: tarvel-compare FIELD1.shp FIELD2.shp --yield COL [options]
+
+Compares two yield maps as the statistics window does: each option sets one
+control of the window, then "Calculate Statistics" is pressed and the results
+are printed. COL is a column name (any letter case) or a 0-based column index.
+
+  --yield COL, --yield2 COL           yield column (Field 2 defaults to --yield)
+  --regressor COL, --regressor2 COL   tick "Perform Regression Analysis"; regressor column
+  --robust                            tick "Reweighted Least Squares Analysis" (needs --regressor)
+  --iterations TEXT                   "Number of Iterations" (default 20)
+  --constraint COL, --constraint2 COL tick "Confine to Range"; constraint column
+  --limits LOW HIGH                   "Lower Limit", "Upper Limit" (default 0 99999)
+  --thresholds LOW HIGH               "Lower Threshold", "Upper Threshold" (default 0 99999)
+  --scale-y T, --scale-y2 T           yield "Scale Factor" of Field 1 / Field 2 (default 1.0)
+  --scale-x T, --scale-x2 T           regressor "Scale Factor" of Field 1 / Field 2 (default 1.0)
+  --probability TEXT                  exceedance probability of all four frames (default 0.01)
+  --reset-thresholds TEXT             after the run: set the reset probability, press "<<->>"
+  --output report|boxes|json          what is printed (default report)
+  --help                              this text
+
+Exit status: 0 the run completed, 1 it ended with a message, 2 a bad command line.
+)";
+}
+
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
+    ParsedCommandLine r;
+    CompareOptions& o = r.options;
+    std::optional<std::string> yield2, regressor2, constraint2;
+    bool haveYield = false;
+    std::vector<std::string> positional;
+
+    using Setter = std::function<void(const std::vector<std::string>&)>;
+    const std::map<std::string, std::pair<int, Setter>> options = {
+        {"--yield", {1, [&](auto& v) { o.yield[0] = v[0]; haveYield = true; }}},
+        {"--yield2", {1, [&](auto& v) { yield2 = v[0]; }}},
+        {"--regressor", {1, [&](auto& v) { o.regressor[0] = v[0]; }}},
+        {"--regressor2", {1, [&](auto& v) { regressor2 = v[0]; }}},
+        {"--robust", {0, [&](auto&) { o.robust = true; }}},
+        {"--iterations", {1, [&](auto& v) { o.iterations = v[0]; }}},
+        {"--constraint", {1, [&](auto& v) { o.constraint[0] = v[0]; }}},
+        {"--constraint2", {1, [&](auto& v) { constraint2 = v[0]; }}},
+        {"--limits", {2, [&](auto& v) { o.limits[0] = v[0]; o.limits[1] = v[1]; }}},
+        {"--thresholds", {2, [&](auto& v) { o.thresholds[0] = v[0]; o.thresholds[1] = v[1]; }}},
+        {"--scale-y", {1, [&](auto& v) { o.scaleY[0] = v[0]; }}},
+        {"--scale-y2", {1, [&](auto& v) { o.scaleY[1] = v[0]; }}},
+        {"--scale-x", {1, [&](auto& v) { o.scaleX[0] = v[0]; }}},
+        {"--scale-x2", {1, [&](auto& v) { o.scaleX[1] = v[0]; }}},
+        {"--probability", {1, [&](auto& v) { o.probability = v[0]; }}},
+        {"--reset-thresholds", {1, [&](auto& v) { o.resetThresholds = v[0]; }}},
+        {"--output", {1, [&](auto& v) {
+             if (v[0] == "report") o.output = OutputKind::Report;
+             else if (v[0] == "boxes") o.output = OutputKind::Boxes;
+             else if (v[0] == "json") o.output = OutputKind::Json;
+             else r.error = "--output takes report, boxes or json, not \"" + v[0] + "\"";
+         }}},
+    };
+
+    for (std::size_t i = 0; i < args.size() && r.error.empty(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            r.help = true;
+            return r;
+        }
+        if (a.size() > 2 && a.rfind("--", 0) == 0) {
+            const auto it = options.find(a);
+            if (it == options.end()) {
+                r.error = "unknown option " + a;
+                break;
+            }
+            const int count = it->second.first;
+            if (i + count >= args.size() && count > 0) {
+                r.error = a + " needs " + std::to_string(count) + (count == 1 ? " value" : " values");
+                break;
+            }
+            std::vector<std::string> values(args.begin() + static_cast<long>(i) + 1,
+                                            args.begin() + static_cast<long>(i) + 1 + count);
+            it->second.second(values);
+            i += count;
+        } else {
+            positional.push_back(a);
+        }
+    }
+    if (!r.error.empty()) return r;
+    if (positional.size() != 2) {
+        r.error = "two field shapefiles are needed, " + std::to_string(positional.size()) + " given";
+        return r;
+    }
+    if (!haveYield) {
+        r.error = "--yield is needed";
+        return r;
+    }
+    o.field[0] = positional[0];
+    o.field[1] = positional[1];
+    o.yield[1] = yield2.value_or(o.yield[0]);
+    if (regressor2 && !o.regressor[0]) {
+        r.error = "--regressor2 needs --regressor";
+        return r;
+    }
+    if (o.regressor[0]) o.regressor[1] = regressor2 ? regressor2 : o.regressor[0];
+    if (constraint2 && !o.constraint[0]) {
+        r.error = "--constraint2 needs --constraint";
+        return r;
+    }
+    if (o.constraint[0]) o.constraint[1] = constraint2 ? constraint2 : o.constraint[0];
+    if (o.robust && !o.regressor[0]) r.error = "--robust needs --regressor";
+    return r;
+}
+
+}  // namespace tarvel::app

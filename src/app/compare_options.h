@@ -1,0 +1,36 @@
+#pragma once
+// The command line of tarvel-compare: each option names one control of the
+// statistics window and the text or tick it gets.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvel::app {
+
+enum class OutputKind { Report, Boxes, Json };
+
+struct CompareOptions {
+    std::string field[2];
+    std::string yield[2];                     // column name or 0-based index
+    std::optional<std::string> regressor[2];  // ticks "Perform Regression Analysis"
+    std::optional<std::string> constraint[2]; // ticks "Confine to Range"
+    bool robust = false;
+    std::optional<std::string> iterations;
+    std::optional<std::string> limits[2];     // low, high
+    std::optional<std::string> thresholds[2]; // low, high
+    std::optional<std::string> scaleY[2], scaleX[2];
+    std::optional<std::string> probability;
+    std::optional<std::string> resetThresholds;
+    OutputKind output = OutputKind::Report;
+};
+
+struct ParsedCommandLine {
+    bool help = false;
+    std::string error;  // non-empty: a bad command line
+    CompareOptions options;
+};
+
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& args);
+std::string usageText();
+
+}  // namespace tarvel::app

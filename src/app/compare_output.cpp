@@ -1,0 +1,201 @@
+#include "app/compare_output.h"
+
+#include <cstdio>
+#include <iomanip>
+
+namespace tarvel::app {
+
+std::vector<std::pair<std::string, const form::TextBox*>> resultBoxes(const form::StatsForm& f) {
+    std::vector<std::pair<std::string, const form::TextBox*>> boxes;
+    auto array = [&](const char* name, const auto& arr) {
+        for (std::size_t i = 0; i < arr.size(); ++i)
+            boxes.emplace_back(std::string(name) + "(" + std::to_string(i) + ")", &arr[i]);
+    };
+    auto one = [&](const char* name, const form::TextBox& box) { boxes.emplace_back(name, &box); };
+    array("txtNum", f.txtNum);
+    array("txtMin", f.txtMin);
+    array("txtMax", f.txtMax);
+    array("txtAvg", f.txtAvg);
+    array("txtStDev", f.txtStDev);
+    array("txtProb", f.txtProb);
+    array("txt95", f.txt95);
+    array("txt05", f.txt05);
+    one("txtNormSkewness", f.txtNormSkewness);
+    one("txtNormKurtosis", f.txtNormKurtosis);
+    one("txtNormTest", f.txtNormTest);
+    one("txtNormpValue", f.txtNormpValue);
+    one("txtNormSkewness2", f.txtNormSkewness2);
+    one("txtNormKurtosis2", f.txtNormKurtosis2);
+    one("txtNormTest2", f.txtNormTest2);
+    one("txtNormpValue2", f.txtNormpValue2);
+    one("txtChiSqr", f.txtChiSqr);
+    one("txtdFChi", f.txtdFChi);
+    one("txtPChi", f.txtPChi);
+    one("txtMeansTest", f.txtMeansTest);
+    one("txtMeansdF", f.txtMeansdF);
+    one("txtMeanspValue", f.txtMeanspValue);
+    one("txtMediansTest", f.txtMediansTest);
+    one("txtMediansdF", f.txtMediansdF);
+    one("txtMedianspValue", f.txtMedianspValue);
+    one("txtVarianceTest", f.txtVarianceTest);
+    one("txtVariancedF1", f.txtVariancedF1);
+    one("txtVariancedF2", f.txtVariancedF2);
+    one("txtVariancepValue", f.txtVariancepValue);
+    one("txtTs1", f.txtTs1);
+    one("txtdF1", f.txtdF1);
+    one("txtPvalue1", f.txtPvalue1);
+    one("txtTs2", f.txtTs2);
+    one("txtdF2", f.txtdF2);
+    one("txtpValue2", f.txtpValue2);
+    one("txtTs1_2", f.txtTs1_2);
+    one("txtdF1_2", f.txtdF1_2);
+    one("txtpValue1_2", f.txtpValue1_2);
+    array("txtSlope", f.txtSlope);
+    array("txtInt", f.txtInt);
+    one("txtHistMin", f.txtHistMin);
+    one("txtHistMax", f.txtHistMax);
+    one("txtYH1", f.txtYH1);
+    one("txtYL1", f.txtYL1);
+    one("txtYH2", f.txtYH2);
+    one("txtYL2", f.txtYL2);
+    one("txtLineMin", f.txtLineMin);
+    one("txtLineMax", f.txtLineMax);
+    one("txtLthresh", f.txtLthresh);
+    one("txtUThresh", f.txtUThresh);
+    return boxes;
+}
+
+namespace {
+// Tabs and line breaks inside a text would break the line format.
+std::string oneLine(const std::string& s) {
+    std::string r = s;
+    for (char& c : r)
+        if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+    return r;
+}
+
+std::string jsonString(const std::string& s) {
+    std::string r = "\"";
+    for (unsigned char c : s) {
+        switch (c) {
+            case '"': r += "\\\""; break;
+            case '\\': r += "\\\\"; break;
+            case '\n': r += "\\n"; break;
+            case '\r': r += "\\r"; break;
+            case '\t': r += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    r += buf;
+                } else {
+                    r += static_cast<char>(c);
+                }
+        }
+    }
+    return r + "\"";
+}
+}  // namespace
+
+void writeBoxes(std::ostream& out, const form::StatsForm& f, const std::optional<std::string>& message) {
+    for (const auto& [name, box] : resultBoxes(f)) out << name << '\t' << oneLine(box->text) << '\n';
+    if (message) out << "message\t" << oneLine(*message) << '\n';
+}
+
+void writeJson(std::ostream& out, const form::StatsForm& f, const std::optional<std::string>& message) {
+    out << "{\"boxes\": {";
+    bool first = true;
+    for (const auto& [name, box] : resultBoxes(f)) {
+        out << (first ? "" : ", ") << jsonString(name) << ": " << jsonString(box->text);
+        first = false;
+    }
+    out << "}, \"message\": " << (message ? jsonString(*message) : std::string("null")) << "}\n";
+}
+
+namespace {
+class Report {
+public:
+    explicit Report(std::ostream& out) : out_(out) {}
+    void heading(const std::string& caption) { out_ << '\n' << caption << '\n'; }
+    void columns(const std::string& a, const std::string& b) {
+        out_ << "  " << std::left << std::setw(32) << "" << std::setw(18) << a << b << '\n';
+    }
+    void row(const std::string& caption, const std::string& a, const std::string& b) {
+        out_ << "  " << std::left << std::setw(32) << caption << std::setw(18) << a << b << '\n';
+    }
+    void row(const std::string& caption, const std::string& a) {
+        out_ << "  " << std::left << std::setw(32) << caption << a << '\n';
+    }
+
+private:
+    std::ostream& out_;
+};
+}  // namespace
+
+void writeReport(std::ostream& out, const form::StatsForm& f, const std::optional<std::string>& message) {
+    Report r(out);
+    out << "Tarvel Statistics\n";
+    out << "  Field 1: " << f.cmbSF.text << "\n  Field 2: " << f.cmbSF2.text << '\n';
+    out << "  Lower Threshold " << f.txtLthresh.text << "   Upper Threshold " << f.txtUThresh.text << '\n';
+
+    auto frame = [&](const char* tab, int a, int b, const char* centre, const char* spread,
+                     const std::string& probCaption) {
+        r.heading(tab);
+        r.columns("Field 1", "Field 2");
+        r.row("No. of Points", f.txtNum[a].text, f.txtNum[b].text);
+        r.row("Minimum", f.txtMin[a].text, f.txtMin[b].text);
+        r.row("Maximum", f.txtMax[a].text, f.txtMax[b].text);
+        r.row(centre, f.txtAvg[a].text, f.txtAvg[b].text);
+        r.row(spread, f.txtStDev[a].text, f.txtStDev[b].text);
+        if (a == 2) r.row("I.Q. Ratio", f.txtStDev[4].text, f.txtStDev[5].text);
+        r.row(probCaption, "", "");
+        r.row("  " + f.txtGProb[a].text + " / " + f.txtGProb[b].text, f.txtProb[a].text, f.txtProb[b].text);
+        r.row("  0.95", f.txt95[a].text, f.txt95[b].text);
+        r.row("  0.05", f.txt05[a].text, f.txt05[b].text);
+    };
+    frame("Means", 0, 1, "Average", "Std. Dev.", f.chkProb[0].caption);
+    frame("Medians", 2, 3, "Median", "I.Q. Range", f.chkProb[2].caption);
+
+    r.heading("Testing for Normality");
+    r.columns("Field 1", "Field 2");
+    r.row("Skewness", f.txtNormSkewness.text, f.txtNormSkewness2.text);
+    r.row("Kurtosis", f.txtNormKurtosis.text, f.txtNormKurtosis2.text);
+    r.row("J-B Test Stat", f.txtNormTest.text, f.txtNormTest2.text);
+    r.row("p-Value", f.txtNormpValue.text, f.txtNormpValue2.text);
+
+    auto test = [&](const char* caption, const form::TextBox& t, const std::string& df, const form::TextBox& p) {
+        r.heading(caption);
+        r.row("Test Statistic", t.text);
+        r.row("Degrees of Freedom", df);
+        r.row("p-Value", p.text);
+    };
+    test("Equivalence of Histograms", f.txtChiSqr, f.txtdFChi.text, f.txtPChi);
+    test(" Equivalence of Means", f.txtMeansTest, f.txtMeansdF.text, f.txtMeanspValue);
+    test("Equivalence of Medians", f.txtMediansTest, f.txtMediansdF.text, f.txtMedianspValue);
+    test(" Equivalence of Variances", f.txtVarianceTest,
+         f.txtVariancedF1.text + " / " + f.txtVariancedF2.text, f.txtVariancepValue);
+
+    r.heading(" Equivalence of Slopes");
+    r.columns("Test Statistic", "Degrees of Freedom   p-Value");
+    auto slope = [&](const char* caption, const form::TextBox& t, const form::TextBox& df, const form::TextBox& p) {
+        r.row(caption, t.text, std::string(df.text) + std::string(21 - std::min<std::size_t>(20, df.text.size()), ' ') + p.text);
+    };
+    slope("Field 1 versus 0", f.txtTs1, f.txtdF1, f.txtPvalue1);
+    slope("Field 2 versus 0", f.txtTs2, f.txtdF2, f.txtpValue2);
+    slope("Field 1 vs Field 2", f.txtTs1_2, f.txtdF1_2, f.txtpValue1_2);
+
+    r.heading("Plots");
+    r.columns("Slope:", "Intcpt:");
+    r.row("Field 1, least squares", f.txtSlope[0].text, f.txtInt[0].text);
+    r.row("Field 2, least squares", f.txtSlope[1].text, f.txtInt[1].text);
+    if (f.chkRLS.checked()) {
+        r.row("Field 1, reweighted", f.txtSlope[2].text, f.txtInt[2].text);
+        r.row("Field 2, reweighted", f.txtSlope[3].text, f.txtInt[3].text);
+    }
+    r.heading("Histograms");
+    r.row("Range", f.txtHistMin.text + " to " + f.txtHistMax.text);
+
+    if (message) out << "\nMessage: " << *message << '\n';
+}
+
+}  // namespace tarvel::app

@@ -1,0 +1,22 @@
+#pragma once
+// What tarvel-compare prints: every result box in a fixed order (boxes), the
+// same as one JSON object (json), or a readable report laid out like the
+// window's result tabs (report).
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "stats_window/form/stats_form.h"
+
+namespace tarvel::app {
+
+// The result boxes by name ("txtNum(0)", ...) in the printed order.
+std::vector<std::pair<std::string, const form::TextBox*>> resultBoxes(const form::StatsForm& f);
+
+void writeBoxes(std::ostream& out, const form::StatsForm& f, const std::optional<std::string>& message);
+void writeJson(std::ostream& out, const form::StatsForm& f, const std::optional<std::string>& message);
+void writeReport(std::ostream& out, const form::StatsForm& f, const std::optional<std::string>& message);
+
+}  // namespace tarvel::app

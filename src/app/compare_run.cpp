@@ -1,0 +1,99 @@
+#include "app/compare_run.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "analysis/analysis_events.h"
+#include "stats_window/form/form_events.h"
+
+namespace tarvel::app {
+
+namespace {
+bool sameNoCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// Splits an entry "i - NAME"; false for any other entry.
+bool splitEntry(const std::string& entry, std::string& index, std::string& name) {
+    const auto dash = entry.find(" - ");
+    if (dash == std::string::npos || dash == 0) return false;
+    index = entry.substr(0, dash);
+    if (!std::all_of(index.begin(), index.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+        return false;
+    name = entry.substr(dash + 3);
+    return true;
+}
+
+void choose(form::ComboBox& box, const std::string& col, const std::string& what, int field,
+            CompareOutcome& out) {
+    const int i = findColumnEntry(box, col);
+    if (i >= 0) box.SetListIndex(i);
+    else out.notes.push_back("Field " + std::to_string(field + 1) + ": no " + what + " column \"" +
+                             col + "\"");
+}
+}  // namespace
+
+int findColumnEntry(const form::ComboBox& box, const std::string& col) {
+    std::string index, name;
+    for (std::size_t i = 0; i < box.items.size(); ++i)
+        if (splitEntry(box.items[i], index, name) && sameNoCase(name, col)) return static_cast<int>(i);
+    for (std::size_t i = 0; i < box.items.size(); ++i)
+        if (splitEntry(box.items[i], index, name) && index == col) return static_cast<int>(i);
+    return -1;
+}
+
+CompareOutcome runCompare(const CompareOptions& o, form::StatsForm& f, form::ScriptedDialogs& dialogs) {
+    CompareOutcome out;
+    for (int field = 0; field < 2; ++field) {
+        std::string why;
+        if (!form::chooseShapefile(f, field, o.field[field], &why))
+            out.notes.push_back("Field " + std::to_string(field + 1) + ": " + o.field[field] + ": " + why);
+    }
+
+    if (o.regressor[0]) {
+        f.chkPlotGraphs.value = 1;
+        form::chkPlotGraphs_Click(f);
+    }
+    if (o.robust) f.chkRLS.value = 1;
+    if (o.constraint[0]) {
+        f.chkLimits.value = 1;
+        form::chkLimits_Click(f);
+    }
+    for (int field = 0; field < 2; ++field) {
+        choose(f.cmbSourceOf(field), o.yield[field], "yield", field, out);
+        if (o.regressor[field]) choose(f.cmbRegressOf(field), *o.regressor[field], "regressor", field, out);
+        if (o.constraint[field])
+            choose(f.cmbRangeOf(field), *o.constraint[field], "constraint", field, out);
+        if (o.scaleY[field]) f.txtScaleYOf(field).text = *o.scaleY[field];
+        if (o.scaleX[field]) f.txtScaleXOf(field).text = *o.scaleX[field];
+    }
+    if (o.iterations) f.txtIter.text = *o.iterations;
+    if (o.limits[0]) f.txtLowerLimit.text = *o.limits[0];
+    if (o.limits[1]) f.txtUpperLimit.text = *o.limits[1];
+    if (o.thresholds[0]) f.txtLthresh.text = *o.thresholds[0];
+    if (o.thresholds[1]) f.txtUThresh.text = *o.thresholds[1];
+    if (o.probability)
+        for (int i = 0; i < 4; ++i) f.txtGProb[i].text = *o.probability;
+
+    // The thresholds typed here are in force: as though each field's yield
+    // column were already that of a previous run.
+    if (f.cmbSource.listIndex >= 0) f.state.lastSourceColumn1 = static_cast<float>(f.cmbSource.listIndex);
+    if (f.cmbSource2.listIndex >= 0) f.state.lastSourceColumn2 = static_cast<float>(f.cmbSource2.listIndex);
+
+    const std::size_t before = dialogs.messages.size();
+    analysis::cmdExecute_Click(f);
+    if (o.resetThresholds && dialogs.messages.size() == before) {
+        f.txtGProb[4].text = *o.resetThresholds;
+        analysis::cmdResetThresholds_Click(f);
+    }
+    if (!dialogs.messages.empty()) {
+        out.endedWithMessage = true;
+        out.lastMessage = dialogs.messages.back();
+    }
+    return out;
+}
+
+}  // namespace tarvel::app

@@ -1,0 +1,38 @@
+// tarvel-compare: the statistics window's comparison of two yield maps, from
+// a script. See usageText() for the command line.
+#include <iostream>
+#include <optional>
+
+#include "app/compare_options.h"
+#include "app/compare_output.h"
+#include "app/compare_run.h"
+
+int main(int argc, char** argv) {
+    using namespace tarvel;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const app::ParsedCommandLine cl = app::parseCommandLine(args);
+    if (cl.help) {
+        std::cout << app::usageText();
+        return 0;
+    }
+    if (!cl.error.empty()) {
+        std::cerr << "tarvel-compare: " << cl.error << "\n\n" << app::usageText();
+        return 2;
+    }
+
+    form::ScriptedDialogs dialogs;
+    form::StatsForm f(dialogs);
+    const app::CompareOutcome outcome = app::runCompare(cl.options, f, dialogs);
+    for (const auto& note : outcome.notes) std::cerr << "tarvel-compare: " << note << '\n';
+    for (const auto& m : dialogs.messages) std::cerr << "tarvel-compare: message: " << m << '\n';
+
+    const std::optional<std::string> message =
+        outcome.endedWithMessage ? std::optional<std::string>(outcome.lastMessage) : std::nullopt;
+    switch (cl.options.output) {
+        case app::OutputKind::Boxes: app::writeBoxes(std::cout, f, message); break;
+        case app::OutputKind::Json: app::writeJson(std::cout, f, message); break;
+        case app::OutputKind::Report: app::writeReport(std::cout, f, message); break;
+    }
+    std::cout.flush();
+    return outcome.endedWithMessage ? 1 : 0;
+}

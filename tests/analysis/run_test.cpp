@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "analysis/analysis_events.h"
+#include "run_fixture.h"
+
+namespace tarvel::analysis {
+namespace {
+
+// Two realistic small fields: yield falling with elevation, some noise, a few
+// zero yields and surges, speeds with stops.
+struct Field {
+    std::vector<double> yield, elev, speed;
+};
+
+Field makeField(unsigned seed, int n, double base, double slope) {
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<double> u(0, 1);
+    Field fl;
+    for (int i = 0; i < n; ++i) {
+        const double e = 300 + 8 * u(gen);
+        double y = base + slope * (e - 300) + 20 * (u(gen) + u(gen) + u(gen) - 1.5);
+        if (i % 97 == 0) y = 0;
+        if (i % 151 == 0) y *= 2.5;
+        fl.yield.push_back(std::round(y * 1e4) / 1e4);
+        fl.elev.push_back(std::round(e * 1e3) / 1e3);
+        fl.speed.push_back(i % 61 == 0 ? 0.8 : 4 + u(gen));
+    }
+    return fl;
+}
+
+class Run : public RunFixture {
+protected:
+    void chooseBoth(int n1 = 400, int n2 = 500) {
+        const Field a = makeField(1, n1, 185, -3), b = makeField(2, n2, 172, -1.8);
+        chooseField(0, a.yield, a.elev, a.speed, true);
+        chooseField(1, b.yield, b.elev, b.speed, true);
+    }
+    std::vector<std::string> allTexts() const {
+        std::vector<std::string> t;
+        for (const auto* arr : {&f.txtNum, &f.txtMin, &f.txtMax, &f.txtAvg, &f.txtProb, &f.txt95, &f.txt05})
+            for (const auto& b : *arr) t.push_back(b.text);
+        for (const auto& b : f.txtStDev) t.push_back(b.text);
+        for (const form::TextBox* b :
+             {&f.txtNormSkewness, &f.txtNormKurtosis, &f.txtNormTest, &f.txtNormpValue, &f.txtChiSqr,
+              &f.txtPChi, &f.txtMeansTest, &f.txtMeansdF, &f.txtMeanspValue, &f.txtMediansTest,
+              &f.txtMedianspValue, &f.txtVarianceTest, &f.txtVariancepValue, &f.txtTs1, &f.txtdF1,
+              &f.txtPvalue1, &f.txtTs1_2, &f.txtpValue1_2, &f.txtHistMin, &f.txtHistMax})
+            t.push_back(b->text);
+        for (const auto& b : f.txtSlope) t.push_back(b.text);
+        for (const auto& b : f.txtInt) t.push_back(b.text);
+        return t;
+    }
+};
+
+TEST_F(Run, MissingYieldColumnOfFieldOneStopsAtOnce) {
+    chooseBoth();
+    const auto before = allTexts();
+    ASSERT_EQ(f.Fmap[0].NumLayers(), 1);
+    cmdExecute_Click(f);
+    EXPECT_EQ(lastMessage(), "Specify  Source Column");
+    EXPECT_EQ(allTexts(), before);
+    EXPECT_EQ(f.Fmap[0].NumLayers(), 0);
+    EXPECT_EQ(f.Fmap[1].NumLayers(), 1);
+}
+
+TEST_F(Run, MissingChoicesOfFieldTwoLeaveFieldOneFilled) {
+    chooseBoth();
+    f.cmbSource.SetListIndex(0);
+    cmdExecute_Click(f);
+    EXPECT_EQ(lastMessage(), "Specify  Source Column");
+    EXPECT_EQ(f.txtNum[0].text, f.txtNum[2].text);
+    EXPECT_FALSE(f.txtNum[0].text.empty());
+    EXPECT_FALSE(f.txtAvg[2].text.empty());
+    EXPECT_TRUE(f.txtNum[1].text.empty());
+    EXPECT_EQ(f.Fmap[1].NumLayers(), 0);
+
+    f.cmbSource2.SetListIndex(0);
+    f.chkPlotGraphs.value = 1;
+    f.cmbRegress.SetListIndex(1);
+    cmdExecute_Click(f);
+    EXPECT_EQ(lastMessage(), "Specify  Regressor Column");
+    f.cmbRegress2.SetListIndex(1);
+    f.chkLimits.value = 1;
+    cmdExecute_Click(f);
+    EXPECT_EQ(lastMessage(), "Specify  Constraining Column");
+}
+
+TEST_F(Run, WithoutRegressionBothSlopesAreOne) {
+    chooseBoth();
+    pickYield(0);
+    cmdExecute_Click(f);
+    ASSERT_TRUE(dialogs.messages.empty()) << lastMessage();
+    EXPECT_EQ(f.txtSlope[0].text, "1");
+    EXPECT_EQ(f.txtSlope[1].text, "1");
+    EXPECT_EQ(f.txtTs1.text, "99.");
+    EXPECT_EQ(f.txtTs2.text, "99.");
+    EXPECT_EQ(f.txtTs1_2.text, "0.");
+    EXPECT_EQ(f.txtPvalue1.text, "0.");
+}
+
+TEST_F(Run, FullRunFillsEveryBoxAndRepeatsItself) {
+    chooseBoth();
+    pickYield(0);
+    tickRegression(1);
+    tickConstraint(2, "2", "7");
+    f.txtLthresh.text = "20";
+    f.txtUThresh.text = "350";
+    f.state.lastSourceColumn1 = f.state.lastSourceColumn2 = 0;
+    cmdExecute_Click(f);
+    ASSERT_TRUE(dialogs.messages.empty()) << lastMessage();
+    const auto first = allTexts();
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        const std::string& t = first[i];
+        // Left empty: the empirical frames' txtProb (filled by "-->>") and
+        // the robust line boxes.
+        const bool unwritten = i == 18 || i == 19 || i == first.size() - 6 ||
+                               i == first.size() - 5 || i == first.size() - 2 || i == first.size() - 1;
+        EXPECT_EQ(t.empty(), unwritten) << "box " << i;
+        EXPECT_EQ(t.find("nan"), std::string::npos);
+        EXPECT_EQ(t.find("inf"), std::string::npos);
+    }
+    EXPECT_TRUE(f.cmdResetThresholds.visible);
+    EXPECT_TRUE(f.txtGProb[4].visible);
+    for (const auto& b : f.cmdReCalc) EXPECT_TRUE(b.visible);
+    EXPECT_EQ(f.txtdFChi.text, "29");
+    EXPECT_EQ(f.Fmap[0].NumLayers(), 1);
+    EXPECT_EQ(f.Fmap[1].NumLayers(), 1);
+    // Slopes negative, as the fields were made.
+    EXPECT_EQ(f.txtSlope[0].text.front(), '-');
+    EXPECT_EQ(f.txtTs1.text.front(), '-');
+    // Degrees of freedom: counts less two, shown sign-padded.
+    const long n1 = std::lround(std::stod(f.txtNum[0].text));
+    EXPECT_EQ(f.txtdF1.text, " " + std::to_string(n1 - 2));
+
+    cmdExecute_Click(f);
+    EXPECT_EQ(allTexts(), first);
+}
+
+TEST_F(Run, AnotherYieldColumnResetsTheThresholdsAtTheNextRun) {
+    chooseBoth();
+    pickYield(0);
+    f.txtLthresh.text = "20";
+    f.txtUThresh.text = "350";
+    cmdExecute_Click(f);  // column 0 equals the start value: thresholds kept
+    EXPECT_EQ(f.txtLthresh.text, "20");
+    pickYield(1);
+    cmdExecute_Click(f);
+    EXPECT_EQ(f.txtLthresh.text, "0");
+    EXPECT_EQ(f.txtUThresh.text, "99999");
+    f.txtLthresh.text = "300";
+    f.txtUThresh.text = "305";
+    cmdExecute_Click(f);  // the same column again keeps typed thresholds
+    EXPECT_EQ(f.txtLthresh.text, "300");
+}
+
+TEST_F(Run, RobustRunReplacesTheSlopeStatistics) {
+    chooseBoth();
+    pickYield(0);
+    tickRegression(1);
+    cmdExecute_Click(f);
+    ASSERT_TRUE(dialogs.messages.empty()) << lastMessage();
+    const std::string lsTs1 = f.txtTs1.text;
+    EXPECT_FALSE(f.Picture3.visible);
+    f.chkRLS.value = 1;
+    cmdExecute_Click(f);
+    ASSERT_TRUE(dialogs.messages.empty()) << lastMessage();
+    EXPECT_TRUE(f.Picture3.visible);
+    EXPECT_FALSE(f.txtSlope[2].text.empty());
+    EXPECT_NE(f.txtTs1.text, lsTs1);
+    const long n1 = std::lround(std::stod(f.txtNum[0].text));
+    const long kept = std::stol(f.txtdF1.text) + 2;
+    EXPECT_LT(kept, n1);  // the surges and zeros are outliers of the robust fit
+}
+
+TEST_F(Run, FieldsThatCannotBeUsedEndWithAMessage) {
+    chooseBoth();
+    pickYield(3);  // the text column
+    cmdExecute_Click(f);
+    EXPECT_NE(lastMessage().find("Field 1: column 3 - NOTE holds \"ok\""), std::string::npos) << lastMessage();
+
+    pickYield(0);
+    f.cmbSF.EditText(files.dir().string() + "/missing.shp");
+    cmdExecute_Click(f);
+    EXPECT_NE(lastMessage().find("Field 1: the shapefile"), std::string::npos) << lastMessage();
+    EXPECT_NE(lastMessage().find("cannot be opened"), std::string::npos);
+}
+
+TEST_F(Run, TooFewPointsInFieldTwoNamesFieldTwo) {
+    chooseBoth();
+    const Field b = makeField(3, 10, 172, -1.8);
+    std::vector<double> y = b.yield;
+    for (std::size_t i = 2; i < y.size(); ++i) y[i] = 5000;
+    chooseField(1, y, b.elev, b.speed);
+    pickYield(0);
+    f.txtUThresh.text = "1000";
+    cmdExecute_Click(f);
+    EXPECT_EQ(lastMessage(),
+              "Field 2: only 2 points lie within the thresholds and the constraint range; at least 3 are needed.");
+    EXPECT_FALSE(f.txtNum[0].text.empty());
+}
+
+}  // namespace
+}  // namespace tarvel::analysis

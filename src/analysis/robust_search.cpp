@@ -1,6 +1,9 @@
 #include "analysis/robust_search.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <numbers>
 
 #include "common/number_text.h"
@@ -54,18 +57,47 @@ void robustSearchAndWeights(form::StatsForm& f, const RobustSample& smp, double 
 
     const int iter = iterationCount(f.txtIter.text);
     const float yRange = s.fitYMax - s.fitYMin;
-    double chosenA = aa, chosenB = m;
+
+    // The candidates in trial order, each with its jitter drawn in that order.
+    struct Candidate {
+        double a = 0, b = 0;
+        float med = 0;
+    };
+    std::vector<Candidate> candidates(static_cast<std::size_t>(iter) + 1);
     for (int j = 0; j <= iter; ++j) {
         const double b = candidateSlope(m, iter, j);
         const float r = nextUniform();
         const double jitter = yRange * (0.5 - r) / 5;
-        const double a = ym - xm * b + jitter;
-        squaredResiduals(smp, a, b, s.workValues);
-        const float med = orderstats::selectOrderStatistic(s.workValues, S, 0.5);
-        if (med <= best) {
-            best = med;
-            chosenA = a;
-            chosenB = b;
+        candidates[j].b = b;
+        candidates[j].a = ym - xm * b + jitter;
+    }
+
+    // Each candidate's median squared residual is independent of the others:
+    // they are evaluated side by side, each worker with a buffer of its own.
+    const unsigned workers = std::max(1u, std::min({std::thread::hardware_concurrency(), 8u,
+                                                    static_cast<unsigned>(candidates.size()),
+                                                    static_cast<unsigned>(S / 20000 + 1)}));
+    std::atomic<std::size_t> next{0};
+    auto work = [&](std::vector<float>& buffer) {
+        for (std::size_t j; (j = next++) < candidates.size();) {
+            squaredResiduals(smp, candidates[j].a, candidates[j].b, buffer);
+            candidates[j].med = orderstats::selectOrderStatistic(buffer, S, 0.5);
+        }
+    };
+    {
+        std::vector<std::vector<float>> buffers(workers - 1, std::vector<float>(S + 1, 0.0f));
+        std::vector<std::thread> threads;
+        for (unsigned t = 0; t + 1 < workers; ++t) threads.emplace_back(work, std::ref(buffers[t]));
+        work(s.workValues);
+        for (auto& t : threads) t.join();
+    }
+
+    double chosenA = aa, chosenB = m;
+    for (const Candidate& c : candidates) {
+        if (c.med <= best) {  // a later candidate wins a tie
+            best = c.med;
+            chosenA = c.a;
+            chosenB = c.b;
         }
     }
     aa = chosenA;

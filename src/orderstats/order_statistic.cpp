@@ -25,14 +25,22 @@ void gapSort(std::vector<float>& V, long N) {
 }
 
 namespace {
-bool hasNanOrMixedZero(const std::vector<float>& V, long N) {
-    bool negZero = false, posZero = false;
-    for (long i = 1; i <= N; ++i) {
-        const float v = V[i];
-        if (v != v) return true;
-        if (v == 0.0f) (std::signbit(v) ? negZero : posZero) = true;
+// True when the sample holds a NaN, or zeros of both signs: the two cases in
+// which equal-comparing values may differ in their bits.
+bool hasNanOrMixedZero(const float* v, std::size_t n) {
+    std::uint32_t nan = 0, negZero = 0, posZero = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint32_t b;
+        std::memcpy(&b, &v[i], sizeof b);
+        nan |= (b & 0x7FFFFFFFu) > 0x7F800000u;
+        negZero |= b == 0x80000000u;
+        posZero |= b == 0u;
     }
-    return negZero && posZero;
+    return nan || (negZero && posZero);
+}
+
+bool hasNanOrMixedZero(const std::vector<float>& V, long N) {
+    return N > 0 && hasNanOrMixedZero(V.data() + 1, static_cast<std::size_t>(N));
 }
 
 // Order-preserving map of a float to an unsigned key (NaN-free input).
@@ -47,6 +55,40 @@ inline float fromKey(std::uint32_t k) {
     float v;
     std::memcpy(&v, &b, sizeof v);
     return v;
+}
+
+// The k-th and (k+1)-th largest of v[0..n-1] (1 <= k < n, NaN-free) by radix
+// selection: a histogram of the keys' top 16 bits finds the bucket of each
+// rank, one more pass gathers those buckets' few keys, which are then ordered.
+std::pair<float, float> rankPair(const float* v, std::size_t n, std::size_t k) {
+    std::vector<std::uint32_t> hist(1u << 16, 0);
+    for (std::size_t i = 0; i < n; ++i) ++hist[sortKey(v[i]) >> 16];
+    std::uint32_t b1 = 1u << 16, b2 = 0;
+    std::size_t above = 0;  // values in buckets above the current one
+    while (b1 > 0) {
+        --b1;
+        if (above + hist[b1] >= k) break;
+        above += hist[b1];
+    }
+    const std::size_t rank1 = k - above;  // rank of the k-th within bucket b1
+    b2 = b1;
+    if (rank1 + 1 > hist[b1]) {
+        do --b2;
+        while (hist[b2] == 0);
+    }
+    std::vector<std::uint32_t> first, second;
+    first.reserve(hist[b1]);
+    if (b2 != b1) second.reserve(hist[b2]);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t key = sortKey(v[i]);
+        const std::uint32_t b = key >> 16;
+        if (b == b1) first.push_back(key);
+        else if (b == b2) second.push_back(key);
+    }
+    std::sort(first.begin(), first.end(), std::greater<std::uint32_t>());
+    const float a = fromKey(first[rank1 - 1]);
+    if (b2 == b1) return {a, fromKey(first[rank1])};
+    return {a, fromKey(*std::max_element(second.begin(), second.end()))};
 }
 }  // namespace
 
@@ -73,82 +115,28 @@ float orderStatistic(const std::vector<float>& V, long n, double p) {
 }
 
 float kthLargest(const float* v, std::size_t n, std::size_t k) {
-    // Radix selection on the order-preserving keys: 11, 11 and 10 bits.
-    // Rank k from the top; each pass keeps only the bucket holding it.
-    std::vector<std::uint32_t> cand;
-    std::uint32_t prefix = 0, prefixMask = 0;
-    std::size_t rank = k;
-    const int shifts[3] = {21, 10, 0};
-    const int widths[3] = {11, 11, 10};
-    bool firstPass = true;
-    for (int pass = 0; pass < 3; ++pass) {
-        const int shift = shifts[pass];
-        const std::uint32_t buckets = 1u << widths[pass];
-        std::vector<std::size_t> hist(buckets, 0);
-        if (firstPass) {
-            for (std::size_t i = 0; i < n; ++i) ++hist[sortKey(v[i]) >> shift];
-        } else {
-            for (std::uint32_t key : cand) ++hist[(key >> shift) & (buckets - 1)];
-        }
-        std::uint32_t b = buckets;
-        while (b > 0) {
-            --b;
-            if (rank <= hist[b]) break;
-            rank -= hist[b];
-        }
-        prefix |= b << shift;
-        prefixMask |= (buckets - 1) << shift;
-        // Keep the bucket's keys for the next pass.
-        std::vector<std::uint32_t> next;
-        next.reserve(hist[b]);
-        if (firstPass) {
-            for (std::size_t i = 0; i < n; ++i) {
-                const std::uint32_t key = sortKey(v[i]);
-                if ((key & prefixMask) == prefix) next.push_back(key);
-            }
-        } else {
-            for (std::uint32_t key : cand)
-                if ((key & prefixMask) == prefix) next.push_back(key);
-        }
-        cand.swap(next);
-        firstPass = false;
-    }
-    return fromKey(prefix);
+    if (k >= n) return *std::min_element(v, v + n);
+    return rankPair(v, n, k).first;
 }
-
-namespace {
-// The (k+1)-th largest of v given that `a` is the k-th largest.
-float nextBelow(const float* v, std::size_t n, float a, std::size_t k) {
-    std::size_t notBelow = 0;
-    float below = -INFINITY;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (v[i] >= a) ++notBelow;
-        else if (v[i] > below) below = v[i];
-    }
-    return notBelow >= k + 1 ? a : below;
-}
-}  // namespace
 
 float selectOrderStatistic(const std::vector<float>& V, long n, double p) {
     if (n <= 0) return 0.0f;
-    const float* v = V.data() + 1;
-    const std::size_t count = static_cast<std::size_t>(n);
-    if (count <= 64 || hasNanOrMixedZero(V, n)) {
+    if (n <= 64 || hasNanOrMixedZero(V, n)) {
         std::vector<float> copy(V.begin(), V.begin() + 1 + n);
         shelsort(copy, n);
         return orderStatistic(copy, n, p);
     }
+    const float* v = V.data() + 1;
+    const auto count = static_cast<std::size_t>(n);
     const double pos = p * static_cast<double>(n);
-    long k = std::clamp(static_cast<long>(std::floor(pos)), 0L, n);
-    const bool whole = pos == static_cast<double>(k);
-    auto value = [&](long rank) -> float {
-        if (rank <= 0) return V[0];
-        return kthLargest(v, count, static_cast<std::size_t>(std::min(rank, n)));
-    };
-    if (!whole) return value(k + 1);
-    const float a = value(k);
-    const float b = (k + 1 <= n && k >= 1) ? nextBelow(v, count, a, static_cast<std::size_t>(k))
-                                           : value(k + 1);
+    const long k = std::clamp(static_cast<long>(std::floor(pos)), 0L, n);
+    if (pos != static_cast<double>(k)) return kthLargest(v, count, static_cast<std::size_t>(k + 1));
+    if (k == 0) {
+        float s = V[0] + *std::max_element(v, v + count);
+        return s / 2.0f;
+    }
+    if (k >= n) return *std::min_element(v, v + count);  // past the end reads V(n)
+    const auto [a, b] = rankPair(v, count, static_cast<std::size_t>(k));
     float s = a + b;
     return s / 2.0f;
 }

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <numeric>
 
-#include "point_fixture.h"
+#include "shapefile_fixture.h"
 #include "stats_window/form/action_failure.h"
 
 namespace tarvel::charts {
 namespace {
 
-using charts_test::PointTable;
+using test::PointTable;
 using form::DrawKind;
 
 class HistogramsTest : public ::testing::Test {
@@ -34,10 +34,10 @@ protected:
 
     // A field of yields, with a constraint value per yield when given.
     std::string field(const std::vector<double>& yields, const std::vector<double>& ranges = {}) {
-        PointTable t{{"YLD", "RNG"}, {}, {}};
+        PointTable t{{"YLD", "RNG"}, {}, {"NOTE"}, {}};
         for (std::size_t i = 0; i < yields.size(); ++i) {
             t.rows.push_back({yields[i], ranges.empty() ? 0.0 : ranges[i]});
-            t.textColumn.push_back("n" + std::to_string(i));
+            t.texts.push_back({"n" + std::to_string(i)});
         }
         return files.write("field" + std::to_string(++written), t);
     }
@@ -49,24 +49,31 @@ protected:
 
     form::ScriptedDialogs dialogs;
     form::StatsForm f{dialogs};
-    charts_test::TempShapefiles files;
+    test::TempShapefiles files;
     int written = 0;
 };
 
 struct BinCase {
+    const char *low, *high;
     double cell;
     double scale;
     int bin;
 };
 
 TEST_F(HistogramsTest, CountsEachValueInItsBin) {
-    // low 0, high 30: the bin edges fall on whole numbers.
     const BinCase cases[] = {
-        {14.9999, 1, 15}, {15, 1, 16},   {0, 1, 1},      {30, 1, 30},
-        {0.5, 1, 1},      {29.99, 1, 30}, {7.5, 2, 16},   {1, 1, 2},
+        // low 0, high 30: the bin edges fall on whole numbers
+        {"0", "30", 14.9999, 1, 15}, {"0", "30", 15, 1, 16},   {"0", "30", 0, 1, 1},
+        {"0", "30", 30, 1, 30},      {"0", "30", 0.5, 1, 1},   {"0", "30", 29.99, 1, 30},
+        {"0", "30", 7.5, 2, 16},     {"0", "30", 1, 1, 2},
+        // the width is a single, 16777216 rather than 16777215.7, which moves
+        // the edge of bin 30 above this value
+        {"0.3", "16777216", 16217975.6, 1, 29},
     };
+    f.txtUThresh.text = "1E+09";
     for (const BinCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "cell " << c.cell << " scale " << c.scale);
+        setRange(c.low, c.low, c.high, c.high);
         f.state.histogramCounts = {};
         Histograms(f, field({c.cell}), 0, c.scale);
         EXPECT_EQ(f.state.histogramCounts[0][c.bin], 1.0f);

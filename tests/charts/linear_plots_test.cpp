@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "point_fixture.h"
+#include "shapefile_fixture.h"
 #include "stats_window/form/action_failure.h"
 
 namespace tarvel::charts {
 namespace {
 
-using charts_test::PointTable;
+using test::PointTable;
 using form::DrawKind;
 
 class LinearPlotsTest : public ::testing::Test {
@@ -30,7 +30,7 @@ protected:
 
     // Rows of yield, regressor, constraint value.
     std::string field(const std::vector<std::vector<double>>& rows) {
-        return files.write("plot" + std::to_string(++written), PointTable{{"YLD", "REG", "RNG"}, rows, {}});
+        return files.write("plot" + std::to_string(++written), PointTable{{"YLD", "REG", "RNG"}, rows, {}, {}});
     }
 
     void plot(const std::string& path, int k = 0, double C = 0, double m = 1, double CR = 0,
@@ -61,7 +61,7 @@ protected:
 
     form::ScriptedDialogs dialogs;
     form::StatsForm f{dialogs};
-    charts_test::TempShapefiles files;
+    test::TempShapefiles files;
     int written = 0;
     double lastScaleX = 0;
 };
@@ -282,6 +282,27 @@ TEST_F(LinearPlotsTest, WithoutRegressionTheYieldIsPlottedAgainstItself) {
     const auto pts = points();
     ASSERT_EQ(pts.size(), 3u);
     for (const auto& [x, y] : pts) EXPECT_EQ(x, y);
+}
+
+TEST_F(LinearPlotsTest, FieldMapGradedFromStartColourAtLoToEndColourAtHi) {
+    f.txt95[0].text = "30";
+    f.txt95[1].text = "20";  // lo: the lower 0.95 value of both fields
+    f.txt05[0].text = "60";
+    f.txt05[1].text = "80";  // hi: the higher 0.05 value
+    f.cmdMinColor.backColor = rgb(10, 20, 30);
+    f.cmdMaxColor.backColor = rgb(200, 100, 50);
+    plot(field({{20, 0, 0}, {50, 0, 0}, {80, 0, 0}}), 1);
+
+    EXPECT_EQ(f.Fmap[0].NumLayers(), 0);
+    ASSERT_EQ(f.Fmap[1].NumLayers(), 1);
+    const map::Layer& layer = f.Fmap[1].layers()[0];
+    EXPECT_TRUE(layer.visible);
+    ASSERT_EQ(layer.shapeFillColors.size(), 3u);
+    EXPECT_EQ(layer.shapeFillColors[0], rgb(10, 20, 30));
+    EXPECT_EQ(layer.shapeFillColors[2], rgb(200, 100, 50));
+    const Rgb middle = layer.shapeFillColors[1];
+    EXPECT_GT(redOf(middle), 10);
+    EXPECT_LT(redOf(middle), 200);
 }
 
 TEST_F(LinearPlotsTest, UnreadableFieldEndsWithAMessageNamingIt) {

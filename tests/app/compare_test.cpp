@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "app/compare_options.h"
+#include "app/compare_output.h"
+#include "app/compare_run.h"
+#include "shapefile_fixture.h"
+
+namespace tarvel::app {
+namespace {
+
+ParsedCommandLine parse(std::vector<std::string> args) { return parseCommandLine(args); }
+
+TEST(CommandLine, DefaultsForFieldTwoFollowFieldOne) {
+    const auto r = parse({"a.shp", "b.shp", "--yield", "YLD", "--regressor", "ELEV", "--constraint",
+                          "SPEED", "--yield2", "Y2", "--limits", "2", "7", "--output", "json"});
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    EXPECT_EQ(r.options.yield[1], "Y2");
+    EXPECT_EQ(*r.options.regressor[1], "ELEV");
+    EXPECT_EQ(*r.options.constraint[1], "SPEED");
+    EXPECT_EQ(*r.options.limits[0], "2");
+    EXPECT_EQ(*r.options.limits[1], "7");
+    EXPECT_EQ(r.options.output, OutputKind::Json);
+}
+
+TEST(CommandLine, BadCommandLinesAreRefused) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"a.shp", "--yield", "Y"},                                   // one field
+        {"a.shp", "b.shp"},                                           // no yield
+        {"a.shp", "b.shp", "--yield"},                                // value missing
+        {"a.shp", "b.shp", "--yield", "Y", "--limits", "1"},         // two values needed
+        {"a.shp", "b.shp", "--yield", "Y", "--robust"},              // robust without regressor
+        {"a.shp", "b.shp", "--yield", "Y", "--output", "xml"},
+        {"a.shp", "b.shp", "--yield", "Y", "--colour", "red"},
+        {"a.shp", "b.shp", "--yield", "Y", "--regressor2", "E"},
+    };
+    for (const auto& args : bad) EXPECT_FALSE(parse(args).error.empty()) << args.back();
+    EXPECT_TRUE(parse({"--help"}).help);
+}
+
+class Compare : public ::testing::Test {
+protected:
+    test::TempShapefiles files;
+    std::string a, b;
+
+    void SetUp() override {
+        std::vector<double> y1, e1, s1, y2, e2, s2;
+        for (int i = 0; i < 300; ++i) {
+            const double e = 300 + (i * 37 % 100) / 10.0;
+            y1.push_back(200 - 3 * (e - 300) + (i * 53 % 41) - 20);
+            e1.push_back(e);
+            s1.push_back(i % 50 == 0 ? 1.0 : 5.0);
+            y2.push_back(180 - 2 * (e - 300) + (i * 29 % 37) - 18);
+            e2.push_back(e + 1);
+            s2.push_back(i % 40 == 0 ? 9.0 : 4.5);
+        }
+        a = files.write("a", test::tableOf({{"YLD", y1}, {"ELEV", e1}, {"SPEED", s1}}));
+        b = files.write("b", test::tableOf({{"YLD", y2}, {"ELEV", e2}, {"SPEED", s2}}));
+    }
+
+    struct Result {
+        form::ScriptedDialogs dialogs;
+        std::unique_ptr<form::StatsForm> form;
+        CompareOutcome outcome;
+    };
+    std::unique_ptr<Result> run(std::vector<std::string> extra) {
+        std::vector<std::string> args{a, b};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const auto cl = parseCommandLine(args);
+        EXPECT_TRUE(cl.error.empty()) << cl.error;
+        auto r = std::make_unique<Result>();
+        r->form = std::make_unique<form::StatsForm>(r->dialogs);
+        r->outcome = runCompare(cl.options, *r->form, r->dialogs);
+        return r;
+    }
+};
+
+TEST_F(Compare, ColumnsByNameAnyCaseOrByIndex) {
+    auto r = run({"--yield", "yld", "--regressor", "1", "--constraint", "Speed"});
+    EXPECT_EQ(r->form->cmbSource.listIndex, 0);
+    EXPECT_EQ(r->form->cmbRegress2.listIndex, 1);
+    EXPECT_EQ(r->form->cmbRange.listIndex, 2);
+    EXPECT_TRUE(r->form->chkPlotGraphs.checked());
+    EXPECT_TRUE(r->form->chkLimits.checked());
+    EXPECT_FALSE(r->outcome.endedWithMessage) << r->outcome.lastMessage;
+}
+
+TEST_F(Compare, AnUnknownColumnLeavesTheListUnchosen) {
+    auto r = run({"--yield", "YLD", "--yield2", "BUSHELS"});
+    EXPECT_TRUE(r->outcome.endedWithMessage);
+    EXPECT_EQ(r->outcome.lastMessage, "Specify  Source Column");
+    ASSERT_EQ(r->outcome.notes.size(), 1u);
+    EXPECT_NE(r->outcome.notes[0].find("BUSHELS"), std::string::npos);
+    EXPECT_FALSE(r->form->txtNum[0].text.empty());  // Field 1 was done
+}
+
+TEST_F(Compare, ThresholdsGivenAreInForce) {
+    auto r = run({"--yield", "YLD", "--thresholds", "150", "230"});
+    EXPECT_EQ(r->form->txtLthresh.text, "150");
+    EXPECT_EQ(r->form->txtHistMin.text, " 150");  // the lower threshold clips the common range
+}
+
+TEST_F(Compare, ResetThresholdsPressesTheButtonAfterTheRun) {
+    auto r = run({"--yield", "YLD", "--reset-thresholds", "0"});
+    ASSERT_FALSE(r->outcome.endedWithMessage) << r->outcome.lastMessage;
+    EXPECT_EQ(r->form->txtUThresh.text.front(), ' ');
+    EXPECT_NE(r->form->txtUThresh.text, "99999");
+}
+
+TEST_F(Compare, BoxesOutputListsEveryBoxThenTheMessage) {
+    auto r = run({"--yield", "YLD", "--regressor", "ELEV", "--robust"});
+    std::ostringstream out;
+    writeBoxes(out, *r->form, std::nullopt);
+    std::vector<std::string> lines;
+    std::istringstream in(out.str());
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 82u);
+    EXPECT_EQ(lines[0].rfind("txtNum(0)\t300", 0), 0u);
+    EXPECT_EQ(lines[16].rfind("txtStDev(0)\t", 0), 0u);
+    EXPECT_EQ(lines.back(), "txtUThresh\t99999");
+    std::ostringstream withMessage;
+    writeBoxes(withMessage, *r->form, std::string("Specify  Source Column"));
+    EXPECT_NE(withMessage.str().find("\nmessage\tSpecify  Source Column\n"), std::string::npos);
+}
+
+TEST_F(Compare, JsonOutputEscapesAndNamesTheMessage) {
+    auto r = run({"--yield", "YLD"});
+    r->form->txtLthresh.text = "a \"quoted\"\\ text";
+    std::ostringstream out;
+    writeJson(out, *r->form, std::nullopt);
+    EXPECT_NE(out.str().find("\"txtLthresh\": \"a \\\"quoted\\\"\\\\ text\""), std::string::npos);
+    EXPECT_NE(out.str().find("\"message\": null}"), std::string::npos);
+}
+
+// The program itself: exit status and streams.
+std::pair<int, std::string> runProgram(const std::string& args) {
+    const std::string cmd = std::string(TARVEL_COMPARE_PATH) + " " + args + " 2>/dev/null";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    std::string out;
+    std::array<char, 4096> buf{};
+    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe)) out.append(buf.data(), n);
+    const int status = pclose(pipe);
+    return {WEXITSTATUS(status), out};
+}
+
+TEST_F(Compare, ProgramExitStatus) {
+    EXPECT_EQ(runProgram(a + " " + b + " --yield YLD --output boxes").first, 0);
+    const auto [code, out] = runProgram(a + " " + b + " --yield NOPE --output boxes");
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(out.find("message\tSpecify  Source Column"), std::string::npos);
+    EXPECT_EQ(runProgram(a + " --yield YLD").first, 2);
+    EXPECT_EQ(runProgram("--help").first, 0);
+    const auto [badFile, report] = runProgram(a + " /nonexistent/x.shp --yield YLD");
+    EXPECT_EQ(badFile, 1);
+    EXPECT_NE(report.find("Means"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarvel::app

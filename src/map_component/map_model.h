@@ -32,6 +32,9 @@ struct Layer {
     std::string name;
     bool visible = true;
     std::shared_ptr<const Shapefile> shapefile;
+    // A point layer paints each point in its shape's fill colour, so there
+    // the fill colour and the point colour are one: writing either sets both.
+    bool pointLayer = false;
     Rgb fillColor = 0;
     Rgb lineColor = 0;
     Rgb pointColor = 0;
@@ -42,7 +45,10 @@ struct Layer {
 class MapModel {
 public:
     // Adds an opened shapefile as the new top layer; its handle, or -1 when
-    // the object holds no open shapefile.
+    // the object holds no open shapefile. Handles are never reused within a
+    // model. The layer is named after the file (folder left off) and starts
+    // with black lines, light pink (255, 192, 255) fills and blue points (a
+    // point layer's fill colour is blue too).
     int AddLayer(const Shapefile& shapefile, bool visible);
     void RemoveAllLayers();
     bool RemoveLayer(int handle);
@@ -72,6 +78,11 @@ public:
     // break's range [start, end], graded linearly from the break's start
     // colour to its end colour; other shapes keep their colour. False when the
     // layer or the column does not exist.
+    // Details: a range with start > end is [end, start], graded by the same
+    // formula; t = (v - start) / (end - start), 0 when end == start; each
+    // channel start + t * (end - start) rounded to nearest; the first break
+    // that holds the value wins; a cell without a number is in no break. It
+    // sets the shapes' fill colours (on a point layer, the points' colours).
     bool ApplyLegendColors(const ColorScheme& scheme);
 
     // Extents of all visible layers; empty map -> all zero.

@@ -43,6 +43,12 @@ struct Field {
 struct NumericColumn {
     std::vector<double> values;
     long firstNonNumeric = -1;  // first such shape, -1 when every cell is a number
+    // noNumber[i] is true where shape i's cell holds no number; left empty
+    // when every cell is a number.
+    std::vector<bool> noNumber;
+    bool isNumber(long shape) const {
+        return noNumber.empty() || !noNumber[static_cast<std::size_t>(shape)];
+    }
 };
 
 // What a cell holds: nothing (empty), a number, or a text.
@@ -52,6 +58,15 @@ struct ShapefileData;  // shared, immutable once read; defined in the .cpp
 
 class Shapefile {
 public:
+    // LastErrorCode() values.
+    enum ErrorCode : int {
+        NoError = 0,
+        FileNotFound = 1,    // nothing at the path
+        NotAFile = 2,        // the path is a folder
+        NotVectorData = 3,   // neither a shapefile nor another vector data set
+        NoLayer = 4,         // a data set without a layer of shapes
+    };
+
     Shapefile();
     ~Shapefile();
     Shapefile(const Shapefile&) = default;
@@ -68,6 +83,8 @@ public:
     const std::string& Path() const;
 
     long NumShapes() const;
+    // True when the layer's shapes are points (each shape a point or null).
+    bool IsPointLayer() const;
     int NumFields() const;
     const Field* FieldByIndex(int index) const;  // nullptr when out of range
 
@@ -87,6 +104,8 @@ public:
     bool SelectShapes(const Extents& rect, std::vector<long>& indices) const;
 
     int LastErrorCode() const;
+    // The text for an error code; for the last error it names the file and
+    // the reason.
     std::string ErrorMsg(int code) const;
 
 private:

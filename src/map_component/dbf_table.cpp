@@ -1,0 +1,239 @@
+#include "map_component/dbf_table.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <string_view>
+#include <thread>
+
+#include "map_component/number_parse.h"
+#include "map_component/vsi_file.h"
+
+namespace tarvel::map::detail {
+
+namespace {
+
+constexpr long kHeaderSize = 32;
+constexpr long kDescriptorSize = 32;
+// Reads of about 64 KiB stay in the CPU cache between the copy and the parse;
+// much larger ones measured several times slower here.
+constexpr std::size_t kChunkBytes = 1 << 16;
+// A part of the table worth its own thread, and at most this many threads.
+constexpr long kRecordsPerPart = 1 << 17;
+constexpr unsigned kMaxParts = 4;
+
+constexpr std::size_t kFrontSlack = 16;
+
+unsigned le16(const unsigned char* p) { return p[0] | (p[1] << 8u); }
+
+// Number of parts a table of `count` records is read in.
+unsigned partsFor(long count) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const long wanted = std::max(1L, count / kRecordsPerPart);
+    return static_cast<unsigned>(std::min<long>({wanted, static_cast<long>(std::min(cores, kMaxParts))}));
+}
+
+// First record of part p of `parts`.
+long partStart(long count, unsigned parts, unsigned p) {
+    return static_cast<long>(static_cast<long long>(count) * p / parts);
+}
+
+// Visits the records [first, last) chunk by chunk: visit(recordIndex, record).
+template <class Visit>
+bool visitRange(const DbfLayout& layout, long first, long last, const std::atomic<bool>& stop,
+                Visit&& visit) {
+    if (first >= last) return true;
+    VsiFile file(layout.path);
+    if (!file) return false;
+    const auto recordLength = static_cast<std::size_t>(layout.recordLength);
+    const long perChunk = static_cast<long>(std::max<std::size_t>(1, kChunkBytes / recordLength));
+    // kFrontSlack bytes before the records let a cell be loaded as the 16
+    // bytes that end with it.
+    std::vector<unsigned char> buffer(kFrontSlack +
+                                      static_cast<std::size_t>(std::min(perChunk, last - first)) * recordLength);
+    if (!file.seek(static_cast<std::uint64_t>(layout.headerLength) +
+                   static_cast<std::uint64_t>(first) * recordLength))
+        return false;
+    for (long begin = first; begin < last; begin += perChunk) {
+        if (stop.load(std::memory_order_relaxed)) return false;
+        const long n = std::min(perChunk, last - begin);
+        if (!file.read(buffer.data() + kFrontSlack, static_cast<std::size_t>(n) * recordLength)) return false;
+        const unsigned char* record = buffer.data() + kFrontSlack;
+        for (long i = 0; i < n; ++i, record += recordLength)
+            if (!visit(begin + i, record)) return false;
+    }
+    return true;
+}
+
+// Visits the first `count` records, in parts on several threads for a large
+// table: visit(part, recordIndex, record) must only touch what belongs to its
+// part and to its record. False when any part fails.
+template <class Visit>
+bool visitRecords(const DbfLayout& layout, long count, unsigned parts, Visit&& visit) {
+    if (count < 0 || count > layout.records) return false;
+    std::atomic<bool> stop{false};
+    auto runPart = [&](unsigned p) {
+        const bool ok = visitRange(layout, partStart(count, parts, p), partStart(count, parts, p + 1), stop,
+                                   [&](long i, const unsigned char* r) { return visit(p, i, r); });
+        if (!ok) stop = true;
+    };
+    std::vector<std::thread> threads;
+    for (unsigned p = 1; p < parts; ++p) threads.emplace_back(runPart, p);
+    runPart(0);
+    for (auto& t : threads) t.join();
+    return !stop;
+}
+
+// A numeric cell of up to 16 bytes read the fast way: the 16 bytes that end
+// with the cell, those in front of it made spaces. The record buffer has
+// kFrontSlack bytes before the first record, so the load stays inside it.
+class RightAlignedCell {
+public:
+    explicit RightAlignedCell(const DbfField& f) : usable_(f.width <= 16), end_(f.offset + f.width) {
+        const int before = 16 - f.width;  // bytes in front of the cell
+        for (int k = 0; k < before && usable_; ++k) {
+            std::uint64_t& mask = k < 8 ? mask1_ : mask2_;
+            mask |= std::uint64_t{0xFF} << (8 * (k % 8));
+        }
+    }
+    bool parse(const unsigned char* record, bool integer, double& value) const {
+        if (!usable_) return false;
+        std::uint64_t a, b;
+        std::memcpy(&a, record + end_ - 16, 8);
+        std::memcpy(&b, record + end_ - 8, 8);
+        constexpr std::uint64_t spaces = 0x2020202020202020ULL;
+        return parseRightAligned16((a & ~mask1_) | (spaces & mask1_), (b & ~mask2_) | (spaces & mask2_),
+                                   integer, value);
+    }
+
+private:
+    bool usable_;
+    int end_;
+    std::uint64_t mask1_ = 0, mask2_ = 0;
+};
+
+// A cell's bytes as the table's own reader sees them: up to the first NUL.
+std::string_view cellText(const unsigned char* record, const DbfField& f) {
+    const char* p = reinterpret_cast<const char*>(record) + f.offset;
+    const void* nul = std::memchr(p, 0, static_cast<std::size_t>(f.width));
+    const std::size_t n = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - p)
+                              : static_cast<std::size_t>(f.width);
+    return {p, n};
+}
+
+std::vector<long> joined(std::vector<std::vector<long>>& lists) {
+    std::vector<long> all;
+    for (auto& l : lists) all.insert(all.end(), l.begin(), l.end());
+    return all;
+}
+
+}  // namespace
+
+std::optional<DbfLayout> readDbfLayout(const std::string& path) {
+    const std::int64_t size = vsiFileSize(path);
+    if (size < kHeaderSize) return std::nullopt;
+    VsiFile file(path);
+    unsigned char header[kHeaderSize];
+    if (!file.readAt(0, header, sizeof header)) return std::nullopt;
+    // dBASE 7 tables have other descriptors.
+    if (header[0] == 0x04 || header[0] == 0x8C) return std::nullopt;
+
+    DbfLayout layout;
+    layout.path = path;
+    layout.records = static_cast<long>(header[4] | (header[5] << 8u) | (header[6] << 16u) |
+                                       (static_cast<unsigned>(header[7] & 0x7F) << 24u));
+    layout.headerLength = le16(header + 8);
+    layout.recordLength = le16(header + 10);
+    if (layout.recordLength < 1 || layout.headerLength < kHeaderSize + 1) return std::nullopt;
+
+    const long slots = (layout.headerLength - kHeaderSize) / kDescriptorSize;
+    std::vector<unsigned char> descriptors(static_cast<std::size_t>(slots * kDescriptorSize));
+    if (!descriptors.empty() && !file.readAt(kHeaderSize, descriptors.data(), descriptors.size()))
+        return std::nullopt;
+    int offset = 1;  // after the deletion flag
+    for (long i = 0; i < slots; ++i) {
+        const unsigned char* d = descriptors.data() + i * kDescriptorSize;
+        if (d[0] == 0x0D) break;
+        DbfField f;
+        const void* nul = std::memchr(d, 0, 11);
+        f.name.assign(reinterpret_cast<const char*>(d),
+                      nul ? static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - d) : 11);
+        f.type = static_cast<char>(d[11]);
+        f.width = d[16];
+        f.decimals = (f.type == 'N' || f.type == 'F') ? d[17] : 0;
+        f.offset = offset;
+        if (f.width < 1) return std::nullopt;
+        offset += f.width;
+        layout.fields.push_back(std::move(f));
+    }
+    if (offset > layout.recordLength) return std::nullopt;
+    const std::int64_t needed = static_cast<std::int64_t>(layout.headerLength) +
+                                static_cast<std::int64_t>(layout.records) * layout.recordLength;
+    if (size < needed) return std::nullopt;
+    return layout;
+}
+
+bool readDbfNumbers(const DbfLayout& layout, int field, CellRule rule, long count,
+                    NumericColumn& out, std::vector<long>& deleted) {
+    if (field < 0 || field >= static_cast<int>(layout.fields.size()) || count < 0) return false;
+    const DbfField& f = layout.fields[static_cast<std::size_t>(field)];
+    std::vector<double> values(static_cast<std::size_t>(count), 0.0);
+    const RightAlignedCell fast(f);
+    const unsigned parts = partsFor(count);
+    // Cells without a number and deleted records, listed by part.
+    std::vector<std::vector<long>> noNumber(parts), deletedByPart(parts);
+    const bool ok = visitRecords(layout, count, parts, [&](unsigned p, long i, const unsigned char* record) {
+        if (record[0] == '*') {
+            deletedByPart[p].push_back(i);
+            noNumber[p].push_back(i);
+            return true;
+        }
+        double v = 0;
+        if (rule != CellRule::Text && fast.parse(record, rule == CellRule::Integer, v)) {
+            values[static_cast<std::size_t>(i)] = v;
+            return true;
+        }
+        const std::string_view raw = cellText(record, f);
+        if (rule == CellRule::Text) {
+            if (parseTextNumber(raw, v))
+                values[static_cast<std::size_t>(i)] = v;
+            else
+                noNumber[p].push_back(i);
+            return true;
+        }
+        const std::string_view text = trimSpaces(raw);
+        if (text.empty() || text[0] == '*') {  // the table's null number
+            noNumber[p].push_back(i);
+            return true;
+        }
+        if (!(rule == CellRule::Integer ? parseInteger(text, v) : parseDecimal(text, v))) return false;
+        values[static_cast<std::size_t>(i)] = v;
+        return true;
+    });
+    if (!ok) return false;
+    NumericColumn column;
+    column.values = std::move(values);
+    const std::vector<long> missing = joined(noNumber);
+    if (!missing.empty()) {
+        column.firstNonNumeric = missing.front();
+        column.noNumber.assign(column.values.size(), false);
+        for (long i : missing) column.noNumber[static_cast<std::size_t>(i)] = true;
+    }
+    out = std::move(column);
+    deleted = joined(deletedByPart);
+    return true;
+}
+
+bool readDbfDeleted(const DbfLayout& layout, long count, std::vector<long>& deleted) {
+    const unsigned parts = partsFor(count);
+    std::vector<std::vector<long>> byPart(parts);
+    const bool ok = visitRecords(layout, count, parts, [&](unsigned p, long i, const unsigned char* record) {
+        if (record[0] == '*') byPart[p].push_back(i);
+        return true;
+    });
+    if (!ok) return false;
+    deleted = joined(byPart);
+    return true;
+}
+
+}  // namespace tarvel::map::detail

@@ -1,0 +1,56 @@
+#pragma once
+// Straight reading of a dBASE table (.dbf), the attribute file of a
+// shapefile: a 32-byte header (record count, header length, record length),
+// 32-byte field descriptors, then fixed-length records, each starting with a
+// deletion flag byte ('*' = deleted). Columns are read in large chunks, one
+// column's bytes parsed per record; anything unusual makes the caller read
+// through OGR instead.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "map_component/shapefile.h"
+
+namespace tarvel::map::detail {
+
+struct DbfField {
+    std::string name;
+    char type = 'C';   // native type letter: C, N, F, D, L, ...
+    int offset = 0;    // within a record, after the deletion flag
+    int width = 0;
+    int decimals = 0;
+};
+
+struct DbfLayout {
+    std::string path;
+    long records = 0;
+    long headerLength = 0;
+    long recordLength = 0;
+    std::vector<DbfField> fields;
+};
+
+// The layout of a plain table whose file holds every record the header
+// announces; nullopt for anything else (missing, truncated, unknown version,
+// fields that do not fit the record).
+std::optional<DbfLayout> readDbfLayout(const std::string& path);
+
+// How a column's cells turn into numbers.
+enum class CellRule {
+    Real,     // numeric field: blank or '*' = no number, else a plain decimal
+    Integer,  // numeric field without decimals: blank or '*' = no number, else an integer
+    Text,     // character field: the trimmed text when it reads fully as a number
+};
+
+// Reads one column of the first `count` records into out (values and the
+// no-number marks; a deleted record has no number) and lists the deleted
+// records in ascending order. False when the file cannot be read or a
+// numeric cell holds something other than a plain number: the caller then
+// reads the column through OGR, which decides what such a cell means.
+// Large tables are read by a few threads at once, each its own part.
+bool readDbfNumbers(const DbfLayout& layout, int field, CellRule rule, long count,
+                    NumericColumn& out, std::vector<long>& deleted);
+
+// The deleted ones among the first `count` records, in ascending order.
+bool readDbfDeleted(const DbfLayout& layout, long count, std::vector<long>& deleted);
+
+}  // namespace tarvel::map::detail

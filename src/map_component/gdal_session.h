@@ -1,0 +1,31 @@
+#pragma once
+// GDAL set-up shared by the readers: drivers registered once per process,
+// errors kept off the console while a reader works, and data set handles
+// closed on scope exit.
+#include <memory>
+#include <string>
+
+#include <gdal.h>
+
+namespace tarvel::map::detail {
+
+// Registers GDAL's drivers (once) and silences GDAL's error output on this
+// thread for the guard's life; the last GDAL error text stays readable.
+class GdalQuiet {
+public:
+    GdalQuiet();
+    ~GdalQuiet();
+    GdalQuiet(const GdalQuiet&) = delete;
+    GdalQuiet& operator=(const GdalQuiet&) = delete;
+    std::string lastMessage() const;
+};
+
+struct DatasetCloser {
+    void operator()(GDALDatasetH ds) const { GDALClose(ds); }
+};
+using Dataset = std::unique_ptr<std::remove_pointer_t<GDALDatasetH>, DatasetCloser>;
+
+// Opens a vector data set read-only; null on failure.
+Dataset openVector(const std::string& path);
+
+}  // namespace tarvel::map::detail

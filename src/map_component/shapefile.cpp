@@ -1,0 +1,339 @@
+#include "map_component/shapefile.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "common/number_text.h"
+#include "map_component/dbf_table.h"
+#include "map_component/ogr_reader.h"
+#include "map_component/shapefile_cache.h"
+#include "map_component/shapefile_data.h"
+#include "map_component/shp_points.h"
+#include "map_component/vsi_file.h"
+
+namespace tarvel::map {
+
+namespace {
+
+bool isVirtualPath(const std::string& path) { return path.rfind("/vsi", 0) == 0; }
+
+std::string lowerExtension(const std::string& path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+    return ext;
+}
+
+// The companion file with the extension in lower, then upper case, as the
+// shapefile driver looks for it; empty when neither exists.
+std::string companion(const std::string& shpPath, const char* lower, const char* upper) {
+    for (const char* ext : {lower, upper}) {
+        std::string p = std::filesystem::path(shpPath).replace_extension(ext).string();
+        if (detail::vsiFileSize(p) >= 0) return p;
+    }
+    return {};
+}
+
+bool isNumericType(FieldType t) { return t == FieldType::Integer || t == FieldType::Double; }
+
+// For a shapefile: find its files and check whether its table can be read
+// straight, field by field, with the meaning OGR gives each field.
+void prepareStraightReading(ShapefileData& d) {
+    if (d.layout.driver != "ESRI Shapefile" || lowerExtension(d.path) != ".shp") return;
+    d.shpPath = d.path;
+    d.shxPath = companion(d.path, ".shx", ".SHX");
+    const std::string dbfPath = companion(d.path, ".dbf", ".DBF");
+    d.hasDbfFile = !dbfPath.empty();
+    if (!d.hasDbfFile) return;
+    d.dbf = detail::readDbfLayout(dbfPath);
+    const auto& fields = d.layout.fields;
+    if (d.dbf && (d.dbf->records != d.layout.numShapes || d.dbf->fields.size() != fields.size()))
+        d.dbf.reset();
+    if (!d.dbf) return;
+    d.dbfFieldUsable.assign(fields.size(), false);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const detail::DbfField& f = d.dbf->fields[i];
+        const bool numeric = f.type == 'N' || f.type == 'F';
+        d.dbfFieldUsable[i] = f.name == fields[i].name && f.width == fields[i].width &&
+                              ((numeric && isNumericType(fields[i].type)) ||
+                               (f.type == 'C' && fields[i].type == FieldType::String));
+    }
+}
+
+NumericColumn noNumbers(long n) {
+    NumericColumn c;
+    c.values.assign(static_cast<std::size_t>(n), 0.0);
+    c.noNumber.assign(static_cast<std::size_t>(n), true);
+    c.firstNonNumeric = n > 0 ? 0 : -1;
+    return c;
+}
+
+void readNumbers(ShapefileData& d, int column, NumericColumn& out) {
+    const FieldType type = d.layout.fields[static_cast<std::size_t>(column)].type;
+    const long n = d.layout.numShapes;
+    if (!isNumericType(type) && type != FieldType::String) {
+        out = noNumbers(n);
+        return;
+    }
+    const auto rule = type == FieldType::Integer  ? detail::CellRule::Integer
+                      : type == FieldType::Double ? detail::CellRule::Real
+                                                  : detail::CellRule::Text;
+    std::vector<long> deleted;
+    if (d.dbf && d.dbfFieldUsable[static_cast<std::size_t>(column)] &&
+        detail::readDbfNumbers(*d.dbf, column, rule, n, out, deleted)) {
+        std::call_once(d.deletedOnce, [&] {
+            d.deleted = std::move(deleted);
+            d.deletedKnown = true;
+        });
+        return;
+    }
+    if (!detail::ogrReadNumbers(d.path, d.layout, column, out)) out = noNumbers(n);
+}
+
+void readTexts(const ShapefileData& d, int column, detail::TextColumn& out) {
+    if (!detail::ogrReadTexts(d.path, d.layout, column, out)) {
+        out = {};
+        out.ends.assign(static_cast<std::size_t>(d.layout.numShapes), 0);
+    }
+}
+
+// Points straight from the .shp, deleted records of the table made null
+// shapes as OGR makes them; false when that cannot be done.
+bool readPointsStraight(ShapefileData& d, detail::ShapeSet& out) {
+    if (!d.layout.pointLayer || d.shpPath.empty() || d.shxPath.empty() || (d.hasDbfFile && !d.dbf))
+        return false;
+    detail::ShapeSet set;
+    const long n = d.layout.numShapes;
+    if (!detail::readShpPoints(d.shpPath, d.shxPath, n, set.points, set.isNull)) return false;
+    if (d.dbf) {
+        std::call_once(d.deletedOnce, [&] { d.deletedKnown = detail::readDbfDeleted(*d.dbf, n, d.deleted); });
+        if (!d.deletedKnown) return false;
+        for (long i : d.deleted) set.isNull[static_cast<std::size_t>(i)] = true;
+    }
+    set.pointsOnly = true;
+    out = std::move(set);
+    return true;
+}
+
+void readShapes(ShapefileData& d, detail::ShapeSet& out) {
+    if (!readPointsStraight(d, out) && !detail::ogrReadShapes(d.path, d.layout, out)) {
+        out = {};
+        out.pointsOnly = true;
+        out.points.assign(static_cast<std::size_t>(d.layout.numShapes), Point{});
+        out.isNull.assign(static_cast<std::size_t>(d.layout.numShapes), true);
+    }
+    const Extents& b = d.layout.bounds;
+    const Point centre{(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
+    for (std::size_t i = 0; i < out.points.size(); ++i)
+        if (out.isNull[i]) out.points[i] = centre;
+}
+
+const detail::ShapeSet& shapesOf(ShapefileData& d) {
+    std::call_once(d.shapesOnce, [&d] { readShapes(d, d.shapes); });
+    return d.shapes;
+}
+
+const detail::TextColumn& textsOf(ShapefileData& d, int column) {
+    auto& slot = d.columns[static_cast<std::size_t>(column)];
+    std::call_once(slot.textsOnce, [&] { readTexts(d, column, slot.texts); });
+    return slot.texts;
+}
+
+bool meets(const Extents& a, const Extents& b) {
+    return a.xMin <= b.xMax && b.xMin <= a.xMax && a.yMin <= b.yMax && b.yMin <= a.yMax;
+}
+
+}  // namespace
+
+Extents Shape::extents() const {
+    bool any = false;
+    Extents e;
+    for (const auto& part : parts) {
+        for (const Point& p : part) {
+            if (!any) {
+                e = {p.x, p.y, p.x, p.y};
+                any = true;
+            }
+            e.xMin = std::min(e.xMin, p.x);
+            e.yMin = std::min(e.yMin, p.y);
+            e.xMax = std::max(e.xMax, p.x);
+            e.yMax = std::max(e.yMax, p.y);
+        }
+    }
+    return e;
+}
+
+Shapefile::Shapefile() = default;
+Shapefile::~Shapefile() = default;
+
+bool Shapefile::Open(const std::string& path) {
+    Close();
+    lastError_ = NoError;
+    lastErrorText_.clear();
+    auto fail = [&](int code, const std::string& why) {
+        lastError_ = code;
+        lastErrorText_ = "Cannot open \"" + path + "\": " + why;
+        return false;
+    };
+    if (!isVirtualPath(path)) {
+        std::error_code ec;
+        const auto status = std::filesystem::status(path, ec);
+        if (path.empty() || !std::filesystem::exists(status))
+            return fail(FileNotFound, "the file was not found.");
+        if (std::filesystem::is_directory(status))
+            return fail(NotAFile, "it is a folder, not a shapefile.");
+        if (lowerExtension(path) == ".shp" && companion(path, ".shx", ".SHX").empty() &&
+            detail::vsiFileSize(path) >= 0)
+            return fail(NotVectorData, "its index file (.shx) is missing.");
+    }
+
+    const std::optional<std::string> identity = isVirtualPath(path) ? std::nullopt : detail::fileIdentity(path);
+    if (identity) {
+        if (auto cached = detail::cacheFind(*identity)) {
+            data_ = std::move(cached);
+            path_ = path;
+            return true;
+        }
+    }
+
+    auto data = std::make_shared<ShapefileData>();
+    data->path = path;
+    std::string reason;
+    switch (detail::ogrReadLayout(path, data->layout, reason)) {
+        case NoError: break;
+        case NoLayer: return fail(NoLayer, "it holds no layer of shapes.");
+        default:
+            return fail(NotVectorData, "it is not a shapefile or other vector data set" +
+                                           (reason.empty() ? std::string(".") : " (" + reason + ")."));
+    }
+    prepareStraightReading(*data);
+    data->columns = std::make_unique<ShapefileData::ColumnSlot[]>(data->layout.fields.size());
+    // Cache only what was read from the files as they still are.
+    if (identity && detail::fileIdentity(path) == identity) detail::cacheStore(*identity, data);
+    data_ = std::move(data);
+    path_ = path;
+    return true;
+}
+
+void Shapefile::Close() {
+    data_.reset();
+    path_.clear();
+    boundsSet_ = false;
+    bounds_ = {};
+}
+
+bool Shapefile::IsOpen() const { return data_ != nullptr; }
+
+std::string Shapefile::Filter() { return "ESRI Shapefiles (*.shp)|*.shp|All Files (*.*)|*.*"; }
+
+const std::string& Shapefile::Path() const { return path_; }
+
+long Shapefile::NumShapes() const { return data_ ? data_->layout.numShapes : 0; }
+
+bool Shapefile::IsPointLayer() const { return data_ && data_->layout.pointLayer; }
+
+int Shapefile::NumFields() const { return data_ ? static_cast<int>(data_->layout.fields.size()) : 0; }
+
+const Field* Shapefile::FieldByIndex(int index) const {
+    if (index < 0 || index >= NumFields()) return nullptr;
+    return &data_->layout.fields[static_cast<std::size_t>(index)];
+}
+
+const NumericColumn& Shapefile::NumericCells(int column) const {
+    static const NumericColumn empty;
+    if (column < 0 || column >= NumFields()) return empty;
+    ShapefileData& d = *data_;
+    auto& slot = d.columns[static_cast<std::size_t>(column)];
+    std::call_once(slot.numbersOnce, [&] { readNumbers(d, column, slot.numbers); });
+    return slot.numbers;
+}
+
+CellValue Shapefile::CellValueAt(int column, long shape) const {
+    const Field* f = FieldByIndex(column);
+    if (!f || shape < 0 || shape >= NumShapes()) return std::monostate{};
+    if (isNumericType(f->type)) {
+        const NumericColumn& c = NumericCells(column);
+        if (!c.isNumber(shape)) return std::monostate{};
+        return c.values[static_cast<std::size_t>(shape)];
+    }
+    const std::string_view text = textsOf(*data_, column).at(shape);
+    if (text.empty()) return std::monostate{};
+    return std::string(text);
+}
+
+std::string Shapefile::CellText(int column, long shape) const {
+    const CellValue v = CellValueAt(column, shape);
+    if (const double* d = std::get_if<double>(&v)) return plainText(*d);
+    if (const std::string* s = std::get_if<std::string>(&v)) return *s;
+    return {};
+}
+
+Shape Shapefile::ShapeByIndex(long shape) const {
+    if (shape < 0 || shape >= NumShapes()) return {};
+    const detail::ShapeSet& set = shapesOf(*data_);
+    const auto i = static_cast<std::size_t>(shape);
+    if (!set.pointsOnly) return set.shapes[i];
+    if (set.isNull[i]) return {};
+    return Shape{ShapeKind::Point, {{set.points[i]}}};
+}
+
+Extents Shapefile::ShapeExtents(long shape) const {
+    if (shape < 0 || shape >= NumShapes()) return {};
+    const detail::ShapeSet& set = shapesOf(*data_);
+    const auto i = static_cast<std::size_t>(shape);
+    if (!set.pointsOnly) return set.extents[i];
+    if (set.isNull[i]) return {};
+    const Point& p = set.points[i];
+    return {p.x, p.y, p.x, p.y};
+}
+
+const std::vector<Point>& Shapefile::ShapePoints() const {
+    static const std::vector<Point> none;
+    return data_ ? shapesOf(*data_).points : none;
+}
+
+Extents Shapefile::Bounds() const {
+    if (boundsSet_) return bounds_;
+    return data_ ? data_->layout.bounds : Extents{};
+}
+
+void Shapefile::SetBounds(const Extents& e) {
+    bounds_ = e;
+    boundsSet_ = true;
+}
+
+bool Shapefile::SelectShapes(const Extents& rect, std::vector<long>& indices) const {
+    indices.clear();
+    if (!data_) return false;
+    const Extents r{std::min(rect.xMin, rect.xMax), std::min(rect.yMin, rect.yMax),
+                    std::max(rect.xMin, rect.xMax), std::max(rect.yMin, rect.yMax)};
+    const detail::ShapeSet& set = shapesOf(*data_);
+    const long n = NumShapes();
+    for (long i = 0; i < n; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        if (set.isNull[k]) continue;
+        if (set.pointsOnly) {
+            const Point& p = set.points[k];
+            if (p.x >= r.xMin && p.x <= r.xMax && p.y >= r.yMin && p.y <= r.yMax) indices.push_back(i);
+        } else if (meets(set.extents[k], r)) {
+            indices.push_back(i);
+        }
+    }
+    return !indices.empty();
+}
+
+int Shapefile::LastErrorCode() const { return lastError_; }
+
+std::string Shapefile::ErrorMsg(int code) const {
+    if (code == lastError_ && code != NoError && !lastErrorText_.empty()) return lastErrorText_;
+    switch (code) {
+        case NoError: return "No error.";
+        case FileNotFound: return "The file was not found.";
+        case NotAFile: return "The path is a folder, not a shapefile.";
+        case NotVectorData: return "The file is not a shapefile or other vector data set.";
+        case NoLayer: return "The file holds no layer of shapes.";
+        default: return "Unknown error.";
+    }
+}
+
+}  // namespace tarvel::map

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 
 #include "analysis/analysis_events.h"
@@ -200,6 +201,67 @@ TEST_F(Run, TooFewPointsInFieldTwoNamesFieldTwo) {
     EXPECT_EQ(lastMessage(),
               "Field 2: only 2 points lie within the thresholds and the constraint range; at least 3 are needed.");
     EXPECT_FALSE(f.txtNum[0].text.empty());
+}
+
+}  // namespace
+}  // namespace tarvel::analysis
+
+namespace tarvel::analysis {
+namespace {
+
+// Odd settings a user may type: the run either completes or ends with a
+// message, and no box ever shows NaN or infinity.
+TEST_F(Run, OddSettingsNeverCrashOrShowNonNumbers) {
+    struct Setting {
+        const char* what;
+        std::function<void(form::StatsForm&)> apply;
+    };
+    const std::vector<Setting> settings = {
+        {"huge scale", [](form::StatsForm& f) { f.txtScaleY.text = "1e300"; }},
+        {"overflowing scale", [](form::StatsForm& f) { f.txtScaleY2.text = "1e999"; }},
+        {"zero scale", [](form::StatsForm& f) { f.txtScaleY.text = "0"; }},
+        {"negative scale", [](form::StatsForm& f) { f.txtScaleY.text = "-1"; }},
+        {"tiny scale", [](form::StatsForm& f) { f.txtScaleY.text = "1e-9"; }},
+        {"regressor scale 0", [](form::StatsForm& f) { f.txtScaleX.text = "0"; }},
+        {"crossed thresholds", [](form::StatsForm& f) { f.txtLthresh.text = "300"; f.txtUThresh.text = "100"; }},
+        {"one-value band", [](form::StatsForm& f) { f.txtLthresh.text = "0"; f.txtUThresh.text = "0"; }},
+        {"crossed limits", [](form::StatsForm& f) { f.txtLowerLimit.text = "7"; f.txtUpperLimit.text = "2"; }},
+        {"iterations text", [](form::StatsForm& f) { f.txtIter.text = "abc"; }},
+        {"iterations huge", [](form::StatsForm& f) { f.txtIter.text = "1e12"; }},
+        {"probability text", [](form::StatsForm& f) { for (auto& b : f.txtGProb) b.text = "x"; }},
+        {"probability tiny", [](form::StatsForm& f) { for (auto& b : f.txtGProb) b.text = "1e-300"; }},
+        {"probability near 1", [](form::StatsForm& f) { for (auto& b : f.txtGProb) b.text = "0.9999999999"; }},
+    };
+    const Field a = makeField(7, 300, 185, -3), b = makeField(8, 300, 172, -1.8);
+    for (const auto& s : settings) {
+        form::ScriptedDialogs d;
+        form::StatsForm g(d);
+        ASSERT_TRUE(form::chooseShapefile(g, 0, chooseField(0, a.yield, a.elev, a.speed)));
+        ASSERT_TRUE(form::chooseShapefile(g, 1, chooseField(1, b.yield, b.elev, b.speed)));
+        g.cmbSource.SetListIndex(0);
+        g.cmbSource2.SetListIndex(0);
+        g.chkPlotGraphs.value = g.chkRLS.value = g.chkLimits.value = 1;
+        for (auto* c : {&g.cmbRegress, &g.cmbRegress2}) c->SetListIndex(1);
+        for (auto* c : {&g.cmbRange, &g.cmbRange2}) c->SetListIndex(2);
+        s.apply(g);
+        cmdExecute_Click(g);
+        for (int i = 0; i < 4; ++i) cmdReCalc_Click(g, i);
+        cmdResetThresholds_Click(g);
+        for (const auto* arr : {&g.txtNum, &g.txtMin, &g.txtMax, &g.txtAvg, &g.txtProb, &g.txt95, &g.txt05,
+                                &g.txtSlope, &g.txtInt}) {
+            for (const auto& box : *arr) {
+                EXPECT_EQ(box.text.find("nan"), std::string::npos) << s.what;
+                EXPECT_EQ(box.text.find("inf"), std::string::npos) << s.what;
+            }
+        }
+        for (const form::TextBox* box : {&g.txtMeansTest, &g.txtMeanspValue, &g.txtVarianceTest, &g.txtTs1,
+                                         &g.txtTs1_2, &g.txtChiSqr, &g.txtNormTest, &g.txtHistMin, &g.txtYH1})
+            EXPECT_EQ(box->text.find("nan"), std::string::npos) << s.what;
+        for (const auto& m : d.messages) {
+            EXPECT_EQ(m.find("nan"), std::string::npos) << s.what << ": " << m;
+            EXPECT_EQ(m.find("inf"), std::string::npos) << s.what << ": " << m;
+        }
+    }
 }
 
 }  // namespace

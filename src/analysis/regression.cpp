@@ -86,7 +86,6 @@ void Regression(form::StatsForm& f, const std::string& Sname, double& aa, double
     // Least-squares pass
     double n = 0, Sx = 0, Sxx = 0, Sy = 0, Syy = 0, Sxy = 0;
     double yLow = INFINITY, yHigh = -INFINITY, xLow = INFINITY, xHigh = -INFINITY;
-    long retainedShapes = 0;
     if (retainedYield) retainedYield->clear();
     for (long i = 0; i < S; ++i) {
         const double y = yScale * (*col.y)[i];
@@ -98,7 +97,6 @@ void Regression(form::StatsForm& f, const std::string& Sname, double& aa, double
         if (y < s.fieldMin) s.fieldMin = static_cast<float>(y);
         if (!retained(y)) continue;
         const double w = itype == 1 ? 1.0 : static_cast<double>(s.inlierWeights[i]);
-        ++retainedShapes;
         if (retainedYield) retainedYield->push_back(y);
         if (w == 0) continue;
         n += w;
@@ -153,9 +151,11 @@ void Regression(form::StatsForm& f, const std::string& Sname, double& aa, double
     s.slopeVariance = static_cast<float>(((vy - cxy * slope) / (N - 2)) / vx);
     aa = ybar - xbar * slope;
 
-    // Moments: every retained shape once, whatever its weight.
+    // Moments and residual variance in one more pass over the retained
+    // shapes: each counts once, whatever its weight.
     const double sd = s.fieldStdDev;
     float sum3 = 0, sum4 = 0;
+    double ss = 0;
     for (long i = 0; i < S; ++i) {
         if (!passesRange(i)) continue;
         const double y = yScale * (*col.y)[i];
@@ -164,22 +164,13 @@ void Regression(form::StatsForm& f, const std::string& Sname, double& aa, double
         const double z2 = z * z;
         sum3 = static_cast<float>(sum3 + z2 * z);
         sum4 = static_cast<float>(sum4 + z2 * z2);
-    }
-    s.fieldSkewness = static_cast<float>(sum3 / N);
-    s.fieldKurtosis = static_cast<float>(sum4 / N - 3.0);
-
-    // Residual variance: every retained shape with weight 1.
-    double ss = 0;
-    for (long i = 0; i < S; ++i) {
-        if (!passesRange(i)) continue;
-        const double y = yScale * (*col.y)[i];
-        if (!retained(y)) continue;
         const double x = xScale * (*col.x)[i];
         const double e = y - aa - m * x;
         ss += e * e;
     }
+    s.fieldSkewness = static_cast<float>(sum3 / N);
+    s.fieldKurtosis = static_cast<float>(sum4 / N - 3.0);
     sres = ss / (N - 2);
-    (void)retainedShapes;
 }
 
 }  // namespace tarvel::analysis

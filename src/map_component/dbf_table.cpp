@@ -84,34 +84,6 @@ bool visitRecords(const DbfLayout& layout, long count, unsigned parts, Visit&& v
     return !stop;
 }
 
-// A numeric cell of up to 16 bytes read the fast way: the 16 bytes that end
-// with the cell, those in front of it made spaces. The record buffer has
-// kFrontSlack bytes before the first record, so the load stays inside it.
-class RightAlignedCell {
-public:
-    explicit RightAlignedCell(const DbfField& f) : usable_(f.width <= 16), end_(f.offset + f.width) {
-        const int before = 16 - f.width;  // bytes in front of the cell
-        for (int k = 0; k < before && usable_; ++k) {
-            std::uint64_t& mask = k < 8 ? mask1_ : mask2_;
-            mask |= std::uint64_t{0xFF} << (8 * (k % 8));
-        }
-    }
-    bool parse(const unsigned char* record, bool integer, double& value) const {
-        if (!usable_) return false;
-        std::uint64_t a, b;
-        std::memcpy(&a, record + end_ - 16, 8);
-        std::memcpy(&b, record + end_ - 8, 8);
-        constexpr std::uint64_t spaces = 0x2020202020202020ULL;
-        return parseRightAligned16((a & ~mask1_) | (spaces & mask1_), (b & ~mask2_) | (spaces & mask2_),
-                                   integer, value);
-    }
-
-private:
-    bool usable_;
-    int end_;
-    std::uint64_t mask1_ = 0, mask2_ = 0;
-};
-
 // A cell's bytes as the table's own reader sees them: up to the first NUL.
 std::string_view cellText(const unsigned char* record, const DbfField& f) {
     const char* p = reinterpret_cast<const char*>(record) + f.offset;
@@ -178,7 +150,9 @@ bool readDbfNumbers(const DbfLayout& layout, int field, CellRule rule, long coun
     if (field < 0 || field >= static_cast<int>(layout.fields.size()) || count < 0) return false;
     const DbfField& f = layout.fields[static_cast<std::size_t>(field)];
     std::vector<double> values(static_cast<std::size_t>(count), 0.0);
-    const RightAlignedCell fast(f);
+    const FixedCellParser fast(f.width, f.decimals, rule == CellRule::Integer);
+    const bool fastUsable = rule != CellRule::Text && fast.usable();
+    const int cellEnd = f.offset + f.width;
     const unsigned parts = partsFor(count);
     // Cells without a number and deleted records, listed by part.
     std::vector<std::vector<long>> noNumber(parts), deletedByPart(parts);
@@ -189,7 +163,8 @@ bool readDbfNumbers(const DbfLayout& layout, int field, CellRule rule, long coun
             return true;
         }
         double v = 0;
-        if (rule != CellRule::Text && fast.parse(record, rule == CellRule::Integer, v)) {
+        // The 16 bytes ending with the cell start inside the buffer (kFrontSlack).
+        if (fastUsable && fast.parse(record + cellEnd - 16, v)) {
             values[static_cast<std::size_t>(i)] = v;
             return true;
         }

@@ -17,111 +17,66 @@ constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// Eight ASCII digits (the first in the lowest byte) as their number, by
-// pairing neighbours: 8 digits -> 4 two-digit -> 2 four-digit -> 1 value.
-std::uint64_t eightDigits(std::uint64_t chars) {
-    std::uint64_t v = chars - 0x3030303030303030ULL;
+// Plain "[-]digits[.digits]" with at most 19 digits whose integer mantissa m
+// fits 53 bits: m and 10^k are both exact doubles, so one division is the
+// correctly rounded value. False when the text needs the general parser.
+bool parsePlainDecimal(const char* p, const char* end, double& value) {
+    bool negative = false;
+    if (p < end && *p == '-') {
+        negative = true;
+        ++p;
+    }
+    std::uint64_t mantissa = 0;
+    int digits = 0, decimals = 0;
+    bool point = false;
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (c >= '0' && c <= '9') {
+            if (++digits > 19) return false;
+            mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+            decimals += point ? 1 : 0;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || mantissa > (std::uint64_t{1} << 53) || decimals > 22) return false;
+    const double v = static_cast<double>(mantissa) / kPow10[decimals];
+    value = negative ? -v : v;
+    return true;
+}
+
+// Eight digit values 0..9 (the first in the lowest byte) as their number,
+// by pairing neighbours: 8 digits -> 4 two-digit -> 2 four-digit -> 1.
+std::uint64_t eightDigitValues(std::uint64_t v) {
     v = (v * 10) + (v >> 8);
     return (((v & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
             (((v >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
            32;
 }
 
-// Plain "[-]digits[.digits]" with 1 to 16 digits: the digits, right-aligned
-// in a field of '0's, become the integer mantissa m eight at a time. When m
-// fits 53 bits, m and 10^k are both exact doubles, so one division gives the
-// correctly rounded value. False when the text needs the general parser.
-bool parsePlainDecimal(const char* p, const char* end, double& value) {
-    const bool negative = p < end && *p == '-';
-    p += negative ? 1 : 0;
-    const std::size_t length = static_cast<std::size_t>(end - p);
-    if (length == 0 || length > 17) return false;
-    const char* point = static_cast<const char*>(std::memchr(p, '.', length));
-    const std::size_t digits = point ? length - 1 : length;
-    if (digits == 0 || digits > 16) return false;
-    char field[16];
-    std::memset(field, '0', sizeof field);
-    char* out = field + (16 - digits);
-    for (const char* q = p; q < end; ++q) {
-        if (q == point) continue;
-        if (static_cast<unsigned char>(*q - '0') > 9) return false;
-        *out++ = *q;
-    }
-    std::uint64_t high, low;
-    std::memcpy(&high, field, 8);
-    std::memcpy(&low, field + 8, 8);
-    const std::uint64_t mantissa = eightDigits(high) * 100000000ULL + eightDigits(low);
-    const int decimals = point ? static_cast<int>(end - point - 1) : 0;
-    if (mantissa > (std::uint64_t{1} << 53)) return false;
-    const double v = static_cast<double>(mantissa) / kPow10[decimals];
-    value = negative ? -v : v;
-    return true;
-}
+#if defined(__SIZEOF_INT128__)
+using U128 = unsigned __int128;
 
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7FULL;
-
-// 0x80 in each byte of v that is zero (exact, no false hits).
-std::uint64_t zeroBytes(std::uint64_t v) { return ~(((v & kLows) + kLows) | v | kLows); }
-std::uint64_t bytesEqual(std::uint64_t v, unsigned char c) { return zeroBytes(v ^ (kOnes * c)); }
-// 0x80 in each byte that is an ASCII digit; every byte must be below 0x80.
-std::uint64_t digitBytes(std::uint64_t v) {
-    return (v + kOnes * (0x80 - '0')) & ~(v + kOnes * (0x80 - '9' - 1)) & kHighs;
+constexpr U128 everyByte(unsigned char c) {
+    U128 r = 0;
+    for (int i = 0; i < 16; ++i) r = (r << 8) | c;
+    return r;
 }
-// The 0x80 flags of eight bytes as eight bits, bit k for byte k.
-unsigned flagBits(std::uint64_t flags) {
-    return static_cast<unsigned>(((flags & kHighs) * 0x0002040810204081ULL) >> 56);
+U128 join(const std::uint64_t (&words)[2]) { return (U128{words[1]} << 64) | words[0]; }
+void split(U128 v, std::uint64_t (&words)[2]) {
+    words[0] = static_cast<std::uint64_t>(v);
+    words[1] = static_cast<std::uint64_t>(v >> 64);
 }
-// Flags widened to whole bytes of 0xFF.
-std::uint64_t flagBytes(std::uint64_t flags) { return ((flags & kHighs) >> 7) * 0xFF; }
+// Bytes [from, to) of 16 as a mask.
+U128 byteRange(int from, int to) {
+    auto below = [](int k) { return k >= 16 ? ~U128{0} : (U128{1} << (8 * k)) - 1; };
+    return below(to) & ~below(from);
+}
+#endif
 
 }  // namespace
-
-bool parseRightAligned16(std::uint64_t first8, std::uint64_t last8, bool integer, double& value) {
-#if defined(__SIZEOF_INT128__)
-    if constexpr (std::endian::native != std::endian::little) return false;
-    if ((first8 | last8) & kHighs) return false;
-    const std::uint64_t digit1 = digitBytes(first8), digit2 = digitBytes(last8);
-    auto bits = [](std::uint64_t a, std::uint64_t b) { return flagBits(a) | (flagBits(b) << 8); };
-    const unsigned digits = bits(digit1, digit2);
-    const unsigned spaces = bits(bytesEqual(first8, ' '), bytesEqual(last8, ' '));
-    const unsigned minus = bits(bytesEqual(first8, '-'), bytesEqual(last8, '-'));
-    const unsigned point = bits(bytesEqual(first8, '.'), bytesEqual(last8, '.'));
-    // Spaces only in front, a minus only right after them, one point at most.
-    if ((digits | spaces | minus | point) != 0xFFFF || digits == 0 || (spaces & (spaces + 1)) != 0 ||
-        (minus != 0 && minus != spaces + 1) || (point & (point - 1)) != 0 || (integer && point != 0))
-        return false;
-    // Every byte that is not a digit becomes '0'; then the point is taken
-    // out by moving the bytes in front of it one place on.
-    using U128 = unsigned __int128;
-    const std::uint64_t other1 = flagBytes(~digit1), other2 = flagBytes(~digit2);
-    const std::uint64_t zeros = kOnes * '0';
-    U128 text = (U128{(last8 & ~other2) | (zeros & other2)} << 64) | ((first8 & ~other1) | (zeros & other1));
-    int decimals = 0;
-    if (point != 0) {
-        const int p = std::countr_zero(point);
-        const U128 before = p == 0 ? 0 : (U128{1} << (8 * p)) - 1;
-        const U128 after = p == 15 ? 0 : ~((U128{1} << (8 * (p + 1))) - 1);
-        text = ((text & before) << 8) | (text & after) | '0';
-        decimals = 15 - p;
-    }
-    const std::uint64_t mantissa = eightDigits(static_cast<std::uint64_t>(text)) * 100000000ULL +
-                                   eightDigits(static_cast<std::uint64_t>(text >> 64));
-    if (mantissa > (std::uint64_t{1} << 53)) return false;
-    if (integer) {
-        const auto n = static_cast<std::int64_t>(mantissa);
-        value = static_cast<double>(minus ? -n : n);
-    } else {
-        const double v = static_cast<double>(mantissa) / kPow10[decimals];
-        value = minus ? -v : v;
-    }
-    return true;
-#else
-    (void)first8, (void)last8, (void)integer, (void)value;
-    return false;
-#endif
-}
 
 std::string_view trimBlanks(std::string_view text) {
     std::size_t b = 0, e = text.size();
@@ -145,7 +100,7 @@ bool parseDecimal(std::string_view text, double& value) {
         if (p < end && (*p == '-' || *p == '+')) return false;
     }
     if (parsePlainDecimal(p, end, value)) return true;
-    // Only digits, sign, point and exponent are a number here; from_chars
+    // Only digits, sign, point and exponent make a number here; from_chars
     // alone would also take "inf", "nan" and "infinity".
     for (const char* q = p; q < end; ++q) {
         const char c = *q;
@@ -174,6 +129,68 @@ bool parseInteger(std::string_view text, double& value) {
     // parse of the same digits does; -0 becomes +0 as an integer does.
     value = static_cast<double>(negative ? -n : n);
     return true;
+}
+
+FixedCellParser::FixedCellParser(int width, int decimals, bool integer) {
+#if defined(__SIZEOF_INT128__)
+    if constexpr (std::endian::native != std::endian::little) return;
+    integer_ = integer;
+    point_ = !integer && decimals > 0;
+    decimals_ = point_ ? decimals : 0;
+    usable_ = width >= 1 && width <= 16 && decimals_ < width;
+    if (!usable_) return;
+    split(byteRange(0, 16 - width), front_);
+    if (point_) {
+        const int p = 15 - decimals_;
+        split(byteRange(p, p + 1), pointByte_);
+        split(byteRange(0, p), before_);
+        split(byteRange(p + 1, 16), after_);
+    }
+#else
+    (void)width, (void)decimals, (void)integer;
+#endif
+}
+
+bool FixedCellParser::parse(const unsigned char* cell16, double& value) const {
+#if defined(__SIZEOF_INT128__)
+    if (!usable_) return false;
+    U128 x;
+    std::memcpy(&x, cell16, sizeof x);
+    const U128 front = join(front_);
+    x = (x & ~front) | (everyByte(' ') & front);
+    if (point_) {
+        // The point must sit where the column puts it; the bytes in front
+        // of it move up one place, so the digits stand together.
+        const U128 pointByte = join(pointByte_);
+        if ((x & pointByte) != (everyByte('.') & pointByte)) return false;
+        x = ((x & join(before_)) << 8) | (x & join(after_)) | ' ';
+    }
+    // Digits become 0..9; every other byte gets its top bit flagged.
+    const U128 y = x ^ everyByte('0');
+    const U128 flags = ((((y & everyByte(0x7F)) + everyByte(0x76)) | y) & everyByte(0x80)) >> 7;
+    const U128 other = (flags << 8) - flags;  // 0xFF in each byte that is not a digit
+    // Those bytes must all lie in front, and be spaces with perhaps a '-'
+    // as the last of them.
+    if ((other & (other + 1)) != 0 || other == ~U128{0}) return false;
+    const U128 nonSpace = (x ^ everyByte(' ')) & other;
+    const bool minus = nonSpace != 0;
+    if (minus && nonSpace != (everyByte('-' ^ ' ') & (other ^ (other >> 8)))) return false;
+    const U128 digits = y & ~other;
+    const std::uint64_t mantissa = eightDigitValues(static_cast<std::uint64_t>(digits)) * 100000000ULL +
+                                   eightDigitValues(static_cast<std::uint64_t>(digits >> 64));
+    if (mantissa > (std::uint64_t{1} << 53)) return false;
+    const auto n = static_cast<std::int64_t>(mantissa);
+    if (integer_) {
+        value = static_cast<double>(minus ? -n : n);  // -0 is 0, as an integer
+    } else {
+        const double v = static_cast<double>(n) / kPow10[decimals_];
+        value = minus ? -v : v;
+    }
+    return true;
+#else
+    (void)cell16, (void)value;
+    return false;
+#endif
 }
 
 bool parseTextNumber(std::string_view text, double& value) {

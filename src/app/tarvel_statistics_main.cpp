@@ -1,0 +1,53 @@
+// tarvel-statistics [FIELD1.shp [FIELD2.shp]]
+// Opens the statistics window. Files named on the command line are chosen
+// for Field 1 and Field 2 at start, as their file buttons would choose them.
+#include <cstdio>
+
+#include <QApplication>
+#include <QStringList>
+#include <QStyleFactory>
+
+#include "stats_window/form/form_events.h"
+#include "stats_window/form/stats_form.h"
+#include "stats_window/window/qt_dialogs.h"
+#include "stats_window/window/stats_window.h"
+
+namespace {
+
+const char* const kUsage =
+    "usage: tarvel-statistics [FIELD1.shp [FIELD2.shp]]\n"
+    "Opens the statistics window; the files given are chosen for Field 1 and Field 2.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);  // takes Qt's own options (-platform, ...) off the list
+    QApplication::setApplicationName(QString::fromUtf8(tarvel::form::kAppTitle));
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
+
+    QStringList files = QApplication::arguments().mid(1);
+    if (files.contains(QStringLiteral("--help")) || files.contains(QStringLiteral("-h"))) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (files.size() > 2) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+
+    tarvel::window::QtDialogs dialogs;
+    tarvel::form::StatsForm form(dialogs);
+    tarvel::window::StatsWindow window(form);
+    dialogs.setParentWidget(&window);
+    window.placeAtStart();
+    window.show();
+
+    for (int field = 0; field < files.size(); ++field) {
+        std::string why;
+        const std::string path = files[field].toStdString();
+        if (!tarvel::form::chooseShapefile(form, field, path, &why) && !why.empty())
+            std::fprintf(stderr, "tarvel-statistics: %s: %s\n", path.c_str(), why.c_str());
+    }
+    window.showForm();
+    return QApplication::exec();
+}

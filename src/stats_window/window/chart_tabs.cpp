@@ -1,0 +1,195 @@
+// SSTab1: "Histograms", "Plots" and "Analysis" (the histogram and slope tests).
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "charts/linear_plots.h"
+#include "stats_window/window/chart_tabs.h"
+#include "stats_window/window/result_panels.h"
+#include "stats_window/window/window_look.h"
+
+namespace tarvel::window {
+
+namespace {
+
+const QColor kLabelBlue(0, 0, 255);
+
+// A range or axis label: a bold blue text box without a frame, on the
+// panel's background.
+QLineEdit* rangeLabel(FormBinder& b, form::TextBox& t, const QString& name, Qt::Alignment align) {
+    QLineEdit* w = b.textBox(t, name);
+    w->setFrame(false);
+    w->setAlignment(align);
+    setBoldTextColor(w, kLabelBlue);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Base, pal.color(QPalette::Window));
+    w->setPalette(pal);
+    w->setFixedWidth(64);
+    return w;
+}
+
+QWidget* histogramsPage(FormBinder& b, form::StatsForm& f, const WindowActions& actions,
+                        std::array<QWidget*, 7>& panels) {
+    QFrame* panel = capturePanel(2, panels);
+    auto* layout = new QVBoxLayout(panel);
+    tightLayout(layout, 3, 2);
+    layout->addWidget(b.pictureBox(f.picHist[0], "picHist(0)"), 1);
+    layout->addWidget(b.pictureBox(f.picHist[1], "picHist(1)"), 1);
+    auto* range = new QHBoxLayout;
+    range->addWidget(rangeLabel(b, f.txtHistMin, "txtHistMin", Qt::AlignLeft));
+    range->addStretch(1);
+    range->addWidget(rangeLabel(b, f.txtHistMax, "txtHistMax", Qt::AlignRight));
+    layout->addLayout(range);
+    return pageWithSaveButtons(panel, b, f, actions, {2});
+}
+
+// A line-box strip inside a plot: "Slope:" and "Intcpt:" with their boxes.
+QWidget* lineStrip(FormBinder& b, form::StatsForm& f, form::Frame& strip, const char* name,
+                   int i, Rgb background) {
+    QWidget* w = b.strip(strip, name);
+    setBackground(w, background);
+    auto* row = new QHBoxLayout(w);
+    tightLayout(row, 1, 2);
+    row->addWidget(caption(QStringLiteral("Slope:")));
+    QLineEdit* slope = b.textBox(f.txtSlope[i], indexed("txtSlope", i));
+    QLineEdit* intercept = b.textBox(f.txtInt[i], indexed("txtInt", i));
+    for (QLineEdit* box : {slope, intercept}) box->setFixedWidth(58);
+    row->addWidget(slope);
+    row->addWidget(caption(QStringLiteral("Intcpt:")));
+    row->addWidget(intercept);
+    w->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return w;
+}
+
+// A scatter plot with its least-squares strip at the top left and its
+// robust-line strip at the bottom right, where the points are fewest.
+QWidget* plotBox(FormBinder& b, form::StatsForm& f, int k) {
+    const Rgb bg = k == 0 ? form::kField1Color : form::kField2Color;
+    PictureBoxWidget* plot = b.pictureBox(f.picLine[k], indexed("picLine", k));
+    auto* layout = new QVBoxLayout(plot);
+    tightLayout(layout, 1, 0);
+    layout->addWidget(lineStrip(b, f, k == 0 ? f.Picture1 : f.Picture2,
+                                k == 0 ? "Picture1" : "Picture2", k, bg),
+                      0, Qt::AlignLeft | Qt::AlignTop);
+    layout->addStretch(1);
+    layout->addWidget(lineStrip(b, f, k == 0 ? f.Picture3 : f.Picture4,
+                                k == 0 ? "Picture3" : "Picture4", k + 2, bg),
+                      0, Qt::AlignRight | Qt::AlignBottom);
+    return plot;
+}
+
+QWidget* plotsPage(FormBinder& b, form::StatsForm& f, const WindowActions& actions,
+                   std::array<QWidget*, 7>& panels) {
+    QFrame* panel = capturePanel(4, panels);
+    auto* grid = new QGridLayout(panel);
+    tightLayout(grid, 3, 2);
+    auto yLabels = [&](form::TextBox& high, const char* highName, form::TextBox& low,
+                       const char* lowName) {
+        auto* column = new QVBoxLayout;
+        column->setSpacing(0);
+        QLineEdit* h = rangeLabel(b, high, highName, Qt::AlignRight);
+        QLineEdit* l = rangeLabel(b, low, lowName, Qt::AlignRight);
+        for (QLineEdit* w : {h, l}) w->setFixedWidth(44);
+        column->addWidget(h);
+        column->addStretch(1);
+        column->addWidget(l);
+        return column;
+    };
+    grid->addLayout(yLabels(f.txtYH1, "txtYH1", f.txtYL1, "txtYL1"), 0, 0);
+    grid->addWidget(plotBox(b, f, 0), 0, 1);
+    grid->addLayout(yLabels(f.txtYH2, "txtYH2", f.txtYL2, "txtYL2"), 1, 0);
+    grid->addWidget(plotBox(b, f, 1), 1, 1);
+    grid->setRowStretch(0, 1);
+    grid->setRowStretch(1, 1);
+    grid->setColumnStretch(1, 1);
+
+    QPushButton* yScale = b.button(f.cmdYScale, "cmdYScale", [&f] { charts::cmdYScale_Click(f); });
+    yScale->setFixedWidth(44);
+    grid->addWidget(yScale, 2, 0);
+    auto* xAxis = new QHBoxLayout;
+    xAxis->addWidget(rangeLabel(b, f.txtLineMin, "txtLineMin", Qt::AlignLeft));
+    xAxis->addStretch(1);
+    xAxis->addWidget(b.button(f.cmdXScale, "cmdXScale", [&f] { charts::cmdXScale_Click(f); }));
+    xAxis->addStretch(1);
+    xAxis->addWidget(rangeLabel(b, f.txtLineMax, "txtLineMax", Qt::AlignRight));
+    grid->addLayout(xAxis, 2, 1);
+    return pageWithSaveButtons(panel, b, f, actions, {4});
+}
+
+QWidget* testsPage(FormBinder& b, form::StatsForm& f, const WindowActions& actions,
+                   std::array<QWidget*, 7>& panels) {
+    QFrame* panel = capturePanel(6, panels);
+    auto* layout = new QVBoxLayout(panel);
+    tightLayout(layout, 4, 4);
+    const QString stat = QStringLiteral("Test Statistic"), df = QStringLiteral("Degrees of Freedom"),
+                  p = QStringLiteral("p-Value");
+    layout->addWidget(captionedRowFrame(b, QStringLiteral("Equivalence of Histograms"),
+                                        {{stat, {{&f.txtChiSqr, "txtChiSqr"}}},
+                                         {df, {{&f.txtdFChi, "txtdFChi"}}},
+                                         {p, {{&f.txtPChi, "txtPChi"}}}}));
+
+    // The three sub-frames are framed rows with their caption at the left,
+    // under one line of column captions.
+    auto* slopes = new QGroupBox(QStringLiteral(" Equivalence of Slopes"));
+    auto* grid = new QGridLayout(slopes);
+    tightLayout(grid, 4, 2);
+    int col = 1;
+    for (const QString& c : {stat, df, p}) {
+        QLabel* label = caption(breakNearMiddle(c));
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+        grid->addWidget(label, 0, col++);
+    }
+    struct SlopeRow {
+        const char* title;
+        Rgb background;
+        form::TextBox *t, *d, *pv;
+        const char *tn, *dn, *pn;
+    };
+    const SlopeRow rows[] = {
+        {"Field 1 versus 0", form::kField1Color, &f.txtTs1, &f.txtdF1, &f.txtPvalue1, "txtTs1",
+         "txtdF1", "txtPvalue1"},
+        {"Field 2 versus 0", form::kField2Color, &f.txtTs2, &f.txtdF2, &f.txtpValue2, "txtTs2",
+         "txtdF2", "txtpValue2"},
+        {"Field 1 vs Field 2", kPanelGrey, &f.txtTs1_2, &f.txtdF1_2, &f.txtpValue1_2, "txtTs1_2",
+         "txtdF1_2", "txtpValue1_2"},
+    };
+    int row = 1;
+    for (const SlopeRow& r : rows) {
+        auto* sub = new QFrame;
+        sub->setObjectName(QString::fromLatin1(r.title));
+        sub->setFrameStyle(QFrame::StyledPanel | QFrame::Plain);
+        setBackground(sub, r.background);
+        grid->addWidget(sub, row, 0, 1, 4);
+        auto* boxes = new QGridLayout(sub);
+        tightLayout(boxes, 3, 2);
+        boxes->addWidget(caption(QString::fromLatin1(r.title)), 0, 0);
+        int c = 1;
+        for (auto [box, name] : {std::pair{r.t, r.tn}, {r.d, r.dn}, {r.pv, r.pn}}) {
+            boxes->addWidget(resultBox(b, *box, QString::fromLatin1(name)), 0, c);
+            boxes->setColumnStretch(c++, 1);
+        }
+        boxes->setColumnMinimumWidth(0, 104);
+        ++row;
+    }
+    // The column captions stand over the boxes of the rows below.
+    grid->setColumnMinimumWidth(0, 104);
+    for (int c = 1; c <= 3; ++c) grid->setColumnStretch(c, 1);
+    layout->addWidget(slopes);
+    layout->addStretch(1);
+    return pageWithSaveButtons(panel, b, f, actions, {6});
+}
+
+}  // namespace
+
+QWidget* buildChartStrip(FormBinder& b, form::StatsForm& f, const WindowActions& actions,
+                         std::array<QWidget*, 7>& panels) {
+    QTabWidget* tabs = b.tabStrip(f.SSTab1, "SSTab1");
+    const auto& captions = f.SSTab1.captions;
+    tabs->addTab(histogramsPage(b, f, actions, panels), QString::fromStdString(captions.at(0)));
+    tabs->addTab(plotsPage(b, f, actions, panels), QString::fromStdString(captions.at(1)));
+    tabs->addTab(testsPage(b, f, actions, panels), QString::fromStdString(captions.at(2)));
+    return tabs;
+}
+
+}  // namespace tarvel::window

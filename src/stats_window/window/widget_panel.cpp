@@ -1,0 +1,23 @@
+#include "stats_window/window/widget_panel.h"
+
+#include <QPixmap>
+
+namespace tarvel::window {
+
+QSizeF WidgetPanel::innerSize() const {
+    if (!panel_) return {};
+    return QSizeF(panel_->size()) * panel_->devicePixelRatioF();
+}
+
+QImage WidgetPanel::copyPixels(int w, int h) const {
+    if (!panel_ || w <= 0 || h <= 0) return {};
+    // The panel paints itself and its children into a pixmap of its own
+    // size: what it shows, even while another tab is in front.
+    const QPixmap pixels = panel_->grab(QRect(QPoint(0, 0), panel_->size()));
+    if (pixels.isNull()) return {};
+    QImage image = pixels.toImage();
+    image.setDevicePixelRatio(1);
+    return image.copy(0, 0, w, h);
+}
+
+}  // namespace tarvel::window

@@ -1,0 +1,146 @@
+// The field map view: the model's layers painted bottom first, points in
+// their per-shape colours, the extents fitted with the aspect ratio kept,
+// and a repaint when the model changes.
+#include <set>
+
+#include <QTabWidget>
+
+#include "map_component/map_model.h"
+#include "map_component/widget/map_render.h"
+#include "map_component/widget/map_widget.h"
+#include "window_fixture.h"
+
+namespace tarvel::test {
+namespace {
+
+using mapview::fitExtents;
+using mapview::renderMap;
+
+TEST(FitExtentsTest, KeepsTheAspectRatioAndCentres) {
+    struct Case {
+        map::Extents e;
+        QSize size;
+        double scale;
+    };
+    const Case cases[] = {
+        {{0, 0, 10, 10}, {220, 120}, 11},   // height decides: (120 - 2*5) / 10
+        {{0, 0, 100, 10}, {120, 220}, 1.1},  // width decides
+        {{5, 5, 5, 25}, {100, 50}, 2},       // no width: the height decides
+        {{3, 4, 3, 4}, {100, 50}, 1},        // one point
+    };
+    for (const Case& c : cases) {
+        const mapview::MapTransform t = fitExtents(c.e, c.size, 5);
+        EXPECT_NEAR(t.scale, c.scale, 1e-12);
+        const QPointF centre = t.toPixel((c.e.xMin + c.e.xMax) / 2, (c.e.yMin + c.e.yMax) / 2);
+        EXPECT_NEAR(centre.x(), c.size.width() / 2.0, 1e-9);
+        EXPECT_NEAR(centre.y(), c.size.height() / 2.0, 1e-9);
+        // North is up.
+        EXPECT_LT(t.toPixel(c.e.xMin, c.e.yMax).y(), t.toPixel(c.e.xMin, c.e.yMin).y() + 1e-9);
+    }
+}
+
+class MapRenderTest : public ::testing::Test {
+protected:
+    // Four points at the corners of a 10 x 5 rectangle and one in its middle.
+    void SetUp() override {
+        PointTable t = tableOf({{"V", {0, 1, 2, 3, 4}}});
+        path = files.write("corners", t);
+    }
+    TempShapefiles files;
+    std::string path;
+};
+
+TEST_F(MapRenderTest, EmptyModelIsAllBackground) {
+    map::MapModel model;
+    const QImage img = renderMap(model, QSize(30, 20), Qt::white);
+    EXPECT_EQ(img.size(), QSize(30, 20));
+    EXPECT_EQ(img.pixelColor(15, 10), QColor(Qt::white));
+}
+
+TEST_F(MapRenderTest, PointsAreDotsInTheirShapesFillColours) {
+    map::Shapefile sf;
+    ASSERT_TRUE(sf.Open(path));
+    map::MapModel model;
+    const int h = model.AddLayer(sf, true);
+    ASSERT_GE(h, 0);
+    map::ColorScheme scheme;
+    scheme.layerHandle = h;
+    scheme.fieldIndex = 0;
+    scheme.AddBreak({"test", rgb(255, 255, 0), rgb(0, 64, 0), 0, 4});
+    ASSERT_TRUE(model.ApplyLegendColors(scheme));
+
+    // The fixture puts point r at (r mod 50, r div 50): x = 0 .. 4 on one row.
+    const QSize size(100, 40);
+    const QImage img = renderMap(model, size, Qt::white);
+    const mapview::MapTransform t = fitExtents(model.FullExtents(), size, mapview::kMapMargin);
+    const std::vector<map::Point>& pts = sf.ShapePoints();
+    ASSERT_EQ(pts.size(), 5u);
+    for (long i = 0; i < 5; ++i) {
+        const QPointF p = t.toPixel(pts[i].x, pts[i].y);
+        const Rgb c = model.layers().front().shapeFillColors[i];
+        EXPECT_EQ(img.pixelColor(p.toPoint()), QColor(redOf(c), greenOf(c), blueOf(c))) << i;
+    }
+    const QPointF first = t.toPixel(pts[0].x, pts[0].y);
+    EXPECT_EQ(img.pixelColor(first.toPoint() - QPoint(0, 6)), QColor(Qt::white));
+}
+
+TEST_F(MapRenderTest, LaterLayersArePaintedOverEarlierOnes) {
+    map::Shapefile sf;
+    ASSERT_TRUE(sf.Open(path));
+    map::MapModel model;
+    const int bottom = model.AddLayer(sf, true);
+    const int top = model.AddLayer(sf, true);
+    model.SetShapeLayerFillColor(bottom, rgb(255, 0, 0));
+    model.SetShapeLayerFillColor(top, rgb(0, 0, 255));
+    const QSize size(60, 30);
+    const mapview::MapTransform t = fitExtents(model.FullExtents(), size, mapview::kMapMargin);
+    const QPointF p = t.toPixel(sf.ShapePoints()[2].x, sf.ShapePoints()[2].y);
+    EXPECT_EQ(renderMap(model, size, Qt::white).pixelColor(p.toPoint()), QColor(0, 0, 255));
+    model.SetLayerVisible(top, false);
+    EXPECT_EQ(renderMap(model, size, Qt::white).pixelColor(p.toPoint()), QColor(255, 0, 0));
+}
+
+TEST_F(MapRenderTest, TheWidgetRepaintsWhenTheModelChanges) {
+    map::Shapefile sf;
+    ASSERT_TRUE(sf.Open(path));
+    map::MapModel model;
+    const int h = model.AddLayer(sf, true);
+    model.SetShapeLayerFillColor(h, rgb(255, 0, 0));
+    mapview::MapWidget w;
+    w.resize(80, 40);
+    w.setModel(&model);
+    auto countOf = [&](const QColor& c) {
+        const QImage& img = w.mapImage();
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) n += img.pixelColor(x, y) == c;
+        return n;
+    };
+    EXPECT_GT(countOf(QColor(255, 0, 0)), 0);
+    model.SetShapeLayerFillColor(h, rgb(0, 128, 0));
+    EXPECT_EQ(countOf(QColor(255, 0, 0)), 0);
+    EXPECT_GT(countOf(QColor(0, 128, 0)), 0);
+    model.RemoveAllLayers();
+    EXPECT_EQ(countOf(QColor(Qt::white)), 80 * 40);
+}
+
+using FieldMapTest = WindowTest;
+
+TEST_F(FieldMapTest, ARunColoursBothFieldMapsOnScreen) {
+    prepareRun();
+    pressCalculate();
+    ASSERT_TRUE(dialogs.messages.empty());
+    for (int k = 0; k < 2; ++k) {
+        showTab(get<QTabWidget>("SSTab2"), 2 + k);
+        auto* w = get<mapview::MapWidget>(k == 0 ? "Fmap(0)" : "Fmap(1)");
+        ASSERT_TRUE(w->isVisible());
+        const QImage img = w->grab().toImage();
+        std::set<QRgb> colours;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) colours.insert(img.pixel(x, y));
+        EXPECT_GT(colours.size(), 10u) << "graded yield colours of field " << k + 1;
+    }
+}
+
+}  // namespace
+}  // namespace tarvel::test

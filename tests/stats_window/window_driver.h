@@ -1,0 +1,34 @@
+#pragma once
+// Driving the statistics window as a user would: clicks, list choices and
+// typing go through the widgets' own signals, so the bindings and events run
+// exactly as on screen.
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QString>
+#include <QTabWidget>
+#include <QWidget>
+
+namespace tarvel::test {
+
+template <typename W>
+W* widget(const QWidget& window, const QString& name) {
+    return window.findChild<W*>(name, Qt::FindChildrenRecursively);
+}
+
+// A click as the user makes it (the button must be enabled and shown).
+void click(QAbstractButton* button);
+// Choosing entry i from a drop-down list.
+void choose(QComboBox* box, int i);
+// Typing a whole new text into a box (replacing what was there).
+void type(QLineEdit* box, const QString& text);
+void typeInCombo(QComboBox* box, const QString& text);
+// Bringing tab i of a strip to the front.
+void showTab(QTabWidget* tabs, int i);
+// Lets the window lay out and paint.
+void settle();
+
+// The index of the first entry of a column list whose text contains `name`; -1 if none.
+int entryContaining(const QComboBox* box, const QString& name);
+
+}  // namespace tarvel::test

@@ -1,0 +1,313 @@
+// The window's events driven by clicks: choosing files, the option switches,
+// a run and what it shows, the recalculation buttons, the colour buttons,
+// "Quit", and that no failure escapes as a crash.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "stats_window/window/caption_group_box.h"
+#include "window_fixture.h"
+
+namespace tarvel::test {
+namespace {
+
+using FileChoiceTest = WindowTest;
+
+TEST_F(FileChoiceTest, ChoosingAFileFillsTheColumnListsAndResetsTheThresholds) {
+    type(get<QLineEdit>("txtLthresh"), "12");
+    type(get<QLineEdit>("txtUThresh"), "80");
+    ASSERT_EQ(f.txtLthresh.text, "12");  // an edit reaches the form at once
+
+    chooseFile(1, field2);
+    EXPECT_TRUE(dialogs.messages.empty());
+    for (const char* name : {"cmbSource2", "cmbRegress2", "cmbRange2"}) {
+        auto* box = get<QComboBox>(name);
+        ASSERT_EQ(box->count(), 3) << name;
+        EXPECT_EQ(box->itemText(0), "0 - YIELD") << name;
+        EXPECT_EQ(box->itemText(1), "1 - ELEV") << name;
+        EXPECT_EQ(box->itemText(2), "2 - SPEED") << name;
+    }
+    EXPECT_EQ(textOf("txtLthresh"), "0");
+    EXPECT_EQ(textOf("txtUThresh"), "99999");
+    EXPECT_EQ(get<QComboBox>("cmbSF2")->currentText().toStdString(), field2);
+    EXPECT_EQ(get<window::CaptionGroupBox>("fraFile2")->caption().toStdString(), field2);
+    // Field 1 is untouched.
+    EXPECT_EQ(get<QComboBox>("cmbSource")->count(), 1);
+    EXPECT_EQ(get<QGroupBox>("fraFile1")->title(), "Field 1");
+    EXPECT_EQ(f.Fmap[1].NumLayers(), 1);
+    EXPECT_EQ(f.Fmap[0].NumLayers(), 0);
+}
+
+TEST_F(FileChoiceTest, ACancelledDialogSaysSoAndChangesNothing) {
+    chooseFile(0, field1);
+    choose(get<QComboBox>("cmbSource"), 0);
+    type(get<QLineEdit>("txtUThresh"), "80");
+
+    click(get<QAbstractButton>("picSF"));  // no answer queued: cancelled
+    ASSERT_EQ(dialogs.messages, std::vector<std::string>{"Dialog was cancelled"});
+    EXPECT_EQ(textOf("txtUThresh"), "80");
+    EXPECT_EQ(get<QComboBox>("cmbSF")->count(), 1);
+    EXPECT_EQ(get<QComboBox>("cmbSource")->currentText(), "0 - YIELD");
+    EXPECT_EQ(get<window::CaptionGroupBox>("fraFile1")->caption().toStdString(), field1);
+    EXPECT_EQ(f.Fmap[0].NumLayers(), 1);
+}
+
+TEST_F(FileChoiceTest, AFileThatCannotBeReadEndsWithTheMessage) {
+    const std::string missing = files.dir().string() + "/missing.shp";
+    chooseFile(0, missing);
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Dialog was cancelled"});
+    EXPECT_EQ(get<QComboBox>("cmbSource")->count(), 1);  // columns not read
+    EXPECT_EQ(get<QComboBox>("cmbSF")->currentText().toStdString(), missing);
+}
+
+TEST_F(FileChoiceTest, EditingTheYieldColumnResetsTheThresholds) {
+    chooseFile(0, field1);
+    type(get<QLineEdit>("txtLthresh"), "5");
+    typeInCombo(get<QComboBox>("cmbSource"), "YIELD");
+    EXPECT_EQ(f.cmbSource.text, "YIELD");
+    EXPECT_EQ(f.cmbSource.listIndex, -1);
+    EXPECT_EQ(textOf("txtLthresh"), "0");
+    EXPECT_EQ(get<QComboBox>("cmbSource")->currentText(), "YIELD");  // the typing stays
+}
+
+TEST_F(FileChoiceTest, ChoosingAColumnFromTheListKeepsTheThresholds) {
+    chooseFile(0, field1);
+    type(get<QLineEdit>("txtLthresh"), "5");
+    choose(get<QComboBox>("cmbSource"), 2);
+    EXPECT_EQ(f.cmbSource.listIndex, 2);
+    EXPECT_EQ(f.cmbSource.text, "2 - SPEED");
+    EXPECT_EQ(textOf("txtLthresh"), "5");
+}
+
+using SwitchTest = WindowTest;
+
+TEST_F(SwitchTest, RegressionAnalysisEnablesTheRegressorControlsWithoutClearingThem) {
+    const char* controlled[] = {"chkRLS", "lblIter", "txtIter", "lblRegress", "lblScaleX",
+                                "cmbRegress", "txtScaleX", "lblRegress2", "lblScaleX2",
+                                "cmbRegress2", "txtScaleX2"};
+    auto* tick = get<QCheckBox>("chkPlotGraphs");
+    click(tick);
+    EXPECT_EQ(f.chkPlotGraphs.value, 1);
+    for (const char* name : controlled) EXPECT_TRUE(get<QWidget>(name)->isEnabled()) << name;
+    EXPECT_FALSE(get<QCheckBox>("chkRLS")->isChecked());
+
+    type(get<QLineEdit>("txtScaleX"), "2.5");
+    click(tick);
+    EXPECT_EQ(f.chkPlotGraphs.value, 0);
+    for (const char* name : controlled) EXPECT_FALSE(get<QWidget>(name)->isEnabled()) << name;
+    EXPECT_EQ(textOf("txtScaleX"), "2.5");
+}
+
+TEST_F(SwitchTest, ConfineToRangeShowsAndHidesTheLimits) {
+    showTab(get<QTabWidget>("SSTab3"), 1);
+    const char* limits[] = {"txtLowerLimit", "txtUpperLimit", "lblLowerLimit", "lblUpperLimit"};
+    click(get<QCheckBox>("chkLimits"));
+    for (const char* name : limits) EXPECT_TRUE(get<QWidget>(name)->isVisible()) << name;
+    EXPECT_EQ(textOf("txtUpperLimit"), "99999");
+    click(get<QCheckBox>("chkLimits"));
+    for (const char* name : limits) EXPECT_FALSE(get<QWidget>(name)->isVisible()) << name;
+    EXPECT_TRUE(get<QWidget>("cmbRange")->isVisible());
+}
+
+TEST_F(SwitchTest, TabChoicesReachTheForm) {
+    showTab(get<QTabWidget>("SSTab2"), 3);
+    EXPECT_EQ(f.SSTab2.tab, 3);
+}
+
+// Every box a run writes, with its window name.
+std::vector<std::pair<std::string, form::TextBox*>> resultBoxes(form::StatsForm& f) {
+    std::vector<std::pair<std::string, form::TextBox*>> boxes;
+    auto array = [&](const char* name, form::TextBox* first, int n) {
+        for (int i = 0; i < n; ++i)
+            boxes.emplace_back(std::string(name) + "(" + std::to_string(i) + ")", first + i);
+    };
+    array("txtNum", f.txtNum.data(), 4);
+    array("txtMin", f.txtMin.data(), 4);
+    array("txtMax", f.txtMax.data(), 4);
+    array("txtAvg", f.txtAvg.data(), 4);
+    array("txtStDev", f.txtStDev.data(), 6);
+    array("txtProb", f.txtProb.data(), 4);
+    array("txt95", f.txt95.data(), 4);
+    array("txt05", f.txt05.data(), 4);
+    array("txtSlope", f.txtSlope.data(), 4);
+    array("txtInt", f.txtInt.data(), 4);
+    const std::pair<const char*, form::TextBox*> singles[] = {
+        {"txtNormSkewness", &f.txtNormSkewness}, {"txtNormKurtosis", &f.txtNormKurtosis},
+        {"txtNormTest", &f.txtNormTest}, {"txtNormpValue", &f.txtNormpValue},
+        {"txtNormSkewness2", &f.txtNormSkewness2}, {"txtNormKurtosis2", &f.txtNormKurtosis2},
+        {"txtNormTest2", &f.txtNormTest2}, {"txtNormpValue2", &f.txtNormpValue2},
+        {"txtChiSqr", &f.txtChiSqr}, {"txtdFChi", &f.txtdFChi}, {"txtPChi", &f.txtPChi},
+        {"txtMeansTest", &f.txtMeansTest}, {"txtMeansdF", &f.txtMeansdF},
+        {"txtMeanspValue", &f.txtMeanspValue}, {"txtMediansTest", &f.txtMediansTest},
+        {"txtMediansdF", &f.txtMediansdF}, {"txtMedianspValue", &f.txtMedianspValue},
+        {"txtVarianceTest", &f.txtVarianceTest}, {"txtVariancedF1", &f.txtVariancedF1},
+        {"txtVariancedF2", &f.txtVariancedF2}, {"txtVariancepValue", &f.txtVariancepValue},
+        {"txtTs1", &f.txtTs1}, {"txtdF1", &f.txtdF1}, {"txtPvalue1", &f.txtPvalue1},
+        {"txtTs2", &f.txtTs2}, {"txtdF2", &f.txtdF2}, {"txtpValue2", &f.txtpValue2},
+        {"txtTs1_2", &f.txtTs1_2}, {"txtdF1_2", &f.txtdF1_2}, {"txtpValue1_2", &f.txtpValue1_2},
+        {"txtHistMin", &f.txtHistMin}, {"txtHistMax", &f.txtHistMax}, {"txtYH1", &f.txtYH1},
+        {"txtYL1", &f.txtYL1}, {"txtYH2", &f.txtYH2}, {"txtYL2", &f.txtYL2},
+        {"txtLineMin", &f.txtLineMin}, {"txtLineMax", &f.txtLineMax},
+        {"txtLthresh", &f.txtLthresh}, {"txtUThresh", &f.txtUThresh}};
+    for (const auto& [name, box] : singles) boxes.emplace_back(name, box);
+    return boxes;
+}
+
+using RunTest = WindowTest;
+
+TEST_F(RunTest, CalculateFillsEveryBoxOnScreenWithTheFormsText) {
+    prepareRun();
+    pressCalculate();
+    ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
+    EXPECT_EQ(textOf("txtNum(0)"), "120");
+    for (const auto& [name, box] : resultBoxes(f)) {
+        const QString shown = textOf(name.c_str());
+        EXPECT_EQ(shown.toStdString(), box->text) << name;
+        // The empirical value for a typed probability comes with "-->>" only.
+        if (name != "txtProb(2)" && name != "txtProb(3)") {
+            EXPECT_FALSE(shown.isEmpty()) << name;
+        }
+    }
+    // What the run shows, the window shows.
+    for (const char* name : {"cmdReCalc(0)", "cmdReCalc(3)", "cmdResetThresholds", "txtGProb(4)",
+                             "txtHistMin", "txtLineMax", "Picture3", "Picture4"})
+        EXPECT_FALSE(get<QWidget>(name)->isHidden()) << name;
+    EXPECT_FALSE(f.picHist[0].commands().empty());
+    EXPECT_FALSE(f.picLine[1].commands().empty());
+    EXPECT_EQ(f.Fmap[0].NumLayers(), 1);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the busy cursor is gone again
+}
+
+TEST_F(RunTest, WithoutTheRobustFitItsStripsStayHidden) {
+    prepareRun(false);
+    pressCalculate();
+    ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
+    EXPECT_TRUE(get<QWidget>("Picture3")->isHidden());
+    EXPECT_TRUE(get<QWidget>("Picture4")->isHidden());
+    EXPECT_FALSE(get<QWidget>("Picture1")->isHidden());
+}
+
+TEST_F(RunTest, AMissingColumnChoiceEndsWithItsMessage) {
+    chooseFile(0, field1);
+    chooseFile(1, field2);
+    pressCalculate();
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Specify  Source Column"});
+    EXPECT_EQ(textOf("txtNum(0)"), "");
+}
+
+TEST_F(RunTest, RecalculateShowsTheNewExceedanceValue) {
+    prepareRun();
+    pressCalculate();
+    ASSERT_TRUE(dialogs.messages.empty());
+    for (int i : {0, 3}) {
+        const std::string name = "txtProb(" + std::to_string(i) + ")";
+        const QString before = textOf(name.c_str());
+        type(get<QLineEdit>(("txtGProb(" + std::to_string(i) + ")").c_str()), "0.2");
+        click(get<QAbstractButton>(("cmdReCalc(" + std::to_string(i) + ")").c_str()));
+        EXPECT_TRUE(dialogs.messages.empty());
+        EXPECT_EQ(textOf(name.c_str()).toStdString(), f.txtProb[i].text);
+        EXPECT_NE(textOf(name.c_str()), before) << name;
+    }
+}
+
+TEST_F(RunTest, ResetThresholdsSetsNewOnesAndRunsAgain) {
+    prepareRun();
+    pressCalculate();
+    ASSERT_TRUE(dialogs.messages.empty());
+    type(get<QLineEdit>("txtGProb(4)"), "0.05");
+    click(get<QAbstractButton>("cmdResetThresholds"));
+    ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
+    EXPECT_NE(textOf("txtLthresh"), "0");
+    EXPECT_NE(textOf("txtUThresh"), "99999");
+    for (const auto& [name, box] : resultBoxes(f))
+        EXPECT_EQ(textOf(name.c_str()).toStdString(), box->text) << name;
+    // The run again dropped the points outside the new thresholds.
+    EXPECT_LT(textOf("txtNum(0)").toInt(), 120);
+}
+
+TEST_F(RunTest, AxisButtonsStepTheirRules) {
+    click(get<QAbstractButton>("cmdYScale"));
+    EXPECT_EQ(f.state.yScaleMode, 1);
+    click(get<QAbstractButton>("cmdYScale"));
+    EXPECT_EQ(f.state.yScaleMode, 2);
+    click(get<QAbstractButton>("cmdXScale"));
+    EXPECT_EQ(f.state.xScaleMode, 1);
+}
+
+using ColourTest = WindowTest;
+
+QColor centreOf(QWidget* w) {
+    return w->grab().toImage().pixelColor(w->width() / 2, w->height() / 2);
+}
+
+TEST_F(ColourTest, AChosenColourBecomesTheButtonsColour) {
+    dialogs.colorAnswers.push_back(rgb(10, 20, 200));
+    click(get<QAbstractButton>("cmdMinColor"));
+    EXPECT_EQ(f.cmdMinColor.backColor, rgb(10, 20, 200));
+    EXPECT_EQ(centreOf(get<QWidget>("cmdMinColor")), QColor(10, 20, 200));
+
+    dialogs.colorAnswers.push_back(rgb(250, 0, 0));
+    click(get<QAbstractButton>("cmdMaxColor"));
+    EXPECT_EQ(centreOf(get<QWidget>("cmdMaxColor")), QColor(250, 0, 0));
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(ColourTest, ACancelledColourDialogChangesNothingSilently) {
+    click(get<QAbstractButton>("cmdMaxColor"));  // no answer queued: cancelled
+    EXPECT_EQ(f.cmdMaxColor.backColor, rgb(0, 64, 0));
+    EXPECT_EQ(centreOf(get<QWidget>("cmdMaxColor")), QColor(0, 64, 0));
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(ColourTest, ResetRestoresYellowAndDarkGreen) {
+    dialogs.colorAnswers.push_back(rgb(1, 2, 3));
+    dialogs.colorAnswers.push_back(rgb(4, 5, 6));
+    click(get<QAbstractButton>("cmdMinColor"));
+    click(get<QAbstractButton>("cmdMaxColor"));
+    click(get<QAbstractButton>("cmdResetColors"));
+    EXPECT_EQ(centreOf(get<QWidget>("cmdMinColor")), QColor(255, 255, 0));
+    EXPECT_EQ(centreOf(get<QWidget>("cmdMaxColor")), QColor(0, 64, 0));
+}
+
+TEST_F(ColourTest, NewColoursReachTheMapsOnlyAtTheNextRun) {
+    prepareRun();
+    pressCalculate();
+    ASSERT_TRUE(dialogs.messages.empty());
+    const unsigned before = f.Fmap[0].revision();
+    const std::vector<Rgb> firstColours = f.Fmap[0].layers().front().shapeFillColors;
+    dialogs.colorAnswers.push_back(rgb(255, 0, 255));
+    click(get<QAbstractButton>("cmdMinColor"));
+    EXPECT_EQ(f.Fmap[0].revision(), before);
+    pressCalculate();
+    EXPECT_NE(f.Fmap[0].revision(), before);
+    EXPECT_NE(f.Fmap[0].layers().front().shapeFillColors, firstColours);
+}
+
+using ButtonsTest = WindowTest;
+
+TEST_F(ButtonsTest, QuitEndsTheProgramAndMapviewDoesNothingYet) {
+    click(get<QAbstractButton>("cmdMapView"));
+    EXPECT_EQ(quitCalls, 0);
+    EXPECT_TRUE(dialogs.messages.empty());
+    click(get<QAbstractButton>("cmdQuit"));
+    EXPECT_EQ(quitCalls, 1);
+}
+
+TEST_F(ButtonsTest, NothingTypedIntoTheBoxesCrashesARun) {
+    prepareRun();
+    for (const char* name : {"txtScaleY", "txtIter", "txtGProb(0)", "txtLthresh"})
+        type(get<QLineEdit>(name), "1e999x");
+    type(get<QLineEdit>("txtUThresh"), "-abc");
+    pressCalculate();
+    for (const std::string& m : dialogs.messages) {
+        EXPECT_EQ(m.find("nan"), std::string::npos) << m;
+        EXPECT_FALSE(m.empty());
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+}  // namespace
+}  // namespace tarvel::test

@@ -1,0 +1,80 @@
+// window-screenshots OUTDIR FIELD1.shp FIELD2.shp [YIELD REGRESSOR]
+// Opens the statistics window at its start size, chooses the two fields,
+// the yield and regressor columns, ticks "Perform Regression Analysis" and
+// "Reweighted Least Squares Analysis", presses "Calculate Statistics" and
+// saves a picture of the window with each result tab in front. For looking
+// at the layout; not a test.
+#include <cstdio>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QScreen>
+#include <QStyleFactory>
+
+#include "stats_window/form/dialogs.h"
+#include "stats_window/form/stats_form.h"
+#include "stats_window/window/stats_window.h"
+#include "window_driver.h"
+
+using namespace tarvel;
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    const QStringList args = QApplication::arguments();
+    if (args.size() < 4) {
+        std::fputs("usage: window-screenshots OUTDIR FIELD1.shp FIELD2.shp [YIELD REGRESSOR]\n", stderr);
+        return 2;
+    }
+    const QString out = args[1];
+    const QString yield = args.size() > 4 ? args[4] : QStringLiteral("YLD_VOL_DR");
+    const QString regressor = args.size() > 5 ? args[5] : QStringLiteral("ELEVATION");
+    QDir().mkpath(out);
+
+    form::ScriptedDialogs dialogs;
+    form::StatsForm f(dialogs);
+    window::StatsWindow w(f);
+    w.setQuitAction([] {});
+    w.placeAtStart();
+    w.show();
+    test::settle();
+
+    auto save = [&](const QString& name) {
+        test::settle();
+        const QPixmap shot = w.screen()->grabWindow(w.winId());
+        const QPixmap pixels = shot.isNull() || shot.size().isEmpty() ? w.grab() : shot;
+        pixels.save(out + u'/' + name + QStringLiteral(".png"));
+        std::printf("%s: %dx%d\n", qPrintable(name), pixels.width(), pixels.height());
+    };
+    save(QStringLiteral("0-start"));
+
+    for (int field = 0; field < 2; ++field) {
+        dialogs.openAnswers.push_back(args[2 + field].toStdString());
+        test::click(test::widget<QAbstractButton>(w, field == 0 ? "picSF" : "picSF2"));
+    }
+    test::click(test::widget<QCheckBox>(w, "chkPlotGraphs"));
+    test::click(test::widget<QCheckBox>(w, "chkRLS"));
+    for (const char* name : {"cmbSource", "cmbSource2"}) {
+        auto* box = test::widget<QComboBox>(w, name);
+        test::choose(box, test::entryContaining(box, yield));
+    }
+    for (const char* name : {"cmbRegress", "cmbRegress2"}) {
+        auto* box = test::widget<QComboBox>(w, name);
+        test::choose(box, test::entryContaining(box, regressor));
+    }
+    test::click(test::widget<QAbstractButton>(w, "cmdExecute"));
+    for (const std::string& m : dialogs.messages) std::printf("message: %s\n", m.c_str());
+
+    auto* strip1 = test::widget<QTabWidget>(w, "SSTab1");
+    auto* strip2 = test::widget<QTabWidget>(w, "SSTab2");
+    auto* strip3 = test::widget<QTabWidget>(w, "SSTab3");
+    const int views[][3] = {{0, 0, 0}, {1, 1, 1}, {2, 2, 0}, {0, 3, 1}, {1, 4, 0}};
+    for (const auto& v : views) {
+        test::showTab(strip1, v[0]);
+        test::showTab(strip2, v[1]);
+        test::showTab(strip3, v[2]);
+        save(QStringLiteral("run-%1-%2-%3").arg(v[0]).arg(v[1]).arg(v[2]));
+    }
+    return 0;
+}

@@ -34,6 +34,14 @@ std::string companion(const std::string& shpPath, const char* lower, const char*
     return {};
 }
 
+// True when the file starts with the shapefile file code, 9994 big-endian.
+bool hasShapefileHeader(const std::string& path) {
+    detail::VsiFile file(path);
+    unsigned char code[4];
+    return file.readAt(0, code, sizeof code) && code[0] == 0 && code[1] == 0 && code[2] == 0x27 &&
+           code[3] == 0x0A;
+}
+
 bool isNumericType(FieldType t) { return t == FieldType::Integer || t == FieldType::Double; }
 
 // For a shapefile: find its files and check whether its table can be read
@@ -182,8 +190,7 @@ bool Shapefile::Open(const std::string& path) {
             return fail(FileNotFound, "the file was not found.");
         if (std::filesystem::is_directory(status))
             return fail(NotAFile, "it is a folder, not a shapefile.");
-        if (lowerExtension(path) == ".shp" && companion(path, ".shx", ".SHX").empty() &&
-            detail::vsiFileSize(path) >= 0)
+        if (lowerExtension(path) == ".shp" && companion(path, ".shx", ".SHX").empty() && hasShapefileHeader(path))
             return fail(NotVectorData, "its index file (.shx) is missing.");
     }
 

@@ -1,0 +1,272 @@
+// Columns of a shapefile as numbers and texts, read straight from the .dbf
+// and through OGR, which must agree.
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstring>
+#include <random>
+
+#include "fixture_files.h"
+#include "map_component/dbf_table.h"
+#include "map_component/ogr_reader.h"
+#include "map_component/shapefile.h"
+#include "map_component/shapefile_cache.h"
+
+namespace tarvel::map {
+namespace {
+
+using test::ColumnSpec;
+using test::TempDir;
+
+constexpr double kNone = std::numeric_limits<double>::quiet_NaN();  // "no number" in a table
+
+const std::vector<ColumnSpec> kMixedColumns = {
+    {"NUM", OFTReal, 10, 3},
+    {"CNT", OFTInteger, 6, 0},
+    {"TXT", OFTString, 12, 0},
+    {"DAY", OFTDate, 8, 0},
+};
+
+// Six rows: numbers, a null cell in each column, numeric-looking texts.
+std::vector<test::Row> mixedRows() {
+    return test::pointRows({
+        {"12.5", "5", " 42 ", "2021/10/04"},
+        {"-3.25", "-2", "abc", std::nullopt},
+        {std::nullopt, "0", "", "2021/10/05"},
+        {"0", std::nullopt, "1e3", "2021/10/06"},
+        {"1000.125", "123456", "-0.5", "2021/10/07"},
+        {"7", "7", "12abc", "2021/10/08"},
+    });
+}
+
+void expectColumn(const NumericColumn& c, const std::vector<double>& expected, const std::string& what) {
+    ASSERT_EQ(c.values.size(), expected.size()) << what;
+    long first = -1;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        if (std::isnan(expected[i])) {
+            EXPECT_FALSE(c.isNumber(static_cast<long>(i))) << what << " cell " << i;
+            EXPECT_EQ(c.values[i], 0.0) << what << " cell " << i;
+            if (first < 0) first = static_cast<long>(i);
+        } else {
+            EXPECT_TRUE(c.isNumber(static_cast<long>(i))) << what << " cell " << i;
+            EXPECT_EQ(c.values[i], expected[i]) << what << " cell " << i;
+        }
+    }
+    EXPECT_EQ(c.firstNonNumeric, first) << what;
+}
+
+// Both readings of a column, bit for bit.
+void expectSameColumn(const NumericColumn& a, const NumericColumn& b, const std::string& what) {
+    ASSERT_EQ(a.values.size(), b.values.size()) << what;
+    EXPECT_EQ(a.firstNonNumeric, b.firstNonNumeric) << what;
+    for (std::size_t i = 0; i < a.values.size(); ++i) {
+        EXPECT_EQ(a.isNumber(static_cast<long>(i)), b.isNumber(static_cast<long>(i))) << what << " cell " << i;
+        EXPECT_EQ(std::memcmp(&a.values[i], &b.values[i], sizeof(double)), 0)
+            << what << " cell " << i << ": " << a.values[i] << " vs " << b.values[i];
+    }
+}
+
+// Reads column `field` straight from the .dbf; false when that way refuses.
+bool straight(const std::string& shp, int field, detail::CellRule rule, long count, NumericColumn& out) {
+    const auto layout = detail::readDbfLayout(test::dbfOf(shp));
+    std::vector<long> deleted;
+    return layout && detail::readDbfNumbers(*layout, field, rule, count, out, deleted);
+}
+
+NumericColumn throughOgr(const std::string& shp, int field) {
+    detail::Layout layout;
+    std::string reason;
+    EXPECT_EQ(detail::ogrReadLayout(shp, layout, reason), Shapefile::NoError);
+    NumericColumn c;
+    EXPECT_TRUE(detail::ogrReadNumbers(shp, layout, field, c));
+    return c;
+}
+
+detail::CellRule ruleOf(FieldType t) {
+    return t == FieldType::Integer  ? detail::CellRule::Integer
+           : t == FieldType::Double ? detail::CellRule::Real
+                                    : detail::CellRule::Text;
+}
+
+class ShapefileColumns : public ::testing::Test {
+protected:
+    void SetUp() override { detail::cacheClear(); }
+    TempDir dir;
+};
+
+TEST_F(ShapefileColumns, LayoutAndFilter) {
+    const std::string shp = test::writeShapefile(dir.file("mixed.shp"), wkbPoint, kMixedColumns, mixedRows());
+    Shapefile sf;
+    ASSERT_TRUE(sf.Open(shp)) << sf.ErrorMsg(sf.LastErrorCode());
+    EXPECT_EQ(sf.LastErrorCode(), Shapefile::NoError);
+    EXPECT_EQ(sf.Path(), shp);
+    EXPECT_EQ(sf.NumShapes(), 6);
+    ASSERT_EQ(sf.NumFields(), 4);
+    const struct {
+        std::string name;
+        FieldType type;
+        int width, precision;
+    } expected[] = {{"NUM", FieldType::Double, 10, 3},
+                    {"CNT", FieldType::Integer, 6, 0},
+                    {"TXT", FieldType::String, 12, 0},
+                    {"DAY", FieldType::Date, -1, 0}};  // the driver's own width
+    for (int i = 0; i < 4; ++i) {
+        const Field* f = sf.FieldByIndex(i);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->name, expected[i].name);
+        EXPECT_EQ(f->type, expected[i].type) << f->name;
+        if (expected[i].width >= 0) {
+            EXPECT_EQ(f->width, expected[i].width) << f->name;
+        }
+        EXPECT_EQ(f->precision, expected[i].precision) << f->name;
+    }
+    EXPECT_EQ(sf.FieldByIndex(-1), nullptr);
+    EXPECT_EQ(sf.FieldByIndex(4), nullptr);
+    EXPECT_EQ(Shapefile::Filter(), "ESRI Shapefiles (*.shp)|*.shp|All Files (*.*)|*.*");
+}
+
+TEST_F(ShapefileColumns, NumbersByColumnType) {
+    const std::string shp = test::writeShapefile(dir.file("mixed.shp"), wkbPoint, kMixedColumns, mixedRows());
+    // A blank numeric cell (spaces, where the driver writes '*' for null).
+    test::patchDbfCell(test::dbfOf(shp), 5, 0, "");
+    Shapefile sf;
+    ASSERT_TRUE(sf.Open(shp));
+    expectColumn(sf.NumericCells(0), {12.5, -3.25, kNone, 0, 1000.125, kNone}, "NUM");
+    expectColumn(sf.NumericCells(1), {5, -2, 0, kNone, 123456, 7}, "CNT");
+    expectColumn(sf.NumericCells(2), {42, kNone, kNone, 1000, -0.5, kNone}, "TXT");
+    expectColumn(sf.NumericCells(3), {kNone, kNone, kNone, kNone, kNone, kNone}, "DAY");
+    // Out of range: an empty column, no crash.
+    EXPECT_TRUE(sf.NumericCells(4).values.empty());
+    EXPECT_TRUE(sf.NumericCells(-1).values.empty());
+}
+
+TEST_F(ShapefileColumns, CellValuesAndTexts) {
+    const std::string shp = test::writeShapefile(dir.file("mixed.shp"), wkbPoint, kMixedColumns, mixedRows());
+    Shapefile sf;
+    ASSERT_TRUE(sf.Open(shp));
+    const struct {
+        int column;
+        long shape;
+        CellValue value;
+        std::string text;
+    } cases[] = {
+        {0, 0, 12.5, "12.5"},
+        {0, 2, std::monostate{}, ""},
+        {0, 4, 1000.125, "1000.125"},
+        {1, 4, 123456.0, "123456"},
+        {1, 1, -2.0, "-2"},
+        {1, 3, std::monostate{}, ""},
+        {2, 0, std::string("42"), "42"},
+        {2, 1, std::string("abc"), "abc"},
+        {2, 2, std::monostate{}, ""},
+        {3, 0, std::string("2021/10/04"), "2021/10/04"},
+        {3, 1, std::monostate{}, ""},
+        {4, 0, std::monostate{}, ""},   // no such column
+        {0, 6, std::monostate{}, ""},   // no such shape
+        {0, -1, std::monostate{}, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sf.CellValueAt(c.column, c.shape), c.value) << c.column << "," << c.shape;
+        EXPECT_EQ(sf.CellText(c.column, c.shape), c.text) << c.column << "," << c.shape;
+    }
+}
+
+TEST_F(ShapefileColumns, StraightReadingEqualsOgrOnRandomValues) {
+    const std::vector<ColumnSpec> columns = {
+        {"R12_4", OFTReal, 12, 4},    {"R8_2", OFTReal, 8, 2},   {"R19_6", OFTReal, 19, 6},
+        {"R24_15", OFTReal, 24, 15},  {"I9", OFTInteger, 9, 0},  {"I15", OFTInteger64, 15, 0},
+        {"S16", OFTString, 16, 0},
+    };
+    const char* texts[] = {"  1.5e2", "+3", ".5", "5.", "-", "1.2.3", "0x10", "inf", "nan", "1e400", "-0", "7 ", "x"};
+    std::mt19937_64 rng(7);
+    std::vector<std::vector<std::optional<std::string>>> cells;
+    for (int r = 0; r < 3000; ++r) {
+        auto real = [&](double scale, int decimals) -> std::optional<std::string> {
+            if (rng() % 50 == 0) return std::nullopt;
+            char buf[64];
+            const double v = std::uniform_real_distribution<double>(-scale, scale)(rng);
+            const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+            return std::string(buf, res.ptr);
+        };
+        auto integer = [&](long long range) -> std::optional<std::string> {
+            if (rng() % 50 == 0) return std::nullopt;
+            return std::to_string(static_cast<long long>(rng() % static_cast<unsigned long long>(2 * range)) - range);
+        };
+        cells.push_back({real(1e6, 4), real(1e4, 2), real(1e11, 6), real(1e7, 15), integer(99999999),
+                         integer(99999999999999LL),
+                         r % 3 == 0 ? std::optional<std::string>(texts[rng() % std::size(texts)]) : real(1e3, 3)});
+    }
+    const std::string shp = test::writeShapefile(dir.file("random.shp"), wkbPoint, columns, test::pointRows(cells));
+    Shapefile sf;
+    ASSERT_TRUE(sf.Open(shp));
+    for (int f = 0; f < sf.NumFields(); ++f) {
+        const std::string name = sf.FieldByIndex(f)->name;
+        NumericColumn fast;
+        ASSERT_TRUE(straight(shp, f, ruleOf(sf.FieldByIndex(f)->type), sf.NumShapes(), fast)) << name;
+        const NumericColumn ogr = throughOgr(shp, f);
+        expectSameColumn(fast, ogr, name);
+        expectSameColumn(sf.NumericCells(f), ogr, name + " (public)");
+    }
+}
+
+TEST_F(ShapefileColumns, OddNumericCellsAreLeftToOgr) {
+    const std::string shp = test::writeShapefile(dir.file("odd.shp"), wkbPoint, kMixedColumns, mixedRows());
+    // Texts the driver would never write into a numeric column.
+    const struct {
+        int field;
+        std::string text;
+    } patches[] = {{0, "1,5"}, {1, "12abc"}, {1, "4.7"}};
+    for (const auto& p : patches) {
+        test::patchDbfCell(test::dbfOf(shp), 2, p.field, p.text);
+        detail::cacheClear();
+        Shapefile sf;
+        ASSERT_TRUE(sf.Open(shp));
+        NumericColumn fast;
+        EXPECT_FALSE(straight(shp, p.field, ruleOf(sf.FieldByIndex(p.field)->type), sf.NumShapes(), fast))
+            << p.text;
+        expectSameColumn(sf.NumericCells(p.field), throughOgr(shp, p.field), p.text);
+    }
+}
+
+TEST_F(ShapefileColumns, DeletedRecordKeepsItsIndexWithoutNumbers) {
+    const std::string shp = test::writeShapefile(dir.file("deleted.shp"), wkbPoint, kMixedColumns, mixedRows());
+    test::patchDbfDeletionFlag(test::dbfOf(shp), 2, '*');
+    test::patchDbfDeletionFlag(test::dbfOf(shp), 4, '*');
+    Shapefile sf;
+    ASSERT_TRUE(sf.Open(shp));
+    // OGR counts deleted records and gives each feature its record number.
+    EXPECT_EQ(sf.NumShapes(), 6);
+    expectColumn(sf.NumericCells(1), {5, -2, kNone, kNone, kNone, 7}, "CNT");
+    for (int f = 0; f < 3; ++f) {  // the columns with numbers in them
+        NumericColumn fast;
+        ASSERT_TRUE(straight(shp, f, ruleOf(sf.FieldByIndex(f)->type), sf.NumShapes(), fast));
+        expectSameColumn(fast, throughOgr(shp, f), sf.FieldByIndex(f)->name);
+    }
+    EXPECT_EQ(sf.CellValueAt(2, 4), CellValue{});
+    EXPECT_EQ(sf.CellText(2, 0), "42");
+}
+
+TEST_F(ShapefileColumns, SameNumbersAndTextsUnderADecimalCommaLocale) {
+    const std::string shp = test::writeShapefile(dir.file("mixed.shp"), wkbPoint, kMixedColumns, mixedRows());
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no de_DE.UTF-8 locale";
+    Shapefile sf;
+    const bool opened = sf.Open(shp);
+    std::vector<std::string> texts;
+    if (opened) {
+        for (int f = 0; f < 3; ++f) throughOgr(shp, f);  // the OGR way under this locale too
+        texts = {sf.CellText(0, 0), sf.CellText(0, 4), sf.CellText(2, 4)};
+    }
+    const NumericColumn viaOgr = opened ? throughOgr(shp, 0) : NumericColumn{};
+    const NumericColumn straightColumn = opened ? sf.NumericCells(0) : NumericColumn{};
+    std::setlocale(LC_ALL, saved.c_str());
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(texts, (std::vector<std::string>{"12.5", "1000.125", "-0.5"}));
+    expectColumn(straightColumn, {12.5, -3.25, kNone, 0, 1000.125, 7}, "NUM");
+    expectSameColumn(straightColumn, viaOgr, "NUM");
+}
+
+}  // namespace
+}  // namespace tarvel::map

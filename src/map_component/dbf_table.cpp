@@ -145,57 +145,108 @@ std::optional<DbfLayout> readDbfLayout(const std::string& path) {
     return layout;
 }
 
-bool readDbfNumbers(const DbfLayout& layout, int field, CellRule rule, long count,
-                    NumericColumn& out, std::vector<long>& deleted) {
-    if (field < 0 || field >= static_cast<int>(layout.fields.size()) || count < 0) return false;
-    const DbfField& f = layout.fields[static_cast<std::size_t>(field)];
-    std::vector<double> values(static_cast<std::size_t>(count), 0.0);
-    const FixedCellParser fast(f.width, f.decimals, rule == CellRule::Integer);
-    const bool fastUsable = rule != CellRule::Text && fast.usable();
-    const int cellEnd = f.offset + f.width;
-    const unsigned parts = partsFor(count);
-    // Cells without a number and deleted records, listed by part.
-    std::vector<std::vector<long>> noNumber(parts), deletedByPart(parts);
-    const bool ok = visitRecords(layout, count, parts, [&](unsigned p, long i, const unsigned char* record) {
-        if (record[0] == '*') {
-            deletedByPart[p].push_back(i);
-            noNumber[p].push_back(i);
-            return true;
-        }
+namespace {
+
+// One requested column while the table is read.
+struct ColumnReader {
+    const DbfField* field;
+    CellRule rule;
+    FixedCellParser fast;
+    bool fastUsable;
+    int cellEnd;
+    std::vector<double> values;
+    std::vector<std::vector<long>> noNumber;  // by part
+    std::vector<char> failed;                 // by part: a cell that is not a plain number
+
+    ColumnReader(const DbfField& f, CellRule r, long count, unsigned parts)
+        : field(&f),
+          rule(r),
+          fast(f.width, f.decimals, r == CellRule::Integer),
+          fastUsable(r != CellRule::Text && fast.usable()),
+          cellEnd(f.offset + f.width),
+          values(static_cast<std::size_t>(count), 0.0),
+          noNumber(parts),
+          failed(parts, 0) {}
+
+    void read(unsigned p, long i, const unsigned char* record) {
+        if (failed[p]) return;
         double v = 0;
         // The 16 bytes ending with the cell start inside the buffer (kFrontSlack).
         if (fastUsable && fast.parse(record + cellEnd - 16, v)) {
             values[static_cast<std::size_t>(i)] = v;
-            return true;
+            return;
         }
-        const std::string_view raw = cellText(record, f);
+        const std::string_view raw = cellText(record, *field);
         if (rule == CellRule::Text) {
             if (parseTextNumber(raw, v))
                 values[static_cast<std::size_t>(i)] = v;
             else
                 noNumber[p].push_back(i);
-            return true;
+            return;
         }
         const std::string_view text = trimSpaces(raw);
         if (text.empty() || text[0] == '*') {  // the table's null number
             noNumber[p].push_back(i);
+            return;
+        }
+        if (rule == CellRule::Integer ? parseInteger(text, v) : parseDecimal(text, v))
+            values[static_cast<std::size_t>(i)] = v;
+        else
+            failed[p] = 1;
+    }
+
+    NumericColumn take() {
+        NumericColumn column;
+        column.values = std::move(values);
+        const std::vector<long> missing = joined(noNumber);
+        if (!missing.empty()) {
+            column.firstNonNumeric = missing.front();
+            column.noNumber.assign(column.values.size(), false);
+            for (long i : missing) column.noNumber[static_cast<std::size_t>(i)] = true;
+        }
+        return column;
+    }
+};
+
+}  // namespace
+
+bool readDbfColumns(const DbfLayout& layout, const std::vector<ColumnRequest>& requests, long count,
+                    std::vector<std::optional<NumericColumn>>& out, std::vector<long>& deleted,
+                    unsigned parts) {
+    if (count < 0) return false;
+    for (const ColumnRequest& r : requests)
+        if (r.field < 0 || r.field >= static_cast<int>(layout.fields.size())) return false;
+    if (parts == 0) parts = partsFor(count);
+    parts = static_cast<unsigned>(std::clamp<long>(parts, 1, std::max(1L, count)));
+    std::vector<ColumnReader> readers;
+    readers.reserve(requests.size());
+    for (const ColumnRequest& r : requests)
+        readers.emplace_back(layout.fields[static_cast<std::size_t>(r.field)], r.rule, count, parts);
+    std::vector<std::vector<long>> deletedByPart(parts);
+    const bool ok = visitRecords(layout, count, parts, [&](unsigned p, long i, const unsigned char* record) {
+        if (record[0] == '*') {  // a deleted record: no numbers
+            deletedByPart[p].push_back(i);
+            for (ColumnReader& c : readers) c.noNumber[p].push_back(i);
             return true;
         }
-        if (!(rule == CellRule::Integer ? parseInteger(text, v) : parseDecimal(text, v))) return false;
-        values[static_cast<std::size_t>(i)] = v;
+        for (ColumnReader& c : readers) c.read(p, i, record);
         return true;
     });
     if (!ok) return false;
-    NumericColumn column;
-    column.values = std::move(values);
-    const std::vector<long> missing = joined(noNumber);
-    if (!missing.empty()) {
-        column.firstNonNumeric = missing.front();
-        column.noNumber.assign(column.values.size(), false);
-        for (long i : missing) column.noNumber[static_cast<std::size_t>(i)] = true;
+    out.clear();
+    for (ColumnReader& c : readers) {
+        const bool failed = std::any_of(c.failed.begin(), c.failed.end(), [](char f) { return f != 0; });
+        out.push_back(failed ? std::nullopt : std::optional<NumericColumn>(c.take()));
     }
-    out = std::move(column);
     deleted = joined(deletedByPart);
+    return true;
+}
+
+bool readDbfNumbers(const DbfLayout& layout, int field, CellRule rule, long count,
+                    NumericColumn& out, std::vector<long>& deleted) {
+    std::vector<std::optional<NumericColumn>> columns;
+    if (!readDbfColumns(layout, {{field, rule}}, count, columns, deleted) || !columns[0]) return false;
+    out = std::move(*columns[0]);
     return true;
 }
 

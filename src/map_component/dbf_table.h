@@ -50,6 +50,18 @@ enum class CellRule {
 bool readDbfNumbers(const DbfLayout& layout, int field, CellRule rule, long count,
                     NumericColumn& out, std::vector<long>& deleted);
 
+// Several columns in one pass over the table: out[k] is column k of the
+// request, or nullopt when one of its cells is not a plain number (that
+// column is then read through OGR). False when the file cannot be read.
+// parts: how many threads share the table, 0 for a choice by its size.
+struct ColumnRequest {
+    int field;
+    CellRule rule;
+};
+bool readDbfColumns(const DbfLayout& layout, const std::vector<ColumnRequest>& requests, long count,
+                    std::vector<std::optional<NumericColumn>>& out, std::vector<long>& deleted,
+                    unsigned parts = 0);
+
 // The deleted ones among the first `count` records, in ascending order.
 bool readDbfDeleted(const DbfLayout& layout, long count, std::vector<long>& deleted);
 

@@ -68,6 +68,22 @@ void prepareStraightReading(ShapefileData& d) {
     }
 }
 
+// Date and other columns hold no numbers at all.
+bool holdsNumbers(FieldType t) { return isNumericType(t) || t == FieldType::String; }
+
+detail::CellRule ruleFor(FieldType t) {
+    return t == FieldType::Integer  ? detail::CellRule::Integer
+           : t == FieldType::Double ? detail::CellRule::Real
+                                    : detail::CellRule::Text;
+}
+
+void keepDeleted(ShapefileData& d, std::vector<long>& deleted) {
+    std::call_once(d.deletedOnce, [&] {
+        d.deleted = std::move(deleted);
+        d.deletedKnown = true;
+    });
+}
+
 NumericColumn noNumbers(long n) {
     NumericColumn c;
     c.values.assign(static_cast<std::size_t>(n), 0.0);
@@ -79,20 +95,15 @@ NumericColumn noNumbers(long n) {
 void readNumbers(ShapefileData& d, int column, NumericColumn& out) {
     const FieldType type = d.layout.fields[static_cast<std::size_t>(column)].type;
     const long n = d.layout.numShapes;
-    if (!isNumericType(type) && type != FieldType::String) {
+    if (!holdsNumbers(type)) {
         out = noNumbers(n);
         return;
     }
-    const auto rule = type == FieldType::Integer  ? detail::CellRule::Integer
-                      : type == FieldType::Double ? detail::CellRule::Real
-                                                  : detail::CellRule::Text;
+    const detail::CellRule rule = ruleFor(type);
     std::vector<long> deleted;
     if (d.dbf && d.dbfFieldUsable[static_cast<std::size_t>(column)] &&
         detail::readDbfNumbers(*d.dbf, column, rule, n, out, deleted)) {
-        std::call_once(d.deletedOnce, [&] {
-            d.deleted = std::move(deleted);
-            d.deletedKnown = true;
-        });
+        keepDeleted(d, deleted);
         return;
     }
     if (!detail::ogrReadNumbers(d.path, d.layout, column, out)) out = noNumbers(n);
@@ -251,8 +262,45 @@ const NumericColumn& Shapefile::NumericCells(int column) const {
     if (column < 0 || column >= NumFields()) return empty;
     ShapefileData& d = *data_;
     auto& slot = d.columns[static_cast<std::size_t>(column)];
-    std::call_once(slot.numbersOnce, [&] { readNumbers(d, column, slot.numbers); });
+    std::call_once(slot.numbersOnce, [&] {
+        readNumbers(d, column, slot.numbers);
+        slot.numbersRead = true;
+    });
     return slot.numbers;
+}
+
+void Shapefile::PrefetchNumericCells(const std::vector<int>& columns) const {
+    if (!data_) return;
+    ShapefileData& d = *data_;
+    // The columns still to read that the table can give straight.
+    std::vector<int> straight;
+    std::vector<detail::ColumnRequest> requests;
+    for (int c : columns) {
+        if (c < 0 || c >= NumFields() || std::find(straight.begin(), straight.end(), c) != straight.end())
+            continue;
+        const auto k = static_cast<std::size_t>(c);
+        const FieldType type = d.layout.fields[k].type;
+        if (d.columns[k].numbersRead || !holdsNumbers(type) || !d.dbf || !d.dbfFieldUsable[k]) continue;
+        straight.push_back(c);
+        requests.push_back({c, ruleFor(type)});
+    }
+    if (straight.size() > 1) {
+        std::vector<std::optional<NumericColumn>> read;
+        std::vector<long> deleted;
+        if (detail::readDbfColumns(*d.dbf, requests, d.layout.numShapes, read, deleted)) {
+            keepDeleted(d, deleted);
+            for (std::size_t i = 0; i < straight.size(); ++i) {
+                if (!read[i]) continue;
+                auto& slot = d.columns[static_cast<std::size_t>(straight[i])];
+                std::call_once(slot.numbersOnce, [&] {
+                    slot.numbers = std::move(*read[i]);
+                    slot.numbersRead = true;
+                });
+            }
+        }
+    }
+    // Whatever is left, each its own way.
+    for (int c : columns) NumericCells(c);
 }
 
 CellValue Shapefile::CellValueAt(int column, long shape) const {

@@ -92,6 +92,10 @@ public:
 
     // Whole column as numbers (read on first use). column must be in range.
     const NumericColumn& NumericCells(int column) const;
+    // Reads the given columns as numbers together (one pass over the table
+    // where it can), so the NumericCells calls that follow are memory reads.
+    // Columns out of range or already read are passed over.
+    void PrefetchNumericCells(const std::vector<int>& columns) const;
     CellValue CellValueAt(int column, long shape) const;
     std::string CellText(int column, long shape) const;  // a cell as shown in a label
 

@@ -3,6 +3,7 @@
 // shapes once they are first asked for. Shared by every Shapefile object
 // opened on the unchanged file (see shapefile_cache.h); each lazy part is
 // filled exactly once, under its own once_flag, and never changes after.
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -60,6 +61,7 @@ struct ShapefileData {
 
     struct ColumnSlot {
         std::once_flag numbersOnce;
+        std::atomic<bool> numbersRead{false};  // set once numbers is filled
         NumericColumn numbers;
         std::once_flag textsOnce;
         detail::TextColumn texts;

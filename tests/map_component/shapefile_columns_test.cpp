@@ -211,6 +211,49 @@ TEST_F(ShapefileColumns, StraightReadingEqualsOgrOnRandomValues) {
     }
 }
 
+TEST_F(ShapefileColumns, PrefetchReadsColumnsTogetherWithTheSameResult) {
+    const std::string shp = test::writeShapefile(dir.file("mixed.shp"), wkbPoint, kMixedColumns, mixedRows());
+    test::patchDbfCell(test::dbfOf(shp), 3, 1, "4.7");  // CNT now needs OGR
+    test::patchDbfDeletionFlag(test::dbfOf(shp), 5, '*');
+    Shapefile separate;
+    ASSERT_TRUE(separate.Open(shp));
+    std::vector<NumericColumn> expected;
+    for (int f = 0; f < 4; ++f) expected.push_back(separate.NumericCells(f));
+    detail::cacheClear();
+    Shapefile together;
+    ASSERT_TRUE(together.Open(shp));
+    together.PrefetchNumericCells({2, 0, 1, 3, 0, 7, -1});
+    for (int f = 0; f < 4; ++f) expectSameColumn(together.NumericCells(f), expected[f], "column " + std::to_string(f));
+    EXPECT_EQ(together.ShapeByIndex(5).kind, ShapeKind::Null);  // the deleted record, known from the pass
+    EXPECT_EQ(together.ShapeByIndex(4).kind, ShapeKind::Point);
+}
+
+TEST_F(ShapefileColumns, ThreadsSharingTheTableGiveTheSameColumns) {
+    std::vector<std::vector<std::optional<std::string>>> cells;
+    for (int r = 0; r < 1000; ++r) {
+        const std::string v = std::to_string(r) + ".25";
+        cells.push_back({r % 97 == 5 ? std::nullopt : std::optional<std::string>(v), std::to_string(-r),
+                         r % 3 ? v : "x", "2021/10/04"});
+    }
+    const std::string shp = test::writeShapefile(dir.file("parts.shp"), wkbPoint, kMixedColumns, test::pointRows(cells));
+    for (long r : {0L, 333L, 334L, 999L}) test::patchDbfDeletionFlag(test::dbfOf(shp), r, '*');
+    const auto layout = detail::readDbfLayout(test::dbfOf(shp));
+    ASSERT_TRUE(layout);
+    const std::vector<detail::ColumnRequest> requests = {
+        {0, detail::CellRule::Real}, {1, detail::CellRule::Integer}, {2, detail::CellRule::Text}};
+    for (unsigned parts : {1u, 2u, 3u, 7u}) {
+        std::vector<std::optional<NumericColumn>> got;
+        std::vector<long> deleted;
+        ASSERT_TRUE(detail::readDbfColumns(*layout, requests, 1000, got, deleted, parts));
+        EXPECT_EQ(deleted, (std::vector<long>{0, 333, 334, 999})) << parts;
+        for (int f = 0; f < 3; ++f) {
+            ASSERT_TRUE(got[static_cast<std::size_t>(f)]) << parts;
+            expectSameColumn(*got[static_cast<std::size_t>(f)], throughOgr(shp, f),
+                             std::to_string(parts) + " parts, column " + std::to_string(f));
+        }
+    }
+}
+
 TEST_F(ShapefileColumns, OddNumericCellsAreLeftToOgr) {
     const std::string shp = test::writeShapefile(dir.file("odd.shp"), wkbPoint, kMixedColumns, mixedRows());
     // Texts the driver would never write into a numeric column.

@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
     tarvel::form::StatsForm form(dialogs);
     tarvel::window::StatsWindow window(form);
     dialogs.setParentWidget(&window);
+    dialogs.setBeforeDialog([&window] { window.showForm(); });
     window.placeAtStart();
     window.show();
 

@@ -65,6 +65,7 @@ TEST_F(FileChoiceTest, AFileThatCannotBeReadEndsWithTheMessage) {
 
 TEST_F(FileChoiceTest, EditingTheYieldColumnResetsTheThresholds) {
     chooseFile(0, field1);
+    choose(get<QComboBox>("cmbSource"), 1);  // typing then replaces a chosen entry
     type(get<QLineEdit>("txtLthresh"), "5");
     typeInCombo(get<QComboBox>("cmbSource"), "YIELD");
     EXPECT_EQ(f.cmbSource.text, "YIELD");

@@ -179,8 +179,18 @@ QComboBox* FormBinder::comboBox(form::ComboBox& c, const QString& name, Event on
             w->clear();
             w->addItems(items);
         }
-        if (w->currentIndex() != c.listIndex) w->setCurrentIndex(c.listIndex);
         const QString text = qs(c.text);
+        if (w->currentIndex() != c.listIndex) {
+            // Typing leaves no entry chosen; the text being typed and its
+            // cursor stay as they are.
+            const bool typing = w->currentText() == text;
+            const int cursor = w->lineEdit()->cursorPosition();
+            w->setCurrentIndex(c.listIndex);
+            if (typing) {
+                w->setEditText(text);
+                w->lineEdit()->setCursorPosition(cursor);
+            }
+        }
         if (w->currentText() != text) {
             w->setEditText(text);
             w->lineEdit()->setCursorPosition(0);

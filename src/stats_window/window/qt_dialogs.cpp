@@ -37,12 +37,14 @@ std::optional<std::string> answer(const QString& path) {
 }  // namespace
 
 std::optional<std::string> QtDialogs::openFile(const std::string& filter) {
+    prepare();
     NormalCursorWhileOpen cursor;
     return answer(QFileDialog::getOpenFileName(parent_, QStringLiteral("Open"), QString(),
                                                qtFileFilter(filter)));
 }
 
 std::optional<std::string> QtDialogs::saveFile(const std::string& filter) {
+    prepare();
     NormalCursorWhileOpen cursor;
     // No default suffix: the name is used exactly as the user typed it.
     return answer(QFileDialog::getSaveFileName(parent_, QStringLiteral("Save As"), QString(),
@@ -50,6 +52,7 @@ std::optional<std::string> QtDialogs::saveFile(const std::string& filter) {
 }
 
 std::optional<Rgb> QtDialogs::chooseColor(Rgb current) {
+    prepare();
     NormalCursorWhileOpen cursor;
     const QColor chosen = QColorDialog::getColor(
         QColor(redOf(current), greenOf(current), blueOf(current)), parent_, QStringLiteral("Color"));
@@ -58,6 +61,7 @@ std::optional<Rgb> QtDialogs::chooseColor(Rgb current) {
 }
 
 void QtDialogs::message(const std::string& text) {
+    prepare();
     NormalCursorWhileOpen cursor;
     QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(form::kAppTitle),
                     QString::fromStdString(text), QMessageBox::Ok, parent_);

@@ -1,6 +1,8 @@
 #pragma once
 // The window's dialogs answered by Qt: file open and save, colour choice, and
 // a message box titled "Tarvel Statistics" with an OK button.
+#include <functional>
+
 #include <QPointer>
 #include <QWidget>
 
@@ -12,6 +14,9 @@ class QtDialogs : public form::Dialogs {
 public:
     // The window the dialogs are centred on; may be set after construction.
     void setParentWidget(QWidget* parent) { parent_ = parent; }
+    // Runs before each dialog opens: the window shows what the procedure has
+    // written so far, as live controls would, while the dialog waits.
+    void setBeforeDialog(std::function<void()> refresh) { beforeDialog_ = std::move(refresh); }
 
     std::optional<std::string> openFile(const std::string& filter) override;
     std::optional<std::string> saveFile(const std::string& filter) override;
@@ -19,7 +24,12 @@ public:
     void message(const std::string& text) override;
 
 private:
+    void prepare() const {
+        if (beforeDialog_) beforeDialog_();
+    }
+
     QPointer<QWidget> parent_;
+    std::function<void()> beforeDialog_;
 };
 
 }  // namespace tarvel::window

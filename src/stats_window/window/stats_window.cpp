@@ -43,6 +43,11 @@ StatsWindow::StatsWindow(form::StatsForm& f, QWidget* parent)
     QFont small = font();
     small.setPointSize(8);
     setFont(small);
+    // Greyed captions stay readable on the light blue of Field 2.
+    QPalette pal = palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        pal.setColor(QPalette::Disabled, role, QColor(112, 112, 112));
+    setPalette(pal);
 
     quit_ = [] { QApplication::quit(); };
     WindowActions actions;

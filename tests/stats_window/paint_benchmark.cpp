@@ -1,0 +1,86 @@
+// paint-benchmark FIELD1.shp FIELD2.shp [YIELD REGRESSOR]
+// Times, after a run with the regressor and the robust fit, how long the
+// window takes to paint the two field maps and the two scatter plots from
+// scratch (each painted 5 times; the best and the mean are printed).
+#include <chrono>
+#include <cstdio>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QStyleFactory>
+
+#include "map_component/widget/map_render.h"
+#include "stats_window/form/dialogs.h"
+#include "stats_window/window/picture_render.h"
+#include "stats_window/window/stats_window.h"
+#include "window_driver.h"
+
+using namespace tarvel;
+using Clock = std::chrono::steady_clock;
+
+template <typename F>
+void timeIt(const char* what, std::size_t points, F paint) {
+    double best = 1e9, sum = 0;
+    for (int i = 0; i < 5; ++i) {
+        const auto t0 = Clock::now();
+        paint();
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        best = std::min(best, ms);
+        sum += ms;
+    }
+    std::printf("%-22s %9zu points  best %7.1f ms  mean %7.1f ms\n", what, points, best, sum / 5);
+}
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    const QStringList args = QApplication::arguments();
+    if (args.size() < 3) {
+        std::fputs("usage: paint-benchmark FIELD1.shp FIELD2.shp [YIELD REGRESSOR]\n", stderr);
+        return 2;
+    }
+    const QString yield = args.size() > 3 ? args[3] : QStringLiteral("YLD_VOL_DR");
+    const QString regressor = args.size() > 4 ? args[4] : QStringLiteral("ELEVATION");
+    form::ScriptedDialogs dialogs;
+    form::StatsForm f(dialogs);
+    window::StatsWindow w(f);
+    w.placeAtStart();
+    w.show();
+    test::settle();
+    for (int field = 0; field < 2; ++field) {
+        dialogs.openAnswers.push_back(args[1 + field].toStdString());
+        test::click(test::widget<QAbstractButton>(w, field == 0 ? "picSF" : "picSF2"));
+    }
+    test::click(test::widget<QCheckBox>(w, "chkPlotGraphs"));
+    test::click(test::widget<QCheckBox>(w, "chkRLS"));
+    for (const char* name : {"cmbSource", "cmbSource2"}) {
+        auto* box = test::widget<QComboBox>(w, name);
+        test::choose(box, test::entryContaining(box, yield));
+    }
+    for (const char* name : {"cmbRegress", "cmbRegress2"}) {
+        auto* box = test::widget<QComboBox>(w, name);
+        test::choose(box, test::entryContaining(box, regressor));
+    }
+    const auto t0 = Clock::now();
+    test::click(test::widget<QAbstractButton>(w, "cmdExecute"));
+    std::printf("Calculate Statistics (whole click): %.0f ms\n",
+                std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    for (const std::string& m : dialogs.messages) std::printf("message: %s\n", m.c_str());
+
+    const QSize mapSize = w.panel(0)->size();
+    for (int k = 0; k < 2; ++k) {
+        const std::size_t n = f.Fmap[k].NumLayers() ? f.Fmap[k].layers().front().shapeFillColors.size() : 0;
+        timeIt(k == 0 ? "Fmap(0) map" : "Fmap(1) map", n,
+               [&] { mapview::renderMap(f.Fmap[k], mapSize, Qt::white); });
+    }
+    const QSize plotSize = test::widget<QWidget>(w, "picLine(0)")->size();
+    for (int k = 0; k < 2; ++k) {
+        std::size_t n = 0;
+        for (const form::PointRun& r : f.picLine[k].pointRuns()) n += r.xy.size() / 2;
+        timeIt(k == 0 ? "picLine(0) plot" : "picLine(1) plot", n,
+               [&] { window::renderPictureBox(f.picLine[k], plotSize); });
+    }
+    return 0;
+}

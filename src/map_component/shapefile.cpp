@@ -332,6 +332,11 @@ Shape Shapefile::ShapeByIndex(long shape) const {
     return Shape{ShapeKind::Point, {{set.points[i]}}};
 }
 
+bool Shapefile::ShapeIsNull(long shape) const {
+    if (shape < 0 || shape >= NumShapes()) return true;
+    return shapesOf(*data_).isNull[static_cast<std::size_t>(shape)];
+}
+
 Extents Shapefile::ShapeExtents(long shape) const {
     if (shape < 0 || shape >= NumShapes()) return {};
     const detail::ShapeSet& set = shapesOf(*data_);

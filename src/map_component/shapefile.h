@@ -56,7 +56,7 @@ struct NumericColumn {
 // What a cell holds: nothing (empty), a number, or a text.
 using CellValue = std::variant<std::monostate, double, std::string>;
 
-struct ShapefileData;  // shared, immutable once read; defined in the .cpp
+struct ShapefileData;  // shared, immutable once read; see shapefile_data.h
 
 class Shapefile {
 public:
@@ -90,7 +90,8 @@ public:
     int NumFields() const;
     const Field* FieldByIndex(int index) const;  // nullptr when out of range
 
-    // Whole column as numbers (read on first use). column must be in range.
+    // Whole column as numbers (read on first use); an empty column when
+    // column is out of range.
     const NumericColumn& NumericCells(int column) const;
     // Reads the given columns as numbers together (one pass over the table
     // where it can), so the NumericCells calls that follow are memory reads.
@@ -100,6 +101,9 @@ public:
     std::string CellText(int column, long shape) const;  // a cell as shown in a label
 
     Shape ShapeByIndex(long shape) const;
+    // True for a shape without geometry (also a deleted record, and a shape
+    // index out of range); its point in ShapePoints() is only a stand-in.
+    bool ShapeIsNull(long shape) const;
     Extents ShapeExtents(long shape) const;
     // Point of each shape (its first point; a null shape gives its bounds' centre).
     const std::vector<Point>& ShapePoints() const;

@@ -97,10 +97,12 @@ TEST_F(ShapefileShapes, DeletedAndNullShapesAreNullAtTheBoundsCentre) {
     for (long i = 0; i < 5; ++i) {
         const auto k = static_cast<std::size_t>(i);
         EXPECT_EQ(sf.ShapeByIndex(i).kind, expectedNull[k] ? ShapeKind::Null : ShapeKind::Point) << i;
+        EXPECT_EQ(sf.ShapeIsNull(i), expectedNull[k]) << i;
         const Point p = sf.ShapePoints()[k];
         EXPECT_EQ(p.x, expectedNull[k] ? centre.x : viaOgr.points[k].x) << i;
         EXPECT_EQ(p.y, expectedNull[k] ? centre.y : viaOgr.points[k].y) << i;
     }
+    EXPECT_TRUE(sf.ShapeIsNull(5));
     std::vector<long> got;
     EXPECT_TRUE(sf.SelectShapes({-100, -100, 100, 100}, got));
     EXPECT_EQ(got, (std::vector<long>{0, 2, 4}));

@@ -4,6 +4,8 @@
 #include <set>
 
 #include <QTabWidget>
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
 
 #include "map_component/map_model.h"
 #include "map_component/widget/map_render.h"
@@ -122,6 +124,43 @@ TEST_F(MapRenderTest, TheWidgetRepaintsWhenTheModelChanges) {
     EXPECT_GT(countOf(QColor(0, 128, 0)), 0);
     model.RemoveAllLayers();
     EXPECT_EQ(countOf(QColor(Qt::white)), 80 * 40);
+}
+
+// A polygon (a square with a square hole) and a line, written with OGR.
+std::string writeShapes(const std::filesystem::path& dir) {
+    const std::string path = (dir / "shapes.shp").string();
+    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
+    GDALDataset* ds = driver->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
+    OGRLayer* layer = ds->CreateLayer("shapes", nullptr, wkbPolygon, nullptr);
+    OGRFieldDefn field("V", OFTReal);
+    layer->CreateField(&field);
+    OGRGeometry* square = nullptr;
+    OGRGeometryFactory::createFromWkt(
+        "POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0), (4 4, 6 4, 6 6, 4 6, 4 4))", nullptr, &square);
+    OGRFeature* feature = OGRFeature::CreateFeature(layer->GetLayerDefn());
+    feature->SetField(0, 1.0);
+    feature->SetGeometryDirectly(square);
+    layer->CreateFeature(feature);
+    OGRFeature::DestroyFeature(feature);
+    GDALClose(ds);
+    return path;
+}
+
+TEST_F(MapRenderTest, PolygonsAreFilledWithTheirHolesLeftOpen) {
+    map::Shapefile sf;
+    ASSERT_TRUE(sf.Open(writeShapes(files.dir())));
+    map::MapModel model;
+    const int h = model.AddLayer(sf, true);
+    model.SetShapeLayerFillColor(h, rgb(0, 200, 0));
+    model.SetShapeLayerLineColor(h, rgb(0, 0, 0));
+    const QSize size(108, 108);  // 100 pixels for 10 units inside the margins
+    const mapview::MapTransform t = fitExtents(model.FullExtents(), size, mapview::kMapMargin);
+    const QImage img = renderMap(model, size, Qt::white);
+    auto at = [&](double x, double y) { return img.pixelColor(t.toPixel(x, y).toPoint()); };
+    EXPECT_EQ(at(2, 2), QColor(0, 200, 0));
+    EXPECT_EQ(at(8, 5), QColor(0, 200, 0));
+    EXPECT_EQ(at(5, 5), QColor(Qt::white));  // the hole
+    EXPECT_EQ(at(0, 5), QColor(Qt::black));  // the outline
 }
 
 using FieldMapTest = WindowTest;

@@ -287,6 +287,36 @@ TEST_F(ColourTest, NewColoursReachTheMapsOnlyAtTheNextRun) {
     EXPECT_NE(f.Fmap[0].layers().front().shapeFillColors, firstColours);
 }
 
+// Dialogs that note the cursor shown while a message is up.
+class CursorNotingDialogs : public form::ScriptedDialogs {
+public:
+    void message(const std::string& text) override {
+        const QCursor* c = QApplication::overrideCursor();
+        shapes.push_back(c ? c->shape() : Qt::ArrowCursor);
+        ScriptedDialogs::message(text);
+    }
+    std::optional<Rgb> chooseColor(Rgb current) override {
+        const QCursor* c = QApplication::overrideCursor();
+        shapes.push_back(c ? c->shape() : Qt::ArrowCursor);
+        return ScriptedDialogs::chooseColor(current);
+    }
+    std::vector<Qt::CursorShape> shapes;
+};
+
+TEST(BusyCursorTest, IsShownWhileARunWorksAndGoneAfter) {
+    CursorNotingDialogs dialogs;
+    form::StatsForm f(dialogs);
+    window::StatsWindow w(f);
+    w.show();
+    click(widget<QAbstractButton>(w, "cmdExecute"));  // no field chosen: the run ends with a message
+    ASSERT_EQ(dialogs.shapes.size(), 1u);
+    EXPECT_EQ(dialogs.shapes[0], Qt::WaitCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    click(widget<QAbstractButton>(w, "cmdMinColor"));  // a quick control: no busy cursor
+    ASSERT_EQ(dialogs.shapes.size(), 2u);
+    EXPECT_EQ(dialogs.shapes[1], Qt::ArrowCursor);
+}
+
 using ButtonsTest = WindowTest;
 
 TEST_F(ButtonsTest, QuitEndsTheProgramAndMapviewDoesNothingYet) {

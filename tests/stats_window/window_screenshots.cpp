@@ -76,5 +76,10 @@ int main(int argc, char** argv) {
         test::showTab(strip3, v[2]);
         save(QStringLiteral("run-%1-%2-%3").arg(v[0]).arg(v[1]).arg(v[2]));
     }
+    // Enlarged, the result tabs take the room.
+    w.resize(w.width() * 3 / 2, w.height() * 4 / 3);
+    test::showTab(strip1, 1);
+    test::showTab(strip2, 4);
+    save(QStringLiteral("grown-1-4"));
     return 0;
 }

@@ -60,6 +60,12 @@ void Regression(form::StatsForm& f, const std::string& Sname, double& aa, double
     form::requireFinite(yScale, field, "the yield scale factor");
     form::requireFinite(xScale, field, "the regressor scale factor");
 
+    // The columns this run reads, in one pass over the table the first time.
+    std::vector<int> used{s.sourceColumn, s.regressorColumn};
+    if (f.chkLimits.checked()) used.push_back(s.rangeColumn);
+    std::erase_if(used, [&](int c) { return c < 0 || c >= s.fieldShapefile.NumFields(); });
+    s.fieldShapefile.PrefetchNumericCells(used);
+
     FieldColumns col;
     col.y = &form::numericColumn(s.fieldShapefile, s.sourceColumn, field);
     col.x = &form::numericColumn(s.fieldShapefile, s.regressorColumn, field);

@@ -42,8 +42,10 @@ bool isPointKind(map::ShapeKind k) {
 // A point layer is painted from the shapefile's point array; every other
 // layer shape by shape.
 void paintPointLayer(QImage& img, const map::Layer& layer, const MapTransform& t) {
-    const std::vector<map::Point>& pts = layer.shapefile->ShapePoints();
+    const map::Shapefile& sf = *layer.shapefile;
+    const std::vector<map::Point>& pts = sf.ShapePoints();
     for (long i = 0; i < static_cast<long>(pts.size()); ++i) {
+        if (sf.ShapeIsNull(i)) continue;  // a record without a point shows nothing
         const QPointF p = t.toPixel(pts[i].x, pts[i].y);
         dot(img, p.x(), p.y(), toQRgb(colorAt(layer.shapeFillColors, i, layer.fillColor)));
     }
@@ -90,8 +92,8 @@ void paintShapeLayer(QImage& img, const map::Layer& layer, const MapTransform& t
 
 bool isPointLayer(const map::Shapefile& sf) {
     for (long i = 0; i < sf.NumShapes(); ++i) {
-        const map::ShapeKind k = sf.ShapeByIndex(i).kind;
-        if (k != map::ShapeKind::Null) return k == map::ShapeKind::Point;
+        if (sf.ShapeIsNull(i)) continue;
+        return sf.ShapeByIndex(i).kind == map::ShapeKind::Point;
     }
     return true;  // only null shapes: nothing to draw either way
 }

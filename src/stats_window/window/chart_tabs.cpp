@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "charts/linear_plots.h"
+#include "stats_window/window/axis_label_column.h"
 #include "stats_window/window/chart_tabs.h"
 #include "stats_window/window/result_panels.h"
 #include "stats_window/window/window_look.h"
@@ -44,13 +45,15 @@ QWidget* histogramsPage(FormBinder& b, form::StatsForm& f, const WindowActions& 
     return pageWithSaveButtons(panel, b, f, actions, {2});
 }
 
-// A line-box strip inside a plot: "Slope:" and "Intcpt:" with their boxes.
+// A line-box strip of a plot: "Slope:" and "Intcpt:" with their boxes, on
+// the plot's colour, to the left (least squares) or right (robust).
 QWidget* lineStrip(FormBinder& b, form::StatsForm& f, form::Frame& strip, const char* name,
-                   int i, Rgb background) {
+                   int i, Rgb background, Qt::Alignment side) {
     QWidget* w = b.strip(strip, name);
     setBackground(w, background);
     auto* row = new QHBoxLayout(w);
     tightLayout(row, 1, 2);
+    if (side == Qt::AlignRight) row->addStretch(1);
     row->addWidget(caption(QStringLiteral("Slope:")));
     QLineEdit* slope = b.textBox(f.txtSlope[i], indexed("txtSlope", i));
     QLineEdit* intercept = b.textBox(f.txtInt[i], indexed("txtInt", i));
@@ -58,25 +61,30 @@ QWidget* lineStrip(FormBinder& b, form::StatsForm& f, form::Frame& strip, const 
     row->addWidget(slope);
     row->addWidget(caption(QStringLiteral("Intcpt:")));
     row->addWidget(intercept);
-    w->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    if (side == Qt::AlignLeft) row->addStretch(1);
     return w;
 }
 
-// A scatter plot with its least-squares strip at the top left and its
-// robust-line strip at the bottom right, where the points are fewest.
+// A plot box: the least-squares strip at the top, the scatter plot, the
+// robust-line strip at the bottom, in one frame of the field's colour. The
+// strips take their own rows, so they hide no point; a hidden strip leaves
+// its room to the plot.
 QWidget* plotBox(FormBinder& b, form::StatsForm& f, int k) {
     const Rgb bg = k == 0 ? form::kField1Color : form::kField2Color;
-    PictureBoxWidget* plot = b.pictureBox(f.picLine[k], indexed("picLine", k));
-    auto* layout = new QVBoxLayout(plot);
+    auto* box = new QFrame;
+    box->setObjectName(indexed("plotBox", k));
+    box->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setBackground(box, bg);
+    auto* layout = new QVBoxLayout(box);
     tightLayout(layout, 1, 0);
     layout->addWidget(lineStrip(b, f, k == 0 ? f.Picture1 : f.Picture2,
-                                k == 0 ? "Picture1" : "Picture2", k, bg),
-                      0, Qt::AlignLeft | Qt::AlignTop);
-    layout->addStretch(1);
+                                k == 0 ? "Picture1" : "Picture2", k, bg, Qt::AlignLeft));
+    PictureBoxWidget* plot = b.pictureBox(f.picLine[k], indexed("picLine", k));
+    plot->setFrameStyle(QFrame::NoFrame);
+    layout->addWidget(plot, 1);
     layout->addWidget(lineStrip(b, f, k == 0 ? f.Picture3 : f.Picture4,
-                                k == 0 ? "Picture3" : "Picture4", k + 2, bg),
-                      0, Qt::AlignRight | Qt::AlignBottom);
-    return plot;
+                                k == 0 ? "Picture3" : "Picture4", k + 2, bg, Qt::AlignRight));
+    return box;
 }
 
 QWidget* plotsPage(FormBinder& b, form::StatsForm& f, const WindowActions& actions,
@@ -84,22 +92,19 @@ QWidget* plotsPage(FormBinder& b, form::StatsForm& f, const WindowActions& actio
     QFrame* panel = capturePanel(4, panels);
     auto* grid = new QGridLayout(panel);
     tightLayout(grid, 3, 2);
-    auto yLabels = [&](form::TextBox& high, const char* highName, form::TextBox& low,
-                       const char* lowName) {
-        auto* column = new QVBoxLayout;
-        column->setSpacing(0);
-        QLineEdit* h = rangeLabel(b, high, highName, Qt::AlignRight);
-        QLineEdit* l = rangeLabel(b, low, lowName, Qt::AlignRight);
-        for (QLineEdit* w : {h, l}) w->setFixedWidth(44);
-        column->addWidget(h);
-        column->addStretch(1);
-        column->addWidget(l);
-        return column;
-    };
-    grid->addLayout(yLabels(f.txtYH1, "txtYH1", f.txtYL1, "txtYL1"), 0, 0);
-    grid->addWidget(plotBox(b, f, 0), 0, 1);
-    grid->addLayout(yLabels(f.txtYH2, "txtYH2", f.txtYL2, "txtYL2"), 1, 0);
-    grid->addWidget(plotBox(b, f, 1), 1, 1);
+    for (int k = 0; k < 2; ++k) {
+        QWidget* box = plotBox(b, f, k);
+        auto* drawing = box->findChild<QWidget*>(indexed("picLine", k));
+        QLineEdit* high = rangeLabel(b, k == 0 ? f.txtYH1 : f.txtYH2, k == 0 ? "txtYH1" : "txtYH2",
+                                     Qt::AlignRight);
+        QLineEdit* low = rangeLabel(b, k == 0 ? f.txtYL1 : f.txtYL2, k == 0 ? "txtYL1" : "txtYL2",
+                                    Qt::AlignRight);
+        for (QLineEdit* w : {high, low}) w->setFixedWidth(44);
+        auto* labels = new AxisLabelColumn(high, low, drawing);
+        labels->setFixedWidth(44);
+        grid->addWidget(labels, k, 0);
+        grid->addWidget(box, k, 1);
+    }
     grid->setRowStretch(0, 1);
     grid->setRowStretch(1, 1);
     grid->setColumnStretch(1, 1);

@@ -123,6 +123,10 @@ public:
     void row(const std::string& caption, const std::string& a, const std::string& b) {
         out_ << "  " << std::left << std::setw(32) << caption << std::setw(18) << a << b << '\n';
     }
+    void row(const std::string& caption, const std::string& a, const std::string& b, const std::string& c) {
+        out_ << "  " << std::left << std::setw(32) << caption << std::setw(18) << a << std::setw(21) << b << c
+             << '\n';
+    }
     void row(const std::string& caption, const std::string& a) {
         out_ << "  " << std::left << std::setw(32) << caption << a << '\n';
     }
@@ -176,13 +180,10 @@ void writeReport(std::ostream& out, const form::StatsForm& f, const std::optiona
          f.txtVariancedF1.text + " / " + f.txtVariancedF2.text, f.txtVariancepValue);
 
     r.heading(" Equivalence of Slopes");
-    r.columns("Test Statistic", "Degrees of Freedom   p-Value");
-    auto slope = [&](const char* caption, const form::TextBox& t, const form::TextBox& df, const form::TextBox& p) {
-        r.row(caption, t.text, std::string(df.text) + std::string(21 - std::min<std::size_t>(20, df.text.size()), ' ') + p.text);
-    };
-    slope("Field 1 versus 0", f.txtTs1, f.txtdF1, f.txtPvalue1);
-    slope("Field 2 versus 0", f.txtTs2, f.txtdF2, f.txtpValue2);
-    slope("Field 1 vs Field 2", f.txtTs1_2, f.txtdF1_2, f.txtpValue1_2);
+    r.row("", "Test Statistic", "Degrees of Freedom", "p-Value");
+    r.row("Field 1 versus 0", f.txtTs1.text, f.txtdF1.text, f.txtPvalue1.text);
+    r.row("Field 2 versus 0", f.txtTs2.text, f.txtdF2.text, f.txtpValue2.text);
+    r.row("Field 1 vs Field 2", f.txtTs1_2.text, f.txtdF1_2.text, f.txtpValue1_2.text);
 
     r.heading("Plots");
     r.columns("Slope:", "Intcpt:");

@@ -162,6 +162,9 @@ QComboBox* FormBinder::comboBox(form::ComboBox& c, const QString& name, Event on
     w->setCompleter(nullptr);                 // what is typed is what the box holds
     w->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     w->setMinimumContentsLength(4);
+    // The start text ("Yield Column", ...) stays as a greyed hint once a
+    // file's columns have emptied the box.
+    w->lineEdit()->setPlaceholderText(qs(c.text));
     QObject::connect(w, &QComboBox::activated, this, [&c](int i) { c.SetListIndex(i); });
     QObject::connect(w->lineEdit(), &QLineEdit::textEdited, this,
                      [this, &c, onEdit](const QString& text) {

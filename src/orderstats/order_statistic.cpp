@@ -58,37 +58,53 @@ inline float fromKey(std::uint32_t k) {
 }
 
 // The k-th and (k+1)-th largest of v[0..n-1] (1 <= k < n, NaN-free) by radix
-// selection: a histogram of the keys' top 16 bits finds the bucket of each
-// rank, one more pass gathers those buckets' few keys, which are then ordered.
+// selection: a histogram of the keys' top 12 bits finds the bucket of each
+// rank (four interleaved counts, so repeated buckets do not stall), one more
+// pass gathers those buckets' keys, and a selection among them finishes.
 std::pair<float, float> rankPair(const float* v, std::size_t n, std::size_t k) {
-    std::vector<std::uint32_t> hist(1u << 16, 0);
-    for (std::size_t i = 0; i < n; ++i) ++hist[sortKey(v[i]) >> 16];
-    std::uint32_t b1 = 1u << 16, b2 = 0;
-    std::size_t above = 0;  // values in buckets above the current one
+    constexpr int kShift = 20;
+    constexpr std::size_t kBuckets = std::size_t{1} << (32 - kShift);
+    std::vector<std::uint32_t> counts(4 * kBuckets, 0);
+    std::uint32_t* h0 = counts.data();
+    std::uint32_t* h1 = h0 + kBuckets;
+    std::uint32_t* h2 = h1 + kBuckets;
+    std::uint32_t* h3 = h2 + kBuckets;
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        ++h0[sortKey(v[i]) >> kShift];
+        ++h1[sortKey(v[i + 1]) >> kShift];
+        ++h2[sortKey(v[i + 2]) >> kShift];
+        ++h3[sortKey(v[i + 3]) >> kShift];
+    }
+    for (; i < n; ++i) ++h0[sortKey(v[i]) >> kShift];
+    for (std::size_t b = 0; b < kBuckets; ++b) h0[b] += h1[b] + h2[b] + h3[b];
+
+    std::size_t b1 = kBuckets, above = 0;  // above: values in higher buckets
     while (b1 > 0) {
         --b1;
-        if (above + hist[b1] >= k) break;
-        above += hist[b1];
+        if (above + h0[b1] >= k) break;
+        above += h0[b1];
     }
-    const std::size_t rank1 = k - above;  // rank of the k-th within bucket b1
-    b2 = b1;
-    if (rank1 + 1 > hist[b1]) {
+    const std::size_t rank = k - above;  // rank of the k-th within bucket b1
+    std::size_t b2 = b1;                 // the bucket of the (k+1)-th
+    if (rank + 1 > h0[b1]) {
         do --b2;
-        while (hist[b2] == 0);
+        while (h0[b2] == 0);
     }
-    std::vector<std::uint32_t> first, second;
-    first.reserve(hist[b1]);
-    if (b2 != b1) second.reserve(hist[b2]);
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint32_t key = sortKey(v[i]);
-        const std::uint32_t b = key >> 16;
-        if (b == b1) first.push_back(key);
-        else if (b == b2) second.push_back(key);
+    // Buckets between b2 and b1 are empty: one key range holds both.
+    const std::uint64_t low = static_cast<std::uint64_t>(b2) << kShift;
+    const std::uint64_t span = (static_cast<std::uint64_t>(b1 + 1) << kShift) - low;
+    std::vector<std::uint32_t> keys;
+    keys.reserve(h0[b1] + (b2 != b1 ? h0[b2] : 0));
+    for (std::size_t j = 0; j < n; ++j) {
+        const std::uint32_t key = sortKey(v[j]);
+        if (static_cast<std::uint64_t>(key) - low < span) keys.push_back(key);
     }
-    std::sort(first.begin(), first.end(), std::greater<std::uint32_t>());
-    const float a = fromKey(first[rank1 - 1]);
-    if (b2 == b1) return {a, fromKey(first[rank1])};
-    return {a, fromKey(*std::max_element(second.begin(), second.end()))};
+    const auto at = keys.begin() + static_cast<long>(rank - 1);
+    std::nth_element(keys.begin(), at, keys.end(), std::greater<std::uint32_t>());
+    const float a = fromKey(*at);
+    const float b = fromKey(*std::max_element(at + 1, keys.end()));
+    return {a, b};
 }
 }  // namespace
 

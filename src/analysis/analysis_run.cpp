@@ -165,6 +165,8 @@ void runAction(form::StatsForm& f, const std::function<void()>& action) {
         f.dialogs.message("The statistics could not be computed: " + e.msg);
     } catch (const std::bad_alloc&) {
         f.dialogs.message("There is not enough memory for these fields.");
+    } catch (const std::exception& e) {
+        f.dialogs.message(std::string("The action could not be completed: ") + e.what());
     }
 }
 

@@ -85,6 +85,10 @@ void CalculateStatistics(form::StatsForm& f, std::int16_t ff) {
             const float vq = gaussianExceedance(mean, sd, 1 - q);
             const float v95 = gaussianExceedance(mean, sd, 1 - 0.95);
             const float v05 = gaussianExceedance(mean, sd, 1 - 0.05);
+            if (!std::isfinite(vq) && std::isfinite(v95) && std::isfinite(v05)) {
+                throw ActionFailure(fieldLabel(ff) + ": the probability " + f.txtGProb[ff].text +
+                                    " is too close to 0 or 1 for a Gaussian exceedance value.");
+            }
             if (!std::isfinite(vq) || !std::isfinite(v95) || !std::isfinite(v05)) {
                 throw ActionFailure(fieldLabel(ff) + ": a mean of " + f.txtAvg[ff].text +
                                     " with a standard deviation of " + f.txtStDev[ff].text +

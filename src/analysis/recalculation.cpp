@@ -8,6 +8,7 @@
 #include "analysis/descriptive_statistics.h"
 #include "common/number_text.h"
 #include "orderstats/order_statistic.h"
+#include "orderstats/yield_sample.h"
 #include "stats_window/form/field_access.h"
 
 namespace tarvel::analysis {
@@ -18,31 +19,16 @@ using form::fieldLabel;
 long fieldSample(form::StatsForm& f, int field, double low, double high) {
     form::AnalysisState& s = f.state;
     form::openFieldShapefile(s.fieldShapefile, f.cmbSFOf(field).text, field);
-    const long S = s.fieldShapefile.NumShapes();
     const double scale = leadingNumber(f.txtScaleYOf(field).text);
     const int yieldColumn = f.cmbSourceOf(field).listIndex;
     if (yieldColumn < 0) throw ActionFailure(fieldLabel(field) + ": choose the yield column first.");
-    const auto& y = form::numericColumn(s.fieldShapefile, yieldColumn, field);
-    const std::vector<double>* range = nullptr;
+    int rangeColumn = -1;
     if (f.chkLimits.checked()) {
-        const int rangeColumn = f.cmbRangeOf(field).listIndex;
+        rangeColumn = f.cmbRangeOf(field).listIndex;
         if (rangeColumn < 0)
             throw ActionFailure(fieldLabel(field) + ": choose the constraint column first.");
-        range = &form::numericColumn(s.fieldShapefile, rangeColumn, field);
     }
-    s.workValues.assign(S + 1, 0.0f);
-    const double lowLimit = s.lowerLimit, highLimit = s.upperLimit;
-    long m = 0;
-    for (long j = 0; j < S; ++j) {
-        const double v = scale * y[j];
-        if (range) {
-            const double c = (*range)[j];
-            if (!(lowLimit <= c && c <= highLimit)) continue;
-        }
-        if (!(low <= v && v <= high)) continue;
-        s.workValues[++m] = static_cast<float>(v) + 0.0f;
-    }
-    return m;
+    return orderstats::collectYieldSample(f, field, scale, yieldColumn, rangeColumn, low, high);
 }
 
 namespace {
@@ -61,6 +47,10 @@ void recalculate(form::StatsForm& f, int i) {
         const float mean = static_cast<float>(leadingNumber(f.txtAvg[i].text));
         const float sd = static_cast<float>(leadingNumber(f.txtStDev[i].text));
         const float x = sd > 0 ? gaussianExceedance(mean, sd, 1 - p) : NAN;
+        if (!std::isfinite(x) && sd > 0 && std::isfinite(gaussianExceedance(mean, sd, 0.5))) {
+            throw ActionFailure(fieldLabel(i) + ": the probability " + f.txtGProb[i].text +
+                                " is too close to 0 or 1 for a Gaussian exceedance value.");
+        }
         if (!std::isfinite(x)) {
             throw ActionFailure(fieldLabel(i) + ": a mean of " + f.txtAvg[i].text +
                                 " with a standard deviation of " + f.txtStDev[i].text +

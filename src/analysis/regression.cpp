@@ -97,6 +97,8 @@ void Regression(form::StatsForm& f, const std::string& Sname, double& aa, double
         const double y = yScale * (*col.y)[i];
         const double x = xScale * (*col.x)[i];
         if (!passesRange(i)) continue;
+        form::requireSingleRange(y, field, i, "yield");
+        form::requireSingleRange(x, field, i, "regressor value");
         if (y > s.fieldMax) s.fieldMax = static_cast<float>(y);
         if (x > s.regressorMax) s.regressorMax = static_cast<float>(x);
         if (x < s.regressorMin) s.regressorMin = static_cast<float>(x);
@@ -133,11 +135,15 @@ void Regression(form::StatsForm& f, const std::string& Sname, double& aa, double
                             "range; at least 3 are needed.");
     }
     if (yLow == yHigh) {
-        throw ActionFailure(fieldLabel(field) + ": every retained yield value is " +
+        throw ActionFailure(fieldLabel(field) +
+                            (itype == 1 ? ": every retained yield value is "
+                                        : ": every inlier of the robust fit has the yield ") +
                             plainText(yLow) + "; the statistics need yields that differ.");
     }
     if (xLow == xHigh) {
-        throw ActionFailure(fieldLabel(field) + ": every retained regressor value is " +
+        throw ActionFailure(fieldLabel(field) +
+                            (itype == 1 ? ": every retained regressor value is "
+                                        : ": every inlier of the robust fit has the regressor value ") +
                             plainText(xLow) + "; no line can be fitted.");
     }
 

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "common/number_text.h"
+#include "common/run_workers.h"
 #include "common/uniform_random.h"
 #include "orderstats/order_statistic.h"
 #include "stats_window/form/action_failure.h"
@@ -56,6 +57,13 @@ void robustSearchAndWeights(form::StatsForm& f, const RobustSample& smp, double 
     float best = 1E17f;
 
     const int iter = iterationCount(f.txtIter.text);
+    // Each candidate is a pass over every shape: bound the whole search.
+    constexpr double kMaxEvaluations = 4e9;
+    if ((iter + 1.0) * static_cast<double>(S) > kMaxEvaluations) {
+        const long most = static_cast<long>(kMaxEvaluations / static_cast<double>(S)) - 1;
+        throw ActionFailure(fieldLabel(field) + ": the Number of Iterations may be at most " +
+                            std::to_string(most) + " for a field of " + std::to_string(S) + " shapes.");
+    }
     const float yRange = s.fitYMax - s.fitYMin;
 
     // The candidates in trial order, each with its jitter drawn in that order.
@@ -85,11 +93,12 @@ void robustSearchAndWeights(form::StatsForm& f, const RobustSample& smp, double 
         }
     };
     {
-        std::vector<std::vector<float>> buffers(workers - 1, std::vector<float>(S + 1, 0.0f));
-        std::vector<std::thread> threads;
-        for (unsigned t = 0; t + 1 < workers; ++t) threads.emplace_back(work, std::ref(buffers[t]));
-        work(s.workValues);
-        for (auto& t : threads) t.join();
+        std::vector<std::vector<float>> buffers(workers - 1);
+        runWorkers(workers, [&](unsigned w) {
+            if (w == 0) return work(s.workValues);
+            buffers[w - 1].assign(S + 1, 0.0f);
+            work(buffers[w - 1]);
+        });
     }
 
     double chosenA = aa, chosenB = m;

@@ -94,7 +94,9 @@ void variancesTest(form::StatsForm& f) {
     const double V1 = s1 * s1, V2 = s2 * s2;
     const double N1 = boxValue(f.txtNum[0]), N2 = boxValue(f.txtNum[1]);
     if (!(V1 > 0) || !(V2 > 0)) {
-        throw ActionFailure("The variances cannot be compared: a field's standard deviation is 0.");
+        const std::string which = !(V1 > 0) && !(V2 > 0) ? "Field 1 and Field 2 show" : !(V1 > 0) ? "Field 1 shows" : "Field 2 shows";
+        throw ActionFailure("The variances cannot be compared: " + which +
+                            " a standard deviation of 0 (rounded to 1/1000).");
     }
     if (!(N1 >= 2) || !(N2 >= 2) || N1 > 2e9 || N2 > 2e9) {
         throw ActionFailure("The variances cannot be compared: each field needs at least 2 points.");
@@ -111,11 +113,10 @@ void variancesTest(form::StatsForm& f) {
 
 void slopeBetweenFields(form::StatsForm& f, double b1, double b2) {
     form::AnalysisState& s = f.state;
+    // A sum at or below 0 (below only through rounding) gives 0.
     const float sum = s.slopeVariance1 + s.slopeVariance2;
-    s.slopeT12 = sum == 0 ? 0.0f : static_cast<float>(std::fabs(b1 - b2) / std::sqrt(static_cast<double>(sum)));
-    if (!std::isfinite(s.slopeT12)) {
-        throw ActionFailure("The slopes cannot be compared: the sum of their variances is negative.");
-    }
+    s.slopeT12 = !(sum > 0) ? 0.0f
+                            : static_cast<float>(std::fabs(b1 - b2) / std::sqrt(static_cast<double>(sum)));
 }
 
 void writeSlopeStatistics(form::StatsForm& f) {

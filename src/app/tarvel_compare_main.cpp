@@ -1,5 +1,6 @@
 // tarvel-compare: the statistics window's comparison of two yield maps, from
 // a script. See usageText() for the command line.
+#include <exception>
 #include <iostream>
 #include <optional>
 
@@ -22,7 +23,14 @@ int main(int argc, char** argv) {
 
     form::ScriptedDialogs dialogs;
     form::StatsForm f(dialogs);
-    const app::CompareOutcome outcome = app::runCompare(cl.options, f, dialogs);
+    app::CompareOutcome outcome;
+    try {
+        outcome = app::runCompare(cl.options, f, dialogs);
+    } catch (const std::exception& e) {
+        dialogs.message(std::string("The comparison could not be completed: ") + e.what());
+        outcome.endedWithMessage = true;
+        outcome.lastMessage = dialogs.messages.back();
+    }
     for (const auto& note : outcome.notes) std::cerr << "tarvel-compare: " << note << '\n';
     for (const auto& m : dialogs.messages) std::cerr << "tarvel-compare: message: " << m << '\n';
 

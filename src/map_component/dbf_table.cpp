@@ -6,6 +6,7 @@
 #include <string_view>
 #include <thread>
 
+#include "common/run_workers.h"
 #include "map_component/number_parse.h"
 #include "map_component/vsi_file.h"
 
@@ -77,10 +78,7 @@ bool visitRecords(const DbfLayout& layout, long count, unsigned parts, Visit&& v
                                    [&](long i, const unsigned char* r) { return visit(p, i, r); });
         if (!ok) stop = true;
     };
-    std::vector<std::thread> threads;
-    for (unsigned p = 1; p < parts; ++p) threads.emplace_back(runPart, p);
-    runPart(0);
-    for (auto& t : threads) t.join();
+    runWorkers(parts, runPart);
     return !stop;
 }
 

@@ -54,6 +54,7 @@ void prepareStraightReading(ShapefileData& d) {
     d.hasDbfFile = !dbfPath.empty();
     if (!d.hasDbfFile) return;
     d.dbf = detail::readDbfLayout(dbfPath);
+    if (d.dbf) d.tableRecords = d.dbf->records;
     const auto& fields = d.layout.fields;
     if (d.dbf && (d.dbf->records != d.layout.numShapes || d.dbf->fields.size() != fields.size()))
         d.dbf.reset();
@@ -225,6 +226,10 @@ bool Shapefile::Open(const std::string& path) {
                                            (reason.empty() ? std::string(".") : " (" + reason + ")."));
     }
     prepareStraightReading(*data);
+    if (data->tableRecords >= 0 && data->tableRecords != data->layout.numShapes) {
+        return fail(NotVectorData, "its attribute table (.dbf) holds " + std::to_string(data->tableRecords) +
+                                       " records for " + std::to_string(data->layout.numShapes) + " shapes.");
+    }
     data->columns = std::make_unique<ShapefileData::ColumnSlot[]>(data->layout.fields.size());
     // Cache only what was read from the files as they still are.
     if (identity && detail::fileIdentity(path) == identity) detail::cacheStore(*identity, data);
@@ -330,6 +335,11 @@ Shape Shapefile::ShapeByIndex(long shape) const {
     if (!set.pointsOnly) return set.shapes[i];
     if (set.isNull[i]) return {};
     return Shape{ShapeKind::Point, {{set.points[i]}}};
+}
+
+bool Shapefile::RecordIsDeleted(long shape) const {
+    if (!data_ || !data_->deletedKnown) return false;
+    return std::binary_search(data_->deleted.begin(), data_->deleted.end(), shape);
 }
 
 bool Shapefile::ShapeIsNull(long shape) const {

@@ -91,7 +91,8 @@ public:
     const Field* FieldByIndex(int index) const;  // nullptr when out of range
 
     // Whole column as numbers (read on first use); an empty column when
-    // column is out of range.
+    // column is out of range. The reference lives as long as this object's
+    // current open: a later Open() may free it.
     const NumericColumn& NumericCells(int column) const;
     // Reads the given columns as numbers together (one pass over the table
     // where it can), so the NumericCells calls that follow are memory reads.
@@ -103,6 +104,9 @@ public:
     Shape ShapeByIndex(long shape) const;
     // True for a shape without geometry (also a deleted record, and a shape
     // index out of range); its point in ShapePoints() is only a stand-in.
+    // True when shape's table record is marked deleted (known once a column
+    // has been read straight from the table).
+    bool RecordIsDeleted(long shape) const;
     bool ShapeIsNull(long shape) const;
     Extents ShapeExtents(long shape) const;
     // Point of each shape (its first point; a null shape gives its bounds' centre).

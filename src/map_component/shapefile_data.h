@@ -55,6 +55,7 @@ struct ShapefileData {
     // For a shapefile with a plain table: the table, and which of its fields
     // may be read straight (same name, width and kind as OGR reports).
     std::optional<detail::DbfLayout> dbf;
+    long tableRecords = -1;  // records the .dbf header counts; -1 when unread
     std::vector<bool> dbfFieldUsable;
     std::string shpPath, shxPath;
     bool hasDbfFile = false;

@@ -82,6 +82,7 @@ void Median(form::StatsForm& f, const std::string& Sname, double&, double&, doub
             const double cv = (*range)[i];
             if (!(lowLimit <= cv && cv <= highLimit)) continue;
         }
+        form::requireSingleRange(v, field, i, "yield");
         if (v > s.fieldMax) s.fieldMax = static_cast<float>(v);
         if (v < s.fieldMin) s.fieldMin = static_cast<float>(v);
         if (!(lowThr <= v && v <= highThr)) continue;

@@ -117,6 +117,21 @@ TEST_F(RegressionTest, UndefinedFitsEndWithAMessageNamingTheField) {
     }
 }
 
+TEST_F(RegressionTest, ValuesBeyondASingleEndWithAMessage) {
+    // Above the thresholds, so not retained, but the extremes would take it.
+    field({2, 4, 5, 8, 50000}, {1, 2, 3, 4, 5});
+    f.txtScaleY.text = "1e34";
+    f.state.upperThreshold = 1e35f;
+    try {
+        Regression(f, path, aa, m, sres, 1, 0);
+        FAIL() << "no failure";
+    } catch (const form::ActionFailure& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Field 1: the yield of shape 4 (5E+38) lies beyond the range the statistics can hold "
+                  "(about 3.4E+38).");
+    }
+}
+
 TEST(RobustSearch, CandidatesTurnHalfATurnFromAQuarterBelow) {
     const double m = -3;
     EXPECT_NEAR(candidateSlope(m, 20, 0), 1.0 / 3, 1e-12);   // perpendicular

@@ -117,6 +117,9 @@ TEST_F(TwoFieldTests, SlopeStatisticsAndPValues) {
     s.slopeVariance1 = s.slopeVariance2 = 0;
     slopeBetweenFields(f, -3.0, -1.8);
     EXPECT_EQ(s.slopeT12, 0.0f);
+    s.slopeVariance1 = -1e-9f;  // negative through rounding
+    slopeBetweenFields(f, -3.0, -1.8);
+    EXPECT_EQ(s.slopeT12, 0.0f);
 }
 
 TEST(Descriptive, RoundsHalvesUpward) {
@@ -152,6 +155,16 @@ TEST(Descriptive, GaussianExceedanceBoxes) {
     EXPECT_EQ(f.txt05[1].text, "13.29");
     EXPECT_TRUE(f.cmdReCalc[1].visible);
     EXPECT_FLOAT_EQ(f.state.fieldMax, 17.5f);
+
+    f.txtGProb[1].text = "1e-30";  // 1 - q rounds to 1
+    try {
+        CalculateStatistics(f, 1);
+        ADD_FAILURE() << "no failure";
+    } catch (const form::ActionFailure& e) {
+        EXPECT_NE(std::string(e.what()).find("Field 2: the probability 1e-30 is too close to 0 or 1"),
+                  std::string::npos)
+            << e.what();
+    }
 
     f.txtGProb[1].text = "0";
     f.txt95[1].text = "unchanged";

@@ -146,7 +146,7 @@ TEST_F(SaveBitmapTest, HistogramsAfterARunAreWrittenAtThePanelsSizeAndNotBlank) 
     ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
     const QImage img = readBmp(name);
     QWidget* panel = window.panel(2);
-    ASSERT_EQ(img.size(), panel->size() * panel->devicePixelRatioF());
+    ASSERT_EQ(img.size(), panel->contentsRect().size() * panel->devicePixelRatioF());
     std::set<QRgb> colours;
     bool red = false;
     for (int y = 0; y < img.height(); ++y)
@@ -174,7 +174,7 @@ TEST_F(SaveBitmapTest, EveryPanelSavesItsOwnPixelsEvenBeforeARun) {
         click(get<QAbstractButton>(("cmdSaveMap(" + std::to_string(i) + ")").c_str()));
         ASSERT_TRUE(dialogs.messages.empty()) << i;
         const QImage img = readBmp(name);
-        EXPECT_EQ(img.size(), panel->size() * panel->devicePixelRatioF()) << i;
+        EXPECT_EQ(img.size(), panel->contentsRect().size() * panel->devicePixelRatioF()) << i;
         std::set<QRgb> colours;
         for (int y = 0; y < img.height(); ++y)
             for (int x = 0; x < img.width(); ++x) colours.insert(img.pixel(x, y));

@@ -1,8 +1,7 @@
 #include "charts/picture_export/picture.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QImageWriter>
+#include <QSaveFile>
 #include <QString>
 
 namespace tarvel::charts {
@@ -10,11 +9,14 @@ namespace tarvel::charts {
 bool Picture::SaveAsBitmapFile(const std::string& name) const {
     if (bitmap_.isNull() || name.empty()) return false;
     // The format is named, so the writer never guesses it from the extension.
-    const QString path = QString::fromStdString(name);
-    const bool existed = QFileInfo::exists(path);
-    QImageWriter writer(path, "BMP");
-    if (writer.write(bitmap_)) return true;
-    if (!existed) QFile::remove(path);  // no half-written file is left behind
+    // Written to a temporary file that replaces the named one only when
+    // complete, so a failed write leaves no half-written file (nor spoils an
+    // existing one).
+    QSaveFile file(QString::fromStdString(name));
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    QImageWriter writer(&file, "BMP");
+    if (writer.write(bitmap_) && file.commit()) return true;
+    file.cancelWriting();
     return false;
 }
 

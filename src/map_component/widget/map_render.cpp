@@ -90,14 +90,6 @@ void paintShapeLayer(QImage& img, const map::Layer& layer, const MapTransform& t
     }
 }
 
-bool isPointLayer(const map::Shapefile& sf) {
-    for (long i = 0; i < sf.NumShapes(); ++i) {
-        if (sf.ShapeIsNull(i)) continue;
-        return sf.ShapeByIndex(i).kind == map::ShapeKind::Point;
-    }
-    return true;  // only null shapes: nothing to draw either way
-}
-
 }  // namespace
 
 MapTransform fitExtents(const map::Extents& e, QSize size, int margin) {
@@ -124,7 +116,7 @@ QImage renderMap(const map::MapModel& model, QSize size, QColor background) {
     const MapTransform t = fitExtents(model.FullExtents(), img.size(), kMapMargin);
     for (const map::Layer& layer : model.layers()) {
         if (!layer.visible || !layer.shapefile) continue;
-        if (isPointLayer(*layer.shapefile)) paintPointLayer(img, layer, t);
+        if (layer.pointLayer) paintPointLayer(img, layer, t);
         else paintShapeLayer(img, layer, t);
     }
     return img;

@@ -1,6 +1,9 @@
 #include "stats_window/form/field_access.h"
 
 #include <cmath>
+#include <limits>
+
+#include "common/number_text.h"
 
 namespace tarvel::form {
 
@@ -8,9 +11,11 @@ void openFieldShapefile(map::Shapefile& shapefile, const std::string& path, int 
     // Opened afresh each time, as the file may have changed; an unchanged
     // file is served from memory.
     if (!shapefile.Open(path)) {
-        throw ActionFailure(fieldLabel(field) + ": the shapefile \"" + path +
-                            "\" cannot be opened: " +
-                            shapefile.ErrorMsg(shapefile.LastErrorCode()));
+        // The component's text starts 'Cannot open "path": '; keep only the reason.
+        std::string why = shapefile.ErrorMsg(shapefile.LastErrorCode());
+        const std::string prefix = "Cannot open \"" + path + "\": ";
+        if (why.rfind(prefix, 0) == 0) why = why.substr(prefix.size());
+        throw ActionFailure(fieldLabel(field) + ": the shapefile \"" + path + "\" cannot be opened: " + why);
     }
 }
 
@@ -20,13 +25,31 @@ const std::vector<double>& numericColumn(const map::Shapefile& shapefile, int co
                             std::to_string(column) + ".");
     }
     const map::NumericColumn& col = shapefile.NumericCells(column);
-    if (col.firstNonNumeric >= 0) {
-        throw ActionFailure(fieldLabel(field) + ": column " + std::to_string(column) + " - " +
-                            shapefile.FieldByIndex(column)->name + " holds \"" +
-                            shapefile.CellText(column, col.firstNonNumeric) + "\" at shape " +
-                            std::to_string(col.firstNonNumeric) + ", which is not a number.");
+    const long shape = col.firstNonNumeric;
+    if (shape >= 0) {
+        const std::string name = "column " + std::to_string(column) + " - " +
+                                 shapefile.FieldByIndex(column)->name;
+        const std::string where = " at shape " + std::to_string(shape);
+        if (shapefile.RecordIsDeleted(shape)) {
+            throw ActionFailure(fieldLabel(field) + ": record " + std::to_string(shape) +
+                                " of the attribute table is marked deleted; save the shapefile "
+                                "without its deleted records and choose it again.");
+        }
+        const std::string text = shapefile.CellText(column, shape);
+        if (text.find_first_not_of(' ') == std::string::npos)
+            throw ActionFailure(fieldLabel(field) + ": " + name + " is empty" + where + ".");
+        throw ActionFailure(fieldLabel(field) + ": " + name + " holds \"" + text + "\"" + where +
+                            ", which is not a number.");
     }
     return col.values;
+}
+
+void requireSingleRange(double v, int field, long shape, const char* what) {
+    if (!(std::fabs(v) <= std::numeric_limits<float>::max())) {
+        throw ActionFailure(fieldLabel(field) + ": the " + what + " of shape " + std::to_string(shape) +
+                            " (" + plainText(v) +
+                            ") lies beyond the range the statistics can hold (about 3.4E+38).");
+    }
 }
 
 void requireFinite(double v, int field, const char* what) {

@@ -16,6 +16,10 @@ void openFieldShapefile(map::Shapefile& shapefile, const std::string& path, int 
 // exist or one of its cells holds no number.
 const std::vector<double>& numericColumn(const map::Shapefile& shapefile, int column, int field);
 
+// Throws ActionFailure when a scaled value of shape lies beyond what a single
+// can hold (or is not finite): `what` names it ("yield", "regressor value").
+void requireSingleRange(double v, int field, long shape, const char* what);
+
 // Throws ActionFailure when v is not finite (a scale factor too large, say).
 void requireFinite(double v, int field, const char* what);
 

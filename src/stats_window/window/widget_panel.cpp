@@ -6,7 +6,9 @@ namespace tarvel::window {
 
 QSizeF WidgetPanel::innerSize() const {
     if (!panel_) return {};
-    return QSizeF(panel_->size()) * panel_->devicePixelRatioF();
+    // Inside the panel's frame; the pixels are then copied from the panel's
+    // own origin, as a window device context would give them.
+    return QSizeF(panel_->contentsRect().size()) * panel_->devicePixelRatioF();
 }
 
 QImage WidgetPanel::copyPixels(int w, int h) const {

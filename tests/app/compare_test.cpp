@@ -134,6 +134,9 @@ TEST_F(Compare, JsonOutputEscapesAndNamesTheMessage) {
     writeJson(out, *r->form, std::nullopt);
     EXPECT_NE(out.str().find("\"txtLthresh\": \"a \\\"quoted\\\"\\\\ text\""), std::string::npos);
     EXPECT_NE(out.str().find("\"message\": null}"), std::string::npos);
+    std::ostringstream odd;
+    writeJson(odd, *r->form, std::string("caf\xC3\xA9 \xFF"));  // valid UTF-8, then a stray byte
+    EXPECT_NE(odd.str().find("\"message\": \"caf\xC3\xA9 \xEF\xBF\xBD\"}"), std::string::npos) << odd.str();
 }
 
 // The program itself: exit status and streams.

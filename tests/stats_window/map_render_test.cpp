@@ -140,7 +140,7 @@ std::string writeShapes(const std::filesystem::path& dir) {
     OGRFeature* feature = OGRFeature::CreateFeature(layer->GetLayerDefn());
     feature->SetField(0, 1.0);
     feature->SetGeometryDirectly(square);
-    layer->CreateFeature(feature);
+    EXPECT_EQ(layer->CreateFeature(feature), OGRERR_NONE);
     OGRFeature::DestroyFeature(feature);
     GDALClose(ds);
     return path;

@@ -93,12 +93,8 @@ void robustSearchAndWeights(form::StatsForm& f, const RobustSample& smp, double 
         }
     };
     {
-        std::vector<std::vector<float>> buffers(workers - 1);
-        runWorkers(workers, [&](unsigned w) {
-            if (w == 0) return work(s.workValues);
-            buffers[w - 1].assign(S + 1, 0.0f);
-            work(buffers[w - 1]);
-        });
+        std::vector<std::vector<float>> buffers(workers - 1, std::vector<float>(S + 1, 0.0f));
+        runWorkers(workers, [&](unsigned w) { work(w == 0 ? s.workValues : buffers[w - 1]); });
     }
 
     double chosenA = aa, chosenB = m;

@@ -1,7 +1,6 @@
 #include "stats_window/form/field_access.h"
 
 #include <cmath>
-#include <limits>
 
 #include "common/number_text.h"
 
@@ -44,12 +43,9 @@ const std::vector<double>& numericColumn(const map::Shapefile& shapefile, int co
     return col.values;
 }
 
-void requireSingleRange(double v, int field, long shape, const char* what) {
-    if (!(std::fabs(v) <= std::numeric_limits<float>::max())) {
-        throw ActionFailure(fieldLabel(field) + ": the " + what + " of shape " + std::to_string(shape) +
-                            " (" + plainText(v) +
-                            ") lies beyond the range the statistics can hold (about 3.4E+38).");
-    }
+void failBeyondSingle(double v, int field, long shape, const char* what) {
+    throw ActionFailure(fieldLabel(field) + ": the " + what + " of shape " + std::to_string(shape) + " (" +
+                        plainText(v) + ") lies beyond the range the statistics can hold (about 3.4E+38).");
 }
 
 void requireFinite(double v, int field, const char* what) {

@@ -2,6 +2,7 @@
 // Reading a field's shapefile for the procedures: open it into the window's
 // shapefile object and take whole numeric columns, failing with a message
 // that names the field when the file or a column cannot be used.
+#include <limits>
 #include <string>
 
 #include "map_component/shapefile.h"
@@ -18,7 +19,11 @@ const std::vector<double>& numericColumn(const map::Shapefile& shapefile, int co
 
 // Throws ActionFailure when a scaled value of shape lies beyond what a single
 // can hold (or is not finite): `what` names it ("yield", "regressor value").
-void requireSingleRange(double v, int field, long shape, const char* what);
+[[noreturn]] void failBeyondSingle(double v, int field, long shape, const char* what);
+inline void requireSingleRange(double v, int field, long shape, const char* what) {
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (!(v <= kMax && v >= -kMax)) failBeyondSingle(v, field, shape, what);
+}
 
 // Throws ActionFailure when v is not finite (a scale factor too large, say).
 void requireFinite(double v, int field, const char* what);

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "analysis/robust_search.h"
+#include "open_band.h"
 #include "run_fixture.h"
 #include "stats_window/form/action_failure.h"
 
@@ -23,10 +24,7 @@ protected:
         f.state.sourceColumn = 0;
         f.state.regressorColumn = 1;
         f.state.rangeColumn = 2;
-        f.state.lowerThreshold = 0;
-        f.state.upperThreshold = 99999;
-        f.state.lowerLimit = 0;
-        f.state.upperLimit = 99999;
+        test::keepStartBand(f.state);
         f.chkPlotGraphs.value = 1;
     }
 };

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "open_band.h"
 #include "shapefile_fixture.h"
 #include "stats_window/form/action_failure.h"
 
@@ -22,10 +23,7 @@ protected:
         cols.push_back({"SPEED", speed.empty() ? std::vector<double>(yield.size(), 5.0) : speed});
         f.state.sourceColumn = 0;
         f.state.rangeColumn = 1;
-        f.state.lowerThreshold = 0;
-        f.state.upperThreshold = 99999;
-        f.state.lowerLimit = 0;
-        f.state.upperLimit = 99999;
+        test::keepStartBand(f.state);
         return files.write("f", test::tableOf(cols));
     }
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "open_band.h"
 #include "shapefile_fixture.h"
 
 namespace tarvel::orderstats {
@@ -16,10 +17,7 @@ protected:
     std::string field(const std::vector<double>& yield, const std::vector<double>& speed = {}) {
         f.state.sourceColumn = 0;
         f.state.rangeColumn = 1;
-        f.state.lowerThreshold = 0;
-        f.state.upperThreshold = 99999;
-        f.state.lowerLimit = 0;
-        f.state.upperLimit = 99999;
+        test::keepStartBand(f.state);
         return files.write(
             "f", test::tableOf({{"YIELD", yield},
                                 {"SPEED", speed.empty() ? std::vector<double>(yield.size(), 5.0) : speed}}));

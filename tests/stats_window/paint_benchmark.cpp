@@ -49,20 +49,7 @@ int main(int argc, char** argv) {
     w.placeAtStart();
     w.show();
     test::settle();
-    for (int field = 0; field < 2; ++field) {
-        dialogs.openAnswers.push_back(args[1 + field].toStdString());
-        test::click(test::widget<QAbstractButton>(w, field == 0 ? "picSF" : "picSF2"));
-    }
-    test::click(test::widget<QCheckBox>(w, "chkPlotGraphs"));
-    test::click(test::widget<QCheckBox>(w, "chkRLS"));
-    for (const char* name : {"cmbSource", "cmbSource2"}) {
-        auto* box = test::widget<QComboBox>(w, name);
-        test::choose(box, test::entryContaining(box, yield));
-    }
-    for (const char* name : {"cmbRegress", "cmbRegress2"}) {
-        auto* box = test::widget<QComboBox>(w, name);
-        test::choose(box, test::entryContaining(box, regressor));
-    }
+    test::chooseRobustRun(w, dialogs.openAnswers, args[1], args[2], yield, regressor);
     const auto t0 = Clock::now();
     test::click(test::widget<QAbstractButton>(w, "cmdExecute"));
     std::printf("Calculate Statistics (whole click): %.0f ms\n",

@@ -44,4 +44,23 @@ int entryContaining(const QComboBox* box, const QString& name) {
     return -1;
 }
 
+void chooseRobustRun(const QWidget& w, std::deque<std::optional<std::string>>& openAnswers,
+                     const QString& field1, const QString& field2, const QString& yield,
+                     const QString& regressor) {
+    for (int field = 0; field < 2; ++field) {
+        openAnswers.push_back((field == 0 ? field1 : field2).toStdString());
+        click(widget<QAbstractButton>(w, field == 0 ? "picSF" : "picSF2"));
+    }
+    click(widget<QCheckBox>(w, "chkPlotGraphs"));
+    click(widget<QCheckBox>(w, "chkRLS"));
+    for (const char* name : {"cmbSource", "cmbSource2"}) {
+        auto* box = widget<QComboBox>(w, name);
+        choose(box, entryContaining(box, yield));
+    }
+    for (const char* name : {"cmbRegress", "cmbRegress2"}) {
+        auto* box = widget<QComboBox>(w, name);
+        choose(box, entryContaining(box, regressor));
+    }
+}
+
 }  // namespace tarvel::test

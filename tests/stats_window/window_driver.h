@@ -2,6 +2,10 @@
 // Driving the statistics window as a user would: clicks, list choices and
 // typing go through the widgets' own signals, so the bindings and events run
 // exactly as on screen.
+#include <deque>
+#include <optional>
+#include <string>
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
@@ -30,5 +34,12 @@ void settle();
 
 // The index of the first entry of a column list whose text contains `name`; -1 if none.
 int entryContaining(const QComboBox* box, const QString& name);
+
+// Chooses both fields through their file buttons (the dialog answered with
+// the two paths), ticks the regression and the robust fit and picks the
+// yield and regressor columns in both fields' lists.
+void chooseRobustRun(const QWidget& window, std::deque<std::optional<std::string>>& openAnswers,
+                     const QString& field1, const QString& field2, const QString& yield,
+                     const QString& regressor);
 
 }  // namespace tarvel::test

@@ -49,20 +49,7 @@ int main(int argc, char** argv) {
     };
     save(QStringLiteral("0-start"));
 
-    for (int field = 0; field < 2; ++field) {
-        dialogs.openAnswers.push_back(args[2 + field].toStdString());
-        test::click(test::widget<QAbstractButton>(w, field == 0 ? "picSF" : "picSF2"));
-    }
-    test::click(test::widget<QCheckBox>(w, "chkPlotGraphs"));
-    test::click(test::widget<QCheckBox>(w, "chkRLS"));
-    for (const char* name : {"cmbSource", "cmbSource2"}) {
-        auto* box = test::widget<QComboBox>(w, name);
-        test::choose(box, test::entryContaining(box, yield));
-    }
-    for (const char* name : {"cmbRegress", "cmbRegress2"}) {
-        auto* box = test::widget<QComboBox>(w, name);
-        test::choose(box, test::entryContaining(box, regressor));
-    }
+    test::chooseRobustRun(w, dialogs.openAnswers, args[2], args[3], yield, regressor);
     test::click(test::widget<QAbstractButton>(w, "cmdExecute"));
     for (const std::string& m : dialogs.messages) std::printf("message: %s\n", m.c_str());
 

@@ -139,11 +139,7 @@ void analysisRun(form::StatsForm& f) {
         setupField(f, field, choice[field]);
         analyseField(f, field, lines, aa, m, sres);
     }
-    for (int field = 0; field < 2; ++field) {
-        // A field whose regressor was not chosen plots yield against itself.
-        if (!f.chkPlotGraphs.checked()) choice[field].regressor = choice[field].source;
-        drawCharts(f, field, choice[field], lines);
-    }
+    for (int field = 0; field < 2; ++field) drawCharts(f, field, choice[field], lines);
 
     histogramTest(f);
     meansTest(f);

@@ -9,6 +9,7 @@ packages=(
   libgtest-dev googletest
   locales-all   # de_DE.UTF-8 for the decimal-comma test run
   time          # /usr/bin/time for the benchmark
+  gdal-bin      # gdal_grid: the reference the surface tests compare with
 )
 
 missing=()

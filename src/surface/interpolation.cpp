@@ -1,0 +1,95 @@
+#include "surface/interpolation.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+
+#include "surface/method_kernels.h"
+#include "surface/point_buckets.h"
+
+namespace tarvel::surface {
+
+namespace {
+
+struct MethodNames {
+    Method method;
+    std::string_view caption;
+    std::string_view fullName;
+};
+
+constexpr std::array<MethodNames, 6> kMethods{{
+    {Method::IDW1, "IDW1", "Inverse Distance Weighting, power 1 (nearest points within the radius)"},
+    {Method::CFWAI, "CFWAI", "Circular Fixed Window Average Interpolation"},
+    {Method::OrdinaryKriging, "Ord. Kriging", "Ordinary Kriging (fitted variogram, nearest 30 points)"},
+    {Method::IDW2, "IDW2", "Inverse Distance Weighting, power 2 (nearest points within the radius)"},
+    {Method::CFWPAI, "CFWPAI", "Circular Fixed Window Power Average Interpolation (inverse distance, power 2)"},
+    {Method::NaturalNeighbour, "Nat. Neighbor.", "Natural Neighbour (Sibson) Interpolation"},
+}};
+
+const MethodNames& namesOf(Method m) {
+    for (const MethodNames& n : kMethods)
+        if (n.method == m) return n;
+    throw std::invalid_argument("method");
+}
+
+std::string numberText(double v) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+}  // namespace
+
+std::string_view captionOf(Method method) { return namesOf(method).caption; }
+std::string_view fullNameOf(Method method) { return namesOf(method).fullName; }
+
+std::optional<Method> methodFromCaption(std::string_view caption) {
+    for (const MethodNames& n : kMethods)
+        if (n.caption == caption) return n.method;
+    return std::nullopt;
+}
+
+Grid interpolate(const std::vector<SurfacePoint>& points, const GridGeometry& geometry, Method method,
+                 const InterpolationSettings& settings, const Progress& progress) {
+    if (!(settings.radius > 0) || !std::isfinite(settings.radius)) throw std::invalid_argument("search radius");
+    if (settings.maxPoints < 1) throw std::invalid_argument("number of points");
+    if (geometry.columns < 1 || geometry.rows < 1 || !(geometry.cellSize > 0))
+        throw std::invalid_argument("grid");
+    Grid grid;
+    grid.geometry = geometry;
+    grid.noData = settings.noData;
+    grid.values.assign(geometry.cellCount(), settings.noData);
+    // Buckets of one cell over the grid and a margin of the radius: a point
+    // beyond that reaches no cell centre.
+    const double reach = settings.radius + geometry.cellSize;
+    const double bucket = std::max(geometry.cellSize, settings.radius / 8);
+    const PointBuckets buckets(points, geometry.originX - reach, geometry.yMin() - reach, geometry.xMax() + reach,
+                               geometry.originY + reach, bucket);
+    const Progress work = progress.part(0, 1);
+    switch (method) {
+        case Method::IDW1: detail::inverseDistanceNearest(buckets, geometry, 1, settings, grid.values, work); break;
+        case Method::IDW2: detail::inverseDistanceNearest(buckets, geometry, 2, settings, grid.values, work); break;
+        case Method::CFWAI: detail::windowAverage(buckets, geometry, settings, grid.values, work); break;
+        case Method::CFWPAI: detail::windowInverseDistance(buckets, geometry, 2, settings, grid.values, work); break;
+        case Method::NaturalNeighbour: detail::naturalNeighbour(buckets, geometry, settings, grid.values, work); break;
+        case Method::OrdinaryKriging: throw std::invalid_argument("Ordinary kriging is not available yet.");
+    }
+    return grid;
+}
+
+std::string gdalGridAlgorithm(Method method, const InterpolationSettings& s) {
+    const std::string r = numberText(s.radius), nd = numberText(s.noData);
+    switch (method) {
+        case Method::IDW1:
+        case Method::IDW2:
+            return std::string("invdistnn:power=") + (method == Method::IDW1 ? "1" : "2") + ":radius=" + r +
+                   ":max_points=" + std::to_string(s.maxPoints) + ":nodata=" + nd;
+        case Method::CFWAI: return "average:radius1=" + r + ":radius2=" + r + ":nodata=" + nd;
+        case Method::CFWPAI:
+            return "invdist:power=2:radius1=" + r + ":radius2=" + r + ":max_points=0:nodata=" + nd;
+        default: return {};
+    }
+}
+
+}  // namespace tarvel::surface

@@ -1,0 +1,38 @@
+#include "surface/contour_levels.h"
+
+#include <cmath>
+
+#include "common/number_text.h"
+
+namespace tarvel::surface {
+
+double levelCount(double low, double high, double interval) {
+    if (!(high >= low)) return 0;
+    const double first = std::ceil(low / interval), last = std::floor(high / interval);
+    return last >= first ? last - first + 1 : 0;
+}
+
+std::optional<std::string> levelProblem(double low, double high, double interval) {
+    if (!(interval > 0) || !std::isfinite(interval))
+        return "The contour interval " + plainText(interval) + " is not a positive number.";
+    const double count = levelCount(low, high, interval);
+    if (!(count <= kMaxLevels)) {
+        return "The contour interval " + plainText(interval) + " gives " + plainText(std::floor(count)) +
+               " levels between " + plainText(low) + " and " + plainText(high) + "; at most " +
+               plainText(kMaxLevels) + " can be drawn.";
+    }
+    return std::nullopt;
+}
+
+std::vector<double> levelsInside(double low, double high, double interval) {
+    std::vector<double> levels;
+    if (levelProblem(low, high, interval)) return levels;
+    const double first = std::ceil(low / interval), last = std::floor(high / interval);
+    for (double k = first; k <= last; ++k) {
+        const double level = k * interval;
+        if (level > low && level < high) levels.push_back(level);
+    }
+    return levels;
+}
+
+}  // namespace tarvel::surface

@@ -1,0 +1,28 @@
+#pragma once
+// The levels of a contour map: every multiple of the interval inside the
+// surface's range.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvel::surface {
+
+constexpr double kMaxLevels = 1000;
+
+// How many multiples of interval lie in [low, high] (a double: a tiny
+// interval over a wide range gives more than any integer holds). interval
+// must be positive and finite.
+double levelCount(double low, double high, double interval);
+
+// The message that ends a contour map whose interval gives too many levels
+// ("The contour interval 0.001 gives 250001 levels between 0 and 250; at
+// most 1000 can be drawn."), or nullopt when the count is within bounds. Also
+// the message for an interval that is not a positive number.
+std::optional<std::string> levelProblem(double low, double high, double interval);
+
+// The multiples of interval strictly between low and high, ascending. A
+// level equal to the lowest or highest value only touches single cells and
+// draws nothing, so it is left out.
+std::vector<double> levelsInside(double low, double high, double interval);
+
+}  // namespace tarvel::surface

@@ -1,0 +1,34 @@
+#pragma once
+// Contour lines and filled bands of a surface, as a shapefile held in memory
+// that the map component opens like any other layer.
+#include <string>
+
+#include "surface/grid.h"
+#include "surface/memory_files.h"
+#include "surface/progress.h"
+
+namespace tarvel::surface {
+
+struct ContourSettings {
+    double interval = 1;
+    bool fill = false;
+    std::string layerName = "contours";  // the shapefile's name
+};
+
+// Lines: one feature per line with the column LEVEL. Bands (fill): one
+// polygon per connected area of cells between two adjacent levels, with
+// LEVEL (the band's lower bound), MIN and MAX; the lowest band starts at the
+// surface's minimum and the highest ends at its maximum. The levels are the
+// multiples of the interval inside the surface's range (contour_levels.h).
+//
+// Lines come from GDAL's contour generator. Bands are the cells classified
+// by band and polygonized (GDALPolygonize): on a noisy yield surface GDAL's
+// own filled contours take minutes, this takes seconds, and the bands follow
+// the cell edges, covering every cell with a value exactly once.
+//
+// Throws std::runtime_error with a message for too many levels (before any
+// work) or a GDAL failure, Cancelled when progress says so; nothing is left
+// in memory then.
+MemoryShapefile makeContours(const Grid& surface, const ContourSettings& settings, const Progress& progress = {});
+
+}  // namespace tarvel::surface

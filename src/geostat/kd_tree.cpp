@@ -21,65 +21,66 @@ KdTree::KdTree(std::span<const double> x, std::span<const double> y) {
   if (x.size() != y.size()) throw std::invalid_argument("KdTree: x and y differ in length");
   if (x.size() >= std::numeric_limits<std::uint32_t>::max())
     throw std::invalid_argument("KdTree: too many points");
-  std::vector<long> order;
-  order.reserve(x.size());
   for (std::size_t i = 0; i < x.size(); ++i)
-    if (std::isfinite(x[i]) && std::isfinite(y[i])) order.push_back(static_cast<long>(i));
-  index_ = std::move(order);
-  x_.resize(index_.size());
-  y_.resize(index_.size());
-  for (std::size_t i = 0; i < index_.size(); ++i) {
+    if (std::isfinite(x[i]) && std::isfinite(y[i])) index_.push_back(static_cast<long>(i));
+  const std::size_t n = index_.size();
+  x_.resize(n);
+  y_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
     x_[i] = x[static_cast<std::size_t>(index_[i])];
     y_[i] = y[static_cast<std::size_t>(index_[i])];
   }
-  nodes_.reserve(2 * (index_.size() / kLeafSize + 1));
-  if (!index_.empty()) build(0, static_cast<std::uint32_t>(index_.size()), 0);
+  if (n == 0) return;
+
+  // Build over a permutation of the points, then put the coordinates into
+  // the tree order once.
+  std::vector<std::uint32_t> order(n);
+  std::iota(order.begin(), order.end(), 0u);
+  nodes_.reserve(4 * (n / kLeafSize + 1));
+  build(order, 0, static_cast<std::uint32_t>(n), 0);
+  std::vector<double> tx(n), ty(n);
+  std::vector<long> ti(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    tx[i] = x_[order[i]];
+    ty[i] = y_[order[i]];
+    ti[i] = index_[order[i]];
+  }
+  x_ = std::move(tx);
+  y_ = std::move(ty);
+  index_ = std::move(ti);
 }
 
 // Splits the range at its median along the wider side of its bounding box.
-std::int32_t KdTree::build(std::uint32_t begin, std::uint32_t end, int depth) {
+std::int32_t KdTree::build(std::vector<std::uint32_t>& order, std::uint32_t begin,
+                           std::uint32_t end, int depth) {
   const auto id = static_cast<std::int32_t>(nodes_.size());
   nodes_.push_back(Node{0.0, begin, end, -1, -1, 0});
   if (end - begin <= kLeafSize || depth > 60) return id;
 
-  double minx = x_[begin], maxx = x_[begin], miny = y_[begin], maxy = y_[begin];
+  double minx = x_[order[begin]], maxx = minx, miny = y_[order[begin]], maxy = miny;
   for (std::uint32_t i = begin + 1; i < end; ++i) {
-    minx = std::min(minx, x_[i]);
-    maxx = std::max(maxx, x_[i]);
-    miny = std::min(miny, y_[i]);
-    maxy = std::max(maxy, y_[i]);
+    const double px = x_[order[i]], py = y_[order[i]];
+    minx = std::min(minx, px);
+    maxx = std::max(maxx, px);
+    miny = std::min(miny, py);
+    maxy = std::max(maxy, py);
   }
   if (maxx == minx && maxy == miny) return id;  // all at one place: stays a leaf
   const std::uint8_t axis = (maxx - minx) >= (maxy - miny) ? 0 : 1;
   const std::vector<double>& c = axis == 0 ? x_ : y_;
 
-  // Sort the range's positions by the axis coordinate around the median and
-  // apply the permutation to all three arrays.
+  // Points before mid are <= split, points from mid on are >= split.
   const std::uint32_t mid = begin + (end - begin) / 2;
-  std::vector<std::uint32_t> perm(end - begin);
-  std::iota(perm.begin(), perm.end(), begin);
-  std::nth_element(perm.begin(), perm.begin() + (mid - begin), perm.end(),
+  std::nth_element(order.begin() + begin, order.begin() + mid, order.begin() + end,
                    [&](std::uint32_t a, std::uint32_t b) { return c[a] < c[b]; });
-  std::vector<double> tx(perm.size()), ty(perm.size());
-  std::vector<long> ti(perm.size());
-  for (std::size_t i = 0; i < perm.size(); ++i) {
-    tx[i] = x_[perm[i]];
-    ty[i] = y_[perm[i]];
-    ti[i] = index_[perm[i]];
-  }
-  std::copy(tx.begin(), tx.end(), x_.begin() + begin);
-  std::copy(ty.begin(), ty.end(), y_.begin() + begin);
-  std::copy(ti.begin(), ti.end(), index_.begin() + begin);
-
-  // Points left of mid are <= split, points from mid on are >= split.
-  const double split = c[mid];
-  const std::int32_t left = build(begin, mid, depth + 1);
-  const std::int32_t right = build(mid, end, depth + 1);
-  Node& n = nodes_[static_cast<std::size_t>(id)];
-  n.split = split;
-  n.axis = axis;
-  n.left = left;
-  n.right = right;
+  const double split = c[order[mid]];
+  const std::int32_t left = build(order, begin, mid, depth + 1);
+  const std::int32_t right = build(order, mid, end, depth + 1);
+  Node& node = nodes_[static_cast<std::size_t>(id)];
+  node.split = split;
+  node.axis = axis;
+  node.left = left;
+  node.right = right;
   return id;
 }
 

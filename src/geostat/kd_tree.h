@@ -41,7 +41,8 @@ class KdTree {
     std::int32_t right;
     std::uint8_t axis;    // 0: x, 1: y
   };
-  std::int32_t build(std::uint32_t begin, std::uint32_t end, int depth);
+  std::int32_t build(std::vector<std::uint32_t>& order, std::uint32_t begin, std::uint32_t end,
+                     int depth);
   struct KnnSearch;
   struct RadiusSearch;
 

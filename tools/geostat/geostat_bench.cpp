@@ -1,7 +1,12 @@
 // Times the geostatistics routines on a synthetic field of yield-monitor
 // passes: the k-d tree, and what else is built on it. Prints one line per
 // step: name, points, seconds.
+#include "geostat/effective_sample_size.h"
+#include "geostat/empirical_variogram.h"
 #include "geostat/kd_tree.h"
+#include "geostat/morans_i.h"
+#include "geostat/ordinary_kriging.h"
+#include "geostat/variogram_fit.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -62,5 +68,50 @@ int main(int argc, char** argv) {
   });
   std::printf("kd_tree_knn8 %ld %.3f (threads %u, checksum %ld)\n", n, secondsSince(t0), threads,
               checksum.load());
+
+  // Values: a smooth surface with a 40 m wave plus noise.
+  std::vector<double> z(static_cast<std::size_t>(n));
+  std::mt19937_64 gen(7);
+  std::normal_distribution<double> noise(0.0, 0.5);
+  for (std::size_t i = 0; i < z.size(); ++i)
+    z[i] = 8.0 + std::sin(x[i] / 40.0) + std::cos(y[i] / 55.0) + noise(gen);
+
+  t0 = Clock::now();
+  const auto v = tarvel::geostat::empiricalVariogram(x, y, z);
+  std::printf("empirical_variogram %ld %.3f (%s)\n", n, secondsSince(t0), v ? "sampled pairs" : v.reason().c_str());
+  if (!v) return 1;
+  t0 = Clock::now();
+  const auto fit = tarvel::geostat::fitBestVariogram(*v);
+  std::printf("variogram_fit %ld %.3f\n", n, secondsSince(t0));
+  if (!fit) return 1;
+  const auto& m = fit->model;
+  std::printf("  model %s nugget %.4g psill %.4g range %.4g\n", std::string(tarvel::geostat::kindName(m.kind)).c_str(),
+              m.nugget, m.psill, m.range);
+
+  t0 = Clock::now();
+  const auto moran = tarvel::geostat::moransI(x, y, z);
+  std::printf("morans_i %ld %.3f (I %.4f)\n", n, secondsSince(t0), moran ? moran->I : 0.0);
+
+  t0 = Clock::now();
+  const auto ne = tarvel::geostat::effectiveSampleSize(x, y, m);
+  std::printf("effective_sample_size %ld %.3f (n_e %.1f)\n", n, secondsSince(t0), ne ? ne->ne : 0.0);
+
+  // Kriging onto a grid of about 5e5 cells over the points' extent.
+  t0 = Clock::now();
+  const tarvel::geostat::OrdinaryKriging krige(x, y, z, m, 30);
+  const double build = secondsSince(t0);
+  const auto [minx, maxx] = std::minmax_element(x.begin(), x.end());
+  const auto [miny, maxy] = std::minmax_element(y.begin(), y.end());
+  const long cols = 800, rows = 625;
+  t0 = Clock::now();
+  std::vector<double> grid(static_cast<std::size_t>(cols * rows));
+  tarvel::runWorkers(threads, [&](unsigned w) {
+    for (long r = w; r < rows; r += threads)
+      for (long c = 0; c < cols; ++c)
+        grid[static_cast<std::size_t>(r * cols + c)] =
+            krige.estimate(*minx + (*maxx - *minx) * (c + 0.5) / cols, *miny + (*maxy - *miny) * (r + 0.5) / rows);
+  });
+  std::printf("ordinary_kriging_grid %ld %.3f (%ld cells, nmax 30, setup %.3f)\n", n, secondsSince(t0),
+              cols * rows, build);
   return 0;
 }

@@ -39,6 +39,8 @@ struct Grid {
     double noData = -9999;
     std::vector<double> values;  // row-major, row 0 first; noData where a cell has no value
     std::string coordinateSystemWkt;  // empty when not known
+    // How the surface was made, as NAME=value pairs for the saved file.
+    std::vector<std::pair<std::string, std::string>> metadata;
 
     bool hasValue(std::size_t cell) const { return values[cell] != noData && values[cell] == values[cell]; }
     double at(int column, int row) const {

@@ -73,7 +73,7 @@ Grid interpolate(const std::vector<SurfacePoint>& points, const GridGeometry& ge
         case Method::CFWAI: detail::windowAverage(buckets, geometry, settings, grid.values, work); break;
         case Method::CFWPAI: detail::windowInverseDistance(buckets, geometry, 2, settings, grid.values, work); break;
         case Method::NaturalNeighbour: detail::naturalNeighbour(buckets, geometry, settings, grid.values, work); break;
-        case Method::OrdinaryKriging: throw std::invalid_argument("Ordinary kriging is not available yet.");
+        case Method::OrdinaryKriging: detail::ordinaryKriging(points, buckets, grid, settings, work); break;
     }
     return grid;
 }

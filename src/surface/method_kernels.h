@@ -31,4 +31,11 @@ void windowInverseDistance(const PointBuckets& points, const GridGeometry& g, do
 void naturalNeighbour(const PointBuckets& points, const GridGeometry& g, const InterpolationSettings& s,
                       std::vector<double>& out, const Progress& progress);
 
+// Ordinary kriging with the best of the spherical, exponential and Gaussian
+// variogram models (with a nugget) fitted to the points' empirical
+// variogram, from the 30 nearest points; only the cells with a point within
+// the radius are estimated. Adds the model to the grid's metadata.
+void ordinaryKriging(const std::vector<SurfacePoint>& points, const PointBuckets& buckets, Grid& grid,
+                     const InterpolationSettings& s, const Progress& progress);
+
 }  // namespace tarvel::surface::detail

@@ -1,6 +1,7 @@
 #include "surface/interpolation.h"
 
 #include <cmath>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -91,7 +92,8 @@ TEST(Methods, SurfaceKeepsToThePoints) {
     const GridGeometry g = smallGrid();
     InterpolationSettings s;
     s.radius = 4.5;
-    for (Method m : {Method::IDW1, Method::IDW2, Method::CFWAI, Method::CFWPAI, Method::NaturalNeighbour}) {
+    for (Method m : {Method::IDW1, Method::IDW2, Method::CFWAI, Method::CFWPAI, Method::NaturalNeighbour,
+                     Method::OrdinaryKriging}) {
         SCOPED_TRACE(std::string(captionOf(m)));
         const Grid grid = interpolate(pts, g, m, s);
         for (int r = 0; r < g.rows; ++r)
@@ -102,6 +104,19 @@ TEST(Methods, SurfaceKeepsToThePoints) {
                 EXPECT_EQ(grid.at(c, r) != s.noData, d2 <= s.radius * s.radius) << c << "," << r;
             }
     }
+}
+
+TEST(Kriging, FittedModelInTheMetadataAndDataValueOnADataPoint) {
+    const Grid grid = interpolate(fieldWithHole(), smallGrid(), Method::OrdinaryKriging, {});
+    std::map<std::string, std::string> meta(grid.metadata.begin(), grid.metadata.end());
+    EXPECT_TRUE(meta["KRIGING_MODEL"] == "Sph" || meta["KRIGING_MODEL"] == "Exp" || meta["KRIGING_MODEL"] == "Gau");
+    for (const char* key : {"KRIGING_NUGGET", "KRIGING_PSILL", "KRIGING_RANGE"})
+        EXPECT_GE(std::stod(meta[key]), 0) << key;
+    EXPECT_EQ(meta["KRIGING_NMAX"], "30");
+    EXPECT_NEAR(grid.at(2, 2), 111, 1e-9);
+    const auto range = *grid.range();
+    EXPECT_GT(range.first, 40);
+    EXPECT_LT(range.second, 160);
 }
 
 TEST(NaturalNeighbour, DataValueOnDataPointsAndLinearFieldKept) {

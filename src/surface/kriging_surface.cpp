@@ -1,0 +1,63 @@
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+
+#include "geostat/empirical_variogram.h"
+#include "geostat/ordinary_kriging.h"
+#include "geostat/variogram_fit.h"
+#include "surface/method_kernels.h"
+#include "surface/parallel_rows.h"
+
+namespace tarvel::surface::detail {
+
+namespace {
+
+constexpr int kKrigingNeighbours = 30;
+
+std::string numberText(double v) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+}  // namespace
+
+void ordinaryKriging(const std::vector<SurfacePoint>& points, const PointBuckets& buckets, Grid& grid,
+                     const InterpolationSettings& s, const Progress& progress) {
+    std::vector<double> x(points.size()), y(points.size()), z(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        x[i] = points[i].x;
+        y[i] = points[i].y;
+        z[i] = points[i].z;
+    }
+    const auto variogram = geostat::empiricalVariogram(x, y, z);
+    if (!variogram) throw std::runtime_error("Kriging needs a variogram: " + variogram.reason());
+    const auto fit = geostat::fitBestVariogram(*variogram);
+    if (!fit) throw std::runtime_error("Kriging needs a variogram model: " + fit.reason());
+    progress.check(0.05);
+    const geostat::VariogramModel& model = fit->model;
+    const geostat::OrdinaryKriging kriging(x, y, z, model, kKrigingNeighbours);
+    const GridGeometry& g = grid.geometry;
+    forEachRow(g.rows, [&](int row) {
+        const double cy = g.centreY(row);
+        for (int col = 0; col < g.columns; ++col) {
+            const double cx = g.centreX(col);
+            double d2 = 0, nearestZ = 0;
+            double& cell = grid.values[static_cast<std::size_t>(row) * static_cast<std::size_t>(g.columns) +
+                                       static_cast<std::size_t>(col)];
+            if (!buckets.nearest(cx, cy, s.radius, d2, nearestZ)) {
+                cell = s.noData;
+                continue;
+            }
+            const double v = kriging.estimate(cx, cy);
+            cell = std::isfinite(v) ? v : s.noData;
+        }
+    }, progress.part(0.05, 1));
+    grid.metadata.emplace_back("KRIGING_MODEL", std::string(geostat::kindName(model.kind)));
+    grid.metadata.emplace_back("KRIGING_NUGGET", numberText(model.nugget));
+    grid.metadata.emplace_back("KRIGING_PSILL", numberText(model.psill));
+    grid.metadata.emplace_back("KRIGING_RANGE", numberText(model.range));
+    grid.metadata.emplace_back("KRIGING_NMAX", std::to_string(kKrigingNeighbours));
+}
+
+}  // namespace tarvel::surface::detail

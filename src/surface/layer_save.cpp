@@ -1,0 +1,121 @@
+#include "surface/layer_save.h"
+
+#include <atomic>
+#include <filesystem>
+#include <stdexcept>
+#include <vector>
+
+#include <cpl_string.h>
+#include <cpl_vsi.h>
+#include <gdal.h>
+#include <gdal_utils.h>
+#include <unistd.h>
+
+#include "surface/gdal_handles.h"
+
+namespace tarvel::surface {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A name beside path that no one else uses: "<stem>.tarvel-tmp-<pid>-<n><ext>".
+fs::path temporaryBeside(const fs::path& path) {
+    static std::atomic<unsigned> serial{0};
+    fs::path t = path;
+    t.replace_filename(path.stem().string() + ".tarvel-tmp-" + std::to_string(getpid()) + "-" +
+                       std::to_string(++serial) + path.extension().string());
+    return t;
+}
+
+void removeQuietly(const fs::path& p) {
+    std::error_code ec;
+    fs::remove(p, ec);
+}
+
+[[noreturn]] void failed(const std::string& path, const std::string& why) {
+    throw std::runtime_error("Cannot save \"" + path + "\": " + why);
+}
+
+constexpr const char* kShapefileParts[] = {".shp", ".shx", ".dbf", ".prj", ".cpg"};
+
+}  // namespace
+
+void saveGridAsGeoTiff(const Grid& grid, const std::string& path) {
+    const GridGeometry& g = grid.geometry;
+    if (g.columns < 1 || g.rows < 1 || grid.values.size() != g.cellCount()) failed(path, "the grid is empty.");
+    GdalSession session;
+    const fs::path temp = temporaryBeside(path);
+    const GDALDataType type = grid.cellType == CellType::Float32 ? GDT_Float32 : GDT_Float64;
+    char** options = CSLSetNameValue(nullptr, "COMPRESS", "DEFLATE");
+    options = CSLSetNameValue(options, "TILED", "YES");
+    Dataset ds(GDALCreate(GDALGetDriverByName("GTiff"), temp.c_str(), g.columns, g.rows, 1, type, options));
+    CSLDestroy(options);
+    if (!ds) failed(path, GdalSession::lastMessage());
+    bool ok = true;
+    double gt[6] = {g.originX, g.cellSize, 0, g.originY, 0, -g.cellSize};
+    ok &= GDALSetGeoTransform(ds.get(), gt) == CE_None;
+    if (!grid.coordinateSystemWkt.empty()) ok &= GDALSetProjection(ds.get(), grid.coordinateSystemWkt.c_str()) == CE_None;
+    for (const auto& [name, value] : grid.metadata)
+        ok &= GDALSetMetadataItem(ds.get(), name.c_str(), value.c_str(), nullptr) == CE_None;
+    GDALRasterBandH band = GDALGetRasterBand(ds.get(), 1);
+    ok &= GDALSetRasterNoDataValue(band, grid.noData) == CE_None;
+    ok &= GDALRasterIO(band, GF_Write, 0, 0, g.columns, g.rows, const_cast<double*>(grid.values.data()), g.columns,
+                       g.rows, GDT_Float64, 0, 0) == CE_None;
+    CPLErrorReset();
+    ds.reset();  // writes the file out
+    ok &= CPLGetLastErrorType() < CE_Failure;
+    std::error_code ec;
+    if (ok) fs::rename(temp, path, ec);
+    if (!ok || ec) {
+        const std::string why = ec ? ec.message() : GdalSession::lastMessage();
+        removeQuietly(temp);
+        failed(path, why.empty() ? "the file could not be written." : why);
+    }
+}
+
+void saveAsShapefile(const std::string& sourcePath, const std::string& path) {
+    GdalSession session;
+    Dataset src(GDALOpenEx(sourcePath.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
+    if (!src) failed(path, "the layer \"" + sourcePath + "\" cannot be read (" + GdalSession::lastMessage() + ").");
+    const fs::path dest = fs::path(path).replace_extension(".shp");
+    const fs::path temp = temporaryBeside(dest);
+    auto removeTemps = [&] {
+        for (const char* ext : kShapefileParts) removeQuietly(fs::path(temp).replace_extension(ext));
+    };
+    char* argv[] = {const_cast<char*>("-f"), const_cast<char*>("ESRI Shapefile"), nullptr};
+    GDALVectorTranslateOptions* opts = GDALVectorTranslateOptionsNew(argv, nullptr);
+    GDALDatasetH srcHandle = src.get();
+    int usageError = FALSE;
+    Dataset out(GDALVectorTranslate(temp.c_str(), nullptr, 1, &srcHandle, opts, &usageError));
+    GDALVectorTranslateOptionsFree(opts);
+    if (!out) {
+        const std::string why = GdalSession::lastMessage();
+        removeTemps();
+        failed(path, why);
+    }
+    CPLErrorReset();
+    out.reset();
+    if (CPLGetLastErrorType() >= CE_Failure) {
+        const std::string why = GdalSession::lastMessage();
+        removeTemps();
+        failed(path, why);
+    }
+    // Every part is complete: rename them into place, replacing older ones;
+    // a part the new layer does not have is not left over from the old one.
+    std::error_code ec;
+    for (const char* ext : kShapefileParts) {
+        const fs::path from = fs::path(temp).replace_extension(ext), to = fs::path(dest).replace_extension(ext);
+        if (fs::exists(from, ec)) {
+            fs::rename(from, to, ec);
+            if (ec) {
+                removeTemps();
+                failed(path, ec.message());
+            }
+        } else if (std::string(ext) == ".prj" || std::string(ext) == ".cpg") {
+            removeQuietly(to);
+        }
+    }
+}
+
+}  // namespace tarvel::surface

@@ -1,0 +1,183 @@
+#include "surface/grid_file.h"
+
+#include <fstream>
+
+#include <gdal.h>
+#include <gtest/gtest.h>
+
+#include "surface/color_ramps.h"
+#include "surface/layer_save.h"
+#include "surface_fixture.h"
+
+namespace tarvel::surface {
+namespace {
+
+using test::TempFolder;
+
+Grid sampleGrid() {
+    Grid g;
+    g.geometry = {500000, 4650000, 2, 6, 4};
+    g.cellType = CellType::Float32;
+    for (int i = 0; i < 24; ++i) g.values.push_back(i == 7 ? g.noData : 100 + 0.25 * i);
+    return g;
+}
+
+void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+TEST(GridFile, OpensAnAsciiGrid) {
+    TempFolder tmp;
+    const std::string path = tmp.file("small.asc");
+    writeText(path,
+              "ncols 3\nnrows 2\nxllcorner 10\nyllcorner 20\ncellsize 5\nNODATA_value -9999\n"
+              "1 2.5 -9999\n4 5 6\n");
+    GridFile grid;
+    ASSERT_TRUE(grid.Open(path)) << grid.ErrorMsg(grid.LastErrorCode());
+    EXPECT_EQ(grid.Path(), path);
+    EXPECT_EQ(grid.Columns(), 3);
+    EXPECT_EQ(grid.Rows(), 2);
+    EXPECT_EQ(grid.Minimum(), 1);
+    EXPECT_EQ(grid.Maximum(), 6);
+    EXPECT_EQ(grid.NoData(), -9999);
+    EXPECT_EQ(grid.Extents(), (map::Extents{10, 20, 25, 30}));
+    // Preset ramp 4 over the grid's range, the cell without a value white.
+    const GridColorScheme scheme = presetRamp(4, grid.Minimum(), grid.Maximum());
+    const RgbImage image = grid.ToImage(scheme, 100, 100);
+    ASSERT_EQ(image.width, 3);
+    ASSERT_EQ(image.height, 2);
+    EXPECT_EQ(image.at(0, 0), scheme.stops.front());
+    EXPECT_EQ(image.at(2, 0), rgb(255, 255, 255));
+    EXPECT_EQ(image.at(2, 1), scheme.stops.back());
+}
+
+TEST(GridFile, FailuresNameTheCause) {
+    TempFolder tmp;
+    // A real GeoTIFF cut short, a text file named .tif, bytes of no known format.
+    const std::string whole = tmp.file("whole.tif");
+    Grid big = sampleGrid();
+    big.geometry.columns = 300;
+    big.geometry.rows = 200;
+    big.values.assign(60000, 1.0);
+    for (std::size_t i = 0; i < big.values.size(); ++i) big.values[i] = static_cast<double>((i * 7919) % 1000);
+    saveGridAsGeoTiff(big, whole);
+    std::ifstream in(whole, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    writeText(tmp.file("truncated.tif"), bytes.substr(0, bytes.size() / 2));
+    writeText(tmp.file("text.tif"), "this is not a grid\n");
+    writeText(tmp.file("unknown.xyz"), std::string("\x01\x02\x03\x04 no format", 15));
+    std::filesystem::create_directory(tmp.file("folder.tif"));
+    struct Case {
+        std::string name;
+        int code;
+    };
+    for (const Case& c : {Case{"missing.tif", GridFile::FileNotFound}, Case{"folder.tif", GridFile::NotAFile},
+                          Case{"text.tif", GridFile::NotAGrid}, Case{"unknown.xyz", GridFile::NotAGrid},
+                          Case{"truncated.tif", GridFile::ReadFailed}}) {
+        GridFile grid;
+        EXPECT_FALSE(grid.Open(tmp.file(c.name))) << c.name;
+        EXPECT_EQ(grid.LastErrorCode(), c.code) << c.name;
+        EXPECT_FALSE(grid.IsOpen());
+        const std::string msg = grid.ErrorMsg(grid.LastErrorCode());
+        EXPECT_FALSE(msg.empty());
+        // GDAL's reason follows the user's words where GDAL gave one.
+        if (c.code >= GridFile::NotAGrid) {
+            EXPECT_NE(msg.find(" ("), std::string::npos) << msg;
+        }
+    }
+}
+
+TEST(GridFile, PictureOfAWindowAtReducedResolution) {
+    TempFolder tmp;
+    Grid g;
+    g.geometry = {0, 1000, 1, 1000, 1000};
+    g.values.resize(g.geometry.cellCount());
+    for (int r = 0; r < 1000; ++r)
+        for (int c = 0; c < 1000; ++c) g.values[static_cast<std::size_t>(r) * 1000 + c] = c < 500 ? 0 : 10;
+    const std::string path = tmp.file("halves.tif");
+    saveGridAsGeoTiff(g, path);
+    GridFile grid;
+    ASSERT_TRUE(grid.Open(path));
+    const GridColorScheme scheme = presetRamp(0, 0, 10);  // black to white
+    // The east half and beyond: the grid's part at 10 cells a pixel, then white.
+    const RgbImage image = grid.ToImage(scheme, map::Extents{400, 0, 1400, 1000}, 100, 100);
+    ASSERT_EQ(image.width, 100);
+    EXPECT_EQ(image.at(5, 50), rgb(0, 0, 0));          // x = 455
+    EXPECT_EQ(image.at(15, 50), rgb(255, 255, 255));   // x = 555, the value 10
+    EXPECT_EQ(image.at(95, 50), scheme.noDataColor);  // beyond the grid
+    EXPECT_TRUE(grid.ToImage(scheme, map::Extents{2000, 2000, 3000, 3000}, 10, 10).pixels ==
+                std::vector<Rgb>(100, scheme.noDataColor));
+}
+
+TEST(Ramps, PresetListAndGrading) {
+    for (int r = 0; r < kPresetRamps; ++r) EXPECT_FALSE(presetRampName(r).empty());
+    EXPECT_EQ(presetRampName(4), "Yield");
+    const GridColorScheme s = presetRamp(0, 0, 10);
+    EXPECT_EQ(s.colorOf(5), rgb(128, 128, 128));
+    EXPECT_EQ(s.colorOf(-5), rgb(0, 0, 0));
+    EXPECT_EQ(s.colorOf(50), rgb(255, 255, 255));
+    // One value: the ramp spans a single value and the cells take its first colour.
+    EXPECT_EQ(presetRamp(4, 7, 7).colorOf(7), presetRamp(4, 0, 1).stops.front());
+}
+
+TEST(Saving, GeoTiffRoundTripKeepsValuesSystemAndMetadata) {
+    TempFolder tmp;
+    Grid g = sampleGrid();
+    g.coordinateSystemWkt = "EPSG:32615";
+    g.metadata = {{"TARVEL_SOURCE", "field_a YLD_VOL_DR"}, {"TARVEL_METHOD", "IDW2"},
+                  {"GDAL_GRID_ALGORITHM", "invdistnn:power=2:radius=10:max_points=12:nodata=-9999"},
+                  {"SMOOTHING_PASSES", "2"}};
+    const std::string path = tmp.file("surface.tif");
+    writeText(path, "an older file");
+    saveGridAsGeoTiff(g, path);
+    const Grid back = test::readRaster(path);
+    EXPECT_EQ(back.values, g.values);
+    EXPECT_EQ(back.noData, g.noData);
+    EXPECT_EQ(back.geometry.originX, g.geometry.originX);
+    EXPECT_EQ(back.geometry.originY, g.geometry.originY);
+    EXPECT_NE(back.coordinateSystemWkt.find("UTM zone 15N"), std::string::npos);
+    GDALDatasetH ds = GDALOpen(path.c_str(), GA_ReadOnly);
+    ASSERT_TRUE(ds);
+    for (const auto& [k, v] : g.metadata) {
+        const char* got = GDALGetMetadataItem(ds, k.c_str(), nullptr);
+        EXPECT_EQ(std::string(got ? got : "(none)"), v) << k;
+    }
+    GDALClose(ds);
+    // Nothing left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()), {}), 1);
+}
+
+TEST(Saving, FailureLeavesTheOldFileAndNoTemporary) {
+    TempFolder tmp;
+    const std::string missingFolder = tmp.file("no/such/folder/s.tif");
+    EXPECT_THROW(saveGridAsGeoTiff(sampleGrid(), missingFolder), std::runtime_error);
+    const std::string shp = tmp.file("old.shp");
+    writeText(shp, "old");
+    EXPECT_THROW(saveAsShapefile(tmp.file("missing.shp"), shp), std::runtime_error);
+    std::ifstream in(shp);
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()), {}), 1);
+}
+
+TEST(Saving, ShapefileRoundTrip) {
+    TempFolder tmp;
+    const std::vector<SurfacePoint> pts{{1, 2, 3.5}, {4, 5, 6.25}, {7, 8, 9}};
+    const std::string src = tmp.file("src.shp");
+    test::writePointShapefile(src, pts, 4326);
+    const std::string dest = tmp.file("copy.shp");
+    saveAsShapefile(src, dest);
+    saveAsShapefile(src, dest);  // replaces the first copy
+    map::Shapefile sf;
+    ASSERT_TRUE(sf.Open(dest)) << sf.ErrorMsg(sf.LastErrorCode());
+    ASSERT_EQ(sf.NumShapes(), 3);
+    for (long i = 0; i < 3; ++i) {
+        EXPECT_EQ(sf.NumericCells(0).values[static_cast<std::size_t>(i)], pts[static_cast<std::size_t>(i)].z);
+        EXPECT_EQ(sf.ShapePoints()[static_cast<std::size_t>(i)], (map::Point{pts[i].x, pts[i].y}));
+    }
+    for (const char* ext : {".shx", ".dbf", ".prj"}) EXPECT_TRUE(std::filesystem::exists(tmp.file(std::string("copy") + ext)));
+    for (const auto& entry : std::filesystem::directory_iterator(tmp.path()))
+        EXPECT_EQ(entry.path().string().find("tarvel-tmp"), std::string::npos) << entry.path();
+}
+
+}  // namespace
+}  // namespace tarvel::surface

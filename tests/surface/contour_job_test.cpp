@@ -1,0 +1,166 @@
+#include "surface/contour_job.h"
+
+#include <cmath>
+#include <map>
+
+#include <cpl_string.h>
+#include <cpl_vsi.h>
+#include <gdal.h>
+#include <gtest/gtest.h>
+#include <ogr_api.h>
+#include <ogr_srs_api.h>
+
+#include "map_component/shapefile.h"
+#include "surface/layer_points.h"
+#include "surface_fixture.h"
+
+namespace tarvel::surface {
+namespace {
+
+using test::TempFolder;
+
+double field(double x, double y) { return 150 + 30 * std::sin(x / 25) * std::cos(y / 30); }
+
+std::vector<SurfacePoint> yieldLike() { return test::scatteredPoints(3000, 0, 0, 200, 150, 5, field, 15); }
+
+std::size_t memoryFiles() {
+    char** files = VSIReadDirRecursive("/vsimem/");
+    const std::size_t n = static_cast<std::size_t>(CSLCount(files));
+    CSLDestroy(files);
+    return n;
+}
+
+TEST(ContourInterval, ReadLikeTheBox) {
+    struct Case {
+        const char* text;
+        double interval;
+    };
+    for (const Case& c : {Case{"0", 1}, Case{"abc", 1}, Case{"", 1}, Case{"2.5 bu/ac", 2.5}, Case{" 10", 10},
+                          Case{"-5", -5}}) {
+        EXPECT_EQ(contourInterval(c.text), c.interval) << c.text;
+    }
+}
+
+TEST(ContourJob, FailuresWithAMessageAndNoWork) {
+    struct Case {
+        std::vector<SurfacePoint> points;
+        double interval;
+        std::string method;
+        std::string expected;  // part of the message
+    };
+    const std::vector<SurfacePoint> two{{0, 0, 1}, {1, 1, 2}};
+    const std::vector<SurfacePoint> nan3{{0, 0, 1}, {1, 1, 2}, {2, 2, std::nan("")}};
+    for (const Case& c : {Case{two, 1, "IDW1", "fewer than 3"}, Case{nan3, 1, "IDW1", "fewer than 3"},
+                          Case{yieldLike(), 1, "Spline", "Unknown"},
+                          Case{yieldLike(), 0.01, "IDW2", "levels"},
+                          Case{yieldLike(), -1, "IDW2", "not a positive number"}}) {
+        ContourJobOptions o;
+        o.columnName = "YLD";
+        o.interval = c.interval;
+        o.method = c.method;
+        int calls = 0;
+        const ContourJobResult r = makeContourMap(c.points, o, Progress([&](double) { return ++calls > 0; }));
+        EXPECT_FALSE(r.ok);
+        EXPECT_FALSE(r.cancelled);
+        EXPECT_NE(r.message.find(c.expected), std::string::npos) << r.message;
+        EXPECT_EQ(calls, 0) << c.expected;
+    }
+}
+
+TEST(ContourJob, SurfaceAndContoursForEveryMethod) {
+    const std::vector<SurfacePoint> pts = yieldLike();
+    for (const char* method : {"IDW1", "CFWAI", "Ord. Kriging", "IDW2", "CFWPAI", "Nat. Neighbor."}) {
+        for (bool fill : {false, true}) {
+            SCOPED_TRACE(std::string(method) + (fill ? " filled" : ""));
+            ContourJobOptions o;
+            o.layerName = "field_a";
+            o.columnName = "YLD_VOL_DR";
+            o.interval = 10;
+            o.method = method;
+            o.fill = fill;
+            o.smooth = true;
+            o.smoothDegree = "abc";
+            const ContourJobResult r = makeContourMap(pts, o);
+            ASSERT_TRUE(r.ok) << r.message;
+            EXPECT_EQ(r.surfaceName, std::string("field_a YLD_VOL_DR ") + method);
+            EXPECT_EQ(r.contoursName, r.surfaceName + " contours");
+            std::map<std::string, std::string> meta(r.surface.metadata.begin(), r.surface.metadata.end());
+            EXPECT_EQ(meta["TARVEL_SOURCE"], "field_a YLD_VOL_DR");
+            EXPECT_EQ(meta["TARVEL_METHOD"], method);
+            EXPECT_EQ(meta["SMOOTHING_PASSES"], "1");
+            const bool gdalMethod = std::string(method) != "Ord. Kriging" && std::string(method) != "Nat. Neighbor.";
+            EXPECT_EQ(meta.count("GDAL_GRID_ALGORITHM"), gdalMethod ? 1u : 0u);
+            EXPECT_EQ(meta.count("KRIGING_MODEL"), std::string(method) == "Ord. Kriging" ? 1u : 0u);
+            // Cells from the spacing: a few per point, the field's surroundings empty.
+            EXPECT_GE(r.surface.geometry.cellCount(), pts.size() / 2);
+            EXPECT_LE(r.surface.geometry.cellCount(), 10 * pts.size());
+            map::Shapefile sf;
+            ASSERT_TRUE(sf.Open(r.contours.path)) << sf.ErrorMsg(sf.LastErrorCode());
+            EXPECT_EQ(sf.NumShapes(), r.contours.features);
+            EXPECT_GT(sf.NumShapes(), 2);
+        }
+    }
+}
+
+TEST(ContourJob, CancelLeavesNothing) {
+    const std::size_t before = memoryFiles();
+    for (double stopAt : {0.01, 0.5, 0.9}) {
+        ContourJobOptions o;
+        o.columnName = "Y";
+        o.interval = 5;
+        o.method = "IDW2";
+        o.fill = true;
+        const ContourJobResult r = makeContourMap(yieldLike(), o, Progress([&](double d) { return d < stopAt; }));
+        EXPECT_TRUE(r.cancelled) << stopAt;
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.contours.path.empty());
+        EXPECT_EQ(memoryFiles(), before);
+    }
+}
+
+// A layer in longitude/latitude gives points in metres in its UTM zone.
+TEST(LayerPoints, LongLatLayerInMetresAndFailures) {
+    TempFolder tmp;
+    std::vector<SurfacePoint> lonlat;
+    for (int i = 0; i < 20; ++i) lonlat.push_back({-93.62 + i * 1e-4, 42.01 + (i % 5) * 1e-4, 100.0 + i});
+    const std::string path = tmp.file("lonlat.shp");
+    test::writePointShapefile(path, lonlat, 4326);
+    map::Shapefile sf;
+    ASSERT_TRUE(sf.Open(path));
+    const LayerPoints lp = pointsOfLayer(sf, 0);
+    ASSERT_TRUE(lp.failure.empty()) << lp.failure;
+    ASSERT_EQ(lp.points.size(), 20u);
+    EXPECT_NE(lp.coordinateSystemWkt.find("UTM zone 15N"), std::string::npos);
+    // 5e-4 degree of longitude at 42 degrees north.
+    EXPECT_NEAR(std::hypot(lp.points[5].x - lp.points[0].x, lp.points[5].y - lp.points[0].y), 41.35, 0.1);
+    EXPECT_EQ(lp.points[3].z, 103);
+    // A column of texts, and an empty layer.
+    GDALAllRegister();
+    const std::string texts = tmp.file("texts.shp");
+    GDALDatasetH ds = GDALCreate(GDALGetDriverByName("ESRI Shapefile"), texts.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
+    OGRLayerH layer = GDALDatasetCreateLayer(ds, "texts", nullptr, wkbPoint, nullptr);
+    OGRFieldDefnH fd = OGR_Fld_Create("NAME", OFTString);
+    OGR_L_CreateField(layer, fd, TRUE);
+    OGR_Fld_Destroy(fd);
+    for (int i = 0; i < 5; ++i) {
+        OGRFeatureH f = OGR_F_Create(OGR_L_GetLayerDefn(layer));
+        OGR_F_SetFieldString(f, 0, "north");
+        OGRGeometryH g = OGR_G_CreateGeometry(wkbPoint);
+        OGR_G_SetPoint_2D(g, 0, i, i);
+        OGR_F_SetGeometryDirectly(f, g);
+        EXPECT_EQ(OGR_L_CreateFeature(layer, f), OGRERR_NONE);
+        OGR_F_Destroy(f);
+    }
+    GDALClose(ds);
+    map::Shapefile textLayer;
+    ASSERT_TRUE(textLayer.Open(texts));
+    EXPECT_NE(pointsOfLayer(textLayer, 0).failure.find("texts"), std::string::npos);
+    const std::string empty = tmp.file("empty.shp");
+    test::writePointShapefile(empty, {});
+    map::Shapefile emptyLayer;
+    ASSERT_TRUE(emptyLayer.Open(empty));
+    EXPECT_NE(pointsOfLayer(emptyLayer, 0).failure.find("no shapes"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarvel::surface

@@ -1,0 +1,204 @@
+// tarvel-surface-bench: the contour map of one column of a point shapefile,
+// the whole way (open, convert to metres, grid, smooth, contour), or a grid
+// file opened and drawn as the map viewer would draw it; prints the time of
+// every stage and the peak memory.
+//
+//   tarvel-surface-bench contour FIELD.shp COLUMN METHOD INTERVAL [--fill]
+//       [--smooth DEGREE] [--cell M] [--radius M] [--save-grid FILE.tif]
+//       [--save-contours FILE.shp]
+//   tarvel-surface-bench grid FILE.tif [--pans N] [--size W H]
+//   tarvel-surface-bench make-grid FILE.tif COLUMNS ROWS
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <cpl_string.h>
+#include <gdal.h>
+
+#include "map_component/shapefile.h"
+#include "surface/contour_job.h"
+#include "surface/grid_file.h"
+#include "surface/layer_points.h"
+#include "surface/layer_save.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace tarvel;
+
+double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+long peakKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: tarvel-surface-bench contour FIELD.shp COLUMN METHOD INTERVAL [--fill] [--smooth D]\n"
+                 "           [--cell M] [--radius M] [--save-grid FILE.tif] [--save-contours FILE.shp]\n"
+                 "       tarvel-surface-bench grid FILE.tif [--pans N] [--size W H]\n"
+                 "       tarvel-surface-bench make-grid FILE.tif COLUMNS ROWS\n");
+    return 2;
+}
+
+int contour(int argc, char** argv) {
+    if (argc < 6) return usage();
+    surface::ContourJobOptions o;
+    const std::string path = argv[2];
+    const std::string column = argv[3];
+    o.method = argv[4];
+    o.interval = surface::contourInterval(argv[5]);
+    std::string saveGrid, saveContours;
+    for (int i = 6; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+        if (a == "--fill") o.fill = true;
+        else if (a == "--smooth") { o.smooth = true; o.smoothDegree = next(); }
+        else if (a == "--cell") o.cellSize = std::stod(next());
+        else if (a == "--radius") o.radius = std::stod(next());
+        else if (a == "--save-grid") saveGrid = next();
+        else if (a == "--save-contours") saveContours = next();
+        else return usage();
+    }
+    const auto t0 = Clock::now();
+    map::Shapefile layer;
+    if (!layer.Open(path)) {
+        std::fprintf(stderr, "%s\n", layer.ErrorMsg(layer.LastErrorCode()).c_str());
+        return 1;
+    }
+    int col = -1;
+    for (int k = 0; k < layer.NumFields(); ++k)
+        if (layer.FieldByIndex(k)->name == column) col = k;
+    if (col < 0) {
+        std::fprintf(stderr, "no column %s\n", column.c_str());
+        return 1;
+    }
+    const surface::LayerPoints lp = surface::pointsOfLayer(layer, col);
+    if (!lp.failure.empty()) {
+        std::fprintf(stderr, "%s\n", lp.failure.c_str());
+        return 1;
+    }
+    const double tRead = since(t0);
+    o.layerName = std::filesystem::path(path).stem().string();
+    o.columnName = column;
+    o.coordinateSystemWkt = lp.coordinateSystemWkt;
+    const auto t1 = Clock::now();
+    double lastReport = 0;
+    std::vector<std::pair<double, double>> marks;  // progress share, time
+    const surface::ContourJobResult r = surface::makeContourMap(
+        lp.points, o, surface::Progress([&](double done) {
+            if (done - lastReport >= 0.05 || done >= 1) {
+                marks.emplace_back(done, since(t1));
+                lastReport = done;
+            }
+            return true;
+        }));
+    const double tJob = since(t1);
+    if (!r.ok) {
+        std::fprintf(stderr, "%s\n", r.message.c_str());
+        return 1;
+    }
+    double tSurface = 0;
+    for (const auto& [done, t] : marks)
+        if (done <= 0.751) tSurface = t;
+    const auto t2 = Clock::now();
+    if (!saveGrid.empty()) surface::saveGridAsGeoTiff(r.surface, saveGrid);
+    if (!saveContours.empty()) surface::saveAsShapefile(r.contours.path, saveContours);
+    const double tSave = since(t2);
+    std::printf("points\t%zu\ncells\t%d x %d = %zu (%.3g m)\ncells with a value\t%zu\nfeatures\t%ld\n",
+                lp.points.size(), r.surface.geometry.columns, r.surface.geometry.rows,
+                r.surface.geometry.cellCount(), r.surface.geometry.cellSize, r.surface.cellsWithValue(),
+                r.contours.features);
+    std::printf("read+project\t%.3f s\nsurface\t%.3f s\ncontours\t%.3f s\nsave\t%.3f s\ntotal\t%.3f s\npeak\t%ld MiB\n",
+                tRead, tSurface, tJob - tSurface, tSave, since(t0), peakKiB() / 1024);
+    return 0;
+}
+
+int grid(int argc, char** argv) {
+    if (argc < 3) return usage();
+    int pans = 20, w = 1200, h = 900;
+    for (int i = 3; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--pans" && i + 1 < argc) pans = std::stoi(argv[++i]);
+        else if (a == "--size" && i + 2 < argc) { w = std::stoi(argv[++i]); h = std::stoi(argv[++i]); }
+        else return usage();
+    }
+    const auto t0 = Clock::now();
+    surface::GridFile g;
+    if (!g.Open(argv[2])) {
+        std::fprintf(stderr, "Cannot open gridfile (%s) %s\n", argv[2], g.ErrorMsg(g.LastErrorCode()).c_str());
+        return 1;
+    }
+    const double tOpen = since(t0);
+    const surface::GridColorScheme scheme = surface::presetRamp(4, g.Minimum(), g.Maximum());
+    const auto t1 = Clock::now();
+    const surface::RgbImage full = g.ToImage(scheme, w, h);
+    const double tFull = since(t1);
+    // Zoomed in 4x and panned across the grid.
+    const map::Extents e = g.Extents();
+    const double vw = (e.xMax - e.xMin) / 4, vh = (e.yMax - e.yMin) / 4;
+    const auto t2 = Clock::now();
+    std::size_t drawn = 0;
+    for (int k = 0; k < pans; ++k) {
+        const double fx = (k % 10) / 10.0, fy = (k / 10 % 10) / 10.0;
+        const map::Extents view{e.xMin + fx * 3 * vw, e.yMin + fy * 3 * vh, e.xMin + fx * 3 * vw + vw,
+                                e.yMin + fy * 3 * vh + vh};
+        drawn += g.ToImage(scheme, view, w, h).pixels.size();
+    }
+    const double tPan = since(t2);
+    std::printf("grid\t%d x %d = %.3g cells\nrange\t%g .. %g\nopen\t%.3f s\nfull picture %d x %d\t%.3f s\n"
+                "pans\t%d in %.3f s (%.3f s each, %zu pixels)\npeak\t%ld MiB\n",
+                g.Columns(), g.Rows(), static_cast<double>(g.Columns()) * g.Rows(), g.Minimum(), g.Maximum(), tOpen,
+                full.width, full.height, tFull, pans, tPan, pans ? tPan / pans : 0, drawn, peakKiB() / 1024);
+    return 0;
+}
+
+// A smooth test grid written in bands of rows, so that making it does not
+// take the memory it is meant to measure.
+int makeGrid(int argc, char** argv) {
+    if (argc < 5) return usage();
+    const int cols = std::stoi(argv[3]), rows = std::stoi(argv[4]);
+    GDALAllRegister();
+    char** opts = CSLSetNameValue(nullptr, "TILED", "YES");
+    GDALDatasetH ds = GDALCreate(GDALGetDriverByName("GTiff"), argv[2], cols, rows, 1, GDT_Float32, opts);
+    CSLDestroy(opts);
+    if (!ds) return 1;
+    double gt[6] = {500000, 1, 0, 4650000, 0, -1};
+    GDALSetGeoTransform(ds, gt);
+    GDALRasterBandH band = GDALGetRasterBand(ds, 1);
+    GDALSetRasterNoDataValue(band, -9999);
+    std::vector<float> row(static_cast<std::size_t>(cols));
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c)
+            row[static_cast<std::size_t>(c)] =
+                (c + r) % 997 == 0 ? -9999.0f : static_cast<float>(150 + 40 * std::sin(c / 300.0) * std::cos(r / 200.0));
+        if (GDALRasterIO(band, GF_Write, 0, r, cols, 1, row.data(), cols, 1, GDT_Float32, 0, 0) != CE_None) return 1;
+    }
+    GDALClose(ds);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage();
+    const std::string mode = argv[1];
+    try {
+        if (mode == "contour") return contour(argc, argv);
+        if (mode == "grid") return grid(argc, argv);
+        if (mode == "make-grid") return makeGrid(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return usage();
+}

@@ -1,5 +1,6 @@
 #include "surface/interpolation.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -60,12 +61,26 @@ Grid interpolate(const std::vector<SurfacePoint>& points, const GridGeometry& ge
     grid.geometry = geometry;
     grid.noData = settings.noData;
     grid.values.assign(geometry.cellCount(), settings.noData);
-    // Buckets of one cell over the grid and a margin of the radius: a point
-    // beyond that reaches no cell centre.
+    // Buckets of about one cell over the grid and a margin of the radius (a
+    // point beyond reaches no cell centre), but no wider than the points.
     const double reach = settings.radius + geometry.cellSize;
-    const double bucket = std::max(geometry.cellSize, settings.radius / 8);
-    const PointBuckets buckets(points, geometry.originX - reach, geometry.yMin() - reach, geometry.xMax() + reach,
-                               geometry.originY + reach, bucket);
+    double x0 = geometry.originX - reach, y0 = geometry.yMin() - reach;
+    double x1 = geometry.xMax() + reach, y1 = geometry.originY + reach;
+    if (!points.empty()) {
+        double px0 = points[0].x, px1 = px0, py0 = points[0].y, py1 = py0;
+        for (const SurfacePoint& p : points) {
+            px0 = std::min(px0, p.x);
+            px1 = std::max(px1, p.x);
+            py0 = std::min(py0, p.y);
+            py1 = std::max(py1, p.y);
+        }
+        x0 = std::max(x0, px0);
+        y0 = std::max(y0, py0);
+        x1 = std::max(x0, std::min(x1, px1));
+        y1 = std::max(y0, std::min(y1, py1));
+    }
+    const double bucket = std::max(geometry.cellSize, std::sqrt((x1 - x0) * (y1 - y0) / (16.0 * 1024 * 1024)));
+    const PointBuckets buckets(points, x0, y0, x1, y1, bucket);
     const Progress work = progress.part(0, 1);
     switch (method) {
         case Method::IDW1: detail::inverseDistanceNearest(buckets, geometry, 1, settings, grid.values, work); break;

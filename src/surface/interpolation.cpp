@@ -53,10 +53,10 @@ std::optional<Method> methodFromCaption(std::string_view caption) {
 
 Grid interpolate(const std::vector<SurfacePoint>& points, const GridGeometry& geometry, Method method,
                  const InterpolationSettings& settings, const Progress& progress) {
-    if (!(settings.radius > 0) || !std::isfinite(settings.radius)) throw std::invalid_argument("search radius");
-    if (settings.maxPoints < 1) throw std::invalid_argument("number of points");
+    if (!(settings.radius > 0) || !std::isfinite(settings.radius)) throw std::invalid_argument("The search radius must be a positive number.");
+    if (settings.maxPoints < 1) throw std::invalid_argument("The number of points must be at least 1.");
     if (geometry.columns < 1 || geometry.rows < 1 || !(geometry.cellSize > 0))
-        throw std::invalid_argument("grid");
+        throw std::invalid_argument("The grid has no cells.");
     Grid grid;
     grid.geometry = geometry;
     grid.noData = settings.noData;

@@ -5,13 +5,13 @@
 
 namespace tarvel::app {
 
-std::vector<std::pair<std::string, const form::TextBox*>> resultBoxes(const form::StatsForm& f) {
-    std::vector<std::pair<std::string, const form::TextBox*>> boxes;
+std::vector<std::pair<std::string, const form_kit::TextBox*>> resultBoxes(const stats_form::StatsForm& f) {
+    std::vector<std::pair<std::string, const form_kit::TextBox*>> boxes;
     auto array = [&](const char* name, const auto& arr) {
         for (std::size_t i = 0; i < arr.size(); ++i)
             boxes.emplace_back(std::string(name) + "(" + std::to_string(i) + ")", &arr[i]);
     };
-    auto one = [&](const char* name, const form::TextBox& box) { boxes.emplace_back(name, &box); };
+    auto one = [&](const char* name, const form_kit::TextBox& box) { boxes.emplace_back(name, &box); };
     array("txtNum", f.txtNum);
     array("txtMin", f.txtMin);
     array("txtMax", f.txtMax);
@@ -118,12 +118,12 @@ std::string jsonString(const std::string& s) {
 }
 }  // namespace
 
-void writeBoxes(std::ostream& out, const form::StatsForm& f, const std::optional<std::string>& message) {
+void writeBoxes(std::ostream& out, const stats_form::StatsForm& f, const std::optional<std::string>& message) {
     for (const auto& [name, box] : resultBoxes(f)) out << name << '\t' << oneLine(box->text) << '\n';
     if (message) out << "message\t" << oneLine(*message) << '\n';
 }
 
-void writeJson(std::ostream& out, const form::StatsForm& f, const std::optional<std::string>& message) {
+void writeJson(std::ostream& out, const stats_form::StatsForm& f, const std::optional<std::string>& message) {
     out << "{\"boxes\": {";
     bool first = true;
     for (const auto& [name, box] : resultBoxes(f)) {
@@ -157,7 +157,7 @@ private:
 };
 }  // namespace
 
-void writeReport(std::ostream& out, const form::StatsForm& f, const std::optional<std::string>& message) {
+void writeReport(std::ostream& out, const stats_form::StatsForm& f, const std::optional<std::string>& message) {
     Report r(out);
     out << "Tarvel Statistics\n";
     out << "  Field 1: " << f.cmbSF.text << "\n  Field 2: " << f.cmbSF2.text << '\n';
@@ -188,7 +188,7 @@ void writeReport(std::ostream& out, const form::StatsForm& f, const std::optiona
     r.row("J-B Test Stat", f.txtNormTest.text, f.txtNormTest2.text);
     r.row("p-Value", f.txtNormpValue.text, f.txtNormpValue2.text);
 
-    auto test = [&](const char* caption, const form::TextBox& t, const std::string& df, const form::TextBox& p) {
+    auto test = [&](const char* caption, const form_kit::TextBox& t, const std::string& df, const form_kit::TextBox& p) {
         r.heading(caption);
         r.row("Test Statistic", t.text);
         r.row("Degrees of Freedom", df);

@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "analysis/analysis_events.h"
-#include "stats_window/form/form_events.h"
+#include "stats_form/form_events.h"
 
 namespace tarvel::app {
 
@@ -27,7 +27,7 @@ bool splitEntry(const std::string& entry, std::string& index, std::string& name)
     return true;
 }
 
-void choose(form::ComboBox& box, const std::string& col, const std::string& what, int field,
+void choose(form_kit::ComboBox& box, const std::string& col, const std::string& what, int field,
             CompareOutcome& out) {
     const int i = findColumnEntry(box, col);
     if (i >= 0) box.SetListIndex(i);
@@ -36,7 +36,7 @@ void choose(form::ComboBox& box, const std::string& col, const std::string& what
 }
 }  // namespace
 
-int findColumnEntry(const form::ComboBox& box, const std::string& col) {
+int findColumnEntry(const form_kit::ComboBox& box, const std::string& col) {
     std::string index, name;
     for (std::size_t i = 0; i < box.items.size(); ++i)
         if (splitEntry(box.items[i], index, name) && sameNoCase(name, col)) return static_cast<int>(i);
@@ -45,22 +45,22 @@ int findColumnEntry(const form::ComboBox& box, const std::string& col) {
     return -1;
 }
 
-CompareOutcome runCompare(const CompareOptions& o, form::StatsForm& f, form::ScriptedDialogs& dialogs) {
+CompareOutcome runCompare(const CompareOptions& o, stats_form::StatsForm& f, form_kit::ScriptedDialogs& dialogs) {
     CompareOutcome out;
     for (int field = 0; field < 2; ++field) {
         std::string why;
-        if (!form::chooseShapefile(f, field, o.field[field], &why))
+        if (!stats_form::chooseShapefile(f, field, o.field[field], &why))
             out.notes.push_back("Field " + std::to_string(field + 1) + ": " + o.field[field] + ": " + why);
     }
 
     if (o.regressor[0]) {
         f.chkPlotGraphs.value = 1;
-        form::chkPlotGraphs_Click(f);
+        stats_form::chkPlotGraphs_Click(f);
     }
     if (o.robust) f.chkRLS.value = 1;
     if (o.constraint[0]) {
         f.chkLimits.value = 1;
-        form::chkLimits_Click(f);
+        stats_form::chkLimits_Click(f);
     }
     for (int field = 0; field < 2; ++field) {
         choose(f.cmbSourceOf(field), o.yield[field], "yield", field, out);

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/compare_options.h"
-#include "stats_window/form/dialogs.h"
-#include "stats_window/form/stats_form.h"
+#include "form_kit/dialogs.h"
+#include "stats_form/stats_form.h"
 
 namespace tarvel::app {
 
@@ -17,10 +17,10 @@ struct CompareOutcome {
     std::string lastMessage;
 };
 
-CompareOutcome runCompare(const CompareOptions& o, form::StatsForm& f, form::ScriptedDialogs& dialogs);
+CompareOutcome runCompare(const CompareOptions& o, stats_form::StatsForm& f, form_kit::ScriptedDialogs& dialogs);
 
 // The list position of the entry "i - NAME" matching col: NAME without regard
 // to case, or else i as a 0-based index; -1 when none matches.
-int findColumnEntry(const form::ComboBox& box, const std::string& col);
+int findColumnEntry(const form_kit::ComboBox& box, const std::string& col);
 
 }  // namespace tarvel::app

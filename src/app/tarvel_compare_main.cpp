@@ -21,8 +21,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    form::ScriptedDialogs dialogs;
-    form::StatsForm f(dialogs);
+    form_kit::ScriptedDialogs dialogs;
+    stats_form::StatsForm f(dialogs);
     app::CompareOutcome outcome;
     try {
         outcome = app::runCompare(cl.options, f, dialogs);

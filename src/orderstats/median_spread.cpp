@@ -4,27 +4,27 @@
 
 #include "common/number_text.h"
 #include "orderstats/order_statistic.h"
-#include "stats_window/form/field_access.h"
+#include "stats_form/field_access.h"
 
 namespace tarvel::orderstats {
 
-using form::ActionFailure;
-using form::fieldLabel;
+using form_kit::ActionFailure;
+using stats_form::fieldLabel;
 
-void Median(form::StatsForm& f, const std::string& Sname, double&, double&, double&, std::int16_t,
+void Median(stats_form::StatsForm& f, const std::string& Sname, double&, double&, double&, std::int16_t,
             std::int16_t ik) {
-    form::AnalysisState& s = f.state;
+    stats_form::AnalysisState& s = f.state;
     const int field = ik - 2;
-    form::openFieldShapefile(s.fieldShapefile, Sname, field);
+    stats_form::openFieldShapefile(s.fieldShapefile, Sname, field);
     const long S = s.fieldShapefile.NumShapes();
     s.fieldMin = 9999999.0f;
     s.fieldMax = -999999.0f;
 
     const double med = leadingNumber(f.txtAvg[ik].text);
     const double scale = leadingNumber(f.txtScaleYOf(field).text);
-    const auto& y = form::numericColumn(s.fieldShapefile, s.sourceColumn, field);
+    const auto& y = stats_form::numericColumn(s.fieldShapefile, s.sourceColumn, field);
     const std::vector<double>* range =
-        f.chkLimits.checked() ? &form::numericColumn(s.fieldShapefile, s.rangeColumn, field) : nullptr;
+        f.chkLimits.checked() ? &stats_form::numericColumn(s.fieldShapefile, s.rangeColumn, field) : nullptr;
     if (S <= 3) {
         throw ActionFailure(fieldLabel(field) +
                             ": the spread about the median needs at least 4 shapes; the shapefile holds " +
@@ -82,7 +82,7 @@ void Median(form::StatsForm& f, const std::string& Sname, double&, double&, doub
             const double cv = (*range)[i];
             if (!(lowLimit <= cv && cv <= highLimit)) continue;
         }
-        form::requireSingleRange(v, field, i, "yield");
+        stats_form::requireSingleRange(v, field, i, "yield");
         if (v > s.fieldMax) s.fieldMax = static_cast<float>(v);
         if (v < s.fieldMin) s.fieldMin = static_cast<float>(v);
         if (!(lowThr <= v && v <= highThr)) continue;

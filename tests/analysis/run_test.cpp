@@ -44,7 +44,7 @@ protected:
         for (const auto* arr : {&f.txtNum, &f.txtMin, &f.txtMax, &f.txtAvg, &f.txtProb, &f.txt95, &f.txt05})
             for (const auto& b : *arr) t.push_back(b.text);
         for (const auto& b : f.txtStDev) t.push_back(b.text);
-        for (const form::TextBox* b :
+        for (const form_kit::TextBox* b :
              {&f.txtNormSkewness, &f.txtNormKurtosis, &f.txtNormTest, &f.txtNormpValue, &f.txtChiSqr,
               &f.txtPChi, &f.txtMeansTest, &f.txtMeansdF, &f.txtMeanspValue, &f.txtMediansTest,
               &f.txtMedianspValue, &f.txtVarianceTest, &f.txtVariancepValue, &f.txtTs1, &f.txtdF1,
@@ -214,30 +214,30 @@ namespace {
 TEST_F(Run, OddSettingsNeverCrashOrShowNonNumbers) {
     struct Setting {
         const char* what;
-        std::function<void(form::StatsForm&)> apply;
+        std::function<void(stats_form::StatsForm&)> apply;
     };
     const std::vector<Setting> settings = {
-        {"huge scale", [](form::StatsForm& f) { f.txtScaleY.text = "1e300"; }},
-        {"overflowing scale", [](form::StatsForm& f) { f.txtScaleY2.text = "1e999"; }},
-        {"zero scale", [](form::StatsForm& f) { f.txtScaleY.text = "0"; }},
-        {"negative scale", [](form::StatsForm& f) { f.txtScaleY.text = "-1"; }},
-        {"tiny scale", [](form::StatsForm& f) { f.txtScaleY.text = "1e-9"; }},
-        {"regressor scale 0", [](form::StatsForm& f) { f.txtScaleX.text = "0"; }},
-        {"crossed thresholds", [](form::StatsForm& f) { f.txtLthresh.text = "300"; f.txtUThresh.text = "100"; }},
-        {"one-value band", [](form::StatsForm& f) { f.txtLthresh.text = "0"; f.txtUThresh.text = "0"; }},
-        {"crossed limits", [](form::StatsForm& f) { f.txtLowerLimit.text = "7"; f.txtUpperLimit.text = "2"; }},
-        {"iterations text", [](form::StatsForm& f) { f.txtIter.text = "abc"; }},
-        {"iterations huge", [](form::StatsForm& f) { f.txtIter.text = "1e12"; }},
-        {"probability text", [](form::StatsForm& f) { for (auto& b : f.txtGProb) b.text = "x"; }},
-        {"probability tiny", [](form::StatsForm& f) { for (auto& b : f.txtGProb) b.text = "1e-300"; }},
-        {"probability near 1", [](form::StatsForm& f) { for (auto& b : f.txtGProb) b.text = "0.9999999999"; }},
+        {"huge scale", [](stats_form::StatsForm& f) { f.txtScaleY.text = "1e300"; }},
+        {"overflowing scale", [](stats_form::StatsForm& f) { f.txtScaleY2.text = "1e999"; }},
+        {"zero scale", [](stats_form::StatsForm& f) { f.txtScaleY.text = "0"; }},
+        {"negative scale", [](stats_form::StatsForm& f) { f.txtScaleY.text = "-1"; }},
+        {"tiny scale", [](stats_form::StatsForm& f) { f.txtScaleY.text = "1e-9"; }},
+        {"regressor scale 0", [](stats_form::StatsForm& f) { f.txtScaleX.text = "0"; }},
+        {"crossed thresholds", [](stats_form::StatsForm& f) { f.txtLthresh.text = "300"; f.txtUThresh.text = "100"; }},
+        {"one-value band", [](stats_form::StatsForm& f) { f.txtLthresh.text = "0"; f.txtUThresh.text = "0"; }},
+        {"crossed limits", [](stats_form::StatsForm& f) { f.txtLowerLimit.text = "7"; f.txtUpperLimit.text = "2"; }},
+        {"iterations text", [](stats_form::StatsForm& f) { f.txtIter.text = "abc"; }},
+        {"iterations huge", [](stats_form::StatsForm& f) { f.txtIter.text = "1e12"; }},
+        {"probability text", [](stats_form::StatsForm& f) { for (auto& b : f.txtGProb) b.text = "x"; }},
+        {"probability tiny", [](stats_form::StatsForm& f) { for (auto& b : f.txtGProb) b.text = "1e-300"; }},
+        {"probability near 1", [](stats_form::StatsForm& f) { for (auto& b : f.txtGProb) b.text = "0.9999999999"; }},
     };
     const Field a = makeField(7, 300, 185, -3), b = makeField(8, 300, 172, -1.8);
     for (const auto& s : settings) {
-        form::ScriptedDialogs d;
-        form::StatsForm g(d);
-        ASSERT_TRUE(form::chooseShapefile(g, 0, chooseField(0, a.yield, a.elev, a.speed)));
-        ASSERT_TRUE(form::chooseShapefile(g, 1, chooseField(1, b.yield, b.elev, b.speed)));
+        form_kit::ScriptedDialogs d;
+        stats_form::StatsForm g(d);
+        ASSERT_TRUE(stats_form::chooseShapefile(g, 0, chooseField(0, a.yield, a.elev, a.speed)));
+        ASSERT_TRUE(stats_form::chooseShapefile(g, 1, chooseField(1, b.yield, b.elev, b.speed)));
         g.cmbSource.SetListIndex(0);
         g.cmbSource2.SetListIndex(0);
         g.chkPlotGraphs.value = g.chkRLS.value = g.chkLimits.value = 1;
@@ -254,7 +254,7 @@ TEST_F(Run, OddSettingsNeverCrashOrShowNonNumbers) {
                 EXPECT_EQ(box.text.find("inf"), std::string::npos) << s.what;
             }
         }
-        for (const form::TextBox* box : {&g.txtMeansTest, &g.txtMeanspValue, &g.txtVarianceTest, &g.txtTs1,
+        for (const form_kit::TextBox* box : {&g.txtMeansTest, &g.txtMeanspValue, &g.txtVarianceTest, &g.txtTs1,
                                          &g.txtTs1_2, &g.txtChiSqr, &g.txtNormTest, &g.txtHistMin, &g.txtYH1})
             EXPECT_EQ(box->text.find("nan"), std::string::npos) << s.what;
         for (const auto& m : d.messages) {

@@ -63,8 +63,8 @@ protected:
     }
 
     struct Result {
-        form::ScriptedDialogs dialogs;
-        std::unique_ptr<form::StatsForm> form;
+        form_kit::ScriptedDialogs dialogs;
+        std::unique_ptr<stats_form::StatsForm> form;
         CompareOutcome outcome;
     };
     std::unique_ptr<Result> run(std::vector<std::string> extra) {
@@ -73,7 +73,7 @@ protected:
         const auto cl = parseCommandLine(args);
         EXPECT_TRUE(cl.error.empty()) << cl.error;
         auto r = std::make_unique<Result>();
-        r->form = std::make_unique<form::StatsForm>(r->dialogs);
+        r->form = std::make_unique<stats_form::StatsForm>(r->dialogs);
         r->outcome = runCompare(cl.options, *r->form, r->dialogs);
         return r;
     }

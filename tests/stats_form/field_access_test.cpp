@@ -1,4 +1,4 @@
-#include "stats_window/form/field_access.h"
+#include "stats_form/field_access.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "shapefile_fixture.h"
 
-namespace tarvel::form {
+namespace tarvel::stats_form {
 namespace {
 
 // Overwrites bytes of a file in place.
@@ -77,4 +77,4 @@ TEST(SingleRange, ValuesASingleCannotHoldAreRefused) {
 }
 
 }  // namespace
-}  // namespace tarvel::form
+}  // namespace tarvel::stats_form

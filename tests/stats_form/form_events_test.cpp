@@ -1,15 +1,15 @@
-#include "stats_window/form/form_events.h"
+#include "stats_form/form_events.h"
 
 #include <gtest/gtest.h>
 
 #include "shapefile_fixture.h"
 
-namespace tarvel::form {
+namespace tarvel::stats_form {
 namespace {
 
 class FormEvents : public ::testing::Test {
 protected:
-    ScriptedDialogs dialogs;
+    form_kit::ScriptedDialogs dialogs;
     StatsForm f{dialogs};
     test::TempShapefiles files;
     std::string path = files.write("three", test::tableOf({{"YIELD", {1, 2}}, {"ELEV", {3, 4}}, {"SPEED", {5, 6}}}));
@@ -120,4 +120,4 @@ TEST_F(FormEvents, EditingTheYieldColumnResetsTheThresholds) {
 }
 
 }  // namespace
-}  // namespace tarvel::form
+}  // namespace tarvel::stats_form

@@ -8,15 +8,15 @@
 #include <ogrsf_frmts.h>
 
 #include "map_component/map_model.h"
-#include "map_component/widget/map_render.h"
-#include "map_component/widget/map_widget.h"
+#include "gui/map_canvas/map_render.h"
+#include "gui/map_canvas/map_widget.h"
 #include "window_fixture.h"
 
 namespace tarvel::test {
 namespace {
 
-using mapview::fitExtents;
-using mapview::renderMap;
+using gui::map_canvas::fitExtents;
+using gui::map_canvas::renderMap;
 
 TEST(FitExtentsTest, KeepsTheAspectRatioAndCentres) {
     struct Case {
@@ -31,7 +31,7 @@ TEST(FitExtentsTest, KeepsTheAspectRatioAndCentres) {
         {{3, 4, 3, 4}, {100, 50}, 1},        // one point
     };
     for (const Case& c : cases) {
-        const mapview::MapTransform t = fitExtents(c.e, c.size, 5);
+        const gui::map_canvas::MapTransform t = fitExtents(c.e, c.size, 5);
         EXPECT_NEAR(t.scale, c.scale, 1e-12);
         const QPointF centre = t.toPixel((c.e.xMin + c.e.xMax) / 2, (c.e.yMin + c.e.yMax) / 2);
         EXPECT_NEAR(centre.x(), c.size.width() / 2.0, 1e-9);
@@ -74,7 +74,7 @@ TEST_F(MapRenderTest, PointsAreDotsInTheirShapesFillColours) {
     // The fixture puts point r at (r mod 50, r div 50): x = 0 .. 4 on one row.
     const QSize size(100, 40);
     const QImage img = renderMap(model, size, Qt::white);
-    const mapview::MapTransform t = fitExtents(model.FullExtents(), size, mapview::kMapMargin);
+    const gui::map_canvas::MapTransform t = fitExtents(model.FullExtents(), size, gui::map_canvas::kMapMargin);
     const std::vector<map::Point>& pts = sf.ShapePoints();
     ASSERT_EQ(pts.size(), 5u);
     for (long i = 0; i < 5; ++i) {
@@ -95,7 +95,7 @@ TEST_F(MapRenderTest, LaterLayersArePaintedOverEarlierOnes) {
     model.SetShapeLayerFillColor(bottom, rgb(255, 0, 0));
     model.SetShapeLayerFillColor(top, rgb(0, 0, 255));
     const QSize size(60, 30);
-    const mapview::MapTransform t = fitExtents(model.FullExtents(), size, mapview::kMapMargin);
+    const gui::map_canvas::MapTransform t = fitExtents(model.FullExtents(), size, gui::map_canvas::kMapMargin);
     const QPointF p = t.toPixel(sf.ShapePoints()[2].x, sf.ShapePoints()[2].y);
     EXPECT_EQ(renderMap(model, size, Qt::white).pixelColor(p.toPoint()), QColor(0, 0, 255));
     model.SetLayerVisible(top, false);
@@ -108,7 +108,7 @@ TEST_F(MapRenderTest, TheWidgetRepaintsWhenTheModelChanges) {
     map::MapModel model;
     const int h = model.AddLayer(sf, true);
     model.SetShapeLayerFillColor(h, rgb(255, 0, 0));
-    mapview::MapWidget w;
+    gui::map_canvas::MapWidget w;
     w.resize(80, 40);
     w.setModel(&model);
     auto countOf = [&](const QColor& c) {
@@ -154,7 +154,7 @@ TEST_F(MapRenderTest, PolygonsAreFilledWithTheirHolesLeftOpen) {
     model.SetShapeLayerFillColor(h, rgb(0, 200, 0));
     model.SetShapeLayerLineColor(h, rgb(0, 0, 0));
     const QSize size(108, 108);  // 100 pixels for 10 units inside the margins
-    const mapview::MapTransform t = fitExtents(model.FullExtents(), size, mapview::kMapMargin);
+    const gui::map_canvas::MapTransform t = fitExtents(model.FullExtents(), size, gui::map_canvas::kMapMargin);
     const QImage img = renderMap(model, size, Qt::white);
     auto at = [&](double x, double y) { return img.pixelColor(t.toPixel(x, y).toPoint()); };
     EXPECT_EQ(at(2, 2), QColor(0, 200, 0));
@@ -171,7 +171,7 @@ TEST_F(FieldMapTest, ARunColoursBothFieldMapsOnScreen) {
     ASSERT_TRUE(dialogs.messages.empty());
     for (int k = 0; k < 2; ++k) {
         showTab(get<QTabWidget>("SSTab2"), 2 + k);
-        auto* w = get<mapview::MapWidget>(k == 0 ? "Fmap(0)" : "Fmap(1)");
+        auto* w = get<gui::map_canvas::MapWidget>(k == 0 ? "Fmap(0)" : "Fmap(1)");
         ASSERT_TRUE(w->isVisible());
         const QImage img = w->grab().toImage();
         std::set<QRgb> colours;

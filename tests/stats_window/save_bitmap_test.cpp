@@ -8,7 +8,7 @@
 #include <QImageReader>
 #include <QTabWidget>
 
-#include "charts/picture_export/save_bitmap.h"
+#include "gui/picture_export/save_bitmap.h"
 #include "window_fixture.h"
 
 namespace tarvel::test {
@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A panel whose size and pixels the test chooses.
-class FakePanel : public charts::CapturePanel {
+class FakePanel : public gui::picture_export::CapturePanel {
 public:
     QSizeF size{8, 6};
     bool fails = false;
@@ -51,13 +51,13 @@ QImage readBmp(const fs::path& p) {
 
 class SaveSequenceTest : public ::testing::Test {
 protected:
-    charts::PanelArray panels() const {
-        charts::PanelArray a{};
+    gui::picture_export::PanelArray panels() const {
+        gui::picture_export::PanelArray a{};
         a.fill(&panel);
         return a;
     }
-    form::ScriptedDialogs dialogs;
-    form::StatsForm f{dialogs};
+    form_kit::ScriptedDialogs dialogs;
+    stats_form::StatsForm f{dialogs};
     FakePanel panel;
     TempShapefiles dir;  // a scratch folder
 };
@@ -65,7 +65,7 @@ protected:
 TEST_F(SaveSequenceTest, WritesTheCapturedPixelsAsABitmapUnderTheNameGiven) {
     const fs::path name = dir.dir() / "panel picture";  // no extension
     dialogs.saveAnswers.push_back(name.string());
-    charts::cmdSaveMap_Click(f, 4, panels());
+    gui::picture_export::cmdSaveMap_Click(f, 4, panels());
     EXPECT_TRUE(dialogs.messages.empty());
     ASSERT_EQ(dialogs.filtersSeen,
               std::vector<std::string>{"Bitmap Files (*.bmp)|*.bmp|All Files (*.*)|*.*"});
@@ -88,7 +88,7 @@ TEST_F(SaveSequenceTest, TheSizeIsTheInnerSizeRoundedHalfToEven) {
         panel.size = c.inner;
         const fs::path name = dir.dir() / ("size" + std::to_string(n++) + ".bmp");
         dialogs.saveAnswers.push_back(name.string());
-        charts::cmdSaveMap_Click(f, 0, panels());
+        gui::picture_export::cmdSaveMap_Click(f, 0, panels());
         EXPECT_EQ(panel.asked, c.written);
         EXPECT_EQ(readBmp(name).size(), c.written);
     }
@@ -117,7 +117,7 @@ TEST_F(SaveSequenceTest, CancelOrAnyFailureSaysDialogWasCancelledAndWritesNothin
         panel.size = c.size;
         panel.fails = c.fails;
         dialogs.saveAnswers.push_back(c.answer);
-        charts::cmdSaveMap_Click(f, 1, panels());
+        gui::picture_export::cmdSaveMap_Click(f, 1, panels());
         EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Dialog was cancelled"}) << c.what;
         EXPECT_EQ(panel.copies, c.copies) << c.what;
         EXPECT_TRUE(fs::is_empty(dir.dir())) << c.what;
@@ -125,11 +125,11 @@ TEST_F(SaveSequenceTest, CancelOrAnyFailureSaysDialogWasCancelledAndWritesNothin
 }
 
 TEST_F(SaveSequenceTest, AnIndexWithoutAPanelFailsWithTheMessage) {
-    charts::PanelArray none{};
+    gui::picture_export::PanelArray none{};
     dialogs.saveAnswers.push_back((dir.dir() / "x.bmp").string());
-    charts::cmdSaveMap_Click(f, 2, none);
+    gui::picture_export::cmdSaveMap_Click(f, 2, none);
     dialogs.saveAnswers.push_back((dir.dir() / "y.bmp").string());
-    charts::cmdSaveMap_Click(f, 7, panels());
+    gui::picture_export::cmdSaveMap_Click(f, 7, panels());
     EXPECT_EQ(dialogs.messages.size(), 2u);
     EXPECT_TRUE(fs::is_empty(dir.dir()));
 }

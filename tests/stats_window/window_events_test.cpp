@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "stats_window/window/caption_group_box.h"
+#include "gui/kit/caption_group_box.h"
 #include "window_fixture.h"
 
 namespace tarvel::test {
@@ -33,7 +33,7 @@ TEST_F(FileChoiceTest, ChoosingAFileFillsTheColumnListsAndResetsTheThresholds) {
     EXPECT_EQ(textOf("txtLthresh"), "0");
     EXPECT_EQ(textOf("txtUThresh"), "99999");
     EXPECT_EQ(get<QComboBox>("cmbSF2")->currentText().toStdString(), field2);
-    EXPECT_EQ(get<window::CaptionGroupBox>("fraFile2")->caption().toStdString(), field2);
+    EXPECT_EQ(get<gui::kit::CaptionGroupBox>("fraFile2")->caption().toStdString(), field2);
     // Field 1 is untouched.
     EXPECT_EQ(get<QComboBox>("cmbSource")->count(), 1);
     EXPECT_EQ(get<QGroupBox>("fraFile1")->title(), "Field 1");
@@ -51,7 +51,7 @@ TEST_F(FileChoiceTest, ACancelledDialogSaysSoAndChangesNothing) {
     EXPECT_EQ(textOf("txtUThresh"), "80");
     EXPECT_EQ(get<QComboBox>("cmbSF")->count(), 1);
     EXPECT_EQ(get<QComboBox>("cmbSource")->currentText(), "0 - YIELD");
-    EXPECT_EQ(get<window::CaptionGroupBox>("fraFile1")->caption().toStdString(), field1);
+    EXPECT_EQ(get<gui::kit::CaptionGroupBox>("fraFile1")->caption().toStdString(), field1);
     EXPECT_EQ(f.Fmap[0].NumLayers(), 1);
 }
 
@@ -119,9 +119,9 @@ TEST_F(SwitchTest, TabChoicesReachTheForm) {
 }
 
 // Every box a run writes, with its window name.
-std::vector<std::pair<std::string, form::TextBox*>> resultBoxes(form::StatsForm& f) {
-    std::vector<std::pair<std::string, form::TextBox*>> boxes;
-    auto array = [&](const char* name, form::TextBox* first, int n) {
+std::vector<std::pair<std::string, form_kit::TextBox*>> resultBoxes(stats_form::StatsForm& f) {
+    std::vector<std::pair<std::string, form_kit::TextBox*>> boxes;
+    auto array = [&](const char* name, form_kit::TextBox* first, int n) {
         for (int i = 0; i < n; ++i)
             boxes.emplace_back(std::string(name) + "(" + std::to_string(i) + ")", first + i);
     };
@@ -135,7 +135,7 @@ std::vector<std::pair<std::string, form::TextBox*>> resultBoxes(form::StatsForm&
     array("txt05", f.txt05.data(), 4);
     array("txtSlope", f.txtSlope.data(), 4);
     array("txtInt", f.txtInt.data(), 4);
-    const std::pair<const char*, form::TextBox*> singles[] = {
+    const std::pair<const char*, form_kit::TextBox*> singles[] = {
         {"txtNormSkewness", &f.txtNormSkewness}, {"txtNormKurtosis", &f.txtNormKurtosis},
         {"txtNormTest", &f.txtNormTest}, {"txtNormpValue", &f.txtNormpValue},
         {"txtNormSkewness2", &f.txtNormSkewness2}, {"txtNormKurtosis2", &f.txtNormKurtosis2},
@@ -288,7 +288,7 @@ TEST_F(ColourTest, NewColoursReachTheMapsOnlyAtTheNextRun) {
 }
 
 // Dialogs that note the cursor shown while a message is up.
-class CursorNotingDialogs : public form::ScriptedDialogs {
+class CursorNotingDialogs : public form_kit::ScriptedDialogs {
 public:
     void message(const std::string& text) override {
         const QCursor* c = QApplication::overrideCursor();
@@ -305,8 +305,8 @@ public:
 
 TEST(BusyCursorTest, IsShownWhileARunWorksAndGoneAfter) {
     CursorNotingDialogs dialogs;
-    form::StatsForm f(dialogs);
-    window::StatsWindow w(f);
+    stats_form::StatsForm f(dialogs);
+    gui::stats_window::StatsWindow w(f);
     w.show();
     click(widget<QAbstractButton>(w, "cmdExecute"));  // no field chosen: the run ends with a message
     ASSERT_EQ(dialogs.shapes.size(), 1u);

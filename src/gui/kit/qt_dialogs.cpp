@@ -1,0 +1,70 @@
+#include "gui/kit/qt_dialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "gui/kit/file_filter.h"
+
+namespace tarvel::gui::kit {
+
+namespace {
+
+// A run shows the busy cursor; a dialog it opens gets the ordinary one back
+// for as long as it is open.
+class NormalCursorWhileOpen {
+public:
+    NormalCursorWhileOpen() : busy_(QApplication::overrideCursor() != nullptr) {
+        if (busy_) QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~NormalCursorWhileOpen() {
+        if (busy_) QApplication::restoreOverrideCursor();
+    }
+    NormalCursorWhileOpen(const NormalCursorWhileOpen&) = delete;
+    NormalCursorWhileOpen& operator=(const NormalCursorWhileOpen&) = delete;
+
+private:
+    bool busy_;
+};
+
+std::optional<std::string> answer(const QString& path) {
+    if (path.isEmpty()) return std::nullopt;
+    return path.toStdString();
+}
+
+}  // namespace
+
+std::optional<std::string> QtDialogs::openFile(const std::string& filter) {
+    prepare();
+    NormalCursorWhileOpen cursor;
+    return answer(QFileDialog::getOpenFileName(parent_, QStringLiteral("Open"), QString(),
+                                               qtFileFilter(filter)));
+}
+
+std::optional<std::string> QtDialogs::saveFile(const std::string& filter) {
+    prepare();
+    NormalCursorWhileOpen cursor;
+    // No default suffix: the name is used exactly as the user typed it.
+    return answer(QFileDialog::getSaveFileName(parent_, QStringLiteral("Save As"), QString(),
+                                               qtFileFilter(filter)));
+}
+
+std::optional<Rgb> QtDialogs::chooseColor(Rgb current) {
+    prepare();
+    NormalCursorWhileOpen cursor;
+    const QColor chosen = QColorDialog::getColor(
+        QColor(redOf(current), greenOf(current), blueOf(current)), parent_, QStringLiteral("Color"));
+    if (!chosen.isValid()) return std::nullopt;
+    return rgb(chosen.red(), chosen.green(), chosen.blue());
+}
+
+void QtDialogs::message(const std::string& text) {
+    prepare();
+    NormalCursorWhileOpen cursor;
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(form_kit::kAppTitle),
+                    QString::fromStdString(text), QMessageBox::Ok, parent_);
+    box.exec();
+}
+
+}  // namespace tarvel::gui::kit

@@ -1,0 +1,28 @@
+#include "gui/picture_export/save_bitmap.h"
+
+#include "stats_form/form_events.h"
+
+namespace tarvel::gui::picture_export {
+
+std::optional<std::string> ShowSaveDialog(stats_form::StatsForm& f, const std::string& kind) {
+    std::string filter;
+    if (kind == "bmp") filter = kBitmapFilter;
+    return f.dialogs.saveFile(filter);
+}
+
+void cmdSaveMap_Click(stats_form::StatsForm& f, int Index, const PanelArray& PicMap) {
+    const std::optional<std::string> name = ShowSaveDialog(f, "bmp");
+    if (!name) {
+        f.dialogs.message(form_kit::kDialogCancelled);
+        return;
+    }
+    const CapturePanel* panel =
+        Index >= 0 && Index < static_cast<int>(PicMap.size()) ? PicMap[Index] : nullptr;
+    const std::unique_ptr<Picture> picture = panel ? exportBmp(*panel) : nullptr;
+    if (!picture || !picture->SaveAsBitmapFile(*name)) {
+        f.dialogs.message(form_kit::kDialogCancelled);
+        return;
+    }
+}
+
+}  // namespace tarvel::gui::picture_export

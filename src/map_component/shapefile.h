@@ -9,17 +9,9 @@
 #include <variant>
 #include <vector>
 
+#include "map_component/geometry.h"
+
 namespace tarvel::map {
-
-struct Extents {
-    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
-    friend bool operator==(const Extents&, const Extents&) = default;
-};
-
-struct Point {
-    double x = 0, y = 0;
-    friend bool operator==(const Point&, const Point&) = default;
-};
 
 enum class ShapeKind { Null, Point, MultiPoint, Polyline, Polygon };
 

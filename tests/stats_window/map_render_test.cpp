@@ -15,30 +15,13 @@
 namespace tarvel::test {
 namespace {
 
-using gui::map_canvas::fitExtents;
+using gui::map_canvas::fullExtentsViewport;
 using gui::map_canvas::renderMap;
 
-TEST(FitExtentsTest, KeepsTheAspectRatioAndCentres) {
-    struct Case {
-        map::Extents e;
-        QSize size;
-        double scale;
-    };
-    const Case cases[] = {
-        {{0, 0, 10, 10}, {220, 120}, 11},   // height decides: (120 - 2*5) / 10
-        {{0, 0, 100, 10}, {120, 220}, 1.1},  // width decides
-        {{5, 5, 5, 25}, {100, 50}, 2},       // no width: the height decides
-        {{3, 4, 3, 4}, {100, 50}, 1},        // one point
-    };
-    for (const Case& c : cases) {
-        const gui::map_canvas::MapTransform t = fitExtents(c.e, c.size, 5);
-        EXPECT_NEAR(t.scale, c.scale, 1e-12);
-        const QPointF centre = t.toPixel((c.e.xMin + c.e.xMax) / 2, (c.e.yMin + c.e.yMax) / 2);
-        EXPECT_NEAR(centre.x(), c.size.width() / 2.0, 1e-9);
-        EXPECT_NEAR(centre.y(), c.size.height() / 2.0, 1e-9);
-        // North is up.
-        EXPECT_LT(t.toPixel(c.e.xMin, c.e.yMax).y(), t.toPixel(c.e.xMin, c.e.yMin).y() + 1e-9);
-    }
+// The pixel that holds a map point.
+QPoint pixelOf(const map::Viewport& v, const map::Point& p) {
+    const map::Point px = v.MapToPixel(p);
+    return QPointF(px.x, px.y).toPoint();
 }
 
 class MapRenderTest : public ::testing::Test {
@@ -54,7 +37,7 @@ protected:
 
 TEST_F(MapRenderTest, EmptyModelIsAllBackground) {
     map::MapModel model;
-    const QImage img = renderMap(model, QSize(30, 20), Qt::white);
+    const QImage img = renderMap(model, fullExtentsViewport(model, QSize(30, 20)), Qt::white);
     EXPECT_EQ(img.size(), QSize(30, 20));
     EXPECT_EQ(img.pixelColor(15, 10), QColor(Qt::white));
 }
@@ -73,17 +56,15 @@ TEST_F(MapRenderTest, PointsAreDotsInTheirShapesFillColours) {
 
     // The fixture puts point r at (r mod 50, r div 50): x = 0 .. 4 on one row.
     const QSize size(100, 40);
-    const QImage img = renderMap(model, size, Qt::white);
-    const gui::map_canvas::MapTransform t = fitExtents(model.FullExtents(), size, gui::map_canvas::kMapMargin);
+    const map::Viewport v = fullExtentsViewport(model, size);
+    const QImage img = renderMap(model, v, Qt::white);
     const std::vector<map::Point>& pts = sf.ShapePoints();
     ASSERT_EQ(pts.size(), 5u);
     for (long i = 0; i < 5; ++i) {
-        const QPointF p = t.toPixel(pts[i].x, pts[i].y);
         const Rgb c = model.layers().front().shapeFillColors[i];
-        EXPECT_EQ(img.pixelColor(p.toPoint()), QColor(redOf(c), greenOf(c), blueOf(c))) << i;
+        EXPECT_EQ(img.pixelColor(pixelOf(v, pts[i])), QColor(redOf(c), greenOf(c), blueOf(c))) << i;
     }
-    const QPointF first = t.toPixel(pts[0].x, pts[0].y);
-    EXPECT_EQ(img.pixelColor(first.toPoint() - QPoint(0, 6)), QColor(Qt::white));
+    EXPECT_EQ(img.pixelColor(pixelOf(v, pts[0]) - QPoint(0, 6)), QColor(Qt::white));
 }
 
 TEST_F(MapRenderTest, LaterLayersArePaintedOverEarlierOnes) {
@@ -95,11 +76,11 @@ TEST_F(MapRenderTest, LaterLayersArePaintedOverEarlierOnes) {
     model.SetShapeLayerFillColor(bottom, rgb(255, 0, 0));
     model.SetShapeLayerFillColor(top, rgb(0, 0, 255));
     const QSize size(60, 30);
-    const gui::map_canvas::MapTransform t = fitExtents(model.FullExtents(), size, gui::map_canvas::kMapMargin);
-    const QPointF p = t.toPixel(sf.ShapePoints()[2].x, sf.ShapePoints()[2].y);
-    EXPECT_EQ(renderMap(model, size, Qt::white).pixelColor(p.toPoint()), QColor(0, 0, 255));
+    const map::Viewport v = fullExtentsViewport(model, size);
+    const QPoint p = pixelOf(v, sf.ShapePoints()[2]);
+    EXPECT_EQ(renderMap(model, v, Qt::white).pixelColor(p), QColor(0, 0, 255));
     model.SetLayerVisible(top, false);
-    EXPECT_EQ(renderMap(model, size, Qt::white).pixelColor(p.toPoint()), QColor(255, 0, 0));
+    EXPECT_EQ(renderMap(model, v, Qt::white).pixelColor(p), QColor(255, 0, 0));
 }
 
 TEST_F(MapRenderTest, TheWidgetRepaintsWhenTheModelChanges) {
@@ -154,9 +135,9 @@ TEST_F(MapRenderTest, PolygonsAreFilledWithTheirHolesLeftOpen) {
     model.SetShapeLayerFillColor(h, rgb(0, 200, 0));
     model.SetShapeLayerLineColor(h, rgb(0, 0, 0));
     const QSize size(108, 108);  // 100 pixels for 10 units inside the margins
-    const gui::map_canvas::MapTransform t = fitExtents(model.FullExtents(), size, gui::map_canvas::kMapMargin);
-    const QImage img = renderMap(model, size, Qt::white);
-    auto at = [&](double x, double y) { return img.pixelColor(t.toPixel(x, y).toPoint()); };
+    const map::Viewport v = fullExtentsViewport(model, size);
+    const QImage img = renderMap(model, v, Qt::white);
+    auto at = [&](double x, double y) { return img.pixelColor(pixelOf(v, {x, y})); };
     EXPECT_EQ(at(2, 2), QColor(0, 200, 0));
     EXPECT_EQ(at(8, 5), QColor(0, 200, 0));
     EXPECT_EQ(at(5, 5), QColor(Qt::white));  // the hole

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QSignalBlocker>
 
+#include "gui/kit/qt_color.h"
 #include "gui/kit/window_look.h"
 
 namespace tarvel::gui::kit {
@@ -30,8 +31,6 @@ private:
 };
 
 }  // namespace
-
-QColor toQColor(Rgb c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
 
 void setShown(QWidget* w, bool shown) {
     if (w->parentWidget() && w->isHidden() == shown) w->setVisible(shown);

@@ -65,8 +65,6 @@ private:
 // window (a parentless widget made visible would become a window itself).
 void setShown(QWidget* w, bool shown);
 
-QColor toQColor(Rgb c);
-
 // The text with the blank nearest its middle replaced by a line break.
 QString breakNearMiddle(const QString& text);
 

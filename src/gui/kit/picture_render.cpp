@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "gui/kit/qt_color.h"
+
 namespace tarvel::gui::kit {
 
 namespace {
-
-QRgb toQRgb(Rgb c) { return qRgb(redOf(c), greenOf(c), blueOf(c)); }
 
 // Writes into an RGB32 image, ignoring pixels outside it.
 class Canvas {

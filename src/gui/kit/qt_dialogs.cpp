@@ -6,6 +6,7 @@
 #include <QMessageBox>
 
 #include "gui/kit/file_filter.h"
+#include "gui/kit/qt_color.h"
 
 namespace tarvel::gui::kit {
 
@@ -54,9 +55,9 @@ std::optional<Rgb> QtDialogs::chooseColor(Rgb current) {
     prepare();
     NormalCursorWhileOpen cursor;
     const QColor chosen = QColorDialog::getColor(
-        QColor(redOf(current), greenOf(current), blueOf(current)), parent_, QStringLiteral("Color"));
+        toQColor(current), parent_, QStringLiteral("Color"));
     if (!chosen.isValid()) return std::nullopt;
-    return rgb(chosen.red(), chosen.green(), chosen.blue());
+    return fromQColor(chosen);
 }
 
 void QtDialogs::message(const std::string& text) {

@@ -5,17 +5,17 @@
 #include <QPushButton>
 
 #include "form_kit/controls.h"
+#include "gui/kit/qt_color.h"
 
 namespace tarvel::gui::kit {
 
 namespace {
-QColor qc(Rgb c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
 const Rgb kDefaultButtonFace = form_kit::CommandButton{}.backColor;
 }  // namespace
 
 void setBackground(QWidget* w, Rgb c) {
     QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, qc(c));
+    pal.setColor(QPalette::Window, toQColor(c));
     w->setPalette(pal);
     w->setAutoFillBackground(true);
 }
@@ -37,13 +37,13 @@ void setButtonColor(QPushButton* w, Rgb c, bool swatch) {
         w->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: 1px solid "
                                         "#404040; } QPushButton:pressed { border: 2px inset "
                                         "#404040; }")
-                             .arg(qc(c).name()));
+                             .arg(toQColor(c).name()));
         return;
     }
     w->setStyleSheet(QString());
     QPalette pal = w->palette();
     pal.setColor(QPalette::Button, c == kDefaultButtonFace ? QPalette().color(QPalette::Button)
-                                                           : qc(c));
+                                                           : toQColor(c));
     w->setPalette(pal);
 }
 

@@ -7,12 +7,19 @@
 #include <QPainterPath>
 #include <QPolygonF>
 
+#include "gui/kit/qt_color.h"
+
 namespace tarvel::gui::map_canvas {
 
 namespace {
 
-QColor toQColor(Rgb c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
-QRgb toQRgb(Rgb c) { return qRgb(redOf(c), greenOf(c), blueOf(c)); }
+using kit::toQColor;
+using kit::toQRgb;
+
+QPointF toPixel(const map::Viewport& v, const map::Point& p) {
+    const map::Point px = v.MapToPixel(p);
+    return {px.x, px.y};
+}
 
 Rgb colorAt(const std::vector<Rgb>& perShape, long i, Rgb fallback) {
     return i >= 0 && i < static_cast<long>(perShape.size()) ? perShape[i] : fallback;
@@ -41,17 +48,17 @@ bool isPointKind(map::ShapeKind k) {
 
 // A point layer is painted from the shapefile's point array; every other
 // layer shape by shape.
-void paintPointLayer(QImage& img, const map::Layer& layer, const MapTransform& t) {
+void paintPointLayer(QImage& img, const map::Layer& layer, const map::Viewport& v) {
     const map::Shapefile& sf = *layer.shapefile;
     const std::vector<map::Point>& pts = sf.ShapePoints();
     for (long i = 0; i < static_cast<long>(pts.size()); ++i) {
         if (sf.ShapeIsNull(i)) continue;  // a record without a point shows nothing
-        const QPointF p = t.toPixel(pts[i].x, pts[i].y);
+        const QPointF p = toPixel(v, pts[i]);
         dot(img, p.x(), p.y(), toQRgb(colorAt(layer.shapeFillColors, i, layer.fillColor)));
     }
 }
 
-void paintShapeLayer(QImage& img, const map::Layer& layer, const MapTransform& t) {
+void paintShapeLayer(QImage& img, const map::Layer& layer, const map::Viewport& v) {
     QPainter painter(&img);
     painter.setRenderHint(QPainter::Antialiasing, false);
     const map::Shapefile& sf = *layer.shapefile;
@@ -64,7 +71,7 @@ void paintShapeLayer(QImage& img, const map::Layer& layer, const MapTransform& t
             path.setFillRule(Qt::OddEvenFill);  // inner rings are holes
             for (const auto& ring : shape.parts) {
                 QPolygonF poly;
-                for (const map::Point& p : ring) poly << t.toPixel(p.x, p.y);
+                for (const map::Point& p : ring) poly << toPixel(v, p);
                 path.addPolygon(poly);
                 path.closeSubpath();
             }
@@ -75,14 +82,14 @@ void paintShapeLayer(QImage& img, const map::Layer& layer, const MapTransform& t
             painter.setPen(QPen(line, 1));
             for (const auto& part : shape.parts) {
                 QPolygonF poly;
-                for (const map::Point& p : part) poly << t.toPixel(p.x, p.y);
+                for (const map::Point& p : part) poly << toPixel(v, p);
                 painter.drawPolyline(poly);
             }
         } else if (isPointKind(shape.kind)) {
             painter.end();
             for (const auto& part : shape.parts)
                 for (const map::Point& p : part) {
-                    const QPointF px = t.toPixel(p.x, p.y);
+                    const QPointF px = toPixel(v, p);
                     dot(img, px.x(), px.y(), fill.rgb());
                 }
             painter.begin(&img);
@@ -92,32 +99,19 @@ void paintShapeLayer(QImage& img, const map::Layer& layer, const MapTransform& t
 
 }  // namespace
 
-MapTransform fitExtents(const map::Extents& e, QSize size, int margin) {
-    MapTransform t;
-    const double w = std::max(1, size.width() - 2 * margin);
-    const double h = std::max(1, size.height() - 2 * margin);
-    const double ew = e.xMax - e.xMin, eh = e.yMax - e.yMin;
-    if (ew > 0 && eh > 0) t.scale = std::min(w / ew, h / eh);
-    else if (ew > 0) t.scale = w / ew;
-    else if (eh > 0) t.scale = h / eh;
-    else t.scale = 1;
-    if (!std::isfinite(t.scale) || t.scale <= 0) t.scale = 1;
-    // Centre the extents: the map's centre goes to the image's centre.
-    t.x0 = (e.xMin + e.xMax) / 2;
-    t.y0 = (e.yMin + e.yMax) / 2;
-    t.offsetX = size.width() / 2.0;
-    t.offsetY = size.height() / 2.0;
-    return t;
+map::Viewport fullExtentsViewport(const map::MapModel& model, QSize size) {
+    map::Viewport v(size.width(), size.height());
+    v.FitExtents(model.FullExtents(), kMapMargin);
+    return v;
 }
 
-QImage renderMap(const map::MapModel& model, QSize size, QColor background) {
-    QImage img(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+QImage renderMap(const map::MapModel& model, const map::Viewport& viewport, QColor background) {
+    QImage img(viewport.Width(), viewport.Height(), QImage::Format_RGB32);
     img.fill(background);
-    const MapTransform t = fitExtents(model.FullExtents(), img.size(), kMapMargin);
     for (const map::Layer& layer : model.layers()) {
         if (!layer.visible || !layer.shapefile) continue;
-        if (layer.pointLayer) paintPointLayer(img, layer, t);
-        else paintShapeLayer(img, layer, t);
+        if (layer.pointLayer) paintPointLayer(img, layer, viewport);
+        else paintShapeLayer(img, layer, viewport);
     }
     return img;
 }

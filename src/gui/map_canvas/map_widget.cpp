@@ -37,7 +37,7 @@ const QImage& MapWidget::mapImage() {
     if (stale()) {
         const QSize want = deviceSize(*this);
         if (model_) {
-            cache_ = renderMap(*model_, want, Qt::white);
+            cache_ = renderMap(*model_, fullExtentsViewport(*model_, want), Qt::white);
             paintedRevision_ = model_->revision();
         } else {
             cache_ = QImage(want, QImage::Format_RGB32);

@@ -144,6 +144,29 @@ TEST_F(MapRenderTest, PolygonsAreFilledWithTheirHolesLeftOpen) {
     EXPECT_EQ(at(0, 5), QColor(Qt::black));  // the outline
 }
 
+TEST(ImageLayerRender, ImagePixelsCoverTheirExtentsAndNoDataShowsWhatIsBelow) {
+    map::MapModel model;
+    map::RgbImage below;  // one red pixel over the whole 0 .. 4 x 0 .. 2
+    below.width = below.height = 1;
+    below.pixels = {rgb(255, 0, 0)};
+    below.extents = {0, 0, 4, 2};
+    map::RgbImage top;  // left half blue, right half no-data
+    top.width = 2;
+    top.height = 1;
+    top.pixels = {rgb(0, 0, 255), rgb(1, 2, 3)};
+    top.extents = {0, 0, 4, 2};
+    top.noDataColor = rgb(1, 2, 3);
+    ASSERT_GE(model.AddLayer(below, true), 0);
+    ASSERT_GE(model.AddLayer(top, true), 0);
+    map::Viewport v(80, 60);
+    v.FitExtents({-1, -1, 5, 3});  // scale 13.33: the layers sit inside the picture
+    const QImage img = renderMap(model, v, Qt::white);
+    EXPECT_EQ(img.pixelColor(pixelOf(v, {1, 1})), QColor(0, 0, 255));
+    EXPECT_EQ(img.pixelColor(pixelOf(v, {3, 1})), QColor(255, 0, 0));
+    EXPECT_EQ(img.pixelColor(pixelOf(v, {-0.5, 1})), QColor(Qt::white));
+    EXPECT_EQ(img.pixelColor(pixelOf(v, {2, 2.5})), QColor(Qt::white));
+}
+
 using FieldMapTest = WindowTest;
 
 TEST_F(FieldMapTest, ARunColoursBothFieldMapsOnScreen) {

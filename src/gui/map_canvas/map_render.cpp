@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <QPainter>
 #include <QPainterPath>
@@ -97,6 +98,37 @@ void paintShapeLayer(QImage& img, const map::Layer& layer, const map::Viewport& 
     }
 }
 
+// The first and one-past-the-last pixel whose centre lies in [a, b), within 0 .. n.
+std::pair<int, int> pixelSpan(double a, double b, int n) {
+    auto edge = [n](double v) { return static_cast<int>(std::clamp(std::ceil(v - 0.5), 0.0, double(n))); };
+    return {edge(a), edge(b)};
+}
+
+// An image layer: each pixel whose centre falls inside the layer's extents
+// takes the colour of the image pixel under that centre; no-data pixels
+// leave what is below.
+void paintImageLayer(QImage& img, const map::RgbImage& image, const map::Viewport& v) {
+    const map::Point topLeft = v.MapToPixel({image.extents.xMin, image.extents.yMax});
+    const map::Point bottomRight = v.MapToPixel({image.extents.xMax, image.extents.yMin});
+    if (!std::isfinite(topLeft.x) || !std::isfinite(topLeft.y) || !std::isfinite(bottomRight.x) ||
+        !std::isfinite(bottomRight.y))
+        return;
+    const auto [x1, x2] = pixelSpan(topLeft.x, bottomRight.x, img.width());
+    const auto [y1, y2] = pixelSpan(topLeft.y, bottomRight.y, img.height());
+    const double cellW = (bottomRight.x - topLeft.x) / image.width;
+    const double cellH = (bottomRight.y - topLeft.y) / image.height;
+    for (int y = y1; y < y2; ++y) {
+        const int row = std::clamp(static_cast<int>((y + 0.5 - topLeft.y) / cellH), 0, image.height - 1);
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = x1; x < x2; ++x) {
+            const int col = std::clamp(static_cast<int>((x + 0.5 - topLeft.x) / cellW), 0, image.width - 1);
+            const Rgb c = image.pixels[static_cast<std::size_t>(row) * image.width + col];
+            if (image.noDataColor && c == *image.noDataColor) continue;
+            line[x] = toQRgb(c);
+        }
+    }
+}
+
 }  // namespace
 
 map::Viewport fullExtentsViewport(const map::MapModel& model, QSize size) {
@@ -109,8 +141,10 @@ QImage renderMap(const map::MapModel& model, const map::Viewport& viewport, QCol
     QImage img(viewport.Width(), viewport.Height(), QImage::Format_RGB32);
     img.fill(background);
     for (const map::Layer& layer : model.layers()) {
-        if (!layer.visible || !layer.shapefile) continue;
-        if (layer.pointLayer) paintPointLayer(img, layer, viewport);
+        if (!layer.visible) continue;
+        if (layer.image) paintImageLayer(img, *layer.image, viewport);
+        else if (!layer.shapefile) continue;
+        else if (layer.pointLayer) paintPointLayer(img, layer, viewport);
         else paintShapeLayer(img, layer, viewport);
     }
     return img;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QSignalBlocker>
 
+#include "gui/kit/cursor_guard.h"
 #include "gui/kit/qt_color.h"
 #include "gui/kit/window_look.h"
 
@@ -14,21 +15,6 @@ namespace tarvel::gui::kit {
 namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-class BusyCursor {
-public:
-    explicit BusyCursor(bool on) : on_(on) {
-        if (on_) QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~BusyCursor() {
-        if (on_) QApplication::restoreOverrideCursor();
-    }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-private:
-    bool on_;
-};
 
 }  // namespace
 
@@ -40,7 +26,7 @@ FormBinder::FormBinder(form_kit::Dialogs& dialogs, QObject* parent) : QObject(pa
 
 void FormBinder::runEvent(const Event& procedure, Busy busy) {
     try {
-        BusyCursor cursor(busy == Busy::Yes);
+        CursorGuard cursor(Qt::WaitCursor, busy == Busy::Yes);
         procedure();
     } catch (const std::exception& e) {
         dialogs_.message(e.what());

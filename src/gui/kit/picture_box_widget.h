@@ -3,34 +3,27 @@
 // drawing list in its user frame. The drawing is replayed into a cached image
 // only when the list or the size changes. Child widgets (the line-box strips
 // of the plots) may sit on top of it.
-#include <QFrame>
 #include <QImage>
 
 #include "form_kit/picture_box.h"
+#include "gui/kit/cached_image_widget.h"
 
 namespace tarvel::gui::kit {
 
-class PictureBoxWidget : public QFrame {
+class PictureBoxWidget : public CachedImageWidget {
     Q_OBJECT
 public:
     explicit PictureBoxWidget(const form_kit::PictureBox& box, QWidget* parent = nullptr);
 
-    // Schedules a repaint when the drawing list changed since the last paint.
-    void refresh();
-
     // The inside of the frame as it is shown, in device pixels.
-    const QImage& drawing();
+    const QImage& drawing() { return image(); }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    unsigned contentRevision() const override { return box_.revision(); }
+    QImage paintContent(QSize deviceSize) const override;
 
 private:
-    bool stale() const;
-    QSize deviceInnerSize() const;
-
     const form_kit::PictureBox& box_;
-    QImage cache_;
-    unsigned paintedRevision_ = 0;
 };
 
 }  // namespace tarvel::gui::kit

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "gui/kit/cursor_guard.h"
 #include "gui/kit/file_filter.h"
 #include "gui/kit/qt_color.h"
 
@@ -14,19 +15,9 @@ namespace {
 
 // A run shows the busy cursor; a dialog it opens gets the ordinary one back
 // for as long as it is open.
-class NormalCursorWhileOpen {
+class NormalCursorWhileOpen : public CursorGuard {
 public:
-    NormalCursorWhileOpen() : busy_(QApplication::overrideCursor() != nullptr) {
-        if (busy_) QApplication::setOverrideCursor(Qt::ArrowCursor);
-    }
-    ~NormalCursorWhileOpen() {
-        if (busy_) QApplication::restoreOverrideCursor();
-    }
-    NormalCursorWhileOpen(const NormalCursorWhileOpen&) = delete;
-    NormalCursorWhileOpen& operator=(const NormalCursorWhileOpen&) = delete;
-
-private:
-    bool busy_;
+    NormalCursorWhileOpen() : CursorGuard(Qt::ArrowCursor, QApplication::overrideCursor() != nullptr) {}
 };
 
 std::optional<std::string> answer(const QString& path) {

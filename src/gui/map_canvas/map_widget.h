@@ -1,14 +1,15 @@
 #pragma once
-// A widget showing a map model. The model is painted into a cached image that
-// is redrawn only when the model's revision or the widget's size changes.
+// A widget showing a map model at its full extents. The model is painted into
+// a cached image that is redrawn only when the model's revision or the
+// widget's size changes.
 #include <QImage>
-#include <QWidget>
 
+#include "gui/kit/cached_image_widget.h"
 #include "map_component/map_model.h"
 
 namespace tarvel::gui::map_canvas {
 
-class MapWidget : public QWidget {
+class MapWidget : public kit::CachedImageWidget {
     Q_OBJECT
 public:
     explicit MapWidget(QWidget* parent = nullptr);
@@ -17,22 +18,15 @@ public:
     void setModel(const map::MapModel* model);
     const map::MapModel* model() const { return model_; }
 
-    // Schedules a repaint when the model changed since it was last painted.
-    void refresh();
-
     // The image as it is (or would be) shown at the widget's current size.
-    const QImage& mapImage();
+    const QImage& mapImage() { return image(); }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    unsigned contentRevision() const override { return model_ ? model_->revision() : 0; }
+    QImage paintContent(QSize deviceSize) const override;
 
 private:
-    bool stale() const;
-
     const map::MapModel* model_ = nullptr;
-    QImage cache_;
-    unsigned paintedRevision_ = 0;
-    const map::MapModel* paintedModel_ = nullptr;
 };
 
 }  // namespace tarvel::gui::map_canvas

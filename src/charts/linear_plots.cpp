@@ -156,8 +156,12 @@ void LinearPlots(stats_form::StatsForm& f, const std::string& Sname, std::int16_
         f.Picture3.visible = f.Picture4.visible = true;
     }
 
-    // The field map, graded from the minimum colour at the lower Gaussian
-    // 0.95 value of both fields to the maximum colour at the higher 0.05 value.
+    ColourFieldMap(f, Sname, k);
+}
+
+void ColourFieldMap(stats_form::StatsForm& f, const std::string& Sname, std::int16_t k) {
+    // Graded from the minimum colour at the lower Gaussian 0.95 value of both
+    // fields to the maximum colour at the higher 0.05 value.
     double lo = value(f.txt95[0]);
     if (double v = value(f.txt95[1]); v < lo) lo = v;
     double hi = value(f.txt05[0]);
@@ -168,7 +172,7 @@ void LinearPlots(stats_form::StatsForm& f, const std::string& Sname, std::int16_
     const int handle = f.Fmap[k].AddLayer(layerFile, true);
     map::ColorScheme scheme;
     scheme.layerHandle = handle;
-    scheme.fieldIndex = st.sourceColumn;
+    scheme.fieldIndex = f.state.sourceColumn;
     scheme.AddBreak(map::ColorBreak{"test", f.cmdMinColor.backColor, f.cmdMaxColor.backColor, lo, hi});
     f.Fmap[k].ApplyLegendColors(scheme);
 }

@@ -15,6 +15,12 @@ namespace tarvel::charts {
 void LinearPlots(stats_form::StatsForm& f, const std::string& Sname, std::int16_t k, double ScalefactorY,
                  double& ScaleFactorX, double C, double m, double CR, float MR);
 
+// Fmap(k) (emptied by the run before) gets the field's shapefile `Sname` as
+// its layer, its shapes graded by the yield column (sourceColumn) from
+// cmdMinColor's colour at the lower txt95 of both fields to cmdMaxColor's at
+// the higher txt05. LinearPlots ends with it.
+void ColourFieldMap(stats_form::StatsForm& f, const std::string& Sname, std::int16_t k);
+
 void swap(double& x1, double& x2);
 
 // The two axis-range buttons of the plots panel: 0 -> 1, 1 -> 2, 2 -> 1.

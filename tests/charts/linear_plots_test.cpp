@@ -305,6 +305,25 @@ TEST_F(LinearPlotsTest, FieldMapGradedFromStartColourAtLoToEndColourAtHi) {
     EXPECT_LT(redOf(middle), 200);
 }
 
+TEST_F(LinearPlotsTest, FieldMapColouringOnItsOwnKeepsItsSchemeAndDrawsNoPlot) {
+    f.txt95[0].text = "30";
+    f.txt95[1].text = "25";
+    f.txt05[0].text = "70";
+    f.txt05[1].text = "60";
+    ColourFieldMap(f, field({{20, 0, 0}, {50, 0, 0}}), 0);
+    EXPECT_TRUE(f.picLine[0].commands().empty());
+    ASSERT_EQ(f.Fmap[0].NumLayers(), 1);
+    const auto& scheme = f.Fmap[0].layers()[0].appliedScheme;
+    ASSERT_TRUE(scheme);
+    EXPECT_EQ(scheme->fieldIndex, 0);
+    ASSERT_EQ(scheme->breaks.size(), 1u);
+    EXPECT_EQ(scheme->breaks[0].caption, "test");
+    EXPECT_EQ(scheme->breaks[0].startValue, 25);
+    EXPECT_EQ(scheme->breaks[0].endValue, 70);
+    EXPECT_EQ(scheme->breaks[0].startColor, f.cmdMinColor.backColor);
+    EXPECT_EQ(scheme->breaks[0].endColor, f.cmdMaxColor.backColor);
+}
+
 TEST_F(LinearPlotsTest, UnreadableFieldEndsWithAMessageNamingIt) {
     try {
         plot("/nonexistent/field.shp", 1);

@@ -12,9 +12,6 @@
 
 namespace tarvel::app {
 
-// The result boxes by name ("txtNum(0)", ...) in the printed order.
-std::vector<std::pair<std::string, const form_kit::TextBox*>> resultBoxes(const stats_form::StatsForm& f);
-
 void writeBoxes(std::ostream& out, const stats_form::StatsForm& f, const std::optional<std::string>& message);
 void writeJson(std::ostream& out, const stats_form::StatsForm& f, const std::optional<std::string>& message);
 void writeReport(std::ostream& out, const stats_form::StatsForm& f, const std::optional<std::string>& message);

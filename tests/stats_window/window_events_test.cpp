@@ -9,6 +9,7 @@
 #include <QTabWidget>
 
 #include "gui/kit/caption_group_box.h"
+#include "stats_form/result_boxes.h"
 #include "window_fixture.h"
 
 namespace tarvel::test {
@@ -118,44 +119,7 @@ TEST_F(SwitchTest, TabChoicesReachTheForm) {
     EXPECT_EQ(f.SSTab2.tab, 3);
 }
 
-// Every box a run writes, with its window name.
-std::vector<std::pair<std::string, form_kit::TextBox*>> resultBoxes(stats_form::StatsForm& f) {
-    std::vector<std::pair<std::string, form_kit::TextBox*>> boxes;
-    auto array = [&](const char* name, form_kit::TextBox* first, int n) {
-        for (int i = 0; i < n; ++i)
-            boxes.emplace_back(std::string(name) + "(" + std::to_string(i) + ")", first + i);
-    };
-    array("txtNum", f.txtNum.data(), 4);
-    array("txtMin", f.txtMin.data(), 4);
-    array("txtMax", f.txtMax.data(), 4);
-    array("txtAvg", f.txtAvg.data(), 4);
-    array("txtStDev", f.txtStDev.data(), 6);
-    array("txtProb", f.txtProb.data(), 4);
-    array("txt95", f.txt95.data(), 4);
-    array("txt05", f.txt05.data(), 4);
-    array("txtSlope", f.txtSlope.data(), 4);
-    array("txtInt", f.txtInt.data(), 4);
-    const std::pair<const char*, form_kit::TextBox*> singles[] = {
-        {"txtNormSkewness", &f.txtNormSkewness}, {"txtNormKurtosis", &f.txtNormKurtosis},
-        {"txtNormTest", &f.txtNormTest}, {"txtNormpValue", &f.txtNormpValue},
-        {"txtNormSkewness2", &f.txtNormSkewness2}, {"txtNormKurtosis2", &f.txtNormKurtosis2},
-        {"txtNormTest2", &f.txtNormTest2}, {"txtNormpValue2", &f.txtNormpValue2},
-        {"txtChiSqr", &f.txtChiSqr}, {"txtdFChi", &f.txtdFChi}, {"txtPChi", &f.txtPChi},
-        {"txtMeansTest", &f.txtMeansTest}, {"txtMeansdF", &f.txtMeansdF},
-        {"txtMeanspValue", &f.txtMeanspValue}, {"txtMediansTest", &f.txtMediansTest},
-        {"txtMediansdF", &f.txtMediansdF}, {"txtMedianspValue", &f.txtMedianspValue},
-        {"txtVarianceTest", &f.txtVarianceTest}, {"txtVariancedF1", &f.txtVariancedF1},
-        {"txtVariancedF2", &f.txtVariancedF2}, {"txtVariancepValue", &f.txtVariancepValue},
-        {"txtTs1", &f.txtTs1}, {"txtdF1", &f.txtdF1}, {"txtPvalue1", &f.txtPvalue1},
-        {"txtTs2", &f.txtTs2}, {"txtdF2", &f.txtdF2}, {"txtpValue2", &f.txtpValue2},
-        {"txtTs1_2", &f.txtTs1_2}, {"txtdF1_2", &f.txtdF1_2}, {"txtpValue1_2", &f.txtpValue1_2},
-        {"txtHistMin", &f.txtHistMin}, {"txtHistMax", &f.txtHistMax}, {"txtYH1", &f.txtYH1},
-        {"txtYL1", &f.txtYL1}, {"txtYH2", &f.txtYH2}, {"txtYL2", &f.txtYL2},
-        {"txtLineMin", &f.txtLineMin}, {"txtLineMax", &f.txtLineMax},
-        {"txtLthresh", &f.txtLthresh}, {"txtUThresh", &f.txtUThresh}};
-    for (const auto& [name, box] : singles) boxes.emplace_back(name, box);
-    return boxes;
-}
+using stats_form::resultBoxes;
 
 using RunTest = WindowTest;
 

@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "fixture_files.h"
+#include "file_patches.h"
+#include "shapefile_fixture.h"
 #include "map_component/shapefile_cache.h"
 
 namespace tarvel::map {

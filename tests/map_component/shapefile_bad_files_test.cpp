@@ -5,7 +5,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "fixture_files.h"
+#include "file_patches.h"
+#include "shapefile_fixture.h"
 #include "map_component/shapefile.h"
 #include "map_component/shapefile_cache.h"
 

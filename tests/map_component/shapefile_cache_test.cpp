@@ -2,7 +2,8 @@
 // is read again; only a few files stay cached.
 #include <gtest/gtest.h>
 
-#include "fixture_files.h"
+#include "file_patches.h"
+#include "shapefile_fixture.h"
 #include "map_component/shapefile.h"
 #include "map_component/shapefile_cache.h"
 

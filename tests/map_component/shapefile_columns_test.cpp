@@ -8,7 +8,8 @@
 #include <cstring>
 #include <random>
 
-#include "fixture_files.h"
+#include "file_patches.h"
+#include "shapefile_fixture.h"
 #include "map_component/dbf_table.h"
 #include "map_component/ogr_reader.h"
 #include "map_component/shapefile.h"

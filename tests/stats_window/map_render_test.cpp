@@ -4,8 +4,6 @@
 #include <set>
 
 #include <QTabWidget>
-#include <gdal_priv.h>
-#include <ogrsf_frmts.h>
 
 #include "map_component/map_model.h"
 #include "gui/map_canvas/map_render.h"
@@ -107,24 +105,10 @@ TEST_F(MapRenderTest, TheWidgetRepaintsWhenTheModelChanges) {
     EXPECT_EQ(countOf(QColor(Qt::white)), 80 * 40);
 }
 
-// A polygon (a square with a square hole) and a line, written with OGR.
+// A polygon: a square with a square hole.
 std::string writeShapes(const std::filesystem::path& dir) {
-    const std::string path = (dir / "shapes.shp").string();
-    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
-    GDALDataset* ds = driver->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
-    OGRLayer* layer = ds->CreateLayer("shapes", nullptr, wkbPolygon, nullptr);
-    OGRFieldDefn field("V", OFTReal);
-    layer->CreateField(&field);
-    OGRGeometry* square = nullptr;
-    OGRGeometryFactory::createFromWkt(
-        "POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0), (4 4, 6 4, 6 6, 4 6, 4 4))", nullptr, &square);
-    OGRFeature* feature = OGRFeature::CreateFeature(layer->GetLayerDefn());
-    feature->SetField(0, 1.0);
-    feature->SetGeometryDirectly(square);
-    EXPECT_EQ(layer->CreateFeature(feature), OGRERR_NONE);
-    OGRFeature::DestroyFeature(feature);
-    GDALClose(ds);
-    return path;
+    return writeShapefile((dir / "shapes.shp").string(), wkbPolygon, {{"V", OFTReal, 10, 3}},
+                          {{"POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0), (4 4, 6 4, 6 6, 4 6, 4 4))", {"1"}}});
 }
 
 TEST_F(MapRenderTest, PolygonsAreFilledWithTheirHolesLeftOpen) {

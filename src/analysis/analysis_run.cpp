@@ -2,7 +2,6 @@
 // then Field 2, draws both fields' charts and ends with the two-field tests.
 // Later stages read earlier results back from the boxes' texts.
 #include <cmath>
-#include <new>
 
 #include <ap.h>
 
@@ -14,10 +13,10 @@
 #include "charts/histograms.h"
 #include "charts/linear_plots.h"
 #include "common/number_text.h"
+#include "form_kit/action_failure.h"
 #include "form_kit/action_guard.h"
 #include "orderstats/median_spread.h"
 #include "orderstats/nonparametric.h"
-#include "form_kit/action_failure.h"
 
 namespace tarvel::analysis {
 

@@ -7,10 +7,10 @@
 #include <QStringList>
 #include <QStyleFactory>
 
-#include "stats_form/form_events.h"
-#include "stats_form/stats_form.h"
 #include "gui/kit/qt_dialogs.h"
 #include "gui/stats_window/stats_window.h"
+#include "stats_form/form_events.h"
+#include "stats_form/stats_form.h"
 
 namespace {
 

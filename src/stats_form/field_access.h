@@ -5,8 +5,8 @@
 #include <limits>
 #include <string>
 
-#include "map_component/shapefile.h"
 #include "form_kit/action_failure.h"
+#include "map_component/shapefile.h"
 
 namespace tarvel::stats_form {
 

@@ -6,11 +6,11 @@
 #include <array>
 #include <string>
 
-#include "map_component/map_model.h"
-#include "stats_form/analysis_state.h"
 #include "form_kit/controls.h"
 #include "form_kit/dialogs.h"
 #include "form_kit/picture_box.h"
+#include "map_component/map_model.h"
+#include "stats_form/analysis_state.h"
 
 namespace tarvel::stats_form {
 

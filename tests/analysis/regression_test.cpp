@@ -6,9 +6,9 @@
 #include <random>
 
 #include "analysis/robust_search.h"
+#include "form_kit/action_failure.h"
 #include "open_band.h"
 #include "run_fixture.h"
-#include "form_kit/action_failure.h"
 
 namespace tarvel::analysis {
 namespace {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <numeric>
 
-#include "shapefile_fixture.h"
 #include "form_kit/action_failure.h"
+#include "shapefile_fixture.h"
 
 namespace tarvel::charts {
 namespace {

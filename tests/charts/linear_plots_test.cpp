@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "shapefile_fixture.h"
 #include "form_kit/action_failure.h"
+#include "shapefile_fixture.h"
 
 namespace tarvel::charts {
 namespace {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -50,9 +49,28 @@ bool underAny(const std::string& folder, const std::vector<std::string>& roots) 
     });
 }
 
+// <QWidget>, <QtCore/qglobal.h>: a name without extension starting with Q,
+// or a path below a Qt module folder.
 bool isQtHeader(const std::string& name) {
-    static const std::regex qt(R"(^Q[A-Za-z0-9_]*$|^Qt[A-Za-z0-9_]*/.*)");
-    return std::regex_match(name, qt);
+    if (name.empty() || name[0] != 'Q') return false;
+    const auto slash = name.find('/');
+    if (slash != std::string::npos) return name.rfind("Qt", 0) == 0;
+    return name.find('.') == std::string::npos;
+}
+
+// The quote ('"' or '<') and the name of an #include line; false for other lines.
+bool parseInclude(const std::string& line, char& quote, std::string& name) {
+    std::size_t i = line.find_first_not_of(" \t");
+    if (i == std::string::npos || line[i] != '#') return false;
+    i = line.find_first_not_of(" \t", i + 1);
+    if (i == std::string::npos || line.compare(i, 7, "include") != 0) return false;
+    i = line.find_first_not_of(" \t", i + 7);
+    if (i == std::string::npos || (line[i] != '"' && line[i] != '<')) return false;
+    quote = line[i];
+    const auto end = line.find(quote == '"' ? '"' : '>', i + 1);
+    if (end == std::string::npos) return false;
+    name = line.substr(i + 1, end - i - 1);
+    return true;
 }
 
 }  // namespace
@@ -65,7 +83,6 @@ std::string folderOf(const fs::path& relative) {
 }
 
 std::vector<Violation> checkTree(const fs::path& root, const LayerRules& rules) {
-    static const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
     std::vector<Violation> found;
     for (const char* top : {"src", "tools"}) {
         if (!fs::exists(root / top)) continue;
@@ -88,13 +105,13 @@ std::vector<Violation> checkTree(const fs::path& root, const LayerRules& rules) 
             int n = 0;
             while (std::getline(in, line)) {
                 ++n;
-                std::smatch m;
-                if (!std::regex_search(line, m, include)) continue;
-                const std::string name = m[2];
+                char quote = 0;
+                std::string name;
+                if (!parseInclude(line, quote, name)) continue;
                 auto report = [&](const std::string& why) {
                     found.push_back({rel.generic_string(), n, name, why});
                 };
-                if (m[1] == "<") {
+                if (quote == '<') {
                     if (isQtHeader(name) && !underAny(folder, rules.qtRoots)) report("a Qt header outside the Qt tree");
                     continue;
                 }

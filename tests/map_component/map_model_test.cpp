@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "file_patches.h"
-#include "shapefile_fixture.h"
 #include "map_component/shapefile_cache.h"
+#include "shapefile_fixture.h"
 
 namespace tarvel::map {
 namespace {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "file_patches.h"
-#include "shapefile_fixture.h"
 #include "map_component/ogr_reader.h"
 #include "map_component/shapefile.h"
 #include "map_component/shapefile_cache.h"
+#include "shapefile_fixture.h"
 
 namespace tarvel::map {
 

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
+#include "form_kit/action_failure.h"
 #include "open_band.h"
 #include "shapefile_fixture.h"
-#include "form_kit/action_failure.h"
 
 namespace tarvel::orderstats {
 namespace {

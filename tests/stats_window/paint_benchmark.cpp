@@ -10,9 +10,9 @@
 #include <QComboBox>
 #include <QStyleFactory>
 
-#include "gui/map_canvas/map_render.h"
 #include "form_kit/dialogs.h"
 #include "gui/kit/picture_render.h"
+#include "gui/map_canvas/map_render.h"
 #include "gui/stats_window/stats_window.h"
 #include "window_driver.h"
 

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "shapefile_fixture.h"
 #include "form_kit/dialogs.h"
-#include "stats_form/stats_form.h"
 #include "gui/stats_window/stats_window.h"
+#include "shapefile_fixture.h"
+#include "stats_form/stats_form.h"
 #include "window_driver.h"
 
 namespace tarvel::test {

@@ -13,8 +13,8 @@
 #include <QStyleFactory>
 
 #include "form_kit/dialogs.h"
-#include "stats_form/stats_form.h"
 #include "gui/stats_window/stats_window.h"
+#include "stats_form/stats_form.h"
 #include "window_driver.h"
 
 using namespace tarvel;

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <exception>
 
-#include <QApplication>
 #include <QSignalBlocker>
 
 #include "gui/kit/cursor_guard.h"

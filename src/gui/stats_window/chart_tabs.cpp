@@ -5,10 +5,10 @@
 #include <QVBoxLayout>
 
 #include "charts/linear_plots.h"
+#include "gui/kit/window_look.h"
 #include "gui/stats_window/axis_label_column.h"
 #include "gui/stats_window/chart_tabs.h"
 #include "gui/stats_window/result_panels.h"
-#include "gui/kit/window_look.h"
 
 namespace tarvel::gui::stats_window {
 

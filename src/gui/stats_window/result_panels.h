@@ -8,9 +8,9 @@
 #include <QGroupBox>
 #include <QLineEdit>
 
-#include "stats_form/stats_form.h"
 #include "gui/kit/form_binder.h"
 #include "gui/stats_window/window_parts.h"
+#include "stats_form/stats_form.h"
 
 namespace tarvel::gui::stats_window {
 

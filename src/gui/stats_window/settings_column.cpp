@@ -7,10 +7,10 @@
 #include <QVBoxLayout>
 
 #include "analysis/analysis_events.h"
-#include "stats_form/form_events.h"
 #include "gui/kit/qt_color.h"
 #include "gui/kit/window_look.h"
 #include "gui/stats_window/window_parts.h"
+#include "stats_form/form_events.h"
 
 namespace tarvel::gui::stats_window {
 

@@ -8,10 +8,10 @@
 
 #include <QWidget>
 
-#include "gui/picture_export/save_bitmap.h"
-#include "stats_form/stats_form.h"
 #include "gui/kit/form_binder.h"
+#include "gui/picture_export/save_bitmap.h"
 #include "gui/stats_window/widget_panel.h"
+#include "stats_form/stats_form.h"
 
 namespace tarvel::gui::stats_window {
 

@@ -8,10 +8,10 @@
 #include <tuple>
 
 #include "analysis/analysis_events.h"
+#include "gui/kit/window_look.h"
 #include "gui/map_canvas/map_widget.h"
 #include "gui/stats_window/chart_tabs.h"
 #include "gui/stats_window/result_panels.h"
-#include "gui/kit/window_look.h"
 
 namespace tarvel::gui::stats_window {
 

@@ -8,8 +8,8 @@
 
 #include <QWidget>
 
-#include "stats_form/stats_form.h"
 #include "gui/kit/form_binder.h"
+#include "stats_form/stats_form.h"
 
 namespace tarvel::gui::stats_window {
 

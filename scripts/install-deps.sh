@@ -9,6 +9,7 @@ packages=(
   libgtest-dev googletest
   locales-all   # de_DE.UTF-8 for the decimal-comma test run
   time          # /usr/bin/time for the benchmark
+  r-base-core r-cran-gstat r-cran-spdep r-cran-sf   # reference values for the geostatistics tests (sf: needed by gstat and spdep)
 )
 
 missing=()

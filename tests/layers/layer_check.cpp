@@ -77,7 +77,9 @@ bool parseInclude(const std::string& line, char& quote, std::string& name) {
 
 std::string folderOf(const fs::path& relative) {
     const auto p = parts(relative);
-    if (!p.empty() && p[0] == "tools") return "tools";
+    // The geostatistics benchmark and calibration programs use that library;
+    // the field generator uses none of src/.
+    if (!p.empty() && p[0] == "tools") return p.size() >= 3 && p[1] == "geostat" ? "tools/geostat" : "tools";
     if (p.size() >= 2 && p[0] == "src") return srcFolder({p.begin() + 1, p.end()});
     return {};
 }

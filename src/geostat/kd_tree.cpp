@@ -1,0 +1,188 @@
+#include "geostat/kd_tree.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <stdexcept>
+
+namespace tarvel::geostat {
+namespace {
+
+constexpr std::uint32_t kLeafSize = 12;
+
+bool before(double d2a, long ia, double d2b, long ib) {
+  return d2a < d2b || (d2a == d2b && ia < ib);
+}
+
+}  // namespace
+
+KdTree::KdTree(std::span<const double> x, std::span<const double> y) {
+  if (x.size() != y.size()) throw std::invalid_argument("KdTree: x and y differ in length");
+  if (x.size() >= std::numeric_limits<std::uint32_t>::max())
+    throw std::invalid_argument("KdTree: too many points");
+  for (std::size_t i = 0; i < x.size(); ++i)
+    if (std::isfinite(x[i]) && std::isfinite(y[i])) index_.push_back(static_cast<long>(i));
+  const std::size_t n = index_.size();
+  x_.resize(n);
+  y_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    x_[i] = x[static_cast<std::size_t>(index_[i])];
+    y_[i] = y[static_cast<std::size_t>(index_[i])];
+  }
+  if (n == 0) return;
+
+  // Build over a permutation of the points, then put the coordinates into
+  // the tree order once.
+  std::vector<std::uint32_t> order(n);
+  std::iota(order.begin(), order.end(), 0u);
+  nodes_.reserve(4 * (n / kLeafSize + 1));
+  build(order, 0, static_cast<std::uint32_t>(n), 0);
+  std::vector<double> tx(n), ty(n);
+  std::vector<long> ti(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    tx[i] = x_[order[i]];
+    ty[i] = y_[order[i]];
+    ti[i] = index_[order[i]];
+  }
+  x_ = std::move(tx);
+  y_ = std::move(ty);
+  index_ = std::move(ti);
+}
+
+// Splits the range at its median along the wider side of its bounding box.
+std::int32_t KdTree::build(std::vector<std::uint32_t>& order, std::uint32_t begin,
+                           std::uint32_t end, int depth) {
+  const auto id = static_cast<std::int32_t>(nodes_.size());
+  nodes_.push_back(Node{0.0, begin, end, -1, -1, 0});
+  if (end - begin <= kLeafSize || depth > 60) return id;
+
+  double minx = x_[order[begin]], maxx = minx, miny = y_[order[begin]], maxy = miny;
+  for (std::uint32_t i = begin + 1; i < end; ++i) {
+    const double px = x_[order[i]], py = y_[order[i]];
+    minx = std::min(minx, px);
+    maxx = std::max(maxx, px);
+    miny = std::min(miny, py);
+    maxy = std::max(maxy, py);
+  }
+  if (maxx == minx && maxy == miny) return id;  // all at one place: stays a leaf
+  const std::uint8_t axis = (maxx - minx) >= (maxy - miny) ? 0 : 1;
+  const std::vector<double>& c = axis == 0 ? x_ : y_;
+
+  // Points before mid are <= split, points from mid on are >= split.
+  const std::uint32_t mid = begin + (end - begin) / 2;
+  std::nth_element(order.begin() + begin, order.begin() + mid, order.begin() + end,
+                   [&](std::uint32_t a, std::uint32_t b) { return c[a] < c[b]; });
+  const double split = c[order[mid]];
+  const std::int32_t left = build(order, begin, mid, depth + 1);
+  const std::int32_t right = build(order, mid, end, depth + 1);
+  Node& node = nodes_[static_cast<std::size_t>(id)];
+  node.split = split;
+  node.axis = axis;
+  node.left = left;
+  node.right = right;
+  return id;
+}
+
+// Best-k list kept sorted by (dist2, index); the bound is the k-th entry once
+// the list is full. Subtrees whose box lies farther than the bound are
+// skipped; at exactly the bound they are still visited, since a point there
+// can win on its index.
+struct KdTree::KnnSearch {
+  const KdTree& tree;
+  double qx, qy;
+  std::size_t k;
+  long exclude;
+  std::vector<Neighbour>& best;
+
+  double bound() const {
+    return best.size() < k ? std::numeric_limits<double>::infinity() : best.back().dist2;
+  }
+
+  void offer(double d2, long idx) {
+    if (idx == exclude) return;
+    if (best.size() == k && !before(d2, idx, best.back().dist2, best.back().index)) return;
+    if (best.size() < k) best.push_back(Neighbour{idx, d2});
+    std::size_t pos = best.size() - 1;
+    while (pos > 0 && before(d2, idx, best[pos - 1].dist2, best[pos - 1].index)) {
+      best[pos] = best[pos - 1];
+      --pos;
+    }
+    best[pos] = Neighbour{idx, d2};
+  }
+
+  void visit(std::int32_t id, double boxDist2, double offx, double offy) {
+    const Node& n = tree.nodes_[static_cast<std::size_t>(id)];
+    if (n.left < 0) {
+      for (std::uint32_t i = n.begin; i < n.end; ++i) {
+        const double dx = tree.x_[i] - qx, dy = tree.y_[i] - qy;
+        const double d2 = dx * dx + dy * dy;
+        if (d2 <= bound()) offer(d2, tree.index_[i]);
+      }
+      return;
+    }
+    const double diff = (n.axis == 0 ? qx : qy) - n.split;
+    const std::int32_t nearChild = diff <= 0 ? n.left : n.right;
+    const std::int32_t farChild = diff <= 0 ? n.right : n.left;
+    visit(nearChild, boxDist2, offx, offy);
+    const double off2 = diff * diff;
+    const double farDist2 = boxDist2 - (n.axis == 0 ? offx : offy) + off2;
+    if (farDist2 <= bound()) {
+      if (n.axis == 0)
+        visit(farChild, farDist2, off2, offy);
+      else
+        visit(farChild, farDist2, offx, off2);
+    }
+  }
+};
+
+void KdTree::knn(double qx, double qy, int k, std::vector<Neighbour>& out, long exclude) const {
+  out.clear();
+  if (k <= 0 || nodes_.empty()) return;
+  const std::size_t wanted = std::min<std::size_t>(static_cast<std::size_t>(k), index_.size());
+  out.reserve(wanted);
+  KnnSearch search{*this, qx, qy, wanted, exclude, out};
+  search.visit(0, 0.0, 0.0, 0.0);
+}
+
+struct KdTree::RadiusSearch {
+  const KdTree& tree;
+  double qx, qy, r2;
+  std::vector<Neighbour>& found;
+
+  void visit(std::int32_t id, double boxDist2, double offx, double offy) {
+    const Node& n = tree.nodes_[static_cast<std::size_t>(id)];
+    if (n.left < 0) {
+      for (std::uint32_t i = n.begin; i < n.end; ++i) {
+        const double dx = tree.x_[i] - qx, dy = tree.y_[i] - qy;
+        const double d2 = dx * dx + dy * dy;
+        if (d2 <= r2) found.push_back(Neighbour{tree.index_[i], d2});
+      }
+      return;
+    }
+    const double diff = (n.axis == 0 ? qx : qy) - n.split;
+    const std::int32_t nearChild = diff <= 0 ? n.left : n.right;
+    const std::int32_t farChild = diff <= 0 ? n.right : n.left;
+    visit(nearChild, boxDist2, offx, offy);
+    const double off2 = diff * diff;
+    const double farDist2 = boxDist2 - (n.axis == 0 ? offx : offy) + off2;
+    if (farDist2 <= r2) {
+      if (n.axis == 0)
+        visit(farChild, farDist2, off2, offy);
+      else
+        visit(farChild, farDist2, offx, off2);
+    }
+  }
+};
+
+void KdTree::radius(double qx, double qy, double r, std::vector<Neighbour>& out) const {
+  out.clear();
+  if (!(r >= 0) || nodes_.empty()) return;
+  RadiusSearch search{*this, qx, qy, r * r, out};
+  search.visit(0, 0.0, 0.0, 0.0);
+  std::sort(out.begin(), out.end(), [](const Neighbour& a, const Neighbour& b) {
+    return before(a.dist2, a.index, b.dist2, b.index);
+  });
+}
+
+}  // namespace tarvel::geostat

@@ -1,0 +1,40 @@
+# Reference values from R's gstat and spdep for the geostatistics tests.
+# Usage: Rscript gstat_reference.R MODE DIR
+#   variogram: DIR/points.csv (x,y,z)            -> DIR/out.csv (np,dist,gamma)
+#   krige:     DIR/points.csv, DIR/model.csv (model,psill,range,nugget,nmax),
+#              DIR/targets.csv (x,y)             -> DIR/out.csv (pred,var)
+#   moran:     DIR/points.csv                    -> DIR/out.csv (I,expectation,variance,z,p)
+# Numbers are written with 17 significant digits.
+args <- commandArgs(trailingOnly = TRUE)
+mode <- args[1]
+dir <- args[2]
+suppressPackageStartupMessages({
+  library(gstat)
+  library(spdep)
+})
+pts <- read.csv(file.path(dir, "points.csv"))
+fmt <- function(v) sprintf("%.17g", v)
+out <- file.path(dir, "out.csv")
+
+if (mode == "variogram") {
+  v <- variogram(z ~ 1, locations = ~x + y, data = pts)
+  write.csv(data.frame(np = fmt(v$np), dist = fmt(v$dist), gamma = fmt(v$gamma)), out,
+            row.names = FALSE, quote = FALSE)
+} else if (mode == "krige") {
+  m <- read.csv(file.path(dir, "model.csv"), stringsAsFactors = FALSE)
+  targets <- read.csv(file.path(dir, "targets.csv"))
+  model <- vgm(psill = m$psill, model = m$model, range = m$range, nugget = m$nugget)
+  k <- krige(z ~ 1, locations = ~x + y, data = pts, newdata = targets, model = model,
+             nmax = m$nmax, debug.level = 0)
+  write.csv(data.frame(pred = fmt(k$var1.pred), var = fmt(k$var1.var)), out,
+            row.names = FALSE, quote = FALSE)
+} else if (mode == "moran") {
+  coords <- cbind(pts$x, pts$y)
+  lw <- nb2listw(knn2nb(knearneigh(coords, k = 8)), style = "W")
+  t <- moran.test(pts$z, lw, randomisation = TRUE)
+  write.csv(data.frame(I = fmt(t$estimate[1]), expectation = fmt(t$estimate[2]),
+                       variance = fmt(t$estimate[3]), z = fmt(t$statistic), p = fmt(t$p.value)),
+            out, row.names = FALSE, quote = FALSE)
+} else {
+  stop("unknown mode ", mode)
+}

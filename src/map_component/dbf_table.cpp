@@ -154,7 +154,9 @@ struct ColumnReader {
     int cellEnd;
     std::vector<double> values;
     std::vector<std::vector<long>> noNumber;  // by part
-    std::vector<char> failed;                 // by part: a cell that is not a plain number
+    // By part: the text of the part's first cell without a number, when that
+    // cell is written but is not a number (empty for an empty cell).
+    std::vector<std::string> firstText;
 
     ColumnReader(const DbfField& f, CellRule r, long count, unsigned parts)
         : field(&f),
@@ -164,10 +166,14 @@ struct ColumnReader {
           cellEnd(f.offset + f.width),
           values(static_cast<std::size_t>(count), 0.0),
           noNumber(parts),
-          failed(parts, 0) {}
+          firstText(parts) {}
+
+    void markNoNumber(unsigned p, long i, std::string_view text) {
+        if (noNumber[p].empty()) firstText[p] = std::string(trimBlanks(text));
+        noNumber[p].push_back(i);
+    }
 
     void read(unsigned p, long i, const unsigned char* record) {
-        if (failed[p]) return;
         double v = 0;
         // The 16 bytes ending with the cell start inside the buffer (kFrontSlack).
         if (fastUsable && fast.parse(record + cellEnd - 16, v)) {
@@ -176,21 +182,18 @@ struct ColumnReader {
         }
         const std::string_view raw = cellText(record, *field);
         if (rule == CellRule::Text) {
+            // The text itself is read through OGR when a message needs it.
             if (parseTextNumber(raw, v))
                 values[static_cast<std::size_t>(i)] = v;
             else
-                noNumber[p].push_back(i);
+                markNoNumber(p, i, {});
             return;
         }
-        const std::string_view text = trimSpaces(raw);
-        if (text.empty() || text[0] == '*') {  // the table's null number
-            noNumber[p].push_back(i);
-            return;
+        switch (readNumericCell(raw, rule == CellRule::Integer, v)) {
+            case NumericCell::Number: values[static_cast<std::size_t>(i)] = v; break;
+            case NumericCell::Empty: markNoNumber(p, i, {}); break;
+            case NumericCell::NotANumber: markNoNumber(p, i, raw); break;
         }
-        if (rule == CellRule::Integer ? parseInteger(text, v) : parseDecimal(text, v))
-            values[static_cast<std::size_t>(i)] = v;
-        else
-            failed[p] = 1;
     }
 
     NumericColumn take() {
@@ -199,6 +202,11 @@ struct ColumnReader {
         const std::vector<long> missing = joined(noNumber);
         if (!missing.empty()) {
             column.firstNonNumeric = missing.front();
+            for (std::size_t p = 0; p < noNumber.size(); ++p) {
+                if (noNumber[p].empty()) continue;
+                column.firstNonNumericText = std::move(firstText[p]);
+                break;
+            }
             column.noNumber.assign(column.values.size(), false);
             for (long i : missing) column.noNumber[static_cast<std::size_t>(i)] = true;
         }
@@ -209,8 +217,7 @@ struct ColumnReader {
 }  // namespace
 
 bool readDbfColumns(const DbfLayout& layout, const std::vector<ColumnRequest>& requests, long count,
-                    std::vector<std::optional<NumericColumn>>& out, std::vector<long>& deleted,
-                    unsigned parts) {
+                    std::vector<NumericColumn>& out, std::vector<long>& deleted, unsigned parts) {
     if (count < 0) return false;
     for (const ColumnRequest& r : requests)
         if (r.field < 0 || r.field >= static_cast<int>(layout.fields.size())) return false;
@@ -224,7 +231,7 @@ bool readDbfColumns(const DbfLayout& layout, const std::vector<ColumnRequest>& r
     const bool ok = visitRecords(layout, count, parts, [&](unsigned p, long i, const unsigned char* record) {
         if (record[0] == '*') {  // a deleted record: no numbers
             deletedByPart[p].push_back(i);
-            for (ColumnReader& c : readers) c.noNumber[p].push_back(i);
+            for (ColumnReader& c : readers) c.markNoNumber(p, i, {});
             return true;
         }
         for (ColumnReader& c : readers) c.read(p, i, record);
@@ -232,19 +239,16 @@ bool readDbfColumns(const DbfLayout& layout, const std::vector<ColumnRequest>& r
     });
     if (!ok) return false;
     out.clear();
-    for (ColumnReader& c : readers) {
-        const bool failed = std::any_of(c.failed.begin(), c.failed.end(), [](char f) { return f != 0; });
-        out.push_back(failed ? std::nullopt : std::optional<NumericColumn>(c.take()));
-    }
+    for (ColumnReader& c : readers) out.push_back(c.take());
     deleted = joined(deletedByPart);
     return true;
 }
 
 bool readDbfNumbers(const DbfLayout& layout, int field, CellRule rule, long count,
                     NumericColumn& out, std::vector<long>& deleted) {
-    std::vector<std::optional<NumericColumn>> columns;
-    if (!readDbfColumns(layout, {{field, rule}}, count, columns, deleted) || !columns[0]) return false;
-    out = std::move(*columns[0]);
+    std::vector<NumericColumn> columns;
+    if (!readDbfColumns(layout, {{field, rule}}, count, columns, deleted)) return false;
+    out = std::move(columns[0]);
     return true;
 }
 

@@ -44,6 +44,15 @@ bool hasShapefileHeader(const std::string& path) {
 
 bool isNumericType(FieldType t) { return t == FieldType::Integer || t == FieldType::Double; }
 
+// OGR names a field as its table does, but without trailing blanks and
+// recoded to UTF-8 from the table's code page: a name with bytes beyond
+// ASCII is matched by its place alone.
+bool sameFieldName(std::string_view table, const std::string& ogr) {
+    while (!table.empty() && table.back() == ' ') table.remove_suffix(1);
+    const bool ascii = std::all_of(table.begin(), table.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return !ascii || table == ogr;
+}
+
 // For a shapefile: find its files and check whether its table can be read
 // straight, field by field, with the meaning OGR gives each field.
 void prepareStraightReading(ShapefileData& d) {
@@ -63,7 +72,7 @@ void prepareStraightReading(ShapefileData& d) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const detail::DbfField& f = d.dbf->fields[i];
         const bool numeric = f.type == 'N' || f.type == 'F';
-        d.dbfFieldUsable[i] = f.name == fields[i].name && f.width == fields[i].width &&
+        d.dbfFieldUsable[i] = sameFieldName(f.name, fields[i].name) && f.width == fields[i].width &&
                               ((numeric && isNumericType(fields[i].type)) ||
                                (f.type == 'C' && fields[i].type == FieldType::String));
     }
@@ -290,15 +299,14 @@ void Shapefile::PrefetchNumericCells(const std::vector<int>& columns) const {
         requests.push_back({c, ruleFor(type)});
     }
     if (straight.size() > 1) {
-        std::vector<std::optional<NumericColumn>> read;
+        std::vector<NumericColumn> read;
         std::vector<long> deleted;
         if (detail::readDbfColumns(*d.dbf, requests, d.layout.numShapes, read, deleted)) {
             keepDeleted(d, deleted);
             for (std::size_t i = 0; i < straight.size(); ++i) {
-                if (!read[i]) continue;
                 auto& slot = d.columns[static_cast<std::size_t>(straight[i])];
                 std::call_once(slot.numbersOnce, [&] {
-                    slot.numbers = std::move(*read[i]);
+                    slot.numbers = std::move(read[i]);
                     slot.numbersRead = true;
                 });
             }

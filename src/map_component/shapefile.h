@@ -45,6 +45,10 @@ struct Field {
 struct NumericColumn {
     std::vector<double> values;
     long firstNonNumeric = -1;  // first such shape, -1 when every cell is a number
+    // The text of that cell when a numeric column holds there something that
+    // is not a number; empty for an empty cell (and for a text column, whose
+    // cell CellText gives).
+    std::string firstNonNumericText;
     // noNumber[i] is true where shape i's cell holds no number; left empty
     // when every cell is a number.
     std::vector<bool> noNumber;

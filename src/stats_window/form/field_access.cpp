@@ -34,7 +34,8 @@ const std::vector<double>& numericColumn(const map::Shapefile& shapefile, int co
                                 " of the attribute table is marked deleted; save the shapefile "
                                 "without its deleted records and choose it again.");
         }
-        const std::string text = shapefile.CellText(column, shape);
+        const std::string text =
+            col.firstNonNumericText.empty() ? shapefile.CellText(column, shape) : col.firstNonNumericText;
         if (text.find_first_not_of(' ') == std::string::npos)
             throw ActionFailure(fieldLabel(field) + ": " + name + " is empty" + where + ".");
         throw ActionFailure(fieldLabel(field) + ": " + name + " holds \"" + text + "\"" + where +

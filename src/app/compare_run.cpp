@@ -47,10 +47,12 @@ int findColumnEntry(const form::ComboBox& box, const std::string& col) {
 
 CompareOutcome runCompare(const CompareOptions& o, form::StatsForm& f, form::ScriptedDialogs& dialogs) {
     CompareOutcome out;
+    // The first file that cannot be used names the outcome, as its message
+    // box is the first the window shows; the run's message follows it.
+    std::optional<std::string> fileMessage;
     for (int field = 0; field < 2; ++field) {
         std::string why;
-        if (!form::chooseShapefile(f, field, o.field[field], &why))
-            out.notes.push_back("Field " + std::to_string(field + 1) + ": " + o.field[field] + ": " + why);
+        if (!form::chooseShapefile(f, field, o.field[field], &why) && !fileMessage) fileMessage = why;
     }
 
     if (o.regressor[0]) {
@@ -91,7 +93,7 @@ CompareOutcome runCompare(const CompareOptions& o, form::StatsForm& f, form::Scr
     }
     if (!dialogs.messages.empty()) {
         out.endedWithMessage = true;
-        out.lastMessage = dialogs.messages.back();
+        out.lastMessage = fileMessage ? *fileMessage : dialogs.messages.back();
     }
     return out;
 }

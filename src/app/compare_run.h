@@ -12,8 +12,10 @@
 namespace tarvel::app {
 
 struct CompareOutcome {
-    std::vector<std::string> notes;  // for stderr: names not found, files not read
+    std::vector<std::string> notes;  // for stderr: column names not found
     bool endedWithMessage = false;   // a message box was shown
+    // The message that names the outcome: that of the first file that could
+    // not be used, else the last message of the run.
     std::string lastMessage;
 };
 

@@ -99,14 +99,19 @@ std::vector<long> joined(std::vector<std::vector<long>>& lists) {
 
 }  // namespace
 
-std::optional<DbfLayout> readDbfLayout(const std::string& path) {
+std::optional<DbfLayout> readDbfLayout(const std::string& path, std::string* why) {
+    auto refuse = [why](std::string what) -> std::optional<DbfLayout> {
+        if (why) *why = std::move(what);
+        return std::nullopt;
+    };
     const std::int64_t size = vsiFileSize(path);
-    if (size < kHeaderSize) return std::nullopt;
+    if (size < 0) return refuse("cannot be read.");
+    if (size < kHeaderSize) return refuse("is too short to hold a table header.");
     VsiFile file(path);
     unsigned char header[kHeaderSize];
-    if (!file.readAt(0, header, sizeof header)) return std::nullopt;
+    if (!file.readAt(0, header, sizeof header)) return refuse("cannot be read.");
     // dBASE 7 tables have other descriptors.
-    if (header[0] == 0x04 || header[0] == 0x8C) return std::nullopt;
+    if (header[0] == 0x04 || header[0] == 0x8C) return refuse("is a dBASE 7 table, which is not read here.");
 
     DbfLayout layout;
     layout.path = path;
@@ -114,12 +119,12 @@ std::optional<DbfLayout> readDbfLayout(const std::string& path) {
                                        (static_cast<unsigned>(header[7] & 0x7F) << 24u));
     layout.headerLength = le16(header + 8);
     layout.recordLength = le16(header + 10);
-    if (layout.recordLength < 1 || layout.headerLength < kHeaderSize + 1) return std::nullopt;
+    if (layout.recordLength < 1 || layout.headerLength < kHeaderSize + 1) return refuse("has a damaged header.");
 
     const long slots = (layout.headerLength - kHeaderSize) / kDescriptorSize;
     std::vector<unsigned char> descriptors(static_cast<std::size_t>(slots * kDescriptorSize));
     if (!descriptors.empty() && !file.readAt(kHeaderSize, descriptors.data(), descriptors.size()))
-        return std::nullopt;
+        return refuse("has a damaged header.");
     int offset = 1;  // after the deletion flag
     for (long i = 0; i < slots; ++i) {
         const unsigned char* d = descriptors.data() + i * kDescriptorSize;
@@ -132,14 +137,19 @@ std::optional<DbfLayout> readDbfLayout(const std::string& path) {
         f.width = d[16];
         f.decimals = (f.type == 'N' || f.type == 'F') ? d[17] : 0;
         f.offset = offset;
-        if (f.width < 1) return std::nullopt;
+        if (f.width < 1) return refuse("has a damaged field description.");
         offset += f.width;
         layout.fields.push_back(std::move(f));
     }
-    if (offset > layout.recordLength) return std::nullopt;
+    if (offset > layout.recordLength) return refuse("has fields that do not fit its records.");
     const std::int64_t needed = static_cast<std::int64_t>(layout.headerLength) +
                                 static_cast<std::int64_t>(layout.records) * layout.recordLength;
-    if (size < needed) return std::nullopt;
+    if (size < needed) {
+        const std::int64_t whole =
+            size < layout.headerLength ? 0 : (size - layout.headerLength) / layout.recordLength;
+        return refuse("is shorter than its header declares: it holds " + std::to_string(whole) +
+                      " whole records of " + std::to_string(layout.records) + ".");
+    }
     return layout;
 }
 

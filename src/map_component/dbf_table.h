@@ -31,8 +31,9 @@ struct DbfLayout {
 
 // The layout of a plain table whose file holds every record the header
 // announces; nullopt for anything else (missing, truncated, unknown version,
-// fields that do not fit the record).
-std::optional<DbfLayout> readDbfLayout(const std::string& path);
+// fields that do not fit the record), and then `why` (when given) says what
+// the file is, as "is shorter than its header declares: ...".
+std::optional<DbfLayout> readDbfLayout(const std::string& path, std::string* why = nullptr);
 
 // How a column's cells turn into numbers.
 enum class CellRule {

@@ -8,6 +8,7 @@
 #include "map_component/ogr_reader.h"
 #include "map_component/shapefile_cache.h"
 #include "map_component/shapefile_data.h"
+#include "map_component/shapefile_files.h"
 #include "map_component/shp_points.h"
 #include "map_component/vsi_file.h"
 
@@ -61,10 +62,25 @@ void prepareStraightReading(ShapefileData& d) {
     d.shxPath = companion(d.path, ".shx", ".SHX");
     const std::string dbfPath = companion(d.path, ".dbf", ".DBF");
     d.hasDbfFile = !dbfPath.empty();
-    if (!d.hasDbfFile) return;
-    d.dbf = detail::readDbfLayout(dbfPath);
+    auto tableName = [&] {
+        const std::filesystem::path table =
+            d.hasDbfFile ? std::filesystem::path(dbfPath) : std::filesystem::path(d.path).replace_extension(".dbf");
+        return table.filename().string();
+    };
+    if (!d.hasDbfFile) {
+        d.tableProblem = "its attribute table \"" + tableName() + "\" is missing.";
+        return;
+    }
+    std::string why;
+    d.dbf = detail::readDbfLayout(dbfPath, &why);
+    if (!d.dbf) d.tableProblem = "its attribute table \"" + tableName() + "\" " + why;
     if (d.dbf) d.tableRecords = d.dbf->records;
     const auto& fields = d.layout.fields;
+    if (d.dbf && d.dbf->fields.size() != fields.size()) {
+        d.tableProblem = "its attribute table \"" + tableName() + "\" describes " +
+                         std::to_string(d.dbf->fields.size()) + " fields where " + std::to_string(fields.size()) +
+                         " are read.";
+    }
     if (d.dbf && (d.dbf->records != d.layout.numShapes || d.dbf->fields.size() != fields.size()))
         d.dbf.reset();
     if (!d.dbf) return;
@@ -205,12 +221,9 @@ bool Shapefile::Open(const std::string& path) {
         return false;
     };
     if (!isVirtualPath(path)) {
-        std::error_code ec;
-        const auto status = std::filesystem::status(path, ec);
-        if (path.empty() || !std::filesystem::exists(status))
-            return fail(FileNotFound, "the file was not found.");
-        if (std::filesystem::is_directory(status))
-            return fail(NotAFile, "it is a folder, not a shapefile.");
+        if (path.empty()) return fail(FileNotFound, "the file was not found.");
+        // Nothing opens a pipe, a device or a file that cannot be read.
+        if (auto problem = detail::checkShapefileFiles(path)) return fail(problem->code, problem->reason);
         if (lowerExtension(path) == ".shp" && companion(path, ".shx", ".SHX").empty() && hasShapefileHeader(path))
             return fail(NotVectorData, "its index file (.shx) is missing.");
     }
@@ -400,6 +413,11 @@ bool Shapefile::SelectShapes(const Extents& rect, std::vector<long>& indices) co
     return !indices.empty();
 }
 
+const std::string& Shapefile::TableProblem() const {
+    static const std::string none;
+    return data_ ? data_->tableProblem : none;
+}
+
 int Shapefile::LastErrorCode() const { return lastError_; }
 
 std::string Shapefile::ErrorMsg(int code) const {
@@ -407,9 +425,10 @@ std::string Shapefile::ErrorMsg(int code) const {
     switch (code) {
         case NoError: return "No error.";
         case FileNotFound: return "The file was not found.";
-        case NotAFile: return "The path is a folder, not a shapefile.";
+        case NotAFile: return "The path, or a file of the shapefile, is not a regular file.";
         case NotVectorData: return "The file is not a shapefile or other vector data set.";
         case NoLayer: return "The file holds no layer of shapes.";
+        case Unreadable: return "The file cannot be read.";
         default: return "Unknown error.";
     }
 }

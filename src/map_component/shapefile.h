@@ -68,9 +68,10 @@ public:
     enum ErrorCode : int {
         NoError = 0,
         FileNotFound = 1,    // nothing at the path
-        NotAFile = 2,        // the path is a folder
+        NotAFile = 2,        // the path, or a companion file, is a folder, pipe, device or socket
         NotVectorData = 3,   // neither a shapefile nor another vector data set
         NoLayer = 4,         // a data set without a layer of shapes
+        Unreadable = 5,      // the file, or its index or table, cannot be read
     };
 
     Shapefile();
@@ -120,6 +121,12 @@ public:
 
     // Indices of the shapes whose extents meet the rectangle.
     bool SelectShapes(const Extents& rect, std::vector<long>& indices) const;
+
+    // Why the attribute table of a shapefile cannot be read in full: it is
+    // missing, damaged, or shorter than its header declares (the file opens,
+    // and OGR reads what it can). Empty when the table is whole, and for a
+    // data set that keeps its attributes in itself.
+    const std::string& TableProblem() const;
 
     int LastErrorCode() const;
     // The text for an error code; for the last error it names the file and

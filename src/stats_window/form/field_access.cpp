@@ -16,6 +16,12 @@ void openFieldShapefile(map::Shapefile& shapefile, const std::string& path, int 
         if (why.rfind(prefix, 0) == 0) why = why.substr(prefix.size());
         throw ActionFailure(fieldLabel(field) + ": the shapefile \"" + path + "\" cannot be opened: " + why);
     }
+    // A missing, damaged or short table gives no columns, or cells read
+    // wrongly; say so rather than what follows from it.
+    if (!shapefile.TableProblem().empty()) {
+        throw ActionFailure(fieldLabel(field) + ": the shapefile \"" + path +
+                            "\" cannot be opened: " + shapefile.TableProblem());
+    }
 }
 
 const std::vector<double>& numericColumn(const map::Shapefile& shapefile, int column, int field) {

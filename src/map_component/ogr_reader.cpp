@@ -164,7 +164,7 @@ int ogrReadLayout(const std::string& path, Layout& layout, std::string& reason) 
     GdalQuiet quiet;
     Dataset ds = openVector(path);
     if (!ds) {
-        reason = quiet.lastMessage();
+        reason = inUserWords(quiet.lastMessage());
         return Shapefile::NotVectorData;
     }
     if (GDALDatasetGetLayerCount(ds.get()) < 1) return Shapefile::NoLayer;

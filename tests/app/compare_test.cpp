@@ -3,11 +3,13 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "app/compare_options.h"
 #include "app/compare_output.h"
 #include "app/compare_run.h"
+#include "app/terminal_text.h"
 #include "shapefile_fixture.h"
 
 namespace tarvel::app {
@@ -139,6 +141,19 @@ TEST_F(Compare, JsonOutputEscapesAndNamesTheMessage) {
     EXPECT_NE(odd.str().find("\"message\": \"caf\xC3\xA9 \xEF\xBF\xBD\"}"), std::string::npos) << odd.str();
 }
 
+TEST(TerminalText, ControlCharactersBecomeVisibleEscapes) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain 12.5", "plain 12.5"},
+        {"a\x1b[31mred", "a\\x1b[31mred"},
+        {"tab\there\n", "tab\\x09here\\x0a"},
+        {std::string("nul\0end", 7), "nul\\x00end"},
+        {"del\x7f", "del\\x7f"},
+        {"caf\xC3\xA9 \xC2\xA0", "caf\xC3\xA9 \xC2\xA0"},  // letters and a no-break space stay
+        {"csi\xC2\x9B" "31m", "csi\\xc2\\x9b31m"},       // a C1 control does not
+    };
+    for (const auto& [text, shown] : cases) EXPECT_EQ(visibleText(text), shown) << shown;
+}
+
 // The program itself: exit status and streams.
 std::pair<int, std::string> runProgram(const std::string& args) {
     const std::string cmd = std::string(TARVEL_COMPARE_PATH) + " " + args + " 2>/dev/null";
@@ -148,6 +163,39 @@ std::pair<int, std::string> runProgram(const std::string& args) {
     while (std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe)) out.append(buf.data(), n);
     const int status = pclose(pipe);
     return {WEXITSTATUS(status), out};
+}
+
+// Overwrites cell (record, 0) of a table the fixture wrote (24-byte real columns).
+void patchFirstColumn(const std::string& shp, long record, const std::string& text) {
+    const std::string dbf = shp.substr(0, shp.size() - 4) + ".dbf";
+    std::fstream f(dbf, std::ios::in | std::ios::out | std::ios::binary);
+    unsigned char h[12];
+    f.read(reinterpret_cast<char*>(h), sizeof h);
+    const long headerLength = h[8] | (h[9] << 8), recordLength = h[10] | (h[11] << 8);
+    f.seekp(headerLength + record * recordLength + 1);
+    const std::string cell = std::string(24 - text.size(), ' ') + text;
+    f.write(cell.data(), static_cast<std::streamsize>(cell.size()));
+}
+
+TEST_F(Compare, ControlCharactersFromAFileReachNoTerminalRaw) {
+    patchFirstColumn(a, 2, "\x1b[31mred");
+    for (const char* output : {"boxes", "report"}) {
+        const std::string err = files.dir().string() + "/err.txt";
+        const std::string cmd = std::string(TARVEL_COMPARE_PATH) + " " + a + " " + b +
+                                " --yield YLD --output " + output + " 2>" + err;
+        FILE* pipe = popen(cmd.c_str(), "r");
+        std::string out;
+        std::array<char, 4096> buf{};
+        while (std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe)) out.append(buf.data(), n);
+        EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 1);
+        std::ifstream in(err);
+        const std::string errText{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::string shown = "Field 1: column 0 - YLD holds \"\\x1b[31mred\" at shape 2, which is not a number.";
+        EXPECT_NE(out.find(shown), std::string::npos) << output << ": " << out;
+        EXPECT_NE(errText.find("tarvel-compare: message: " + shown + "\n"), std::string::npos) << errText;
+        EXPECT_EQ(out.find('\x1b'), std::string::npos) << output;
+        EXPECT_EQ(errText.find('\x1b'), std::string::npos) << output;
+    }
 }
 
 TEST_F(Compare, ProgramExitStatus) {

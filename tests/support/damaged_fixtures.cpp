@@ -175,6 +175,15 @@ DamagedFiles::DamagedFiles() {
              false, true});
     }
 
+    // A .shp that is no shapefile.
+    {
+        const std::string shp = fresh("corrupt_shp");
+        std::fstream f(shp, std::ios::in | std::ios::out | std::ios::binary);
+        f.write(std::string(100, 'Z').data(), 100);
+        f.close();
+        add({".shp overwritten", shp, cannotOpen(shp, "it is not a shapefile or other vector data set.")});
+    }
+
     // A table cut off in the middle of its records.
     {
         const std::string shp = fresh("short_dbf");

@@ -55,6 +55,14 @@ void failBeyondSingle(double v, int field, long shape, const char* what) {
                         plainText(v) + ") lies beyond the range the statistics can hold (about 3.4E+38).");
 }
 
+void requireSingleStatistic(double v, int field, const char* what) {
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (!(v <= kMax && v >= -kMax)) {
+        throw ActionFailure(fieldLabel(field) + ": " + what + " (" + plainText(v) +
+                            ") lies beyond the range the statistics can hold (about 3.4E+38).");
+    }
+}
+
 void requireFinite(double v, int field, const char* what) {
     if (!std::isfinite(v))
         throw ActionFailure(fieldLabel(field) + ": " + what + " is not a finite number.");

@@ -3,17 +3,19 @@
 #include <algorithm>
 #include <cctype>
 
+#include <QString>
+
 #include "analysis/analysis_events.h"
 #include "stats_window/form/form_events.h"
 
 namespace tarvel::app {
 
 namespace {
+// Column names are UTF-8 (OGR recodes them so); every letter matches
+// without regard to case, not only ASCII ones ("ertragö" is "ERTRAGÖ").
 bool sameNoCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
+    return QString::fromUtf8(a.data(), static_cast<qsizetype>(a.size()))
+               .compare(QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size())), Qt::CaseInsensitive) == 0;
 }
 
 // Splits an entry "i - NAME"; false for any other entry.
@@ -27,19 +29,39 @@ bool splitEntry(const std::string& entry, std::string& index, std::string& name)
     return true;
 }
 
+// The list positions of the entries whose name is col.
+std::vector<int> entriesNamed(const form::ComboBox& box, const std::string& col) {
+    std::vector<int> found;
+    std::string index, name;
+    for (std::size_t i = 0; i < box.items.size(); ++i)
+        if (splitEntry(box.items[i], index, name) && sameNoCase(name, col)) found.push_back(static_cast<int>(i));
+    return found;
+}
+
 void choose(form::ComboBox& box, const std::string& col, const std::string& what, int field,
             CompareOutcome& out) {
+    const std::string label = "Field " + std::to_string(field + 1) + ": ";
     const int i = findColumnEntry(box, col);
-    if (i >= 0) box.SetListIndex(i);
-    else out.notes.push_back("Field " + std::to_string(field + 1) + ": no " + what + " column \"" +
-                             col + "\"");
+    if (i < 0) {
+        out.notes.push_back(label + "no " + what + " column \"" + col + "\"");
+        return;
+    }
+    box.SetListIndex(i);
+    const std::vector<int> named = entriesNamed(box, col);
+    if (named.size() > 1) {
+        std::string all;
+        for (std::size_t k = 0; k < named.size(); ++k)
+            all += (k == 0 ? "" : k + 1 == named.size() ? " and " : ", ") + box.items[static_cast<std::size_t>(named[k])];
+        out.notes.push_back(label + "the " + what + " column \"" + col + "\" names the columns " + all +
+                            "; the first, " + box.items[static_cast<std::size_t>(i)] + ", is used");
+    }
 }
 }  // namespace
 
 int findColumnEntry(const form::ComboBox& box, const std::string& col) {
+    const std::vector<int> named = entriesNamed(box, col);
+    if (!named.empty()) return named.front();
     std::string index, name;
-    for (std::size_t i = 0; i < box.items.size(); ++i)
-        if (splitEntry(box.items[i], index, name) && sameNoCase(name, col)) return static_cast<int>(i);
     for (std::size_t i = 0; i < box.items.size(); ++i)
         if (splitEntry(box.items[i], index, name) && index == col) return static_cast<int>(i);
     return -1;

@@ -12,7 +12,7 @@
 namespace tarvel::app {
 
 struct CompareOutcome {
-    std::vector<std::string> notes;  // for stderr: column names not found
+    std::vector<std::string> notes;  // for stderr: column names not found, or found more than once
     bool endedWithMessage = false;   // a message box was shown
     // The message that names the outcome: that of the first file that could
     // not be used, else the last message of the run.
@@ -21,8 +21,9 @@ struct CompareOutcome {
 
 CompareOutcome runCompare(const CompareOptions& o, form::StatsForm& f, form::ScriptedDialogs& dialogs);
 
-// The list position of the entry "i - NAME" matching col: NAME without regard
-// to case, or else i as a 0-based index; -1 when none matches.
+// The list position of the entry "i - NAME" matching col: the first whose
+// NAME is col without regard to the case of any letter, or else the one whose
+// i is col as a 0-based index; -1 when none matches.
 int findColumnEntry(const form::ComboBox& box, const std::string& col);
 
 }  // namespace tarvel::app

@@ -22,6 +22,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    for (const auto& w : cl.warnings) std::cerr << "tarvel-compare: warning: " << app::visibleText(w) << '\n';
+
     form::ScriptedDialogs dialogs;
     form::StatsForm f(dialogs);
     app::CompareOutcome outcome;

@@ -72,9 +72,11 @@ CompareOutcome runCompare(const CompareOptions& o, form::StatsForm& f, form::Scr
     // The first file that cannot be used names the outcome, as its message
     // box is the first the window shows; the run's message follows it.
     std::optional<std::string> fileMessage;
+    bool chosen[2];
     for (int field = 0; field < 2; ++field) {
         std::string why;
-        if (!form::chooseShapefile(f, field, o.field[field], &why) && !fileMessage) fileMessage = why;
+        chosen[field] = form::chooseShapefile(f, field, o.field[field], &why);
+        if (!chosen[field] && !fileMessage) fileMessage = why;
     }
 
     if (o.regressor[0]) {
@@ -87,10 +89,14 @@ CompareOutcome runCompare(const CompareOptions& o, form::StatsForm& f, form::Scr
         form::chkLimits_Click(f);
     }
     for (int field = 0; field < 2; ++field) {
-        choose(f.cmbSourceOf(field), o.yield[field], "yield", field, out);
-        if (o.regressor[field]) choose(f.cmbRegressOf(field), *o.regressor[field], "regressor", field, out);
-        if (o.constraint[field])
-            choose(f.cmbRangeOf(field), *o.constraint[field], "constraint", field, out);
+        // A file that could not be used has no columns to look for: its
+        // message says why.
+        if (chosen[field]) {
+            choose(f.cmbSourceOf(field), o.yield[field], "yield", field, out);
+            if (o.regressor[field]) choose(f.cmbRegressOf(field), *o.regressor[field], "regressor", field, out);
+            if (o.constraint[field])
+                choose(f.cmbRangeOf(field), *o.constraint[field], "constraint", field, out);
+        }
         if (o.scaleY[field]) f.txtScaleYOf(field).text = *o.scaleY[field];
         if (o.scaleX[field]) f.txtScaleXOf(field).text = *o.scaleX[field];
     }

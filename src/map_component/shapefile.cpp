@@ -50,7 +50,8 @@ bool isNumericType(FieldType t) { return t == FieldType::Integer || t == FieldTy
 // ASCII is matched by its place alone.
 bool sameFieldName(std::string_view table, const std::string& ogr) {
     while (!table.empty() && table.back() == ' ') table.remove_suffix(1);
-    const bool ascii = std::all_of(table.begin(), table.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const bool ascii =
+        std::all_of(table.begin(), table.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     return !ascii || table == ogr;
 }
 
@@ -77,9 +78,9 @@ void prepareStraightReading(ShapefileData& d) {
     if (d.dbf) d.tableRecords = d.dbf->records;
     const auto& fields = d.layout.fields;
     if (d.dbf && d.dbf->fields.size() != fields.size()) {
-        d.tableProblem = "its attribute table \"" + tableName() + "\" describes " +
+        d.tableProblem = "its attribute table \"" + tableName() + "\" has a damaged header: it describes " +
                          std::to_string(d.dbf->fields.size()) + " fields where " + std::to_string(fields.size()) +
-                         " are read.";
+                         " are found.";
     }
     if (d.dbf && (d.dbf->records != d.layout.numShapes || d.dbf->fields.size() != fields.size()))
         d.dbf.reset();

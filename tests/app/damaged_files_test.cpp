@@ -47,6 +47,8 @@ void expectMessage(const DamagedFile& c, const std::string& good, const std::str
     ASSERT_GE(r.out.size(), line.size());
     EXPECT_EQ(r.out.substr(r.out.size() - line.size()), line);
     EXPECT_NE(r.err.find("tarvel-compare: message: " + c.message(0) + "\n"), std::string::npos) << r.err;
+    // Not what follows from it: a file that cannot be used has no columns.
+    EXPECT_EQ(r.err.find("no yield column"), std::string::npos) << r.err;
     for (const std::string& fifo : c.fifos) EXPECT_TRUE(test::FifoWatchdog::nobodyReads(fifo)) << fifo;
     EXPECT_FALSE(watchdog.fired()) << "something waited on a pipe";
 }

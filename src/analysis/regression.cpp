@@ -155,6 +155,8 @@ void Regression(stats_form::StatsForm& f, const std::string& Sname, double& aa, 
         throw ActionFailure(fieldLabel(field) +
                             ": the retained values are too close together to fit a line.");
     }
+    // Values within a single's range may spread wider than a single holds.
+    stats_form::requireSingleStatistic(std::sqrt(vy), field, "the standard deviation of the retained yields");
     s.fieldMean = static_cast<float>(ybar);
     s.fieldStdDev = static_cast<float>(std::sqrt(vy));
     const double cxy = (Sxy - ybar * xbar * N) / (N - 1);

@@ -5,15 +5,18 @@
 #include <cstdio>
 #include <iomanip>
 
+#include "app/terminal_text.h"
+
 namespace tarvel::app {
 
 namespace {
-// Tabs and line breaks inside a text would break the line format.
+// Tabs and line breaks inside a text would break the line format; any other
+// control character is shown as an escape.
 std::string oneLine(const std::string& s) {
     std::string r = s;
     for (char& c : r)
         if (c == '\t' || c == '\n' || c == '\r') c = ' ';
-    return r;
+    return visibleText(r);
 }
 
 // Length of the valid UTF-8 sequence starting at s[i], 0 when invalid.
@@ -102,7 +105,7 @@ private:
 void writeReport(std::ostream& out, const stats_form::StatsForm& f, const std::optional<std::string>& message) {
     Report r(out);
     out << "Tarvel Statistics\n";
-    out << "  Field 1: " << f.cmbSF.text << "\n  Field 2: " << f.cmbSF2.text << '\n';
+    out << "  Field 1: " << visibleText(f.cmbSF.text) << "\n  Field 2: " << visibleText(f.cmbSF2.text) << '\n';
     out << "  Lower Threshold " << f.txtLthresh.text << "   Upper Threshold " << f.txtUThresh.text << '\n';
 
     auto frame = [&](const char* tab, int a, int b, const char* centre, const char* spread,
@@ -159,7 +162,7 @@ void writeReport(std::ostream& out, const stats_form::StatsForm& f, const std::o
     r.heading("Histograms");
     r.row("Range", f.txtHistMin.text + " to " + f.txtHistMax.text);
 
-    if (message) out << "\nMessage: " << *message << '\n';
+    if (message) out << "\nMessage: " << visibleText(*message) << '\n';
 }
 
 }  // namespace tarvel::app

@@ -43,12 +43,9 @@ int main(int argc, char** argv) {
     window.placeAtStart();
     window.show();
 
-    for (int field = 0; field < files.size(); ++field) {
-        std::string why;
-        const std::string path = files[field].toStdString();
-        if (!tarvel::stats_form::chooseShapefile(form, field, path, &why) && !why.empty())
-            std::fprintf(stderr, "tarvel-statistics: %s: %s\n", path.c_str(), why.c_str());
-    }
+    // A file that cannot be used is named in the message box.
+    for (int field = 0; field < files.size(); ++field)
+        tarvel::stats_form::chooseShapefile(form, field, files[field].toStdString());
     window.showForm();
     return QApplication::exec();
 }

@@ -11,6 +11,14 @@ namespace tarvel::orderstats {
 using form_kit::ActionFailure;
 using stats_form::fieldLabel;
 
+namespace {
+[[noreturn]] void failSquaresBeyondSingle(int field) {
+    throw ActionFailure(fieldLabel(field) +
+                        ": the yield values are too large for the statistics: their squared deviations from "
+                        "the median exceed the range a single can hold (about 3.4E+38).");
+}
+}  // namespace
+
 void Median(stats_form::StatsForm& f, const std::string& Sname, double&, double&, double&, std::int16_t,
             std::int16_t ik) {
     stats_form::AnalysisState& s = f.state;
@@ -38,6 +46,9 @@ void Median(stats_form::StatsForm& f, const std::string& Sname, double&, double&
         s.workValues[i + 1] = static_cast<float>(d * d);
     }
     const float M = selectOrderStatistic(s.workValues, S, 0.5);
+    // Squares beyond a single's range are infinite: when the median of them
+    // is, the spread below would be a false 0.
+    if (!std::isfinite(M)) failSquaresBeyondSingle(field);
     const double s0 = std::sqrt(static_cast<double>(M)) * 1.4826 * (1 + 5.0 / (S - 3));
     if (!(s0 > 0)) {
         throw ActionFailure(fieldLabel(field) +
@@ -59,6 +70,7 @@ void Median(stats_form::StatsForm& f, const std::string& Sname, double&, double&
             Q += r2;
         }
     }
+    if (!std::isfinite(Q)) failSquaresBeyondSingle(field);
     if (c - 2 < 1) {
         for (long i = 0; i < S; ++i) s.inlierWeights[i] = 1;
     } else {
@@ -99,6 +111,7 @@ void Median(stats_form::StatsForm& f, const std::string& Sname, double&, double&
     const double mean = Swy / W;
     const double variance = (Swyy - mean * mean * W) / (W - 1);
     const double sd = std::sqrt(std::max(variance, 0.0));
+    stats_form::requireSingleStatistic(sd, field, "the standard deviation of the points kept about the median");
     s.fieldCount = static_cast<float>(W);
     s.fieldSum = static_cast<float>(Swy);
     s.fieldSumSq = static_cast<float>(Swyy);

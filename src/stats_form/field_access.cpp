@@ -16,6 +16,12 @@ void openFieldShapefile(map::Shapefile& shapefile, const std::string& path, int 
         if (why.rfind(prefix, 0) == 0) why = why.substr(prefix.size());
         throw ActionFailure(fieldLabel(field) + ": the shapefile \"" + path + "\" cannot be opened: " + why);
     }
+    // A missing, damaged or short table gives no columns, or cells read
+    // wrongly; say so rather than what follows from it.
+    if (!shapefile.TableProblem().empty()) {
+        throw ActionFailure(fieldLabel(field) + ": the shapefile \"" + path +
+                            "\" cannot be opened: " + shapefile.TableProblem());
+    }
 }
 
 const std::vector<double>& numericColumn(const map::Shapefile& shapefile, int column, int field) {
@@ -34,7 +40,8 @@ const std::vector<double>& numericColumn(const map::Shapefile& shapefile, int co
                                 " of the attribute table is marked deleted; save the shapefile "
                                 "without its deleted records and choose it again.");
         }
-        const std::string text = shapefile.CellText(column, shape);
+        const std::string text =
+            col.firstNonNumericText.empty() ? shapefile.CellText(column, shape) : col.firstNonNumericText;
         if (text.find_first_not_of(' ') == std::string::npos)
             throw ActionFailure(fieldLabel(field) + ": " + name + " is empty" + where + ".");
         throw ActionFailure(fieldLabel(field) + ": " + name + " holds \"" + text + "\"" + where +
@@ -46,6 +53,14 @@ const std::vector<double>& numericColumn(const map::Shapefile& shapefile, int co
 void failBeyondSingle(double v, int field, long shape, const char* what) {
     throw ActionFailure(fieldLabel(field) + ": the " + what + " of shape " + std::to_string(shape) + " (" +
                         plainText(v) + ") lies beyond the range the statistics can hold (about 3.4E+38).");
+}
+
+void requireSingleStatistic(double v, int field, const char* what) {
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (!(v <= kMax && v >= -kMax)) {
+        throw ActionFailure(fieldLabel(field) + ": " + what + " (" + plainText(v) +
+                            ") lies beyond the range the statistics can hold (about 3.4E+38).");
+    }
 }
 
 void requireFinite(double v, int field, const char* what) {

@@ -30,6 +30,11 @@ inline void requireSingleRange(double v, int field, long shape, const char* what
     if (!(v <= kMax && v >= -kMax)) failBeyondSingle(v, field, shape, what);
 }
 
+// Throws ActionFailure when a statistic of the field (`what`: "the standard
+// deviation of the retained yields") lies beyond what a single can hold; the
+// message quotes the value.
+void requireSingleStatistic(double v, int field, const char* what);
+
 // Throws ActionFailure when v is not finite (a scale factor too large, say).
 void requireFinite(double v, int field, const char* what);
 

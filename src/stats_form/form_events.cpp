@@ -1,5 +1,7 @@
 #include "stats_form/form_events.h"
 
+#include "stats_form/field_access.h"
+
 namespace tarvel::stats_form {
 
 void resetThresholds(StatsForm& f) {
@@ -20,10 +22,14 @@ bool chooseShapefile(StatsForm& f, int field, const std::string& path, std::stri
     sf.SetListIndex(slot);
     sf.toolTip = path;
 
+    // The file is checked as the analysis will open it, and a failure says
+    // what is wrong with which file: "Dialog was cancelled" is for a cancel.
     map::Shapefile shapefile;
-    if (!shapefile.Open(path)) {
-        if (why) *why = shapefile.ErrorMsg(shapefile.LastErrorCode());
-        f.dialogs.message(kDialogCancelled);
+    try {
+        openFieldShapefile(shapefile, path, field);
+    } catch (const ActionFailure& e) {
+        if (why) *why = e.what();
+        f.dialogs.message(e.what());
         return false;
     }
 

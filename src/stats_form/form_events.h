@@ -13,8 +13,9 @@ using form_kit::kDialogCancelled;
 // Click of picSF (field 0) or picSF2 (field 1).
 void picSF_Click(StatsForm& f, int field);
 // Chooses `path` for the field as the click does once the dialog has
-// answered; false (and the message shown) when a step fails. `why` receives
-// the reason of a failure to read the file.
+// answered; false when a step fails, after a message that names the file
+// and what is wrong with it ("Field 1: the shapefile ... cannot be opened:
+// ..."), which `why` also receives.
 bool chooseShapefile(StatsForm& f, int field, const std::string& path, std::string* why = nullptr);
 
 // The text of cmbSource / cmbSource2 was edited by the user.

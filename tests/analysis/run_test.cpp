@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <random>
 
@@ -187,6 +188,73 @@ TEST_F(Run, FieldsThatCannotBeUsedEndWithAMessage) {
     cmdExecute_Click(f);
     EXPECT_NE(lastMessage().find("Field 1: the shapefile"), std::string::npos) << lastMessage();
     EXPECT_NE(lastMessage().find("cannot be opened"), std::string::npos);
+}
+
+// Writes texts right-aligned into column 0 of a table the fixture wrote
+// (24-byte real columns), one per record: the writer cannot write numbers
+// this large into the column itself.
+void writeFirstColumn(const std::string& shp, const std::vector<std::string>& texts) {
+    const std::string dbf = shp.substr(0, shp.size() - 4) + ".dbf";
+    std::fstream f(dbf, std::ios::in | std::ios::out | std::ios::binary);
+    unsigned char h[12];
+    f.read(reinterpret_cast<char*>(h), sizeof h);
+    const long headerLength = h[8] | (h[9] << 8), recordLength = h[10] | (h[11] << 8);
+    for (std::size_t r = 0; r < texts.size(); ++r) {
+        f.seekp(headerLength + static_cast<long>(r) * recordLength + 1);
+        const std::string cell = std::string(24 - texts[r].size(), ' ') + texts[r];
+        f.write(cell.data(), static_cast<std::streamsize>(cell.size()));
+    }
+}
+
+// Values a single holds whose spread does not fit one: the run ends with a
+// message that quotes the value, or says that the values are too large,
+// never with a blank number or a false statement about the data.
+TEST_F(Run, ValuesAtTheEdgeOfASingleEndWithAMessageThatSaysSo) {
+    std::vector<std::string> alternating, large;
+    for (int i = 0; i < 14; ++i) {
+        alternating.push_back(i % 2 ? "-3.40E+38" : "3.40E+38");
+        large.push_back("1." + std::to_string(i % 7) + "E+30");
+    }
+    const struct {
+        const char* what;
+        std::vector<std::string> yield;
+        const char* low;
+        const char* high;
+        std::string message;  // in full, or its start when it ends with the value
+        bool valueFollows;
+    } cases[] = {
+        {"alternating +-3.40E+38", alternating, "-1E+39", "1E+39",
+         "Field 1: the standard deviation of the retained yields (", true},
+        {"1e30 to 1.6e30", large, "0", "1E+31",
+         "Field 1: the yield values are too large for the statistics: their squared deviations from the "
+         "median exceed the range a single can hold (about 3.4E+38).",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.messages.clear();
+        const std::vector<double> fill(c.yield.size(), 1), elev = {300, 301, 302, 303, 304, 305, 306,
+                                                                   307, 308, 309, 310, 311, 312, 313};
+        for (int field = 0; field < 2; ++field) {
+            writeFirstColumn(chooseField(field, fill, elev), c.yield);
+            ASSERT_TRUE(stats_form::chooseShapefile(f, field, f.cmbSFOf(field).text));
+        }
+        pickYield(0);
+        f.txtLthresh.text = c.low;
+        f.txtUThresh.text = c.high;
+        cmdExecute_Click(f);
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        const std::string& m = dialogs.messages[0];
+        if (!c.valueFollows) {
+            EXPECT_EQ(m, c.message);
+            continue;
+        }
+        ASSERT_EQ(m.rfind(c.message, 0), 0u) << m;
+        // The quoted value is there, and beyond a single.
+        const double quoted = std::stod(m.substr(c.message.size()));
+        EXPECT_GT(quoted, 3.4028235e38) << m;
+        EXPECT_NE(m.find(") lies beyond the range the statistics can hold (about 3.4E+38)."), std::string::npos) << m;
+    }
 }
 
 TEST_F(Run, TooFewPointsInFieldTwoNamesFieldTwo) {

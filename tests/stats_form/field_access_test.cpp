@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 
 #include "shapefile_fixture.h"
@@ -55,6 +56,13 @@ TEST_F(FieldAccess, MessagesNameTheFieldAndTheCause) {
     const std::string empty = write("empty");
     patch(dbfOf(empty), recordAt(dbfOf(empty), 2) + 1, std::string(24, ' '));
     EXPECT_EQ(failureOf(empty, 0), "Field 2: column 0 - YIELD is empty at shape 2.");
+
+    for (const char* cell : {"NA", "1,5", "0x1A", "nan"}) {
+        const std::string notNumber = write("text");
+        patch(dbfOf(notNumber), recordAt(dbfOf(notNumber), 3) + 1, std::string(24 - std::strlen(cell), ' ') + cell);
+        EXPECT_EQ(failureOf(notNumber, 0),
+                  std::string("Field 2: column 0 - YIELD holds \"") + cell + "\" at shape 3, which is not a number.");
+    }
 
     const std::string deleted = write("deleted");
     patch(dbfOf(deleted), recordAt(dbfOf(deleted), 1), "*");

@@ -69,8 +69,10 @@ TEST_F(FormEvents, CancellingChangesNothing) {
 TEST_F(FormEvents, AnUnreadableFileKeepsTheStepsAlreadyDone) {
     std::string why;
     EXPECT_FALSE(chooseShapefile(f, 0, "/nonexistent/field.shp", &why));
-    EXPECT_EQ(dialogs.messages.back(), "Dialog was cancelled");
-    EXPECT_FALSE(why.empty());
+    const std::string message =
+        "Field 1: the shapefile \"/nonexistent/field.shp\" cannot be opened: the file was not found.";
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{message});
+    EXPECT_EQ(why, message);
     EXPECT_EQ(f.fraFile1.caption, "/nonexistent/field.shp");
     EXPECT_EQ(f.cmbSF.items.size(), 1u);
     EXPECT_EQ(f.cmbSource.items.size(), 1u);

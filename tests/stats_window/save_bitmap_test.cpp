@@ -94,22 +94,27 @@ TEST_F(SaveSequenceTest, TheSizeIsTheInnerSizeRoundedHalfToEven) {
     }
 }
 
-TEST_F(SaveSequenceTest, CancelOrAnyFailureSaysDialogWasCancelledAndWritesNothing) {
+TEST_F(SaveSequenceTest, ACancelSaysSoAndAFailureSaysWhatFailedAndWritesNothing) {
     struct Case {
         const char* what;
         std::optional<std::string> answer;
         QSizeF size;
         bool fails;
         int copies;
+        std::string message;  // in full, or its start when it ends with the system's reason
+        bool reasonFollows;
     };
     const std::string inMissingFolder = (dir.dir() / "no such folder" / "x.bmp").string();
     const std::string fine = (dir.dir() / "fine.bmp").string();
+    const std::string notCaptured = "The panel's pixels could not be captured, so no bitmap was saved.";
     const Case cases[] = {
-        {"cancelled", std::nullopt, {8, 6}, false, 0},
-        {"folder missing", inMissingFolder, {8, 6}, false, 1},
-        {"no pixels", fine, {8, 6}, true, 1},
-        {"empty panel", fine, {0, 6}, false, 0},
-        {"empty name", std::string(), {8, 6}, false, 1},
+        {"cancelled", std::nullopt, {8, 6}, false, 0, "Dialog was cancelled", false},
+        {"folder missing", inMissingFolder, {8, 6}, false, 1,
+         "The bitmap cannot be saved as \"" + inMissingFolder + "\": ", true},
+        {"no pixels", fine, {8, 6}, true, 1, notCaptured, false},
+        {"empty panel", fine, {0, 6}, false, 0, notCaptured, false},
+        {"empty name", std::string(), {8, 6}, false, 1,
+         "The bitmap cannot be saved as \"\": no file name was given.", false},
     };
     for (const Case& c : cases) {
         dialogs.messages.clear();
@@ -118,7 +123,14 @@ TEST_F(SaveSequenceTest, CancelOrAnyFailureSaysDialogWasCancelledAndWritesNothin
         panel.fails = c.fails;
         dialogs.saveAnswers.push_back(c.answer);
         gui::picture_export::cmdSaveMap_Click(f, 1, panels());
-        EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Dialog was cancelled"}) << c.what;
+        ASSERT_EQ(dialogs.messages.size(), 1u) << c.what;
+        const std::string& shown = dialogs.messages[0];
+        if (c.reasonFollows) {
+            EXPECT_EQ(shown.rfind(c.message, 0), 0u) << c.what << ": " << shown;
+            EXPECT_GT(shown.size(), c.message.size() + 1) << c.what << ": the reason is given";
+        } else {
+            EXPECT_EQ(shown, c.message) << c.what;
+        }
         EXPECT_EQ(panel.copies, c.copies) << c.what;
         EXPECT_TRUE(fs::is_empty(dir.dir())) << c.what;
     }

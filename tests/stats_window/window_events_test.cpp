@@ -59,7 +59,8 @@ TEST_F(FileChoiceTest, ACancelledDialogSaysSoAndChangesNothing) {
 TEST_F(FileChoiceTest, AFileThatCannotBeReadEndsWithTheMessage) {
     const std::string missing = files.dir().string() + "/missing.shp";
     chooseFile(0, missing);
-    EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Dialog was cancelled"});
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Field 1: the shapefile \"" + missing +
+                                                         "\" cannot be opened: the file was not found."});
     EXPECT_EQ(get<QComboBox>("cmbSource")->count(), 1);  // columns not read
     EXPECT_EQ(get<QComboBox>("cmbSF")->currentText().toStdString(), missing);
 }

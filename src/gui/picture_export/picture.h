@@ -17,8 +17,9 @@ public:
     int height() const { return bitmap_.height(); }
 
     // Writes the bitmap as a .bmp file under `name` exactly as given (no
-    // extension is added or required). False when it cannot be written.
-    bool SaveAsBitmapFile(const std::string& name) const;
+    // extension is added or required). False when it cannot be written, and
+    // then `why` (when given) says why.
+    bool SaveAsBitmapFile(const std::string& name, std::string* why = nullptr) const;
 
 private:
     QImage bitmap_;

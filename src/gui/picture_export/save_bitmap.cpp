@@ -19,9 +19,16 @@ void cmdSaveMap_Click(stats_form::StatsForm& f, int Index, const PanelArray& Pic
     const CapturePanel* panel =
         Index >= 0 && Index < static_cast<int>(PicMap.size()) ? PicMap[Index] : nullptr;
     const std::unique_ptr<Picture> picture = panel ? exportBmp(*panel) : nullptr;
-    if (!picture || !picture->SaveAsBitmapFile(*name)) {
-        f.dialogs.message(form_kit::kDialogCancelled);
+    if (!picture) {
+        f.dialogs.message("The panel's pixels could not be captured, so no bitmap was saved.");
         return;
+    }
+    std::string why;
+    if (!picture->SaveAsBitmapFile(*name, &why)) {
+        // The system's reason starts a sentence ("No such file or directory").
+        if (why.size() > 1 && why[0] >= 'A' && why[0] <= 'Z' && why[1] >= 'a' && why[1] <= 'z')
+            why[0] = static_cast<char>(why[0] - 'A' + 'a');
+        f.dialogs.message("The bitmap cannot be saved as \"" + *name + "\": " + why + ".");
     }
 }
 

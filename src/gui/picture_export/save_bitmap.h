@@ -20,8 +20,9 @@ std::optional<std::string> ShowSaveDialog(stats_form::StatsForm& f, const std::s
 using PanelArray = std::array<const CapturePanel*, 7>;
 
 // Click of cmdSaveMap(Index): asks for the file name, captures PicMap(Index)
-// and writes it; a cancel or any failure shows "Dialog was cancelled" and
-// writes nothing.
+// and writes it. A cancel shows "Dialog was cancelled"; a failure to capture
+// or to write shows what failed (for a write, the name and the reason).
+// Either way nothing is written.
 void cmdSaveMap_Click(stats_form::StatsForm& f, int Index, const PanelArray& PicMap);
 
 }  // namespace tarvel::gui::picture_export

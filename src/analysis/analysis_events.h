@@ -1,14 +1,14 @@
 #pragma once
 // The analysis buttons of the statistics window.
-#include "stats_window/form/stats_form.h"
+#include "stats_form/stats_form.h"
 
 namespace tarvel::analysis {
 
 // "Calculate Statistics": the whole run over both fields.
-void cmdExecute_Click(form::StatsForm& f);
+void cmdExecute_Click(stats_form::StatsForm& f);
 // "-->>" of result frame i (0, 1 Gaussian; 2, 3 empirical).
-void cmdReCalc_Click(form::StatsForm& f, int i);
+void cmdReCalc_Click(stats_form::StatsForm& f, int i);
 // "<<->>": new thresholds from both fields, then the whole run again.
-void cmdResetThresholds_Click(form::StatsForm& f);
+void cmdResetThresholds_Click(stats_form::StatsForm& f);
 
 }  // namespace tarvel::analysis

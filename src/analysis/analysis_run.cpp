@@ -2,25 +2,25 @@
 // then Field 2, draws both fields' charts and ends with the two-field tests.
 // Later stages read earlier results back from the boxes' texts.
 #include <cmath>
-#include <new>
 
 #include <ap.h>
 
-#include "analysis/action_guard.h"
 #include "analysis/analysis_events.h"
 #include "analysis/descriptive_statistics.h"
 #include "analysis/regression.h"
+#include "analysis/statistics_action.h"
 #include "analysis/two_field_tests.h"
 #include "charts/histograms.h"
 #include "charts/linear_plots.h"
 #include "common/number_text.h"
+#include "form_kit/action_failure.h"
+#include "form_kit/action_guard.h"
 #include "orderstats/median_spread.h"
 #include "orderstats/nonparametric.h"
-#include "stats_window/form/action_failure.h"
 
 namespace tarvel::analysis {
 
-using form::ActionFailure;
+using form_kit::ActionFailure;
 
 namespace {
 
@@ -35,8 +35,8 @@ float slopeT(double b, float v) {
     return v <= 0 ? 99.0f : static_cast<float>(b / std::sqrt(static_cast<double>(v)));
 }
 
-void setupField(form::StatsForm& f, int field, FieldChoice& choice) {
-    form::AnalysisState& s = f.state;
+void setupField(stats_form::StatsForm& f, int field, FieldChoice& choice) {
+    stats_form::AnalysisState& s = f.state;
     f.Fmap[field].RemoveAllLayers();
     s.sourceColumn = static_cast<std::int16_t>(f.cmbSourceOf(field).listIndex);
     if (s.sourceColumn == -1) throw ActionFailure("Specify  Source Column");
@@ -63,8 +63,8 @@ struct Lines {
     double a[2] = {0, 0}, b[2] = {0, 0}, c[2] = {0, 0};
 };
 
-void analyseField(form::StatsForm& f, int field, Lines& lines, double& aa, double& m, double& sres) {
-    form::AnalysisState& s = f.state;
+void analyseField(stats_form::StatsForm& f, int field, Lines& lines, double& aa, double& m, double& sres) {
+    stats_form::AnalysisState& s = f.state;
     const std::string Sname = f.cmbSFOf(field).text;
     const auto ik = static_cast<std::int16_t>(field);
     const bool robust = f.chkRLS.checked();
@@ -111,8 +111,8 @@ void analyseField(form::StatsForm& f, int field, Lines& lines, double& aa, doubl
     orderstats::Median(f, Sname, aa, m, sres, 2, static_cast<std::int16_t>(field + 2));
 }
 
-void drawCharts(form::StatsForm& f, int field, const FieldChoice& choice, const Lines& lines) {
-    form::AnalysisState& s = f.state;
+void drawCharts(stats_form::StatsForm& f, int field, const FieldChoice& choice, const Lines& lines) {
+    stats_form::AnalysisState& s = f.state;
     s.sourceColumn = choice.source;
     s.regressorColumn = choice.regressor;
     s.rangeColumn = choice.range;
@@ -125,8 +125,8 @@ void drawCharts(form::StatsForm& f, int field, const FieldChoice& choice, const 
                         field == 0 ? s.robustSlope1 : s.robustSlope2);
 }
 
-void analysisRun(form::StatsForm& f) {
-    form::AnalysisState& s = f.state;
+void analysisRun(stats_form::StatsForm& f) {
+    stats_form::AnalysisState& s = f.state;
     s.fieldMin = s.fieldMax = s.fieldMean = s.fieldCount = 0;
     s.fieldStdDev = s.fieldSum = s.fieldSumSq = 0;
     s.upperLimit = static_cast<float>(leadingNumber(f.txtUpperLimit.text));
@@ -152,22 +152,18 @@ void analysisRun(form::StatsForm& f) {
 
 }  // namespace
 
-void runAction(form::StatsForm& f, const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const ActionFailure& e) {
-        f.dialogs.message(e.what());
-    } catch (const alglib::ap_error& e) {
-        f.dialogs.message("The statistics could not be computed: " + e.msg);
-    } catch (const std::bad_alloc&) {
-        f.dialogs.message("There is not enough memory for these fields.");
-    } catch (const std::exception& e) {
-        f.dialogs.message(std::string("The action could not be completed: ") + e.what());
-    }
+void runStatisticsAction(stats_form::StatsForm& f, const std::function<void()>& action) {
+    form_kit::runAction(f.dialogs, [&] {
+        try {
+            action();
+        } catch (const alglib::ap_error& e) {
+            throw ActionFailure("The statistics could not be computed: " + e.msg);
+        }
+    });
 }
 
-void cmdExecute_Click(form::StatsForm& f) {
-    runAction(f, [&] { analysisRun(f); });
+void cmdExecute_Click(stats_form::StatsForm& f) {
+    runStatisticsAction(f, [&] { analysisRun(f); });
 }
 
 }  // namespace tarvel::analysis

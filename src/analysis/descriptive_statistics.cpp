@@ -6,17 +6,17 @@
 
 #include "analysis/normal_distribution.h"
 #include "common/number_text.h"
-#include "stats_window/form/action_failure.h"
+#include "stats_form/field_access.h"
 
 namespace tarvel::analysis {
 
-using form::ActionFailure;
-using form::fieldLabel;
+using form_kit::ActionFailure;
+using stats_form::fieldLabel;
 
 double roundToThousandths(double v) { return std::floor(v * 1000 + 0.5) / 1000; }
 
-void writeDescriptiveBoxes(form::StatsForm& f, int field) {
-    const form::AnalysisState& s = f.state;
+void writeDescriptiveBoxes(stats_form::StatsForm& f, int field) {
+    const stats_form::AnalysisState& s = f.state;
     const std::string count = plainText(s.fieldCount);
     const std::string max = plainText(roundToThousandths(s.fieldMax));
     const std::string min = plainText(roundToThousandths(s.fieldMin));
@@ -37,15 +37,15 @@ double jarqueBeraPValue(const std::vector<double>& sample) {
     return p;
 }
 
-void writeNormalityTest(form::StatsForm& f, int field, const std::vector<double>& sample) {
-    const form::AnalysisState& s = f.state;
+void writeNormalityTest(stats_form::StatsForm& f, int field, const std::vector<double>& sample) {
+    const stats_form::AnalysisState& s = f.state;
     const double S = s.fieldSkewness, K = s.fieldKurtosis, N = s.fieldCount;
     const double JB = N / 6 * (S * S + K * K / 4);
     const double p = jarqueBeraPValue(sample);
-    form::TextBox& skew = field == 0 ? f.txtNormSkewness : f.txtNormSkewness2;
-    form::TextBox& kurt = field == 0 ? f.txtNormKurtosis : f.txtNormKurtosis2;
-    form::TextBox& test = field == 0 ? f.txtNormTest : f.txtNormTest2;
-    form::TextBox& pval = field == 0 ? f.txtNormpValue : f.txtNormpValue2;
+    form_kit::TextBox& skew = field == 0 ? f.txtNormSkewness : f.txtNormSkewness2;
+    form_kit::TextBox& kurt = field == 0 ? f.txtNormKurtosis : f.txtNormKurtosis2;
+    form_kit::TextBox& test = field == 0 ? f.txtNormTest : f.txtNormTest2;
+    form_kit::TextBox& pval = field == 0 ? f.txtNormpValue : f.txtNormpValue2;
     skew.text = patternText(S, "##0.##");
     kurt.text = patternText(K, "##0.##");
     test.text = patternText(std::fabs(JB), "##0.###");
@@ -59,8 +59,8 @@ float gaussianExceedance(float mean, float sd, double oneMinusE) {
     return static_cast<float>(roundToThousandths(v));
 }
 
-void CalculateStatistics(form::StatsForm& f, std::int16_t ff) {
-    form::AnalysisState& s = f.state;
+void CalculateStatistics(stats_form::StatsForm& f, std::int16_t ff) {
+    stats_form::AnalysisState& s = f.state;
     const float mean = static_cast<float>(leadingNumber(f.txtAvg[ff].text));
     const float sd = static_cast<float>(leadingNumber(f.txtStDev[ff].text));
     const float max = static_cast<float>(leadingNumber(f.txtMax[ff].text));

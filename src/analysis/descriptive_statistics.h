@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "stats_window/form/stats_form.h"
+#include "stats_form/stats_form.h"
 
 namespace tarvel::analysis {
 
@@ -13,11 +13,11 @@ double roundToThousandths(double v);
 
 // Count, maximum, minimum, average and standard deviation boxes of `field`
 // (0/1) from the least-squares call's state.
-void writeDescriptiveBoxes(form::StatsForm& f, int field);
+void writeDescriptiveBoxes(stats_form::StatsForm& f, int field);
 
 // Skewness, kurtosis, |JB| and its p-value; `sample` is the retained yield
 // values of the least-squares call.
-void writeNormalityTest(form::StatsForm& f, int field, const std::vector<double>& sample);
+void writeNormalityTest(stats_form::StatsForm& f, int field, const std::vector<double>& sample);
 
 // The Jarque-Bera p-value of the sample as the numerical library assigns it
 // (1 for fewer than 5 values).
@@ -29,6 +29,6 @@ double jarqueBeraPValue(const std::vector<double>& sample);
 float gaussianExceedance(float mean, float sd, double oneMinusE);
 
 // Writes the Gaussian exceedance values of field ff (0/1) from its boxes.
-void CalculateStatistics(form::StatsForm& f, std::int16_t ff);
+void CalculateStatistics(stats_form::StatsForm& f, std::int16_t ff);
 
 }  // namespace tarvel::analysis

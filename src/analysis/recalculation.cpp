@@ -3,22 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/action_guard.h"
 #include "analysis/analysis_events.h"
 #include "analysis/descriptive_statistics.h"
+#include "analysis/statistics_action.h"
 #include "common/number_text.h"
 #include "orderstats/order_statistic.h"
 #include "orderstats/yield_sample.h"
-#include "stats_window/form/field_access.h"
+#include "stats_form/field_access.h"
 
 namespace tarvel::analysis {
 
-using form::ActionFailure;
-using form::fieldLabel;
+using form_kit::ActionFailure;
+using stats_form::fieldLabel;
 
-long fieldSample(form::StatsForm& f, int field, double low, double high) {
-    form::AnalysisState& s = f.state;
-    form::openFieldShapefile(s.fieldShapefile, f.cmbSFOf(field).text, field);
+long fieldSample(stats_form::StatsForm& f, int field, double low, double high) {
+    stats_form::AnalysisState& s = f.state;
+    stats_form::openFieldShapefile(s.fieldShapefile, f.cmbSFOf(field).text, field);
     const double scale = leadingNumber(f.txtScaleYOf(field).text);
     const int yieldColumn = f.cmbSourceOf(field).listIndex;
     if (yieldColumn < 0) throw ActionFailure(fieldLabel(field) + ": choose the yield column first.");
@@ -32,7 +32,7 @@ long fieldSample(form::StatsForm& f, int field, double low, double high) {
 }
 
 namespace {
-void recalculate(form::StatsForm& f, int i) {
+void recalculate(stats_form::StatsForm& f, int i) {
     f.chkProb[i].value = 1;
     const double p = leadingNumber(f.txtGProb[i].text);
     if (p <= 0) {
@@ -60,12 +60,12 @@ void recalculate(form::StatsForm& f, int i) {
         return;
     }
     const int field = i - 2;
-    const form::AnalysisState& s = f.state;
+    const stats_form::AnalysisState& s = f.state;
     const long m = fieldSample(f, field, s.lowerThreshold, s.upperThreshold);
     f.txtProb[i].text = signPaddedText(orderstats::selectOrderStatistic(f.state.workValues, m, p));
 }
 
-void resetThresholdsAndRun(form::StatsForm& f) {
+void resetThresholdsAndRun(stats_form::StatsForm& f) {
     f.txtLthresh.text = "0";
     f.txtUThresh.text = "99999";
     const double p = leadingNumber(f.txtGProb[4].text);
@@ -89,11 +89,11 @@ void resetThresholdsAndRun(form::StatsForm& f) {
 }
 }  // namespace
 
-void cmdReCalc_Click(form::StatsForm& f, int i) {
+void cmdReCalc_Click(stats_form::StatsForm& f, int i) {
     if (i < 0 || i > 3) return;
-    runAction(f, [&] { recalculate(f, i); });
+    runStatisticsAction(f, [&] { recalculate(f, i); });
 }
 
-void cmdResetThresholds_Click(form::StatsForm& f) { runAction(f, [&] { resetThresholdsAndRun(f); }); }
+void cmdResetThresholds_Click(stats_form::StatsForm& f) { runStatisticsAction(f, [&] { resetThresholdsAndRun(f); }); }
 
 }  // namespace tarvel::analysis

@@ -4,12 +4,12 @@
 
 #include "analysis/robust_search.h"
 #include "common/number_text.h"
-#include "stats_window/form/field_access.h"
+#include "stats_form/field_access.h"
 
 namespace tarvel::analysis {
 
-using form::ActionFailure;
-using form::fieldLabel;
+using form_kit::ActionFailure;
+using stats_form::fieldLabel;
 
 namespace {
 
@@ -21,18 +21,18 @@ struct FieldColumns {
 
 }  // namespace
 
-void Regression(form::StatsForm& f, const std::string& Sname, double& aa, double& m, double& sres,
+void Regression(stats_form::StatsForm& f, const std::string& Sname, double& aa, double& m, double& sres,
                 std::int16_t itype, std::int16_t ik) {
     Regression(f, Sname, aa, m, sres, itype, ik, nullptr);
 }
 
-void Regression(form::StatsForm& f, const std::string& Sname, double& aa, double& m, double& sres,
+void Regression(stats_form::StatsForm& f, const std::string& Sname, double& aa, double& m, double& sres,
                 std::int16_t itype, std::int16_t ik, std::vector<double>* retainedYield) {
-    form::AnalysisState& s = f.state;
+    stats_form::AnalysisState& s = f.state;
     const int field = ik % 2;
 
     // Preparation
-    form::openFieldShapefile(s.fieldShapefile, Sname, field);
+    stats_form::openFieldShapefile(s.fieldShapefile, Sname, field);
     const long S = s.fieldShapefile.NumShapes();
 
     double xm = 0, ym = 0;
@@ -57,8 +57,8 @@ void Regression(form::StatsForm& f, const std::string& Sname, double& aa, double
         s.regressorColumn = s.sourceColumn;
         xScale = yScale;
     }
-    form::requireFinite(yScale, field, "the yield scale factor");
-    form::requireFinite(xScale, field, "the regressor scale factor");
+    stats_form::requireFinite(yScale, field, "the yield scale factor");
+    stats_form::requireFinite(xScale, field, "the regressor scale factor");
 
     // The columns this run reads, in one pass over the table the first time.
     std::vector<int> used{s.sourceColumn, s.regressorColumn};
@@ -67,9 +67,9 @@ void Regression(form::StatsForm& f, const std::string& Sname, double& aa, double
     s.fieldShapefile.PrefetchNumericCells(used);
 
     FieldColumns col;
-    col.y = &form::numericColumn(s.fieldShapefile, s.sourceColumn, field);
-    col.x = &form::numericColumn(s.fieldShapefile, s.regressorColumn, field);
-    if (f.chkLimits.checked()) col.range = &form::numericColumn(s.fieldShapefile, s.rangeColumn, field);
+    col.y = &stats_form::numericColumn(s.fieldShapefile, s.sourceColumn, field);
+    col.x = &stats_form::numericColumn(s.fieldShapefile, s.regressorColumn, field);
+    if (f.chkLimits.checked()) col.range = &stats_form::numericColumn(s.fieldShapefile, s.rangeColumn, field);
 
     if (itype == 2) {
         if (S <= 3) {
@@ -97,8 +97,8 @@ void Regression(form::StatsForm& f, const std::string& Sname, double& aa, double
         const double y = yScale * (*col.y)[i];
         const double x = xScale * (*col.x)[i];
         if (!passesRange(i)) continue;
-        form::requireSingleRange(y, field, i, "yield");
-        form::requireSingleRange(x, field, i, "regressor value");
+        stats_form::requireSingleRange(y, field, i, "yield");
+        stats_form::requireSingleRange(x, field, i, "regressor value");
         if (y > s.fieldMax) s.fieldMax = static_cast<float>(y);
         if (x > s.regressorMax) s.regressorMax = static_cast<float>(x);
         if (x < s.regressorMin) s.regressorMin = static_cast<float>(x);
@@ -155,6 +155,8 @@ void Regression(form::StatsForm& f, const std::string& Sname, double& aa, double
         throw ActionFailure(fieldLabel(field) +
                             ": the retained values are too close together to fit a line.");
     }
+    // Values within a single's range may spread wider than a single holds.
+    stats_form::requireSingleStatistic(std::sqrt(vy), field, "the standard deviation of the retained yields");
     s.fieldMean = static_cast<float>(ybar);
     s.fieldStdDev = static_cast<float>(std::sqrt(vy));
     const double cxy = (Sxy - ybar * xbar * N) / (N - 1);

@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "stats_window/form/stats_form.h"
+#include "stats_form/stats_form.h"
 
 namespace tarvel::analysis {
 
 // ik: the field's box index (0, 2 Field 1; 1, 3 Field 2); it picks the
 // field's scale boxes and names the field in messages.
-void Regression(form::StatsForm& f, const std::string& Sname, double& aa, double& m, double& sres,
+void Regression(stats_form::StatsForm& f, const std::string& Sname, double& aa, double& m, double& sres,
                 std::int16_t itype, std::int16_t ik);
 
 // The same, also handing back the retained yield values (for the normality
 // test, which takes the sample itself).
-void Regression(form::StatsForm& f, const std::string& Sname, double& aa, double& m, double& sres,
+void Regression(stats_form::StatsForm& f, const std::string& Sname, double& aa, double& m, double& sres,
                 std::int16_t itype, std::int16_t ik, std::vector<double>* retainedYield);
 
 }  // namespace tarvel::analysis

@@ -10,12 +10,12 @@
 #include "common/run_workers.h"
 #include "common/uniform_random.h"
 #include "orderstats/order_statistic.h"
-#include "stats_window/form/action_failure.h"
+#include "stats_form/field_access.h"
 
 namespace tarvel::analysis {
 
-using form::ActionFailure;
-using form::fieldLabel;
+using form_kit::ActionFailure;
+using stats_form::fieldLabel;
 
 namespace {
 constexpr int kMaxIterations = 100000;
@@ -48,9 +48,9 @@ int iterationCount(const std::string& text) {
     return v < 10 ? 10 : static_cast<int>(v);
 }
 
-void robustSearchAndWeights(form::StatsForm& f, const RobustSample& smp, double xm, double ym,
+void robustSearchAndWeights(stats_form::StatsForm& f, const RobustSample& smp, double xm, double ym,
                             double& aa, double& m, int field) {
-    form::AnalysisState& s = f.state;
+    stats_form::AnalysisState& s = f.state;
     const long S = static_cast<long>(smp.yCells->size());
     s.inlierWeights.assign(S + 1, 0);
     s.workValues.assign(S + 1, 0.0f);

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "stats_window/form/stats_form.h"
+#include "stats_form/stats_form.h"
 
 namespace tarvel::analysis {
 
@@ -29,7 +29,7 @@ int iterationCount(const std::string& text);
 // residuals about the chosen line in state.workValues). xm, ym: the incoming
 // line's centre point; aa, m: in the incoming line, out the chosen line.
 // field (0/1) names the field in messages.
-void robustSearchAndWeights(form::StatsForm& f, const RobustSample& sample, double xm, double ym,
+void robustSearchAndWeights(stats_form::StatsForm& f, const RobustSample& sample, double xm, double ym,
                             double& aa, double& m, int field);
 
 }  // namespace tarvel::analysis

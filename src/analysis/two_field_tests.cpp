@@ -6,15 +6,15 @@
 #include <specialfunctions.h>
 
 #include "common/number_text.h"
-#include "stats_window/form/action_failure.h"
+#include "form_kit/action_failure.h"
 
 namespace tarvel::analysis {
 
-using form::ActionFailure;
+using form_kit::ActionFailure;
 
 namespace {
 double twoSided(double P) { return 2 * std::min(P, 1 - P); }
-double boxValue(const form::TextBox& b) { return leadingNumber(b.text); }
+double boxValue(const form_kit::TextBox& b) { return leadingNumber(b.text); }
 }  // namespace
 
 WelchResult welchTest(double m1, double s1, double n1, double m2, double s2, double n2) {
@@ -30,8 +30,8 @@ WelchResult welchTest(double m1, double s1, double n1, double m2, double s2, dou
     return r;
 }
 
-void histogramTest(form::StatsForm& f) {
-    const form::AnalysisState& s = f.state;
+void histogramTest(stats_form::StatsForm& f) {
+    const stats_form::AnalysisState& s = f.state;
     const double N1 = s.pointCount1, N2 = s.pointCount2;
     double X = 0;
     for (int j = 1; j <= 30; ++j) {
@@ -47,7 +47,7 @@ void histogramTest(form::StatsForm& f) {
 }
 
 namespace {
-void writeWelch(const WelchResult& r, form::TextBox& test, form::TextBox& df, form::TextBox& p,
+void writeWelch(const WelchResult& r, form_kit::TextBox& test, form_kit::TextBox& df, form_kit::TextBox& p,
                 const char* what) {
     if (!std::isfinite(r.t) || !std::isfinite(r.df) || !std::isfinite(r.p)) {
         throw ActionFailure(std::string("The ") + what +
@@ -71,7 +71,7 @@ void requireComparable(double s1, double n1, double s2, double n2, const char* w
 }
 }  // namespace
 
-void meansTest(form::StatsForm& f) {
+void meansTest(stats_form::StatsForm& f) {
     const double m1 = boxValue(f.txtAvg[0]), m2 = boxValue(f.txtAvg[1]);
     const double s1 = boxValue(f.txtStDev[0]), s2 = boxValue(f.txtStDev[1]);
     const double n1 = boxValue(f.txtNum[0]), n2 = boxValue(f.txtNum[1]);
@@ -80,8 +80,8 @@ void meansTest(form::StatsForm& f) {
                "means");
 }
 
-void mediansTest(form::StatsForm& f) {
-    const form::AnalysisState& s = f.state;
+void mediansTest(stats_form::StatsForm& f) {
+    const stats_form::AnalysisState& s = f.state;
     const double m1 = boxValue(f.txtAvg[2]), m2 = boxValue(f.txtAvg[3]);
     requireComparable(s.robustStdDev1, s.robustCount1, s.robustStdDev2, s.robustCount2, "medians",
                       "spreads about the median");
@@ -89,7 +89,7 @@ void mediansTest(form::StatsForm& f) {
                f.txtMediansTest, f.txtMediansdF, f.txtMedianspValue, "medians");
 }
 
-void variancesTest(form::StatsForm& f) {
+void variancesTest(stats_form::StatsForm& f) {
     const double s1 = boxValue(f.txtStDev[0]), s2 = boxValue(f.txtStDev[1]);
     const double V1 = s1 * s1, V2 = s2 * s2;
     const double N1 = boxValue(f.txtNum[0]), N2 = boxValue(f.txtNum[1]);
@@ -111,16 +111,16 @@ void variancesTest(form::StatsForm& f) {
     f.txtVariancepValue.text = patternText(p, "##0.####");
 }
 
-void slopeBetweenFields(form::StatsForm& f, double b1, double b2) {
-    form::AnalysisState& s = f.state;
+void slopeBetweenFields(stats_form::StatsForm& f, double b1, double b2) {
+    stats_form::AnalysisState& s = f.state;
     // A sum at or below 0 (below only through rounding) gives 0.
     const float sum = s.slopeVariance1 + s.slopeVariance2;
     s.slopeT12 = !(sum > 0) ? 0.0f
                             : static_cast<float>(std::fabs(b1 - b2) / std::sqrt(static_cast<double>(sum)));
 }
 
-void writeSlopeStatistics(form::StatsForm& f) {
-    const form::AnalysisState& s = f.state;
+void writeSlopeStatistics(stats_form::StatsForm& f) {
+    const stats_form::AnalysisState& s = f.state;
     f.txtTs1.text = patternText(s.slopeT1, "0.###");
     f.txtdF1.text = signPaddedText(static_cast<double>(s.slopeDf1));
     f.txtTs2.text = patternText(s.slopeT2, "0.###");
@@ -129,8 +129,8 @@ void writeSlopeStatistics(form::StatsForm& f) {
     f.txtdF1_2.text = signPaddedText(static_cast<double>(s.slopeDf1) + s.slopeDf2);
 }
 
-void slopePValues(form::StatsForm& f) {
-    const form::AnalysisState& s = f.state;
+void slopePValues(stats_form::StatsForm& f) {
+    const stats_form::AnalysisState& s = f.state;
     auto p = [](std::int32_t df, float t) {
         if (df < 1) throw ActionFailure("A slope test has no degrees of freedom.");
         return patternText(twoSided(alglib::studenttdistribution(df, t)), "##0.####");

@@ -3,7 +3,7 @@
 // (chi-square), means and medians (Welch), variances (F) and the regression
 // slopes (t). Each reads the result boxes and the kept state and writes its
 // statistic, degrees of freedom and p-value boxes.
-#include "stats_window/form/stats_form.h"
+#include "stats_form/stats_form.h"
 
 namespace tarvel::analysis {
 
@@ -13,16 +13,16 @@ struct WelchResult {
 // Welch's test of two means with standard deviations and counts.
 WelchResult welchTest(double m1, double s1, double n1, double m2, double s2, double n2);
 
-void histogramTest(form::StatsForm& f);
-void meansTest(form::StatsForm& f);
-void mediansTest(form::StatsForm& f);
-void variancesTest(form::StatsForm& f);
+void histogramTest(stats_form::StatsForm& f);
+void meansTest(stats_form::StatsForm& f);
+void mediansTest(stats_form::StatsForm& f);
+void variancesTest(stats_form::StatsForm& f);
 
 // slopeT12 from the slopes and slope variances in force.
-void slopeBetweenFields(form::StatsForm& f, double b1, double b2);
+void slopeBetweenFields(stats_form::StatsForm& f, double b1, double b2);
 // The slope statistics and degrees of freedom boxes.
-void writeSlopeStatistics(form::StatsForm& f);
+void writeSlopeStatistics(stats_form::StatsForm& f);
 // The three slope p-values.
-void slopePValues(form::StatsForm& f);
+void slopePValues(stats_form::StatsForm& f);
 
 }  // namespace tarvel::analysis

@@ -1,7 +1,10 @@
 #include "app/compare_options.h"
 
+#include <cmath>
 #include <functional>
 #include <map>
+
+#include "common/number_text.h"
 
 namespace tarvel::app {
 
@@ -10,7 +13,8 @@ std::string usageText() {
 
 Compares two yield maps as the statistics window does: each option sets one
 control of the window, then "Calculate Statistics" is pressed and the results
-are printed. COL is a column name (any letter case) or a 0-based column index.
+are printed. COL is looked up as a column name first (in any letter case; the
+first of columns with the same name), and as a 0-based column index second.
 
   --yield COL, --yield2 COL           yield column (Field 2 defaults to --yield)
   --regressor COL, --regressor2 COL   tick "Perform Regression Analysis"; regressor column
@@ -26,9 +30,34 @@ are printed. COL is a column name (any letter case) or a 0-based column index.
   --output report|boxes|json          what is printed (default report)
   --help                              this text
 
+Options that the window would ignore (--limits without --constraint,
+--iterations without --robust, --scale-x without --regressor) or read as 10
+iterations (an --iterations text below 10) are run as the window runs them,
+with a warning on stderr.
+
 Exit status: 0 the run completed, 1 it ended with a message, 2 a bad command line.
 )";
 }
+
+namespace {
+
+// Options that do nothing, or not what they seem, as the window reads them.
+std::vector<std::string> warningsFor(const CompareOptions& o) {
+    std::vector<std::string> w;
+    if (o.limits[0] && !o.constraint[0])
+        w.push_back("--limits is ignored without --constraint: the limits belong to \"Confine to Range\"");
+    if (o.iterations && !o.robust)
+        w.push_back("--iterations is ignored without --robust: only the reweighted fit iterates");
+    if (o.iterations && o.robust && !(std::nearbyint(leadingNumber(*o.iterations)) >= 10))
+        w.push_back("--iterations \"" + *o.iterations + "\" is read as 10, the fewest iterations the robust fit makes");
+    if (!o.regressor[0]) {
+        if (o.scaleX[0]) w.push_back("--scale-x is ignored without --regressor");
+        if (o.scaleX[1]) w.push_back("--scale-x2 is ignored without --regressor");
+    }
+    return w;
+}
+
+}  // namespace
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     ParsedCommandLine r;
@@ -111,6 +140,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     }
     if (o.constraint[0]) o.constraint[1] = constraint2 ? constraint2 : o.constraint[0];
     if (o.robust && !o.regressor[0]) r.error = "--robust needs --regressor";
+    if (r.error.empty()) r.warnings = warningsFor(o);
     return r;
 }
 

@@ -27,6 +27,9 @@ struct CompareOptions {
 struct ParsedCommandLine {
     bool help = false;
     std::string error;  // non-empty: a bad command line
+    // Options given that the window would ignore or read otherwise than they
+    // look, each naming the option and what it needs; the run goes on.
+    std::vector<std::string> warnings;
     CompareOptions options;
 };
 

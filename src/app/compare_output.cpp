@@ -1,77 +1,22 @@
 #include "app/compare_output.h"
 
+#include "stats_form/result_boxes.h"
+
 #include <cstdio>
 #include <iomanip>
 
+#include "app/terminal_text.h"
+
 namespace tarvel::app {
 
-std::vector<std::pair<std::string, const form::TextBox*>> resultBoxes(const form::StatsForm& f) {
-    std::vector<std::pair<std::string, const form::TextBox*>> boxes;
-    auto array = [&](const char* name, const auto& arr) {
-        for (std::size_t i = 0; i < arr.size(); ++i)
-            boxes.emplace_back(std::string(name) + "(" + std::to_string(i) + ")", &arr[i]);
-    };
-    auto one = [&](const char* name, const form::TextBox& box) { boxes.emplace_back(name, &box); };
-    array("txtNum", f.txtNum);
-    array("txtMin", f.txtMin);
-    array("txtMax", f.txtMax);
-    array("txtAvg", f.txtAvg);
-    array("txtStDev", f.txtStDev);
-    array("txtProb", f.txtProb);
-    array("txt95", f.txt95);
-    array("txt05", f.txt05);
-    one("txtNormSkewness", f.txtNormSkewness);
-    one("txtNormKurtosis", f.txtNormKurtosis);
-    one("txtNormTest", f.txtNormTest);
-    one("txtNormpValue", f.txtNormpValue);
-    one("txtNormSkewness2", f.txtNormSkewness2);
-    one("txtNormKurtosis2", f.txtNormKurtosis2);
-    one("txtNormTest2", f.txtNormTest2);
-    one("txtNormpValue2", f.txtNormpValue2);
-    one("txtChiSqr", f.txtChiSqr);
-    one("txtdFChi", f.txtdFChi);
-    one("txtPChi", f.txtPChi);
-    one("txtMeansTest", f.txtMeansTest);
-    one("txtMeansdF", f.txtMeansdF);
-    one("txtMeanspValue", f.txtMeanspValue);
-    one("txtMediansTest", f.txtMediansTest);
-    one("txtMediansdF", f.txtMediansdF);
-    one("txtMedianspValue", f.txtMedianspValue);
-    one("txtVarianceTest", f.txtVarianceTest);
-    one("txtVariancedF1", f.txtVariancedF1);
-    one("txtVariancedF2", f.txtVariancedF2);
-    one("txtVariancepValue", f.txtVariancepValue);
-    one("txtTs1", f.txtTs1);
-    one("txtdF1", f.txtdF1);
-    one("txtPvalue1", f.txtPvalue1);
-    one("txtTs2", f.txtTs2);
-    one("txtdF2", f.txtdF2);
-    one("txtpValue2", f.txtpValue2);
-    one("txtTs1_2", f.txtTs1_2);
-    one("txtdF1_2", f.txtdF1_2);
-    one("txtpValue1_2", f.txtpValue1_2);
-    array("txtSlope", f.txtSlope);
-    array("txtInt", f.txtInt);
-    one("txtHistMin", f.txtHistMin);
-    one("txtHistMax", f.txtHistMax);
-    one("txtYH1", f.txtYH1);
-    one("txtYL1", f.txtYL1);
-    one("txtYH2", f.txtYH2);
-    one("txtYL2", f.txtYL2);
-    one("txtLineMin", f.txtLineMin);
-    one("txtLineMax", f.txtLineMax);
-    one("txtLthresh", f.txtLthresh);
-    one("txtUThresh", f.txtUThresh);
-    return boxes;
-}
-
 namespace {
-// Tabs and line breaks inside a text would break the line format.
+// Tabs and line breaks inside a text would break the line format; any other
+// control character is shown as an escape.
 std::string oneLine(const std::string& s) {
     std::string r = s;
     for (char& c : r)
         if (c == '\t' || c == '\n' || c == '\r') c = ' ';
-    return r;
+    return visibleText(r);
 }
 
 // Length of the valid UTF-8 sequence starting at s[i], 0 when invalid.
@@ -118,15 +63,15 @@ std::string jsonString(const std::string& s) {
 }
 }  // namespace
 
-void writeBoxes(std::ostream& out, const form::StatsForm& f, const std::optional<std::string>& message) {
-    for (const auto& [name, box] : resultBoxes(f)) out << name << '\t' << oneLine(box->text) << '\n';
+void writeBoxes(std::ostream& out, const stats_form::StatsForm& f, const std::optional<std::string>& message) {
+    for (const auto& [name, box] : stats_form::resultBoxes(f)) out << name << '\t' << oneLine(box->text) << '\n';
     if (message) out << "message\t" << oneLine(*message) << '\n';
 }
 
-void writeJson(std::ostream& out, const form::StatsForm& f, const std::optional<std::string>& message) {
+void writeJson(std::ostream& out, const stats_form::StatsForm& f, const std::optional<std::string>& message) {
     out << "{\"boxes\": {";
     bool first = true;
-    for (const auto& [name, box] : resultBoxes(f)) {
+    for (const auto& [name, box] : stats_form::resultBoxes(f)) {
         out << (first ? "" : ", ") << jsonString(name) << ": " << jsonString(box->text);
         first = false;
     }
@@ -157,10 +102,10 @@ private:
 };
 }  // namespace
 
-void writeReport(std::ostream& out, const form::StatsForm& f, const std::optional<std::string>& message) {
+void writeReport(std::ostream& out, const stats_form::StatsForm& f, const std::optional<std::string>& message) {
     Report r(out);
     out << "Tarvel Statistics\n";
-    out << "  Field 1: " << f.cmbSF.text << "\n  Field 2: " << f.cmbSF2.text << '\n';
+    out << "  Field 1: " << visibleText(f.cmbSF.text) << "\n  Field 2: " << visibleText(f.cmbSF2.text) << '\n';
     out << "  Lower Threshold " << f.txtLthresh.text << "   Upper Threshold " << f.txtUThresh.text << '\n';
 
     auto frame = [&](const char* tab, int a, int b, const char* centre, const char* spread,
@@ -188,7 +133,7 @@ void writeReport(std::ostream& out, const form::StatsForm& f, const std::optiona
     r.row("J-B Test Stat", f.txtNormTest.text, f.txtNormTest2.text);
     r.row("p-Value", f.txtNormpValue.text, f.txtNormpValue2.text);
 
-    auto test = [&](const char* caption, const form::TextBox& t, const std::string& df, const form::TextBox& p) {
+    auto test = [&](const char* caption, const form_kit::TextBox& t, const std::string& df, const form_kit::TextBox& p) {
         r.heading(caption);
         r.row("Test Statistic", t.text);
         r.row("Degrees of Freedom", df);
@@ -217,7 +162,7 @@ void writeReport(std::ostream& out, const form::StatsForm& f, const std::optiona
     r.heading("Histograms");
     r.row("Range", f.txtHistMin.text + " to " + f.txtHistMax.text);
 
-    if (message) out << "\nMessage: " << *message << '\n';
+    if (message) out << "\nMessage: " << visibleText(*message) << '\n';
 }
 
 }  // namespace tarvel::app

@@ -8,15 +8,12 @@
 #include <utility>
 #include <vector>
 
-#include "stats_window/form/stats_form.h"
+#include "stats_form/stats_form.h"
 
 namespace tarvel::app {
 
-// The result boxes by name ("txtNum(0)", ...) in the printed order.
-std::vector<std::pair<std::string, const form::TextBox*>> resultBoxes(const form::StatsForm& f);
-
-void writeBoxes(std::ostream& out, const form::StatsForm& f, const std::optional<std::string>& message);
-void writeJson(std::ostream& out, const form::StatsForm& f, const std::optional<std::string>& message);
-void writeReport(std::ostream& out, const form::StatsForm& f, const std::optional<std::string>& message);
+void writeBoxes(std::ostream& out, const stats_form::StatsForm& f, const std::optional<std::string>& message);
+void writeJson(std::ostream& out, const stats_form::StatsForm& f, const std::optional<std::string>& message);
+void writeReport(std::ostream& out, const stats_form::StatsForm& f, const std::optional<std::string>& message);
 
 }  // namespace tarvel::app

@@ -3,17 +3,19 @@
 #include <algorithm>
 #include <cctype>
 
+#include <QString>
+
 #include "analysis/analysis_events.h"
-#include "stats_window/form/form_events.h"
+#include "stats_form/form_events.h"
 
 namespace tarvel::app {
 
 namespace {
+// Column names are UTF-8 (OGR recodes them so); every letter matches
+// without regard to case, not only ASCII ones ("ertragö" is "ERTRAGÖ").
 bool sameNoCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
+    return QString::fromUtf8(a.data(), static_cast<qsizetype>(a.size()))
+               .compare(QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size())), Qt::CaseInsensitive) == 0;
 }
 
 // Splits an entry "i - NAME"; false for any other entry.
@@ -27,46 +29,74 @@ bool splitEntry(const std::string& entry, std::string& index, std::string& name)
     return true;
 }
 
-void choose(form::ComboBox& box, const std::string& col, const std::string& what, int field,
+// The list positions of the entries whose name is col.
+std::vector<int> entriesNamed(const form_kit::ComboBox& box, const std::string& col) {
+    std::vector<int> found;
+    std::string index, name;
+    for (std::size_t i = 0; i < box.items.size(); ++i)
+        if (splitEntry(box.items[i], index, name) && sameNoCase(name, col)) found.push_back(static_cast<int>(i));
+    return found;
+}
+
+void choose(form_kit::ComboBox& box, const std::string& col, const std::string& what, int field,
             CompareOutcome& out) {
+    const std::string label = "Field " + std::to_string(field + 1) + ": ";
     const int i = findColumnEntry(box, col);
-    if (i >= 0) box.SetListIndex(i);
-    else out.notes.push_back("Field " + std::to_string(field + 1) + ": no " + what + " column \"" +
-                             col + "\"");
+    if (i < 0) {
+        out.notes.push_back(label + "no " + what + " column \"" + col + "\"");
+        return;
+    }
+    box.SetListIndex(i);
+    const std::vector<int> named = entriesNamed(box, col);
+    if (named.size() > 1) {
+        std::string all;
+        for (std::size_t k = 0; k < named.size(); ++k)
+            all += (k == 0 ? "" : k + 1 == named.size() ? " and " : ", ") + box.items[static_cast<std::size_t>(named[k])];
+        out.notes.push_back(label + "the " + what + " column \"" + col + "\" names the columns " + all +
+                            "; the first, " + box.items[static_cast<std::size_t>(i)] + ", is used");
+    }
 }
 }  // namespace
 
-int findColumnEntry(const form::ComboBox& box, const std::string& col) {
+int findColumnEntry(const form_kit::ComboBox& box, const std::string& col) {
+    const std::vector<int> named = entriesNamed(box, col);
+    if (!named.empty()) return named.front();
     std::string index, name;
-    for (std::size_t i = 0; i < box.items.size(); ++i)
-        if (splitEntry(box.items[i], index, name) && sameNoCase(name, col)) return static_cast<int>(i);
     for (std::size_t i = 0; i < box.items.size(); ++i)
         if (splitEntry(box.items[i], index, name) && index == col) return static_cast<int>(i);
     return -1;
 }
 
-CompareOutcome runCompare(const CompareOptions& o, form::StatsForm& f, form::ScriptedDialogs& dialogs) {
+CompareOutcome runCompare(const CompareOptions& o, stats_form::StatsForm& f, form_kit::ScriptedDialogs& dialogs) {
     CompareOutcome out;
+    // The first file that cannot be used names the outcome, as its message
+    // box is the first the window shows; the run's message follows it.
+    std::optional<std::string> fileMessage;
+    bool chosen[2];
     for (int field = 0; field < 2; ++field) {
         std::string why;
-        if (!form::chooseShapefile(f, field, o.field[field], &why))
-            out.notes.push_back("Field " + std::to_string(field + 1) + ": " + o.field[field] + ": " + why);
+        chosen[field] = stats_form::chooseShapefile(f, field, o.field[field], &why);
+        if (!chosen[field] && !fileMessage) fileMessage = why;
     }
 
     if (o.regressor[0]) {
         f.chkPlotGraphs.value = 1;
-        form::chkPlotGraphs_Click(f);
+        stats_form::chkPlotGraphs_Click(f);
     }
     if (o.robust) f.chkRLS.value = 1;
     if (o.constraint[0]) {
         f.chkLimits.value = 1;
-        form::chkLimits_Click(f);
+        stats_form::chkLimits_Click(f);
     }
     for (int field = 0; field < 2; ++field) {
-        choose(f.cmbSourceOf(field), o.yield[field], "yield", field, out);
-        if (o.regressor[field]) choose(f.cmbRegressOf(field), *o.regressor[field], "regressor", field, out);
-        if (o.constraint[field])
-            choose(f.cmbRangeOf(field), *o.constraint[field], "constraint", field, out);
+        // A file that could not be used has no columns to look for: its
+        // message says why.
+        if (chosen[field]) {
+            choose(f.cmbSourceOf(field), o.yield[field], "yield", field, out);
+            if (o.regressor[field]) choose(f.cmbRegressOf(field), *o.regressor[field], "regressor", field, out);
+            if (o.constraint[field])
+                choose(f.cmbRangeOf(field), *o.constraint[field], "constraint", field, out);
+        }
         if (o.scaleY[field]) f.txtScaleYOf(field).text = *o.scaleY[field];
         if (o.scaleX[field]) f.txtScaleXOf(field).text = *o.scaleX[field];
     }
@@ -91,7 +121,7 @@ CompareOutcome runCompare(const CompareOptions& o, form::StatsForm& f, form::Scr
     }
     if (!dialogs.messages.empty()) {
         out.endedWithMessage = true;
-        out.lastMessage = dialogs.messages.back();
+        out.lastMessage = fileMessage ? *fileMessage : dialogs.messages.back();
     }
     return out;
 }

@@ -6,21 +6,24 @@
 #include <vector>
 
 #include "app/compare_options.h"
-#include "stats_window/form/dialogs.h"
-#include "stats_window/form/stats_form.h"
+#include "form_kit/dialogs.h"
+#include "stats_form/stats_form.h"
 
 namespace tarvel::app {
 
 struct CompareOutcome {
-    std::vector<std::string> notes;  // for stderr: names not found, files not read
+    std::vector<std::string> notes;  // for stderr: column names not found, or found more than once
     bool endedWithMessage = false;   // a message box was shown
+    // The message that names the outcome: that of the first file that could
+    // not be used, else the last message of the run.
     std::string lastMessage;
 };
 
-CompareOutcome runCompare(const CompareOptions& o, form::StatsForm& f, form::ScriptedDialogs& dialogs);
+CompareOutcome runCompare(const CompareOptions& o, stats_form::StatsForm& f, form_kit::ScriptedDialogs& dialogs);
 
-// The list position of the entry "i - NAME" matching col: NAME without regard
-// to case, or else i as a 0-based index; -1 when none matches.
-int findColumnEntry(const form::ComboBox& box, const std::string& col);
+// The list position of the entry "i - NAME" matching col: the first whose
+// NAME is col without regard to the case of any letter, or else the one whose
+// i is col as a 0-based index; -1 when none matches.
+int findColumnEntry(const form_kit::ComboBox& box, const std::string& col);
 
 }  // namespace tarvel::app

@@ -7,6 +7,7 @@
 #include "app/compare_options.h"
 #include "app/compare_output.h"
 #include "app/compare_run.h"
+#include "app/terminal_text.h"
 
 int main(int argc, char** argv) {
     using namespace tarvel;
@@ -21,8 +22,10 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    form::ScriptedDialogs dialogs;
-    form::StatsForm f(dialogs);
+    for (const auto& w : cl.warnings) std::cerr << "tarvel-compare: warning: " << app::visibleText(w) << '\n';
+
+    form_kit::ScriptedDialogs dialogs;
+    stats_form::StatsForm f(dialogs);
     app::CompareOutcome outcome;
     try {
         outcome = app::runCompare(cl.options, f, dialogs);
@@ -31,8 +34,9 @@ int main(int argc, char** argv) {
         outcome.endedWithMessage = true;
         outcome.lastMessage = dialogs.messages.back();
     }
-    for (const auto& note : outcome.notes) std::cerr << "tarvel-compare: " << note << '\n';
-    for (const auto& m : dialogs.messages) std::cerr << "tarvel-compare: message: " << m << '\n';
+    // Texts from the files may hold control characters: shown as escapes.
+    for (const auto& note : outcome.notes) std::cerr << "tarvel-compare: " << app::visibleText(note) << '\n';
+    for (const auto& m : dialogs.messages) std::cerr << "tarvel-compare: message: " << app::visibleText(m) << '\n';
 
     const std::optional<std::string> message =
         outcome.endedWithMessage ? std::optional<std::string>(outcome.lastMessage) : std::nullopt;

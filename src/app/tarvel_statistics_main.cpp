@@ -7,10 +7,10 @@
 #include <QStringList>
 #include <QStyleFactory>
 
-#include "stats_window/form/form_events.h"
-#include "stats_window/form/stats_form.h"
-#include "stats_window/window/qt_dialogs.h"
-#include "stats_window/window/stats_window.h"
+#include "gui/kit/qt_dialogs.h"
+#include "gui/stats_window/stats_window.h"
+#include "stats_form/form_events.h"
+#include "stats_form/stats_form.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ const char* const kUsage =
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);  // takes Qt's own options (-platform, ...) off the list
-    QApplication::setApplicationName(QString::fromUtf8(tarvel::form::kAppTitle));
+    QApplication::setApplicationName(QString::fromUtf8(tarvel::form_kit::kAppTitle));
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
 
     QStringList files = QApplication::arguments().mid(1);
@@ -35,20 +35,17 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    tarvel::window::QtDialogs dialogs;
-    tarvel::form::StatsForm form(dialogs);
-    tarvel::window::StatsWindow window(form);
+    tarvel::gui::kit::QtDialogs dialogs;
+    tarvel::stats_form::StatsForm form(dialogs);
+    tarvel::gui::stats_window::StatsWindow window(form);
     dialogs.setParentWidget(&window);
     dialogs.setBeforeDialog([&window] { window.showForm(); });
     window.placeAtStart();
     window.show();
 
-    for (int field = 0; field < files.size(); ++field) {
-        std::string why;
-        const std::string path = files[field].toStdString();
-        if (!tarvel::form::chooseShapefile(form, field, path, &why) && !why.empty())
-            std::fprintf(stderr, "tarvel-statistics: %s: %s\n", path.c_str(), why.c_str());
-    }
+    // A file that cannot be used is named in the message box.
+    for (int field = 0; field < files.size(); ++field)
+        tarvel::stats_form::chooseShapefile(form, field, files[field].toStdString());
     window.showForm();
     return QApplication::exec();
 }

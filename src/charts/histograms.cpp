@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "common/number_text.h"
-#include "stats_window/form/field_access.h"
+#include "stats_form/field_access.h"
 
 namespace tarvel::charts {
 
@@ -18,7 +18,7 @@ constexpr Rgb kMeanColor = rgb(0, 0, 0);
 constexpr Rgb kMedianColor = rgb(0, 0, 255);
 constexpr double kMarkerHalfWidth = 0.002;
 
-float textValue(const form::TextBox& box) { return static_cast<float>(leadingNumber(box.text)); }
+float textValue(const form_kit::TextBox& box) { return static_cast<float>(leadingNumber(box.text)); }
 
 // Bin 1..30 of y on the range low..high, whose width is taken in single
 // precision. The clamp is done on the double so that a huge r never reaches
@@ -44,9 +44,9 @@ double markerPosition(double value, float low, float high) {
 
 }  // namespace
 
-void Histograms(form::StatsForm& f, const std::string& Sname, std::int16_t k, double ScalefactorY) {
-    form::AnalysisState& st = f.state;
-    form::PictureBox& pic = f.picHist[k];
+void Histograms(stats_form::StatsForm& f, const std::string& Sname, std::int16_t k, double ScalefactorY) {
+    stats_form::AnalysisState& st = f.state;
+    form_kit::PictureBox& pic = f.picHist[k];
 
     pic.Cls();
     st.lowerThreshold = textValue(f.txtLthresh);
@@ -67,11 +67,11 @@ void Histograms(form::StatsForm& f, const std::string& Sname, std::int16_t k, do
 
     // 32-bit counts: a field of a million points overflows a 16-bit bin.
     std::array<std::int32_t, kBins + 1> counts{};
-    form::openFieldShapefile(st.fieldShapefile, Sname, k);
+    stats_form::openFieldShapefile(st.fieldShapefile, Sname, k);
     const long S = st.fieldShapefile.NumShapes();
-    const std::vector<double>& yield = form::numericColumn(st.fieldShapefile, st.sourceColumn, k);
+    const std::vector<double>& yield = stats_form::numericColumn(st.fieldShapefile, st.sourceColumn, k);
     const std::vector<double>* range =
-        f.chkLimits.checked() ? &form::numericColumn(st.fieldShapefile, st.rangeColumn, k) : nullptr;
+        f.chkLimits.checked() ? &stats_form::numericColumn(st.fieldShapefile, st.rangeColumn, k) : nullptr;
 
     const float width = high - low;  // the bin width is taken in single precision
     for (long i = 0; i < S; ++i) {

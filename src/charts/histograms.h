@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string>
 
-#include "stats_window/form/stats_form.h"
+#include "stats_form/stats_form.h"
 
 namespace tarvel::charts {
 
 // k = 0 Field 1 (picHist[0]), 1 Field 2. ScalefactorY: the field's Y scale.
-void Histograms(form::StatsForm& f, const std::string& Sname, std::int16_t k, double ScalefactorY);
+void Histograms(stats_form::StatsForm& f, const std::string& Sname, std::int16_t k, double ScalefactorY);
 
 }  // namespace tarvel::charts

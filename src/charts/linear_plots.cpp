@@ -5,7 +5,7 @@
 #include "common/number_text.h"
 #include "map_component/map_model.h"
 #include "map_component/shapefile.h"
-#include "stats_window/form/field_access.h"
+#include "stats_form/field_access.h"
 
 namespace tarvel::charts {
 
@@ -15,8 +15,8 @@ constexpr Rgb kPointColor = rgb(0, 0, 255);
 constexpr Rgb kLeastSquaresColor = rgb(255, 0, 0);
 constexpr Rgb kRobustColor = rgb(0, 255, 0);
 
-double value(const form::TextBox& box) { return leadingNumber(box.text); }
-float singleValue(const form::TextBox& box) { return static_cast<float>(value(box)); }
+double value(const form_kit::TextBox& box) { return leadingNumber(box.text); }
+float singleValue(const form_kit::TextBox& box) { return static_cast<float>(value(box)); }
 
 struct AxisRange {
     float low = 0, high = 0;
@@ -24,15 +24,15 @@ struct AxisRange {
 
 // The lower of the two boxes' values and the higher of the other two; the
 // second box of each pair is compared as a single.
-AxisRange boxRange(const form::TextBox& low1, const form::TextBox& low2, const form::TextBox& high1,
-                   const form::TextBox& high2) {
+AxisRange boxRange(const form_kit::TextBox& low1, const form_kit::TextBox& low2, const form_kit::TextBox& high1,
+                   const form_kit::TextBox& high2) {
     AxisRange r{singleValue(low1), singleValue(high1)};
     if (float v = singleValue(low2); v < r.low) r.low = v;
     if (float v = singleValue(high2); v > r.high) r.high = v;
     return r;
 }
 
-AxisRange regressorRange(const form::AnalysisState& st) {
+AxisRange regressorRange(const stats_form::AnalysisState& st) {
     AxisRange r{st.regressorMin1, st.regressorMax1};
     if (st.regressorMin2 < r.low) r.low = st.regressorMin2;
     if (st.regressorMax2 > r.high) r.high = st.regressorMax2;
@@ -43,7 +43,7 @@ AxisRange regressorRange(const form::AnalysisState& st) {
 // with the robust fit, empirical) 0.95 and 0.05 yields. A line of slope 0
 // reaches no such value, and a result beyond single range has no place on
 // the axis: the range of both fields' regressor values serves instead.
-AxisRange inverseRegressionRange(form::StatsForm& f, double C, double m, double CR, float MR) {
+AxisRange inverseRegressionRange(stats_form::StatsForm& f, double C, double m, double CR, float MR) {
     const bool robust = f.chkRLS.checked();
     if (m == 0 || (robust && MR == 0)) return regressorRange(f.state);
     double a = (value(f.txt95[0]) - C) / m;
@@ -83,12 +83,12 @@ void swap(double& x1, double& x2) {
     x2 = t;
 }
 
-void cmdYScale_Click(form::StatsForm& f) { stepMode(f.state.yScaleMode); }
-void cmdXScale_Click(form::StatsForm& f) { stepMode(f.state.xScaleMode); }
+void cmdYScale_Click(stats_form::StatsForm& f) { stepMode(f.state.yScaleMode); }
+void cmdXScale_Click(stats_form::StatsForm& f) { stepMode(f.state.xScaleMode); }
 
-void LinearPlots(form::StatsForm& f, const std::string& Sname, std::int16_t k, double ScalefactorY,
+void LinearPlots(stats_form::StatsForm& f, const std::string& Sname, std::int16_t k, double ScalefactorY,
                  double& ScaleFactorX, double C, double m, double CR, float MR) {
-    form::AnalysisState& st = f.state;
+    stats_form::AnalysisState& st = f.state;
     const bool robust = f.chkRLS.checked();
 
     if (!f.chkPlotGraphs.checked()) {
@@ -108,16 +108,16 @@ void LinearPlots(form::StatsForm& f, const std::string& Sname, std::int16_t k, d
     f.txtLineMax.text = signPaddedText(std::floor(static_cast<double>(xr.high) * 10 + 0.5) / 10);
     f.txtYL1.text = f.txtYL2.text = signPaddedText(std::floor(static_cast<double>(yr.low)));
     f.txtYH1.text = f.txtYH2.text = signPaddedText(std::floor(static_cast<double>(yr.high)));
-    for (form::TextBox* t : {&f.txtLineMin, &f.txtLineMax, &f.txtYL1, &f.txtYL2, &f.txtYH1, &f.txtYH2})
+    for (form_kit::TextBox* t : {&f.txtLineMin, &f.txtLineMax, &f.txtYL1, &f.txtYL2, &f.txtYH1, &f.txtYH2})
         t->visible = true;
 
     st.lowerThreshold = singleValue(f.txtLthresh);
     st.upperThreshold = singleValue(f.txtUThresh);
 
-    form::openFieldShapefile(st.fieldShapefile, Sname, k);
+    stats_form::openFieldShapefile(st.fieldShapefile, Sname, k);
     const long S = st.fieldShapefile.NumShapes();
 
-    form::PictureBox& pic = f.picLine[k];
+    form_kit::PictureBox& pic = f.picLine[k];
     double left = xr.low - std::abs(static_cast<double>(xr.low)) * 0.003;
     double right = xr.high * 1.003;
     double top = yr.high * 1.03;
@@ -127,11 +127,11 @@ void LinearPlots(form::StatsForm& f, const std::string& Sname, std::int16_t k, d
     pic.Cls();
     pic.Scale(left, top, right, bottom);
 
-    const std::vector<double>& yield = form::numericColumn(st.fieldShapefile, st.sourceColumn, k);
+    const std::vector<double>& yield = stats_form::numericColumn(st.fieldShapefile, st.sourceColumn, k);
     const std::vector<double>& regressor =
-        form::numericColumn(st.fieldShapefile, st.regressorColumn, k);
+        stats_form::numericColumn(st.fieldShapefile, st.regressorColumn, k);
     const std::vector<double>* range =
-        f.chkLimits.checked() ? &form::numericColumn(st.fieldShapefile, st.rangeColumn, k) : nullptr;
+        f.chkLimits.checked() ? &stats_form::numericColumn(st.fieldShapefile, st.rangeColumn, k) : nullptr;
     for (long i = 0; i < S; ++i) {
         const double y = ScalefactorY * yield[i];
         const double x = ScaleFactorX * regressor[i];
@@ -156,19 +156,23 @@ void LinearPlots(form::StatsForm& f, const std::string& Sname, std::int16_t k, d
         f.Picture3.visible = f.Picture4.visible = true;
     }
 
-    // The field map, graded from the minimum colour at the lower Gaussian
-    // 0.95 value of both fields to the maximum colour at the higher 0.05 value.
+    ColourFieldMap(f, Sname, k);
+}
+
+void ColourFieldMap(stats_form::StatsForm& f, const std::string& Sname, std::int16_t k) {
+    // Graded from the minimum colour at the lower Gaussian 0.95 value of both
+    // fields to the maximum colour at the higher 0.05 value.
     double lo = value(f.txt95[0]);
     if (double v = value(f.txt95[1]); v < lo) lo = v;
     double hi = value(f.txt05[0]);
     if (double v = value(f.txt05[1]); v > hi) hi = v;
 
     map::Shapefile layerFile;
-    form::openFieldShapefile(layerFile, Sname, k);
+    stats_form::openFieldShapefile(layerFile, Sname, k);
     const int handle = f.Fmap[k].AddLayer(layerFile, true);
     map::ColorScheme scheme;
     scheme.layerHandle = handle;
-    scheme.fieldIndex = st.sourceColumn;
+    scheme.fieldIndex = f.state.sourceColumn;
     scheme.AddBreak(map::ColorBreak{"test", f.cmdMinColor.backColor, f.cmdMaxColor.backColor, lo, hi});
     f.Fmap[k].ApplyLegendColors(scheme);
 }

@@ -1,4 +1,4 @@
-#include "uniform_random.h"
+#include "common/uniform_random.h"
 
 #include <cstdint>
 #include <mutex>

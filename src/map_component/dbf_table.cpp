@@ -99,14 +99,19 @@ std::vector<long> joined(std::vector<std::vector<long>>& lists) {
 
 }  // namespace
 
-std::optional<DbfLayout> readDbfLayout(const std::string& path) {
+std::optional<DbfLayout> readDbfLayout(const std::string& path, std::string* why) {
+    auto refuse = [why](std::string what) -> std::optional<DbfLayout> {
+        if (why) *why = std::move(what);
+        return std::nullopt;
+    };
     const std::int64_t size = vsiFileSize(path);
-    if (size < kHeaderSize) return std::nullopt;
+    if (size < 0) return refuse("cannot be read.");
+    if (size < kHeaderSize) return refuse("is too short to hold a table header.");
     VsiFile file(path);
     unsigned char header[kHeaderSize];
-    if (!file.readAt(0, header, sizeof header)) return std::nullopt;
+    if (!file.readAt(0, header, sizeof header)) return refuse("cannot be read.");
     // dBASE 7 tables have other descriptors.
-    if (header[0] == 0x04 || header[0] == 0x8C) return std::nullopt;
+    if (header[0] == 0x04 || header[0] == 0x8C) return refuse("is a dBASE 7 table, which is not read here.");
 
     DbfLayout layout;
     layout.path = path;
@@ -114,12 +119,12 @@ std::optional<DbfLayout> readDbfLayout(const std::string& path) {
                                        (static_cast<unsigned>(header[7] & 0x7F) << 24u));
     layout.headerLength = le16(header + 8);
     layout.recordLength = le16(header + 10);
-    if (layout.recordLength < 1 || layout.headerLength < kHeaderSize + 1) return std::nullopt;
+    if (layout.recordLength < 1 || layout.headerLength < kHeaderSize + 1) return refuse("has a damaged header.");
 
     const long slots = (layout.headerLength - kHeaderSize) / kDescriptorSize;
     std::vector<unsigned char> descriptors(static_cast<std::size_t>(slots * kDescriptorSize));
     if (!descriptors.empty() && !file.readAt(kHeaderSize, descriptors.data(), descriptors.size()))
-        return std::nullopt;
+        return refuse("has a damaged header.");
     int offset = 1;  // after the deletion flag
     for (long i = 0; i < slots; ++i) {
         const unsigned char* d = descriptors.data() + i * kDescriptorSize;
@@ -132,14 +137,19 @@ std::optional<DbfLayout> readDbfLayout(const std::string& path) {
         f.width = d[16];
         f.decimals = (f.type == 'N' || f.type == 'F') ? d[17] : 0;
         f.offset = offset;
-        if (f.width < 1) return std::nullopt;
+        if (f.width < 1) return refuse("has a damaged field description.");
         offset += f.width;
         layout.fields.push_back(std::move(f));
     }
-    if (offset > layout.recordLength) return std::nullopt;
+    if (offset > layout.recordLength) return refuse("has fields that do not fit its records.");
     const std::int64_t needed = static_cast<std::int64_t>(layout.headerLength) +
                                 static_cast<std::int64_t>(layout.records) * layout.recordLength;
-    if (size < needed) return std::nullopt;
+    if (size < needed) {
+        const std::int64_t whole =
+            size < layout.headerLength ? 0 : (size - layout.headerLength) / layout.recordLength;
+        return refuse("is shorter than its header declares: it holds " + std::to_string(whole) +
+                      " whole records of " + std::to_string(layout.records) + ".");
+    }
     return layout;
 }
 
@@ -154,7 +164,9 @@ struct ColumnReader {
     int cellEnd;
     std::vector<double> values;
     std::vector<std::vector<long>> noNumber;  // by part
-    std::vector<char> failed;                 // by part: a cell that is not a plain number
+    // By part: the text of the part's first cell without a number, when that
+    // cell is written but is not a number (empty for an empty cell).
+    std::vector<std::string> firstText;
 
     ColumnReader(const DbfField& f, CellRule r, long count, unsigned parts)
         : field(&f),
@@ -164,10 +176,14 @@ struct ColumnReader {
           cellEnd(f.offset + f.width),
           values(static_cast<std::size_t>(count), 0.0),
           noNumber(parts),
-          failed(parts, 0) {}
+          firstText(parts) {}
+
+    void markNoNumber(unsigned p, long i, std::string_view text) {
+        if (noNumber[p].empty()) firstText[p] = std::string(trimBlanks(text));
+        noNumber[p].push_back(i);
+    }
 
     void read(unsigned p, long i, const unsigned char* record) {
-        if (failed[p]) return;
         double v = 0;
         // The 16 bytes ending with the cell start inside the buffer (kFrontSlack).
         if (fastUsable && fast.parse(record + cellEnd - 16, v)) {
@@ -176,21 +192,18 @@ struct ColumnReader {
         }
         const std::string_view raw = cellText(record, *field);
         if (rule == CellRule::Text) {
+            // The text itself is read through OGR when a message needs it.
             if (parseTextNumber(raw, v))
                 values[static_cast<std::size_t>(i)] = v;
             else
-                noNumber[p].push_back(i);
+                markNoNumber(p, i, {});
             return;
         }
-        const std::string_view text = trimSpaces(raw);
-        if (text.empty() || text[0] == '*') {  // the table's null number
-            noNumber[p].push_back(i);
-            return;
+        switch (readNumericCell(raw, rule == CellRule::Integer, v)) {
+            case NumericCell::Number: values[static_cast<std::size_t>(i)] = v; break;
+            case NumericCell::Empty: markNoNumber(p, i, {}); break;
+            case NumericCell::NotANumber: markNoNumber(p, i, raw); break;
         }
-        if (rule == CellRule::Integer ? parseInteger(text, v) : parseDecimal(text, v))
-            values[static_cast<std::size_t>(i)] = v;
-        else
-            failed[p] = 1;
     }
 
     NumericColumn take() {
@@ -199,6 +212,11 @@ struct ColumnReader {
         const std::vector<long> missing = joined(noNumber);
         if (!missing.empty()) {
             column.firstNonNumeric = missing.front();
+            for (std::size_t p = 0; p < noNumber.size(); ++p) {
+                if (noNumber[p].empty()) continue;
+                column.firstNonNumericText = std::move(firstText[p]);
+                break;
+            }
             column.noNumber.assign(column.values.size(), false);
             for (long i : missing) column.noNumber[static_cast<std::size_t>(i)] = true;
         }
@@ -209,8 +227,7 @@ struct ColumnReader {
 }  // namespace
 
 bool readDbfColumns(const DbfLayout& layout, const std::vector<ColumnRequest>& requests, long count,
-                    std::vector<std::optional<NumericColumn>>& out, std::vector<long>& deleted,
-                    unsigned parts) {
+                    std::vector<NumericColumn>& out, std::vector<long>& deleted, unsigned parts) {
     if (count < 0) return false;
     for (const ColumnRequest& r : requests)
         if (r.field < 0 || r.field >= static_cast<int>(layout.fields.size())) return false;
@@ -224,7 +241,7 @@ bool readDbfColumns(const DbfLayout& layout, const std::vector<ColumnRequest>& r
     const bool ok = visitRecords(layout, count, parts, [&](unsigned p, long i, const unsigned char* record) {
         if (record[0] == '*') {  // a deleted record: no numbers
             deletedByPart[p].push_back(i);
-            for (ColumnReader& c : readers) c.noNumber[p].push_back(i);
+            for (ColumnReader& c : readers) c.markNoNumber(p, i, {});
             return true;
         }
         for (ColumnReader& c : readers) c.read(p, i, record);
@@ -232,19 +249,16 @@ bool readDbfColumns(const DbfLayout& layout, const std::vector<ColumnRequest>& r
     });
     if (!ok) return false;
     out.clear();
-    for (ColumnReader& c : readers) {
-        const bool failed = std::any_of(c.failed.begin(), c.failed.end(), [](char f) { return f != 0; });
-        out.push_back(failed ? std::nullopt : std::optional<NumericColumn>(c.take()));
-    }
+    for (ColumnReader& c : readers) out.push_back(c.take());
     deleted = joined(deletedByPart);
     return true;
 }
 
 bool readDbfNumbers(const DbfLayout& layout, int field, CellRule rule, long count,
                     NumericColumn& out, std::vector<long>& deleted) {
-    std::vector<std::optional<NumericColumn>> columns;
-    if (!readDbfColumns(layout, {{field, rule}}, count, columns, deleted) || !columns[0]) return false;
-    out = std::move(*columns[0]);
+    std::vector<NumericColumn> columns;
+    if (!readDbfColumns(layout, {{field, rule}}, count, columns, deleted)) return false;
+    out = std::move(columns[0]);
     return true;
 }
 

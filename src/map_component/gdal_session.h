@@ -20,6 +20,13 @@ public:
     std::string lastMessage() const;
 };
 
+// A GDAL error text as the user should read it: on one line, without
+// GDAL's advice about its own configuration options ("Set SHAPE_RESTORE_SHX
+// config option to YES ..." becomes "the .shx index is missing"), without
+// the full stop; empty when it only repeats that the file is not a known
+// format.
+std::string inUserWords(const std::string& gdalMessage);
+
 struct DatasetCloser {
     void operator()(GDALDatasetH ds) const { GDALClose(ds); }
 };

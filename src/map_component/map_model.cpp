@@ -29,10 +29,16 @@ Rgb graded(const ColorBreak& b, double v) {
 
 }  // namespace
 
+int MapModel::add(Layer l) {
+    l.handle = nextHandle_++;
+    layers_.push_back(std::move(l));
+    ++revision_;
+    return layers_.back().handle;
+}
+
 int MapModel::AddLayer(const Shapefile& shapefile, bool visible) {
     if (!shapefile.IsOpen()) return -1;
     Layer l;
-    l.handle = nextHandle_++;
     l.name = std::filesystem::path(shapefile.Path()).filename().string();
     l.visible = visible;
     l.shapefile = std::make_shared<const Shapefile>(shapefile);
@@ -43,9 +49,19 @@ int MapModel::AddLayer(const Shapefile& shapefile, bool visible) {
     const auto n = static_cast<std::size_t>(shapefile.NumShapes());
     l.shapeFillColors.assign(n, l.fillColor);
     l.shapeLineColors.assign(n, l.lineColor);
-    layers_.push_back(std::move(l));
-    ++revision_;
-    return layers_.back().handle;
+    return add(std::move(l));
+}
+
+int MapModel::AddLayer(const RgbImage& image, bool visible) {
+    const Extents& e = image.extents;
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) ||
+        !(e.xMax > e.xMin) || !(e.yMax > e.yMin))
+        return -1;
+    Layer l;
+    l.visible = visible;
+    l.image = std::make_shared<const RgbImage>(image);
+    return add(std::move(l));
 }
 
 void MapModel::RemoveAllLayers() {
@@ -98,6 +114,16 @@ Layer* MapModel::find(int handle) {
     return pos < 0 ? nullptr : &layers_[static_cast<std::size_t>(pos)];
 }
 
+Layer* MapModel::findShapeLayer(int handle) {
+    Layer* l = find(handle);
+    return l && l->shapefile ? l : nullptr;
+}
+
+const Shapefile* MapModel::GetObject(int handle) const {
+    const Layer* l = layer(handle);
+    return l ? l->shapefile.get() : nullptr;
+}
+
 std::string MapModel::LayerName(int handle) const {
     const Layer* l = layer(handle);
     return l ? l->name : std::string();
@@ -118,7 +144,7 @@ void MapModel::SetLayerVisible(int handle, bool visible) {
 }
 
 void MapModel::SetShapeLayerFillColor(int handle, Rgb c) {
-    if (Layer* l = find(handle)) {
+    if (Layer* l = findShapeLayer(handle)) {
         l->fillColor = c;
         if (l->pointLayer) l->pointColor = c;
         std::fill(l->shapeFillColors.begin(), l->shapeFillColors.end(), c);
@@ -127,7 +153,7 @@ void MapModel::SetShapeLayerFillColor(int handle, Rgb c) {
 }
 
 void MapModel::SetShapeLayerLineColor(int handle, Rgb c) {
-    if (Layer* l = find(handle)) {
+    if (Layer* l = findShapeLayer(handle)) {
         l->lineColor = c;
         std::fill(l->shapeLineColors.begin(), l->shapeLineColors.end(), c);
         ++revision_;
@@ -135,7 +161,7 @@ void MapModel::SetShapeLayerLineColor(int handle, Rgb c) {
 }
 
 void MapModel::SetShapeLayerPointColor(int handle, Rgb c) {
-    if (Layer* l = find(handle)) {
+    if (Layer* l = findShapeLayer(handle)) {
         l->pointColor = c;
         if (l->pointLayer) {
             l->fillColor = c;
@@ -147,12 +173,12 @@ void MapModel::SetShapeLayerPointColor(int handle, Rgb c) {
 
 std::optional<Rgb> MapModel::ShapeLayerFillColor(int handle) const {
     const Layer* l = layer(handle);
-    return l ? std::optional<Rgb>(l->fillColor) : std::nullopt;
+    return l && l->shapefile ? std::optional<Rgb>(l->fillColor) : std::nullopt;
 }
 
 std::optional<Rgb> MapModel::ShapeLayerLineColor(int handle) const {
     const Layer* l = layer(handle);
-    return l ? std::optional<Rgb>(l->lineColor) : std::nullopt;
+    return l && l->shapefile ? std::optional<Rgb>(l->lineColor) : std::nullopt;
 }
 
 void MapModel::SetShapeFillColor(int handle, long shape, Rgb c) {
@@ -170,7 +196,7 @@ void MapModel::SetShapeLineColor(int handle, long shape, Rgb c) {
 }
 
 bool MapModel::ApplyLegendColors(const ColorScheme& scheme) {
-    Layer* l = find(scheme.layerHandle);
+    Layer* l = findShapeLayer(scheme.layerHandle);
     if (!l || scheme.fieldIndex < 0 || scheme.fieldIndex >= l->shapefile->NumFields()) return false;
     const NumericColumn& cells = l->shapefile->NumericCells(scheme.fieldIndex);
     const std::size_t n = std::min(cells.values.size(), l->shapeFillColors.size());
@@ -185,6 +211,7 @@ bool MapModel::ApplyLegendColors(const ColorScheme& scheme) {
             }
         }
     }
+    l->appliedScheme = scheme;
     ++revision_;
     return true;
 }
@@ -194,7 +221,7 @@ Extents MapModel::FullExtents() const {
     Extents e;
     for (const Layer& l : layers_) {
         if (!l.visible) continue;
-        const Extents b = l.shapefile->Bounds();
+        const Extents b = l.shapefile ? l.shapefile->Bounds() : l.image->extents;
         if (!any) {
             e = b;
             any = true;
@@ -206,6 +233,12 @@ Extents MapModel::FullExtents() const {
         e.yMax = std::max(e.yMax, b.yMax);
     }
     return e;
+}
+
+std::optional<Extents> MapModel::LayerExtents(int handle) const {
+    const Layer* l = layer(handle);
+    if (!l) return std::nullopt;
+    return l->shapefile ? l->shapefile->Bounds() : l->image->extents;
 }
 
 }  // namespace tarvel::map

@@ -1,7 +1,8 @@
 #pragma once
 // The map's model without any widget: layers named by handle, drawn in order
-// (last on top), each with its colours and per-shape colours, and the colour
-// schemes that grade shapes by a column's values. The map widgets paint it.
+// (last on top). A layer holds a shapefile, with its colours, per-shape
+// colours and the colour scheme last applied, or an image placed on the map
+// (a coloured grid). The map widgets paint it.
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,11 +28,26 @@ struct ColorScheme {
     void AddBreak(const ColorBreak& b) { breaks.push_back(b); }
 };
 
+// An RGB image placed on the map: pixels row by row, the top row first,
+// spread evenly over `extents`. Pixels of the no-data colour are not drawn.
+struct RgbImage {
+    int width = 0, height = 0;
+    std::vector<Rgb> pixels;
+    Extents extents;
+    std::optional<Rgb> noDataColor;
+};
+
 struct Layer {
     int handle = -1;
     std::string name;
     bool visible = true;
+    // Exactly one of the two is set: what the layer shows.
     std::shared_ptr<const Shapefile> shapefile;
+    std::shared_ptr<const RgbImage> image;
+    // The scheme of the last successful ApplyLegendColors, for a legend.
+    std::optional<ColorScheme> appliedScheme;
+
+    // The rest is a shapefile layer's.
     // A point layer paints each point in its shape's fill colour, so there
     // the fill colour and the point colour are one: writing either sets both.
     bool pointLayer = false;
@@ -50,6 +66,9 @@ public:
     // with black lines, light pink (255, 192, 255) fills and blue points (a
     // point layer's fill colour is blue too).
     int AddLayer(const Shapefile& shapefile, bool visible);
+    // Adds an image as the new top layer, unnamed; -1 when the image's size
+    // does not match its pixels or its extents are empty.
+    int AddLayer(const RgbImage& image, bool visible);
     void RemoveAllLayers();
     bool RemoveLayer(int handle);
     int NumLayers() const;
@@ -61,6 +80,12 @@ public:
     const Layer* layer(int handle) const;   // nullptr when no such layer
     const std::vector<Layer>& layers() const { return layers_; }  // bottom first
 
+    // The layer's shapefile; nullptr for an image layer or no such layer.
+    const Shapefile* GetObject(int handle) const;
+
+    // Order, names, visibility, removal and extents treat every layer alike;
+    // the colour operations below act on shapefile layers only and do
+    // nothing (nullopt, false) for an image layer.
     std::string LayerName(int handle) const;
     void SetLayerName(int handle, const std::string& name);
     void SetLayerVisible(int handle, bool visible);
@@ -87,12 +112,16 @@ public:
 
     // Extents of all visible layers; empty map -> all zero.
     Extents FullExtents() const;
+    // A layer's extents (a shapefile's bounds, an image's extents).
+    std::optional<Extents> LayerExtents(int handle) const;
 
     // Bumped on every change, so a view knows when to repaint.
     unsigned revision() const { return revision_; }
 
 private:
     Layer* find(int handle);
+    Layer* findShapeLayer(int handle);
+    int add(Layer l);
     std::vector<Layer> layers_;
     int nextHandle_ = 0;
     unsigned revision_ = 0;

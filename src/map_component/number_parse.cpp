@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/number_text.h"
+
 namespace tarvel::map::detail {
 
 namespace {
@@ -109,7 +111,13 @@ bool parseDecimal(std::string_view text, double& value) {
     }
     double v = 0;
     const auto res = std::from_chars(p, end, v, std::chars_format::general);
-    if (res.ec != std::errc() || res.ptr != end || !std::isfinite(v)) return false;
+    if (res.ptr != end) return false;
+    // Out of range is either too large (no number here) or too small for a
+    // double, which is zero as strtod gives it; the leading-number parse
+    // tells the two apart.
+    if (res.ec == std::errc::result_out_of_range) v = leadingNumber(std::string_view(p, end - p));
+    else if (res.ec != std::errc()) return false;
+    if (!std::isfinite(v)) return false;
     value = v;
     return true;
 }
@@ -195,6 +203,13 @@ bool FixedCellParser::parse(const unsigned char* cell16, double& value) const {
 
 bool parseTextNumber(std::string_view text, double& value) {
     return parseDecimal(trimBlanks(text), value);
+}
+
+NumericCell readNumericCell(std::string_view text, bool integer, double& value) {
+    const std::string_view t = trimBlanks(text);
+    if (t.empty() || t.front() == '*') return NumericCell::Empty;
+    if ((integer && parseInteger(t, value)) || parseDecimal(t, value)) return NumericCell::Number;
+    return NumericCell::NotANumber;
 }
 
 }  // namespace tarvel::map::detail

@@ -49,4 +49,15 @@ private:
 // A text cell's number: the text, trimmed of blanks, read with parseDecimal.
 bool parseTextNumber(std::string_view text, double& value);
 
+// What a cell of a numeric (N or F) column holds.
+enum class NumericCell { Number, Empty, NotANumber };
+
+// Reads a numeric column's cell as the table holds it. Blank, or starting
+// with '*' (the table's null, written where a value overflows the column),
+// is Empty. Otherwise the text trimmed of blanks must be a decimal number in
+// full (parseDecimal; for an integer column parseInteger first, so "-0" is 0
+// as an integer): decimals beyond what the column declares are read as
+// written. Anything else is NotANumber.
+NumericCell readNumericCell(std::string_view text, bool integer, double& value);
+
 }  // namespace tarvel::map::detail

@@ -2,7 +2,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <string_view>
+#include <utility>
 
+#include <cpl_conv.h>
+#include <cpl_error.h>
 #include <ogr_api.h>
 
 #include "map_component/gdal_session.h"
@@ -23,12 +28,54 @@ FieldType fieldTypeOf(OGRFieldType t) {
     }
 }
 
-// Calls visit(shapeIndex, feature) for every feature of the first layer,
-// reading only `column` (none when -1) and the geometry when asked for.
+// OGR reads a numeric cell's text into a number itself and keeps only the
+// number; when the text does not read as a number in full it warns "Value
+// 'TEXT' of field LAYER.FIELD parsed incompletely to ...". While this guard
+// lives, the text of the last such warning on this thread is kept, so the
+// cell can be judged by its text as the table holds it.
+class IncompleteNumberText {
+public:
+    IncompleteNumberText() {
+        if (const char* was = CPLGetThreadLocalConfigOption(kWarn, nullptr)) warnWas_ = was;
+        CPLSetThreadLocalConfigOption(kWarn, "YES");
+        CPLPushErrorHandlerEx(&IncompleteNumberText::handle, this);
+    }
+    ~IncompleteNumberText() {
+        CPLPopErrorHandler();
+        CPLSetThreadLocalConfigOption(kWarn, warnWas_ ? warnWas_->c_str() : nullptr);
+    }
+    IncompleteNumberText(const IncompleteNumberText&) = delete;
+    IncompleteNumberText& operator=(const IncompleteNumberText&) = delete;
+
+    // The text of a warning since the last call, if there was one.
+    std::optional<std::string> take() { return std::exchange(text_, std::nullopt); }
+
+private:
+    static void CPL_STDCALL handle(CPLErr, CPLErrorNum, const char* message) {
+        auto* self = static_cast<IncompleteNumberText*>(CPLGetErrorHandlerUserData());
+        const std::string_view m = message ? message : "";
+        constexpr std::string_view kStart = "Value '", kEnd = "' of field ";
+        const std::size_t end = m.rfind(kEnd);
+        if (m.rfind(kStart, 0) == 0 && end != std::string_view::npos && end >= kStart.size() &&
+            m.find(" parsed incompletely", end) != std::string_view::npos)
+            self->text_ = std::string(m.substr(kStart.size(), end - kStart.size()));
+    }
+
+    static constexpr const char* kWarn = "OGR_SETFIELD_NUMERIC_WARNING";
+    std::optional<std::string> warnWas_;
+    std::optional<std::string> text_;
+};
+
+// Calls visit(shapeIndex, feature, text) for every feature of the first
+// layer, reading only `column` (none when -1) and the geometry when asked
+// for. With numberTexts, text is the text of the feature's numeric cell when
+// OGR read it in part (see IncompleteNumberText), else nullopt.
 template <class Visit>
 bool forEachFeature(const std::string& path, const Layout& layout, int column, bool geometry,
-                    Visit&& visit) {
+                    bool numberTexts, Visit&& visit) {
     GdalQuiet quiet;
+    std::optional<IncompleteNumberText> incomplete;
+    if (numberTexts) incomplete.emplace();
     Dataset ds = openVector(path);
     if (!ds || GDALDatasetGetLayerCount(ds.get()) < 1) return false;
     OGRLayerH layer = GDALDatasetGetLayer(ds.get(), 0);
@@ -46,7 +93,8 @@ bool forEachFeature(const std::string& path, const Layout& layout, int column, b
     while (OGRFeatureH f = OGR_L_GetNextFeature(layer)) {
         const long index = layout.indexByFid ? static_cast<long>(OGR_F_GetFID(f)) : sequence;
         ++sequence;
-        if (index >= 0 && index < layout.numShapes) visit(index, f);
+        std::optional<std::string> text = incomplete ? incomplete->take() : std::nullopt;
+        if (index >= 0 && index < layout.numShapes) visit(index, f, text);
         OGR_F_Destroy(f);
     }
     return true;
@@ -116,7 +164,7 @@ int ogrReadLayout(const std::string& path, Layout& layout, std::string& reason) 
     GdalQuiet quiet;
     Dataset ds = openVector(path);
     if (!ds) {
-        reason = quiet.lastMessage();
+        reason = inUserWords(quiet.lastMessage());
         return Shapefile::NotVectorData;
     }
     if (GDALDatasetGetLayerCount(ds.get()) < 1) return Shapefile::NoLayer;
@@ -146,14 +194,27 @@ bool ogrReadNumbers(const std::string& path, const Layout& layout, int column, N
     NumericColumn result;
     result.values.assign(static_cast<std::size_t>(layout.numShapes), 0.0);
     std::vector<bool> isNumber(result.values.size(), false);
+    // The text of a numeric cell that is not a number, by shape.
+    std::vector<std::pair<long, std::string>> notNumbers;
     const bool numeric = type == FieldType::Integer || type == FieldType::Double;
     const bool ok = (!numeric && type != FieldType::String) ||
-                    forEachFeature(path, layout, column, false, [&](long i, OGRFeatureH f) {
+                    forEachFeature(path, layout, column, false, numeric,
+                                   [&](long i, OGRFeatureH f, const std::optional<std::string>& text) {
                         if (!OGR_F_IsFieldSetAndNotNull(f, column)) return;
                         double v = 0;
                         if (numeric) {
-                            v = OGR_F_GetFieldAsDouble(f, column);
-                            if (!std::isfinite(v)) return;
+                            // A text OGR read in part is judged as the table holds it;
+                            // one it read in full has given its number.
+                            NumericCell cell = NumericCell::Number;
+                            if (text) {
+                                cell = readNumericCell(*text, type == FieldType::Integer, v);
+                            } else {
+                                v = OGR_F_GetFieldAsDouble(f, column);
+                                if (!std::isfinite(v)) cell = NumericCell::NotANumber;
+                            }
+                            if (cell == NumericCell::NotANumber)
+                                notNumbers.emplace_back(i, text ? *text : OGR_F_GetFieldAsString(f, column));
+                            if (cell != NumericCell::Number) return;
                         } else if (!parseTextNumber(OGR_F_GetFieldAsString(f, column), v)) {
                             return;
                         }
@@ -169,13 +230,16 @@ bool ogrReadNumbers(const std::string& path, const Layout& layout, int column, N
         }
         result.noNumber[i] = true;
     }
+    for (const auto& [shape, text] : notNumbers) {
+        if (shape == result.firstNonNumeric) result.firstNonNumericText = std::string(trimBlanks(text));
+    }
     out = std::move(result);
     return true;
 }
 
 bool ogrReadTexts(const std::string& path, const Layout& layout, int column, TextColumn& out) {
     std::vector<std::string> cells(static_cast<std::size_t>(layout.numShapes));
-    const bool ok = forEachFeature(path, layout, column, false, [&](long i, OGRFeatureH f) {
+    const bool ok = forEachFeature(path, layout, column, false, false, [&](long i, OGRFeatureH f, auto&&) {
         if (OGR_F_IsFieldSetAndNotNull(f, column))
             cells[static_cast<std::size_t>(i)] = OGR_F_GetFieldAsString(f, column);
     });
@@ -204,7 +268,7 @@ bool ogrReadShapes(const std::string& path, const Layout& layout, ShapeSet& out)
         set.shapes.assign(n, Shape{});
         set.extents.assign(n, Extents{});
     }
-    const bool ok = forEachFeature(path, layout, -1, true, [&](long i, OGRFeatureH f) {
+    const bool ok = forEachFeature(path, layout, -1, true, false, [&](long i, OGRFeatureH f, auto&&) {
         const auto k = static_cast<std::size_t>(i);
         Shape s = toShape(OGR_F_GetGeometryRef(f));
         if (s.kind == ShapeKind::Null) return;

@@ -8,6 +8,7 @@
 #include "map_component/ogr_reader.h"
 #include "map_component/shapefile_cache.h"
 #include "map_component/shapefile_data.h"
+#include "map_component/shapefile_files.h"
 #include "map_component/shp_points.h"
 #include "map_component/vsi_file.h"
 
@@ -44,6 +45,16 @@ bool hasShapefileHeader(const std::string& path) {
 
 bool isNumericType(FieldType t) { return t == FieldType::Integer || t == FieldType::Double; }
 
+// OGR names a field as its table does, but without trailing blanks and
+// recoded to UTF-8 from the table's code page: a name with bytes beyond
+// ASCII is matched by its place alone.
+bool sameFieldName(std::string_view table, const std::string& ogr) {
+    while (!table.empty() && table.back() == ' ') table.remove_suffix(1);
+    const bool ascii =
+        std::all_of(table.begin(), table.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return !ascii || table == ogr;
+}
+
 // For a shapefile: find its files and check whether its table can be read
 // straight, field by field, with the meaning OGR gives each field.
 void prepareStraightReading(ShapefileData& d) {
@@ -52,10 +63,25 @@ void prepareStraightReading(ShapefileData& d) {
     d.shxPath = companion(d.path, ".shx", ".SHX");
     const std::string dbfPath = companion(d.path, ".dbf", ".DBF");
     d.hasDbfFile = !dbfPath.empty();
-    if (!d.hasDbfFile) return;
-    d.dbf = detail::readDbfLayout(dbfPath);
+    auto tableName = [&] {
+        const std::filesystem::path table =
+            d.hasDbfFile ? std::filesystem::path(dbfPath) : std::filesystem::path(d.path).replace_extension(".dbf");
+        return table.filename().string();
+    };
+    if (!d.hasDbfFile) {
+        d.tableProblem = "its attribute table \"" + tableName() + "\" is missing.";
+        return;
+    }
+    std::string why;
+    d.dbf = detail::readDbfLayout(dbfPath, &why);
+    if (!d.dbf) d.tableProblem = "its attribute table \"" + tableName() + "\" " + why;
     if (d.dbf) d.tableRecords = d.dbf->records;
     const auto& fields = d.layout.fields;
+    if (d.dbf && d.dbf->fields.size() != fields.size()) {
+        d.tableProblem = "its attribute table \"" + tableName() + "\" has a damaged header: it describes " +
+                         std::to_string(d.dbf->fields.size()) + " fields where " + std::to_string(fields.size()) +
+                         " are found.";
+    }
     if (d.dbf && (d.dbf->records != d.layout.numShapes || d.dbf->fields.size() != fields.size()))
         d.dbf.reset();
     if (!d.dbf) return;
@@ -63,7 +89,7 @@ void prepareStraightReading(ShapefileData& d) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const detail::DbfField& f = d.dbf->fields[i];
         const bool numeric = f.type == 'N' || f.type == 'F';
-        d.dbfFieldUsable[i] = f.name == fields[i].name && f.width == fields[i].width &&
+        d.dbfFieldUsable[i] = sameFieldName(f.name, fields[i].name) && f.width == fields[i].width &&
                               ((numeric && isNumericType(fields[i].type)) ||
                                (f.type == 'C' && fields[i].type == FieldType::String));
     }
@@ -196,12 +222,9 @@ bool Shapefile::Open(const std::string& path) {
         return false;
     };
     if (!isVirtualPath(path)) {
-        std::error_code ec;
-        const auto status = std::filesystem::status(path, ec);
-        if (path.empty() || !std::filesystem::exists(status))
-            return fail(FileNotFound, "the file was not found.");
-        if (std::filesystem::is_directory(status))
-            return fail(NotAFile, "it is a folder, not a shapefile.");
+        if (path.empty()) return fail(FileNotFound, "the file was not found.");
+        // Nothing opens a pipe, a device or a file that cannot be read.
+        if (auto problem = detail::checkShapefileFiles(path)) return fail(problem->code, problem->reason);
         if (lowerExtension(path) == ".shp" && companion(path, ".shx", ".SHX").empty() && hasShapefileHeader(path))
             return fail(NotVectorData, "its index file (.shx) is missing.");
     }
@@ -290,15 +313,14 @@ void Shapefile::PrefetchNumericCells(const std::vector<int>& columns) const {
         requests.push_back({c, ruleFor(type)});
     }
     if (straight.size() > 1) {
-        std::vector<std::optional<NumericColumn>> read;
+        std::vector<NumericColumn> read;
         std::vector<long> deleted;
         if (detail::readDbfColumns(*d.dbf, requests, d.layout.numShapes, read, deleted)) {
             keepDeleted(d, deleted);
             for (std::size_t i = 0; i < straight.size(); ++i) {
-                if (!read[i]) continue;
                 auto& slot = d.columns[static_cast<std::size_t>(straight[i])];
                 std::call_once(slot.numbersOnce, [&] {
-                    slot.numbers = std::move(*read[i]);
+                    slot.numbers = std::move(read[i]);
                     slot.numbersRead = true;
                 });
             }
@@ -392,6 +414,11 @@ bool Shapefile::SelectShapes(const Extents& rect, std::vector<long>& indices) co
     return !indices.empty();
 }
 
+const std::string& Shapefile::TableProblem() const {
+    static const std::string none;
+    return data_ ? data_->tableProblem : none;
+}
+
 int Shapefile::LastErrorCode() const { return lastError_; }
 
 std::string Shapefile::ErrorMsg(int code) const {
@@ -399,9 +426,10 @@ std::string Shapefile::ErrorMsg(int code) const {
     switch (code) {
         case NoError: return "No error.";
         case FileNotFound: return "The file was not found.";
-        case NotAFile: return "The path is a folder, not a shapefile.";
+        case NotAFile: return "The path, or a file of the shapefile, is not a regular file.";
         case NotVectorData: return "The file is not a shapefile or other vector data set.";
         case NoLayer: return "The file holds no layer of shapes.";
+        case Unreadable: return "The file cannot be read.";
         default: return "Unknown error.";
     }
 }

@@ -9,17 +9,9 @@
 #include <variant>
 #include <vector>
 
+#include "map_component/geometry.h"
+
 namespace tarvel::map {
-
-struct Extents {
-    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
-    friend bool operator==(const Extents&, const Extents&) = default;
-};
-
-struct Point {
-    double x = 0, y = 0;
-    friend bool operator==(const Point&, const Point&) = default;
-};
 
 enum class ShapeKind { Null, Point, MultiPoint, Polyline, Polygon };
 
@@ -45,6 +37,10 @@ struct Field {
 struct NumericColumn {
     std::vector<double> values;
     long firstNonNumeric = -1;  // first such shape, -1 when every cell is a number
+    // The text of that cell when a numeric column holds there something that
+    // is not a number; empty for an empty cell (and for a text column, whose
+    // cell CellText gives).
+    std::string firstNonNumericText;
     // noNumber[i] is true where shape i's cell holds no number; left empty
     // when every cell is a number.
     std::vector<bool> noNumber;
@@ -64,9 +60,10 @@ public:
     enum ErrorCode : int {
         NoError = 0,
         FileNotFound = 1,    // nothing at the path
-        NotAFile = 2,        // the path is a folder
+        NotAFile = 2,        // the path, or a companion file, is a folder, pipe, device or socket
         NotVectorData = 3,   // neither a shapefile nor another vector data set
         NoLayer = 4,         // a data set without a layer of shapes
+        Unreadable = 5,      // the file, or its index or table, cannot be read
     };
 
     Shapefile();
@@ -116,6 +113,12 @@ public:
 
     // Indices of the shapes whose extents meet the rectangle.
     bool SelectShapes(const Extents& rect, std::vector<long>& indices) const;
+
+    // Why the attribute table of a shapefile cannot be read in full: it is
+    // missing, damaged, or shorter than its header declares (the file opens,
+    // and OGR reads what it can). Empty when the table is whole, and for a
+    // data set that keeps its attributes in itself.
+    const std::string& TableProblem() const;
 
     int LastErrorCode() const;
     // The text for an error code; for the last error it names the file and

@@ -59,6 +59,9 @@ struct ShapefileData {
     std::vector<bool> dbfFieldUsable;
     std::string shpPath, shxPath;
     bool hasDbfFile = false;
+    // Why a shapefile's table cannot be read in full (missing, damaged,
+    // shorter than its header declares); empty when it can.
+    std::string tableProblem;
 
     struct ColumnSlot {
         std::once_flag numbersOnce;

@@ -4,27 +4,35 @@
 
 #include "common/number_text.h"
 #include "orderstats/order_statistic.h"
-#include "stats_window/form/field_access.h"
+#include "stats_form/field_access.h"
 
 namespace tarvel::orderstats {
 
-using form::ActionFailure;
-using form::fieldLabel;
+using form_kit::ActionFailure;
+using stats_form::fieldLabel;
 
-void Median(form::StatsForm& f, const std::string& Sname, double&, double&, double&, std::int16_t,
+namespace {
+[[noreturn]] void failSquaresBeyondSingle(int field) {
+    throw ActionFailure(fieldLabel(field) +
+                        ": the yield values are too large for the statistics: their squared deviations from "
+                        "the median exceed the range a single can hold (about 3.4E+38).");
+}
+}  // namespace
+
+void Median(stats_form::StatsForm& f, const std::string& Sname, double&, double&, double&, std::int16_t,
             std::int16_t ik) {
-    form::AnalysisState& s = f.state;
+    stats_form::AnalysisState& s = f.state;
     const int field = ik - 2;
-    form::openFieldShapefile(s.fieldShapefile, Sname, field);
+    stats_form::openFieldShapefile(s.fieldShapefile, Sname, field);
     const long S = s.fieldShapefile.NumShapes();
     s.fieldMin = 9999999.0f;
     s.fieldMax = -999999.0f;
 
     const double med = leadingNumber(f.txtAvg[ik].text);
     const double scale = leadingNumber(f.txtScaleYOf(field).text);
-    const auto& y = form::numericColumn(s.fieldShapefile, s.sourceColumn, field);
+    const auto& y = stats_form::numericColumn(s.fieldShapefile, s.sourceColumn, field);
     const std::vector<double>* range =
-        f.chkLimits.checked() ? &form::numericColumn(s.fieldShapefile, s.rangeColumn, field) : nullptr;
+        f.chkLimits.checked() ? &stats_form::numericColumn(s.fieldShapefile, s.rangeColumn, field) : nullptr;
     if (S <= 3) {
         throw ActionFailure(fieldLabel(field) +
                             ": the spread about the median needs at least 4 shapes; the shapefile holds " +
@@ -38,6 +46,9 @@ void Median(form::StatsForm& f, const std::string& Sname, double&, double&, doub
         s.workValues[i + 1] = static_cast<float>(d * d);
     }
     const float M = selectOrderStatistic(s.workValues, S, 0.5);
+    // Squares beyond a single's range are infinite: when the median of them
+    // is, the spread below would be a false 0.
+    if (!std::isfinite(M)) failSquaresBeyondSingle(field);
     const double s0 = std::sqrt(static_cast<double>(M)) * 1.4826 * (1 + 5.0 / (S - 3));
     if (!(s0 > 0)) {
         throw ActionFailure(fieldLabel(field) +
@@ -59,6 +70,7 @@ void Median(form::StatsForm& f, const std::string& Sname, double&, double&, doub
             Q += r2;
         }
     }
+    if (!std::isfinite(Q)) failSquaresBeyondSingle(field);
     if (c - 2 < 1) {
         for (long i = 0; i < S; ++i) s.inlierWeights[i] = 1;
     } else {
@@ -82,7 +94,7 @@ void Median(form::StatsForm& f, const std::string& Sname, double&, double&, doub
             const double cv = (*range)[i];
             if (!(lowLimit <= cv && cv <= highLimit)) continue;
         }
-        form::requireSingleRange(v, field, i, "yield");
+        stats_form::requireSingleRange(v, field, i, "yield");
         if (v > s.fieldMax) s.fieldMax = static_cast<float>(v);
         if (v < s.fieldMin) s.fieldMin = static_cast<float>(v);
         if (!(lowThr <= v && v <= highThr)) continue;
@@ -99,6 +111,7 @@ void Median(form::StatsForm& f, const std::string& Sname, double&, double&, doub
     const double mean = Swy / W;
     const double variance = (Swyy - mean * mean * W) / (W - 1);
     const double sd = std::sqrt(std::max(variance, 0.0));
+    stats_form::requireSingleStatistic(sd, field, "the standard deviation of the points kept about the median");
     s.fieldCount = static_cast<float>(W);
     s.fieldSum = static_cast<float>(Swy);
     s.fieldSumSq = static_cast<float>(Swyy);

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <string>
 
-#include "stats_window/form/stats_form.h"
+#include "stats_form/stats_form.h"
 
 namespace tarvel::orderstats {
 
 // ik: 2 for Field 1, 3 for Field 2. aa, m, sres and itype take no part.
-void Median(form::StatsForm& f, const std::string& Sname, double& aa, double& m, double& sres,
+void Median(stats_form::StatsForm& f, const std::string& Sname, double& aa, double& m, double& sres,
             std::int16_t itype, std::int16_t ik);
 
 }  // namespace tarvel::orderstats

@@ -5,14 +5,14 @@
 #include "common/number_text.h"
 #include "orderstats/order_statistic.h"
 #include "orderstats/yield_sample.h"
-#include "stats_window/form/field_access.h"
+#include "stats_form/field_access.h"
 
 namespace tarvel::orderstats {
 
-void NonParametric(form::StatsForm& f, const std::string& Sname, std::int16_t ik) {
-    form::AnalysisState& s = f.state;
+void NonParametric(stats_form::StatsForm& f, const std::string& Sname, std::int16_t ik) {
+    stats_form::AnalysisState& s = f.state;
     const int field = ik - 2;
-    form::openFieldShapefile(s.fieldShapefile, Sname, field);
+    stats_form::openFieldShapefile(s.fieldShapefile, Sname, field);
     const double scale = leadingNumber(f.txtScaleYOf(field).text);
 
     const long n = collectYieldSample(f, field, scale, s.sourceColumn,

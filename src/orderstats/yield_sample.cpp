@@ -1,16 +1,16 @@
 #include "orderstats/yield_sample.h"
 
-#include "stats_window/form/field_access.h"
+#include "stats_form/field_access.h"
 
 namespace tarvel::orderstats {
 
-long collectYieldSample(form::StatsForm& f, int field, double scale, int yieldColumn, int rangeColumn,
+long collectYieldSample(stats_form::StatsForm& f, int field, double scale, int yieldColumn, int rangeColumn,
                         double low, double high) {
-    form::AnalysisState& s = f.state;
+    stats_form::AnalysisState& s = f.state;
     const long S = s.fieldShapefile.NumShapes();
-    const auto& y = form::numericColumn(s.fieldShapefile, yieldColumn, field);
+    const auto& y = stats_form::numericColumn(s.fieldShapefile, yieldColumn, field);
     const std::vector<double>* range =
-        rangeColumn >= 0 ? &form::numericColumn(s.fieldShapefile, rangeColumn, field) : nullptr;
+        rangeColumn >= 0 ? &stats_form::numericColumn(s.fieldShapefile, rangeColumn, field) : nullptr;
     s.workValues.assign(S + 1, 0.0f);
     const double lowLimit = s.lowerLimit, highLimit = s.upperLimit;
     long m = 0;
@@ -21,7 +21,7 @@ long collectYieldSample(form::StatsForm& f, int field, double scale, int yieldCo
             if (!(lowLimit <= c && c <= highLimit)) continue;
         }
         if (!(low <= v && v <= high)) continue;
-        form::requireSingleRange(v, field, i, "yield");
+        stats_form::requireSingleRange(v, field, i, "yield");
         // + 0.0f turns a negative zero into zero, so equal values are equal bits.
         s.workValues[++m] = static_cast<float>(v) + 0.0f;
     }

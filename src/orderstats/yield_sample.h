@@ -1,6 +1,6 @@
 #pragma once
 // A field's sample of scaled yields for the order statistics.
-#include "stats_window/form/stats_form.h"
+#include "stats_form/stats_form.h"
 
 namespace tarvel::orderstats {
 
@@ -8,7 +8,7 @@ namespace tarvel::orderstats {
 // state.fieldShapefile that lie within the constraint range (only when
 // rangeColumn >= 0) and within [low, high], all bounds inclusive, stored as
 // singles at positions 1..m of state.workValues; returns m.
-long collectYieldSample(form::StatsForm& f, int field, double scale, int yieldColumn, int rangeColumn,
+long collectYieldSample(stats_form::StatsForm& f, int field, double scale, int yieldColumn, int rangeColumn,
                         double low, double high);
 
 }  // namespace tarvel::orderstats

@@ -130,6 +130,7 @@ RgbImage GridFile::ToImage(const GridColorScheme& scheme, const map::Extents& wi
     if (static_cast<double>(width) * height > 64.0 * 1024 * 1024) return image;
     image.width = width;
     image.height = height;
+    image.extents = window;
     image.pixels.assign(static_cast<std::size_t>(width) * height, scheme.noDataColor);
     // The window in cell units (a north-up grid), and the part of it the grid covers.
     const double cellW = geo_[1], cellH = -geo_[5];

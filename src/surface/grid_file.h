@@ -58,9 +58,9 @@ public:
     const std::string& CoordinateSystemWkt() const { return wkt_; }
 
     // The grid coloured by the scheme: the map area `window` drawn into
-    // width x height pixels, read at that resolution (nearest cell); pixels
-    // outside the grid and cells without a value get the scheme's no-data
-    // colour. An empty image when the grid is not open, the size is not
+    // width x height pixels, read at that resolution (nearest cell), the
+    // image's extents that window; pixels outside the grid and cells without
+    // a value get the scheme's no-data colour. An empty image when the grid is not open, the size is not
     // positive or the cells cannot be read.
     RgbImage ToImage(const GridColorScheme& scheme, const map::Extents& window, int width, int height) const;
     // The whole grid at most maxWidth x maxHeight pixels, its shape kept.

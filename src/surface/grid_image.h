@@ -3,18 +3,24 @@
 #include <vector>
 
 #include "common/color.h"
+#include "map_component/map_model.h"
 #include "surface/color_ramps.h"
 #include "surface/grid.h"
 
 namespace tarvel::surface {
 
-struct RgbImage {
-    int width = 0, height = 0;
-    std::vector<Rgb> pixels;  // row-major, top row first
-    Rgb at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-};
+// The map component's image of a layer: pixels row-major, top row first,
+// and the map rectangle they cover.
+using RgbImage = map::RgbImage;
 
-// One pixel per cell of an in-memory grid.
+inline Rgb pixelAt(const RgbImage& image, int x, int y) {
+    return image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
+                        static_cast<std::size_t>(x)];
+}
+
+// One pixel per cell of an in-memory grid, covering the grid's rectangle;
+// cells without a value in the scheme's no-data colour (drawn, not left
+// transparent).
 RgbImage imageOfGrid(const Grid& grid, const GridColorScheme& scheme);
 
 }  // namespace tarvel::surface

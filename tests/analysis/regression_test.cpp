@@ -6,9 +6,9 @@
 #include <random>
 
 #include "analysis/robust_search.h"
+#include "form_kit/action_failure.h"
 #include "open_band.h"
 #include "run_fixture.h"
-#include "stats_window/form/action_failure.h"
 
 namespace tarvel::analysis {
 namespace {
@@ -108,7 +108,7 @@ TEST_F(RegressionTest, UndefinedFitsEndWithAMessageNamingTheField) {
         try {
             Regression(f, path, aa, m, sres, 1, 0);
             ADD_FAILURE() << c.name << ": no failure";
-        } catch (const form::ActionFailure& e) {
+        } catch (const form_kit::ActionFailure& e) {
             EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos)
                 << c.name << ": " << e.what();
         }
@@ -123,7 +123,7 @@ TEST_F(RegressionTest, ValuesBeyondASingleEndWithAMessage) {
     try {
         Regression(f, path, aa, m, sres, 1, 0);
         FAIL() << "no failure";
-    } catch (const form::ActionFailure& e) {
+    } catch (const form_kit::ActionFailure& e) {
         EXPECT_EQ(std::string(e.what()),
                   "Field 1: the yield of shape 4 (5E+38) lies beyond the range the statistics can hold "
                   "(about 3.4E+38).");
@@ -141,7 +141,7 @@ TEST(RobustSearch, IterationCountIsAtLeastTen) {
     for (const char* t : {"5", "0", "abc", "", "-3"}) EXPECT_EQ(iterationCount(t), 10) << t;
     EXPECT_EQ(iterationCount("20"), 20);
     EXPECT_EQ(iterationCount("12.5"), 12);  // halves to even
-    EXPECT_THROW(iterationCount("1e9"), form::ActionFailure);
+    EXPECT_THROW(iterationCount("1e9"), form_kit::ActionFailure);
 }
 
 TEST_F(RegressionTest, RobustFitIgnoresPlantedOutliers) {
@@ -170,7 +170,7 @@ TEST_F(RegressionTest, RobustFitIgnoresPlantedOutliers) {
 TEST_F(RegressionTest, RobustFitWithFewShapesEndsWithAMessage) {
     field({1, 2, 3}, {1, 2, 4});
     Regression(f, path, aa, m, sres, 1, 0);
-    EXPECT_THROW(Regression(f, path, aa, m, sres, 2, 2), form::ActionFailure);
+    EXPECT_THROW(Regression(f, path, aa, m, sres, 2, 2), form_kit::ActionFailure);
 }
 
 TEST_F(RegressionTest, RobustSearchUsesEveryShapeButFitsOnlyRetainedInliers) {

@@ -3,15 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "shapefile_fixture.h"
-#include "stats_window/form/form_events.h"
-#include "stats_window/form/stats_form.h"
+#include "stats_form/form_events.h"
+#include "stats_form/stats_form.h"
 
 namespace tarvel::analysis {
 
 class RunFixture : public ::testing::Test {
 protected:
-    form::ScriptedDialogs dialogs;
-    form::StatsForm f{dialogs};
+    form_kit::ScriptedDialogs dialogs;
+    stats_form::StatsForm f{dialogs};
     test::TempShapefiles files;
 
     // Writes and chooses a field; columns YIELD (0), ELEV (1), SPEED (2) and,
@@ -27,7 +27,7 @@ protected:
             for (std::size_t i = 0; i < yield.size(); ++i) t.texts.push_back({i == 1 ? "wet" : "ok"});
         }
         const std::string path = files.write(field == 0 ? "one" : "two", t);
-        EXPECT_TRUE(form::chooseShapefile(f, field, path));
+        EXPECT_TRUE(stats_form::chooseShapefile(f, field, path));
         return path;
     }
 
@@ -37,13 +37,13 @@ protected:
     }
     void tickRegression(int column) {
         f.chkPlotGraphs.value = 1;
-        form::chkPlotGraphs_Click(f);
+        stats_form::chkPlotGraphs_Click(f);
         f.cmbRegress.SetListIndex(column);
         f.cmbRegress2.SetListIndex(column);
     }
     void tickConstraint(int column, const char* low, const char* high) {
         f.chkLimits.value = 1;
-        form::chkLimits_Click(f);
+        stats_form::chkLimits_Click(f);
         f.cmbRange.SetListIndex(column);
         f.cmbRange2.SetListIndex(column);
         f.txtLowerLimit.text = low;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <random>
 
@@ -44,7 +45,7 @@ protected:
         for (const auto* arr : {&f.txtNum, &f.txtMin, &f.txtMax, &f.txtAvg, &f.txtProb, &f.txt95, &f.txt05})
             for (const auto& b : *arr) t.push_back(b.text);
         for (const auto& b : f.txtStDev) t.push_back(b.text);
-        for (const form::TextBox* b :
+        for (const form_kit::TextBox* b :
              {&f.txtNormSkewness, &f.txtNormKurtosis, &f.txtNormTest, &f.txtNormpValue, &f.txtChiSqr,
               &f.txtPChi, &f.txtMeansTest, &f.txtMeansdF, &f.txtMeanspValue, &f.txtMediansTest,
               &f.txtMedianspValue, &f.txtVarianceTest, &f.txtVariancepValue, &f.txtTs1, &f.txtdF1,
@@ -189,6 +190,73 @@ TEST_F(Run, FieldsThatCannotBeUsedEndWithAMessage) {
     EXPECT_NE(lastMessage().find("cannot be opened"), std::string::npos);
 }
 
+// Writes texts right-aligned into column 0 of a table the fixture wrote
+// (24-byte real columns), one per record: the writer cannot write numbers
+// this large into the column itself.
+void writeFirstColumn(const std::string& shp, const std::vector<std::string>& texts) {
+    const std::string dbf = shp.substr(0, shp.size() - 4) + ".dbf";
+    std::fstream f(dbf, std::ios::in | std::ios::out | std::ios::binary);
+    unsigned char h[12];
+    f.read(reinterpret_cast<char*>(h), sizeof h);
+    const long headerLength = h[8] | (h[9] << 8), recordLength = h[10] | (h[11] << 8);
+    for (std::size_t r = 0; r < texts.size(); ++r) {
+        f.seekp(headerLength + static_cast<long>(r) * recordLength + 1);
+        const std::string cell = std::string(24 - texts[r].size(), ' ') + texts[r];
+        f.write(cell.data(), static_cast<std::streamsize>(cell.size()));
+    }
+}
+
+// Values a single holds whose spread does not fit one: the run ends with a
+// message that quotes the value, or says that the values are too large,
+// never with a blank number or a false statement about the data.
+TEST_F(Run, ValuesAtTheEdgeOfASingleEndWithAMessageThatSaysSo) {
+    std::vector<std::string> alternating, large;
+    for (int i = 0; i < 14; ++i) {
+        alternating.push_back(i % 2 ? "-3.40E+38" : "3.40E+38");
+        large.push_back("1." + std::to_string(i % 7) + "E+30");
+    }
+    const struct {
+        const char* what;
+        std::vector<std::string> yield;
+        const char* low;
+        const char* high;
+        std::string message;  // in full, or its start when it ends with the value
+        bool valueFollows;
+    } cases[] = {
+        {"alternating +-3.40E+38", alternating, "-1E+39", "1E+39",
+         "Field 1: the standard deviation of the retained yields (", true},
+        {"1e30 to 1.6e30", large, "0", "1E+31",
+         "Field 1: the yield values are too large for the statistics: their squared deviations from the "
+         "median exceed the range a single can hold (about 3.4E+38).",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.messages.clear();
+        const std::vector<double> fill(c.yield.size(), 1), elev = {300, 301, 302, 303, 304, 305, 306,
+                                                                   307, 308, 309, 310, 311, 312, 313};
+        for (int field = 0; field < 2; ++field) {
+            writeFirstColumn(chooseField(field, fill, elev), c.yield);
+            ASSERT_TRUE(stats_form::chooseShapefile(f, field, f.cmbSFOf(field).text));
+        }
+        pickYield(0);
+        f.txtLthresh.text = c.low;
+        f.txtUThresh.text = c.high;
+        cmdExecute_Click(f);
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        const std::string& m = dialogs.messages[0];
+        if (!c.valueFollows) {
+            EXPECT_EQ(m, c.message);
+            continue;
+        }
+        ASSERT_EQ(m.rfind(c.message, 0), 0u) << m;
+        // The quoted value is there, and beyond a single.
+        const double quoted = std::stod(m.substr(c.message.size()));
+        EXPECT_GT(quoted, 3.4028235e38) << m;
+        EXPECT_NE(m.find(") lies beyond the range the statistics can hold (about 3.4E+38)."), std::string::npos) << m;
+    }
+}
+
 TEST_F(Run, TooFewPointsInFieldTwoNamesFieldTwo) {
     chooseBoth();
     const Field b = makeField(3, 10, 172, -1.8);
@@ -214,30 +282,30 @@ namespace {
 TEST_F(Run, OddSettingsNeverCrashOrShowNonNumbers) {
     struct Setting {
         const char* what;
-        std::function<void(form::StatsForm&)> apply;
+        std::function<void(stats_form::StatsForm&)> apply;
     };
     const std::vector<Setting> settings = {
-        {"huge scale", [](form::StatsForm& f) { f.txtScaleY.text = "1e300"; }},
-        {"overflowing scale", [](form::StatsForm& f) { f.txtScaleY2.text = "1e999"; }},
-        {"zero scale", [](form::StatsForm& f) { f.txtScaleY.text = "0"; }},
-        {"negative scale", [](form::StatsForm& f) { f.txtScaleY.text = "-1"; }},
-        {"tiny scale", [](form::StatsForm& f) { f.txtScaleY.text = "1e-9"; }},
-        {"regressor scale 0", [](form::StatsForm& f) { f.txtScaleX.text = "0"; }},
-        {"crossed thresholds", [](form::StatsForm& f) { f.txtLthresh.text = "300"; f.txtUThresh.text = "100"; }},
-        {"one-value band", [](form::StatsForm& f) { f.txtLthresh.text = "0"; f.txtUThresh.text = "0"; }},
-        {"crossed limits", [](form::StatsForm& f) { f.txtLowerLimit.text = "7"; f.txtUpperLimit.text = "2"; }},
-        {"iterations text", [](form::StatsForm& f) { f.txtIter.text = "abc"; }},
-        {"iterations huge", [](form::StatsForm& f) { f.txtIter.text = "1e12"; }},
-        {"probability text", [](form::StatsForm& f) { for (auto& b : f.txtGProb) b.text = "x"; }},
-        {"probability tiny", [](form::StatsForm& f) { for (auto& b : f.txtGProb) b.text = "1e-300"; }},
-        {"probability near 1", [](form::StatsForm& f) { for (auto& b : f.txtGProb) b.text = "0.9999999999"; }},
+        {"huge scale", [](stats_form::StatsForm& f) { f.txtScaleY.text = "1e300"; }},
+        {"overflowing scale", [](stats_form::StatsForm& f) { f.txtScaleY2.text = "1e999"; }},
+        {"zero scale", [](stats_form::StatsForm& f) { f.txtScaleY.text = "0"; }},
+        {"negative scale", [](stats_form::StatsForm& f) { f.txtScaleY.text = "-1"; }},
+        {"tiny scale", [](stats_form::StatsForm& f) { f.txtScaleY.text = "1e-9"; }},
+        {"regressor scale 0", [](stats_form::StatsForm& f) { f.txtScaleX.text = "0"; }},
+        {"crossed thresholds", [](stats_form::StatsForm& f) { f.txtLthresh.text = "300"; f.txtUThresh.text = "100"; }},
+        {"one-value band", [](stats_form::StatsForm& f) { f.txtLthresh.text = "0"; f.txtUThresh.text = "0"; }},
+        {"crossed limits", [](stats_form::StatsForm& f) { f.txtLowerLimit.text = "7"; f.txtUpperLimit.text = "2"; }},
+        {"iterations text", [](stats_form::StatsForm& f) { f.txtIter.text = "abc"; }},
+        {"iterations huge", [](stats_form::StatsForm& f) { f.txtIter.text = "1e12"; }},
+        {"probability text", [](stats_form::StatsForm& f) { for (auto& b : f.txtGProb) b.text = "x"; }},
+        {"probability tiny", [](stats_form::StatsForm& f) { for (auto& b : f.txtGProb) b.text = "1e-300"; }},
+        {"probability near 1", [](stats_form::StatsForm& f) { for (auto& b : f.txtGProb) b.text = "0.9999999999"; }},
     };
     const Field a = makeField(7, 300, 185, -3), b = makeField(8, 300, 172, -1.8);
     for (const auto& s : settings) {
-        form::ScriptedDialogs d;
-        form::StatsForm g(d);
-        ASSERT_TRUE(form::chooseShapefile(g, 0, chooseField(0, a.yield, a.elev, a.speed)));
-        ASSERT_TRUE(form::chooseShapefile(g, 1, chooseField(1, b.yield, b.elev, b.speed)));
+        form_kit::ScriptedDialogs d;
+        stats_form::StatsForm g(d);
+        ASSERT_TRUE(stats_form::chooseShapefile(g, 0, chooseField(0, a.yield, a.elev, a.speed)));
+        ASSERT_TRUE(stats_form::chooseShapefile(g, 1, chooseField(1, b.yield, b.elev, b.speed)));
         g.cmbSource.SetListIndex(0);
         g.cmbSource2.SetListIndex(0);
         g.chkPlotGraphs.value = g.chkRLS.value = g.chkLimits.value = 1;
@@ -254,7 +322,7 @@ TEST_F(Run, OddSettingsNeverCrashOrShowNonNumbers) {
                 EXPECT_EQ(box.text.find("inf"), std::string::npos) << s.what;
             }
         }
-        for (const form::TextBox* box : {&g.txtMeansTest, &g.txtMeanspValue, &g.txtVarianceTest, &g.txtTs1,
+        for (const form_kit::TextBox* box : {&g.txtMeansTest, &g.txtMeanspValue, &g.txtVarianceTest, &g.txtTs1,
                                          &g.txtTs1_2, &g.txtChiSqr, &g.txtNormTest, &g.txtHistMin, &g.txtYH1})
             EXPECT_EQ(box->text.find("nan"), std::string::npos) << s.what;
         for (const auto& m : d.messages) {

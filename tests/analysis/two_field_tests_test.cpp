@@ -4,15 +4,15 @@
 
 #include "analysis/descriptive_statistics.h"
 #include "common/number_text.h"
-#include "stats_window/form/action_failure.h"
+#include "form_kit/action_failure.h"
 
 namespace tarvel::analysis {
 namespace {
 
 class TwoFieldTests : public ::testing::Test {
 protected:
-    form::ScriptedDialogs dialogs;
-    form::StatsForm f{dialogs};
+    form_kit::ScriptedDialogs dialogs;
+    stats_form::StatsForm f{dialogs};
 
     void fields(const char* m1, const char* s1, const char* n1, const char* m2, const char* s2,
                 const char* n2) {
@@ -55,7 +55,7 @@ TEST_F(TwoFieldTests, MediansUseTheSpreadsAboutTheMedian) {
     EXPECT_EQ(f.txtMediansTest.text, "5.898");
     EXPECT_EQ(f.txtMediansdF.text, "208.5");
     f.state.robustStdDev1 = f.state.robustStdDev2 = 0;
-    EXPECT_THROW(mediansTest(f), form::ActionFailure);
+    EXPECT_THROW(mediansTest(f), form_kit::ActionFailure);
 }
 
 TEST_F(TwoFieldTests, VariancesWorkedExample) {
@@ -69,7 +69,7 @@ TEST_F(TwoFieldTests, VariancesWorkedExample) {
     EXPECT_EQ(f.txtVarianceTest.text, "1.");
     EXPECT_EQ(f.txtVariancepValue.text, "1.");
     fields("5", "0", "50", "6", "3", "70");
-    EXPECT_THROW(variancesTest(f), form::ActionFailure);
+    EXPECT_THROW(variancesTest(f), form_kit::ActionFailure);
 }
 
 TEST_F(TwoFieldTests, HistogramTestCountsOnlyBinsFilledInBothFields) {
@@ -129,8 +129,8 @@ TEST(Descriptive, RoundsHalvesUpward) {
 }
 
 TEST(Descriptive, NormalityOfTheWorkedExample) {
-    form::ScriptedDialogs d;
-    form::StatsForm f(d);
+    form_kit::ScriptedDialogs d;
+    stats_form::StatsForm f(d);
     f.state.fieldCount = 4;
     f.state.fieldSkewness = 0.21f;
     f.state.fieldKurtosis = -1.9179f;
@@ -143,8 +143,8 @@ TEST(Descriptive, NormalityOfTheWorkedExample) {
 }
 
 TEST(Descriptive, GaussianExceedanceBoxes) {
-    form::ScriptedDialogs d;
-    form::StatsForm f(d);
+    form_kit::ScriptedDialogs d;
+    stats_form::StatsForm f(d);
     f.txtAvg[1].text = "10";
     f.txtStDev[1].text = "2";
     f.txtMax[1].text = "17.5";
@@ -160,7 +160,7 @@ TEST(Descriptive, GaussianExceedanceBoxes) {
     try {
         CalculateStatistics(f, 1);
         ADD_FAILURE() << "no failure";
-    } catch (const form::ActionFailure& e) {
+    } catch (const form_kit::ActionFailure& e) {
         EXPECT_NE(std::string(e.what()).find("Field 2: the probability 1e-30 is too close to 0 or 1"),
                   std::string::npos)
             << e.what();

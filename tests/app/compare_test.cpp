@@ -2,12 +2,15 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "app/compare_options.h"
 #include "app/compare_output.h"
 #include "app/compare_run.h"
+#include "app/terminal_text.h"
 #include "shapefile_fixture.h"
 
 namespace tarvel::app {
@@ -42,6 +45,47 @@ TEST(CommandLine, BadCommandLinesAreRefused) {
     EXPECT_TRUE(parse({"--help"}).help);
 }
 
+TEST(CommandLine, OptionsThatDoNothingAreWarnedOfAndKept) {
+    const std::vector<std::string> base = {"a.shp", "b.shp", "--yield", "Y"};
+    const struct {
+        std::vector<std::string> extra;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {{}, {}},
+        {{"--limits", "2", "7"}, {"--limits is ignored without --constraint: the limits belong to \"Confine to Range\""}},
+        {{"--limits", "2", "7", "--constraint", "S"}, {}},
+        {{"--iterations", "30"}, {"--iterations is ignored without --robust: only the reweighted fit iterates"}},
+        {{"--iterations", "30", "--regressor", "E"},
+         {"--iterations is ignored without --robust: only the reweighted fit iterates"}},
+        {{"--iterations", "30", "--regressor", "E", "--robust"}, {}},
+        {{"--iterations", "10", "--regressor", "E", "--robust"}, {}},
+        {{"--iterations", "0", "--regressor", "E", "--robust"},
+         {"--iterations \"0\" is read as 10, the fewest iterations the robust fit makes"}},
+        {{"--iterations", "-5", "--regressor", "E", "--robust"},
+         {"--iterations \"-5\" is read as 10, the fewest iterations the robust fit makes"}},
+        {{"--iterations", "abc", "--regressor", "E", "--robust"},
+         {"--iterations \"abc\" is read as 10, the fewest iterations the robust fit makes"}},
+        {{"--scale-x", "2"}, {"--scale-x is ignored without --regressor"}},
+        {{"--scale-x2", "2", "--scale-x", "3"},
+         {"--scale-x is ignored without --regressor", "--scale-x2 is ignored without --regressor"}},
+        {{"--scale-x", "2", "--regressor", "E"}, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = base;
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const auto r = parseCommandLine(args);
+        ASSERT_TRUE(r.error.empty()) << r.error;
+        EXPECT_EQ(r.warnings, c.warnings) << args.back();
+    }
+    // The options stay set: the run uses them as the window would.
+    EXPECT_EQ(*parse({"a.shp", "b.shp", "--yield", "Y", "--limits", "2", "7"}).options.limits[1], "7");
+}
+
+TEST(CommandLine, HelpSaysHowAColumnIsLookedUp) {
+    EXPECT_NE(usageText().find("looked up as a column name first"), std::string::npos);
+    EXPECT_NE(usageText().find("as a 0-based column index second"), std::string::npos);
+}
+
 class Compare : public ::testing::Test {
 protected:
     test::TempShapefiles files;
@@ -63,8 +107,8 @@ protected:
     }
 
     struct Result {
-        form::ScriptedDialogs dialogs;
-        std::unique_ptr<form::StatsForm> form;
+        form_kit::ScriptedDialogs dialogs;
+        std::unique_ptr<stats_form::StatsForm> form;
         CompareOutcome outcome;
     };
     std::unique_ptr<Result> run(std::vector<std::string> extra) {
@@ -73,7 +117,7 @@ protected:
         const auto cl = parseCommandLine(args);
         EXPECT_TRUE(cl.error.empty()) << cl.error;
         auto r = std::make_unique<Result>();
-        r->form = std::make_unique<form::StatsForm>(r->dialogs);
+        r->form = std::make_unique<stats_form::StatsForm>(r->dialogs);
         r->outcome = runCompare(cl.options, *r->form, r->dialogs);
         return r;
     }
@@ -86,6 +130,40 @@ TEST_F(Compare, ColumnsByNameAnyCaseOrByIndex) {
     EXPECT_EQ(r->form->cmbRange.listIndex, 2);
     EXPECT_TRUE(r->form->chkPlotGraphs.checked());
     EXPECT_TRUE(r->form->chkLimits.checked());
+    EXPECT_FALSE(r->outcome.endedWithMessage) << r->outcome.lastMessage;
+}
+
+TEST_F(Compare, ColumnNamesMatchWithoutRegardToTheCaseOfAnyLetter) {
+    std::vector<double> y, e;
+    for (int i = 0; i < 50; ++i) {
+        y.push_back(100 + i % 7 * 3 + i % 3);
+        e.push_back(300 + i % 11);
+    }
+    const std::string german = files.write("german", test::tableOf({{"H\xC3\x96HE", e}, {"ERTRAG\xC3\x96", y}}));
+    const auto cl = parseCommandLine({german, german, "--yield", "ertrag\xC3\xB6", "--regressor", "h\xC3\xB6he"});
+    ASSERT_TRUE(cl.error.empty());
+    form_kit::ScriptedDialogs dialogs;
+    stats_form::StatsForm f(dialogs);
+    const CompareOutcome out = runCompare(cl.options, f, dialogs);
+    EXPECT_TRUE(out.notes.empty()) << out.notes.front();
+    EXPECT_EQ(f.cmbSource.listIndex, 1);
+    EXPECT_EQ(f.cmbRegress2.listIndex, 0);
+    EXPECT_FALSE(out.endedWithMessage) << out.lastMessage;
+    EXPECT_EQ(f.txtNum[0].text, "50");
+}
+
+TEST_F(Compare, OfColumnsWithTheSameNameTheFirstIsUsedAndSaidSo) {
+    // The table's third field renamed YLD, as another program may write it.
+    const std::string dbf = a.substr(0, a.size() - 4) + ".dbf";
+    std::fstream table(dbf, std::ios::in | std::ios::out | std::ios::binary);
+    table.seekp(32 + 2 * 32);
+    table.write("YLD\0\0\0\0\0\0\0\0", 11);
+    table.close();
+    auto r = run({"--yield", "yld"});
+    EXPECT_EQ(r->form->cmbSource.listIndex, 0);
+    ASSERT_EQ(r->outcome.notes.size(), 1u);
+    EXPECT_EQ(r->outcome.notes[0],
+              "Field 1: the yield column \"yld\" names the columns 0 - YLD and 2 - YLD; the first, 0 - YLD, is used");
     EXPECT_FALSE(r->outcome.endedWithMessage) << r->outcome.lastMessage;
 }
 
@@ -139,6 +217,19 @@ TEST_F(Compare, JsonOutputEscapesAndNamesTheMessage) {
     EXPECT_NE(odd.str().find("\"message\": \"caf\xC3\xA9 \xEF\xBF\xBD\"}"), std::string::npos) << odd.str();
 }
 
+TEST(TerminalText, ControlCharactersBecomeVisibleEscapes) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain 12.5", "plain 12.5"},
+        {"a\x1b[31mred", "a\\x1b[31mred"},
+        {"tab\there\n", "tab\\x09here\\x0a"},
+        {std::string("nul\0end", 7), "nul\\x00end"},
+        {"del\x7f", "del\\x7f"},
+        {"caf\xC3\xA9 \xC2\xA0", "caf\xC3\xA9 \xC2\xA0"},  // letters and a no-break space stay
+        {"csi\xC2\x9B" "31m", "csi\\xc2\\x9b31m"},       // a C1 control does not
+    };
+    for (const auto& [text, shown] : cases) EXPECT_EQ(visibleText(text), shown) << shown;
+}
+
 // The program itself: exit status and streams.
 std::pair<int, std::string> runProgram(const std::string& args) {
     const std::string cmd = std::string(TARVEL_COMPARE_PATH) + " " + args + " 2>/dev/null";
@@ -148,6 +239,50 @@ std::pair<int, std::string> runProgram(const std::string& args) {
     while (std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe)) out.append(buf.data(), n);
     const int status = pclose(pipe);
     return {WEXITSTATUS(status), out};
+}
+
+// Overwrites cell (record, 0) of a table the fixture wrote (24-byte real columns).
+void patchFirstColumn(const std::string& shp, long record, const std::string& text) {
+    const std::string dbf = shp.substr(0, shp.size() - 4) + ".dbf";
+    std::fstream f(dbf, std::ios::in | std::ios::out | std::ios::binary);
+    unsigned char h[12];
+    f.read(reinterpret_cast<char*>(h), sizeof h);
+    const long headerLength = h[8] | (h[9] << 8), recordLength = h[10] | (h[11] << 8);
+    f.seekp(headerLength + record * recordLength + 1);
+    const std::string cell = std::string(24 - text.size(), ' ') + text;
+    f.write(cell.data(), static_cast<std::streamsize>(cell.size()));
+}
+
+TEST_F(Compare, ControlCharactersFromAFileReachNoTerminalRaw) {
+    patchFirstColumn(a, 2, "\x1b[31mred");
+    for (const char* output : {"boxes", "report"}) {
+        const std::string err = files.dir().string() + "/err.txt";
+        const std::string cmd = std::string(TARVEL_COMPARE_PATH) + " " + a + " " + b +
+                                " --yield YLD --output " + output + " 2>" + err;
+        FILE* pipe = popen(cmd.c_str(), "r");
+        std::string out;
+        std::array<char, 4096> buf{};
+        while (std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe)) out.append(buf.data(), n);
+        EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 1);
+        std::ifstream in(err);
+        const std::string errText{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::string shown = "Field 1: column 0 - YLD holds \"\\x1b[31mred\" at shape 2, which is not a number.";
+        EXPECT_NE(out.find(shown), std::string::npos) << output << ": " << out;
+        EXPECT_NE(errText.find("tarvel-compare: message: " + shown + "\n"), std::string::npos) << errText;
+        EXPECT_EQ(out.find('\x1b'), std::string::npos) << output;
+        EXPECT_EQ(errText.find('\x1b'), std::string::npos) << output;
+    }
+}
+
+TEST_F(Compare, AWarnedOptionKeepsTheRunAndItsExitStatus) {
+    const std::string err = files.dir().string() + "/warn.txt";
+    const std::string cmd = std::string(TARVEL_COMPARE_PATH) + " " + a + " " + b +
+                            " --yield YLD --limits 2 7 --output boxes >/dev/null 2>" + err;
+    EXPECT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 0);
+    std::ifstream in(err);
+    const std::string errText{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(errText, "tarvel-compare: warning: --limits is ignored without --constraint: the limits belong to "
+                       "\"Confine to Range\"\n");
 }
 
 TEST_F(Compare, ProgramExitStatus) {

@@ -5,19 +5,19 @@
 #include <cmath>
 #include <numeric>
 
+#include "form_kit/action_failure.h"
 #include "shapefile_fixture.h"
-#include "stats_window/form/action_failure.h"
 
 namespace tarvel::charts {
 namespace {
 
 using test::PointTable;
-using form::DrawKind;
+using form_kit::DrawKind;
 
 class HistogramsTest : public ::testing::Test {
 protected:
     HistogramsTest() {
-        for (form::ComboBox* c : {&f.cmbSource, &f.cmbSource2}) {
+        for (form_kit::ComboBox* c : {&f.cmbSource, &f.cmbSource2}) {
             c->items = {"0 - YLD", "1 - RNG", "2 - NOTE"};
             c->SetListIndex(0);
         }
@@ -47,8 +47,8 @@ protected:
         return std::accumulate(c.begin() + 1, c.begin() + 31, 0.0f);
     }
 
-    form::ScriptedDialogs dialogs;
-    form::StatsForm f{dialogs};
+    form_kit::ScriptedDialogs dialogs;
+    stats_form::StatsForm f{dialogs};
     test::TempShapefiles files;
     int written = 0;
 };
@@ -142,7 +142,7 @@ TEST_F(HistogramsTest, DrawsBarsThenMeanThenMedianInTheCountFrame) {
     f.cmbSource2.SetListIndex(0);
     Histograms(f, field({0, 10, 10, 30}), 1, 1.0);
 
-    const form::PictureBox& pic = f.picHist[1];
+    const form_kit::PictureBox& pic = f.picHist[1];
     EXPECT_EQ(f.state.sourceColumn, 0);
     EXPECT_DOUBLE_EQ(pic.frame().left, -0.03);
     EXPECT_DOUBLE_EQ(pic.frame().right, 1.03);
@@ -155,21 +155,21 @@ TEST_F(HistogramsTest, DrawsBarsThenMeanThenMedianInTheCountFrame) {
         SCOPED_TRACE(b);
         const float count = f.state.histogramCounts[1][b];
         EXPECT_EQ(count, b == 1 || b == 30 ? 1.0f : b == 11 ? 2.0f : 0.0f);
-        const form::DrawCommand& fill = cmds[2 * (b - 1)];
-        const form::DrawCommand& edge = cmds[2 * (b - 1) + 1];
+        const form_kit::DrawCommand& fill = cmds[2 * (b - 1)];
+        const form_kit::DrawCommand& edge = cmds[2 * (b - 1) + 1];
         EXPECT_EQ(fill.kind, DrawKind::FilledBox);
         EXPECT_EQ(fill.color, rgb(255, 0, 0));
         EXPECT_EQ(edge.kind, DrawKind::OutlineBox);
         EXPECT_EQ(edge.color, rgb(200, 0, 0));
-        for (const form::DrawCommand* c : {&fill, &edge}) {
+        for (const form_kit::DrawCommand* c : {&fill, &edge}) {
             EXPECT_DOUBLE_EQ(c->x1, (b - 1) / 30.0);
             EXPECT_DOUBLE_EQ(c->x2, b / 30.0);
             EXPECT_EQ(c->y1, 0);
             EXPECT_EQ(c->y2, count);
         }
     }
-    const form::DrawCommand& mean = cmds[60];
-    const form::DrawCommand& median = cmds[61];
+    const form_kit::DrawCommand& mean = cmds[60];
+    const form_kit::DrawCommand& median = cmds[61];
     EXPECT_EQ(mean.kind, DrawKind::FilledBox);
     EXPECT_EQ(mean.color, rgb(0, 0, 0));
     EXPECT_DOUBLE_EQ((mean.x1 + mean.x2) / 2, 12.5 / 30);
@@ -182,7 +182,7 @@ TEST_F(HistogramsTest, DrawsBarsThenMeanThenMedianInTheCountFrame) {
 }
 
 TEST_F(HistogramsTest, DegenerateRangesDrawFiniteCharts) {
-    auto allFinite = [&](const form::PictureBox& pic) {
+    auto allFinite = [&](const form_kit::PictureBox& pic) {
         for (const auto& c : pic.commands())
             if (!std::isfinite(c.x1) || !std::isfinite(c.x2) || !std::isfinite(c.y1) ||
                 !std::isfinite(c.y2))
@@ -213,15 +213,15 @@ TEST_F(HistogramsTest, UnreadableFieldEndsWithAMessageNamingIt) {
         {
             try {
                 Histograms(f, "/nonexistent/field.shp", 1, 1.0);
-            } catch (const form::ActionFailure& e) {
+            } catch (const form_kit::ActionFailure& e) {
                 EXPECT_NE(std::string(e.what()).find("Field 2"), std::string::npos) << e.what();
                 throw;
             }
         },
-        form::ActionFailure);
+        form_kit::ActionFailure);
 
     f.cmbSource.SetListIndex(2);  // the text column
-    EXPECT_THROW(Histograms(f, field({1, 2}), 0, 1.0), form::ActionFailure);
+    EXPECT_THROW(Histograms(f, field({1, 2}), 0, 1.0), form_kit::ActionFailure);
 }
 
 }  // namespace

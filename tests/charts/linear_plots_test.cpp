@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "form_kit/action_failure.h"
 #include "shapefile_fixture.h"
-#include "stats_window/form/action_failure.h"
 
 namespace tarvel::charts {
 namespace {
 
 using test::PointTable;
-using form::DrawKind;
+using form_kit::DrawKind;
 
 class LinearPlotsTest : public ::testing::Test {
 protected:
@@ -42,33 +42,33 @@ protected:
     // The drawn points as (x, y) pairs, with their colours checked.
     std::vector<std::pair<float, float>> points(int k = 0) const {
         std::vector<std::pair<float, float>> out;
-        const form::PictureBox& pic = f.picLine[k];
+        const form_kit::PictureBox& pic = f.picLine[k];
         for (const auto& c : pic.commands()) {
             if (c.kind != DrawKind::Points) continue;
-            const form::PointRun& run = pic.pointRuns()[c.pointRun];
+            const form_kit::PointRun& run = pic.pointRuns()[c.pointRun];
             EXPECT_EQ(run.color, rgb(0, 0, 255));
             for (std::size_t i = 0; i + 1 < run.xy.size(); i += 2) out.emplace_back(run.xy[i], run.xy[i + 1]);
         }
         return out;
     }
 
-    std::vector<form::DrawCommand> lines(int k = 0) const {
-        std::vector<form::DrawCommand> out;
+    std::vector<form_kit::DrawCommand> lines(int k = 0) const {
+        std::vector<form_kit::DrawCommand> out;
         for (const auto& c : f.picLine[k].commands())
             if (c.kind == DrawKind::Line) out.push_back(c);
         return out;
     }
 
-    form::ScriptedDialogs dialogs;
-    form::StatsForm f{dialogs};
+    form_kit::ScriptedDialogs dialogs;
+    stats_form::StatsForm f{dialogs};
     test::TempShapefiles files;
     int written = 0;
     double lastScaleX = 0;
 };
 
 TEST(AxisRangeButtons, StepZeroToOneToTwoAndBackToOne) {
-    form::ScriptedDialogs dialogs;
-    form::StatsForm f{dialogs};
+    form_kit::ScriptedDialogs dialogs;
+    stats_form::StatsForm f{dialogs};
     const std::int16_t expected[] = {1, 2, 1, 2};
     for (std::int16_t e : expected) {
         cmdYScale_Click(f);
@@ -119,7 +119,7 @@ TEST_F(LinearPlotsTest, AxisLabelsOfRuleOneRanges) {
         EXPECT_EQ(f.txtLineMin.text, c.xLow);
         EXPECT_EQ(f.txtLineMax.text, c.xHigh);
     }
-    for (const form::TextBox* t : {&f.txtYL1, &f.txtYL2, &f.txtYH1, &f.txtYH2, &f.txtLineMin, &f.txtLineMax})
+    for (const form_kit::TextBox* t : {&f.txtYL1, &f.txtYL2, &f.txtYH1, &f.txtYH2, &f.txtLineMin, &f.txtLineMax})
         EXPECT_TRUE(t->visible);
     EXPECT_EQ(f.state.yScaleMode, 1);  // "not yet set" becomes rule 1
     EXPECT_EQ(f.state.xScaleMode, 1);
@@ -132,7 +132,7 @@ TEST_F(LinearPlotsTest, FrameAroundTheRanges) {
     f.state.regressorMin2 = -4;
     f.state.regressorMax1 = 12;
     plot(field({{50, 5, 0}}));
-    const form::UserFrame& fr = f.picLine[0].frame();
+    const form_kit::UserFrame& fr = f.picLine[0].frame();
     EXPECT_DOUBLE_EQ(fr.left, -4 - 4 * 0.003);
     EXPECT_DOUBLE_EQ(fr.right, 12 * 1.003);
     EXPECT_DOUBLE_EQ(fr.top, static_cast<double>(97.6f) * 1.03);
@@ -145,7 +145,7 @@ TEST_F(LinearPlotsTest, FrameOfOneValueIsOpenedAroundIt) {
     f.state.regressorMax1 = f.state.regressorMax2 = 0;
     f.txtMin[2].text = f.txtMin[3].text = f.txtMax[2].text = f.txtMax[3].text = "-10";
     plot(field({{-10, 0, 0}}));
-    const form::UserFrame& fr = f.picLine[0].frame();
+    const form_kit::UserFrame& fr = f.picLine[0].frame();
     EXPECT_DOUBLE_EQ(fr.left, -1);
     EXPECT_DOUBLE_EQ(fr.right, 1);
     EXPECT_DOUBLE_EQ(fr.bottom, -10.3);
@@ -305,15 +305,34 @@ TEST_F(LinearPlotsTest, FieldMapGradedFromStartColourAtLoToEndColourAtHi) {
     EXPECT_LT(redOf(middle), 200);
 }
 
+TEST_F(LinearPlotsTest, FieldMapColouringOnItsOwnKeepsItsSchemeAndDrawsNoPlot) {
+    f.txt95[0].text = "30";
+    f.txt95[1].text = "25";
+    f.txt05[0].text = "70";
+    f.txt05[1].text = "60";
+    ColourFieldMap(f, field({{20, 0, 0}, {50, 0, 0}}), 0);
+    EXPECT_TRUE(f.picLine[0].commands().empty());
+    ASSERT_EQ(f.Fmap[0].NumLayers(), 1);
+    const auto& scheme = f.Fmap[0].layers()[0].appliedScheme;
+    ASSERT_TRUE(scheme);
+    EXPECT_EQ(scheme->fieldIndex, 0);
+    ASSERT_EQ(scheme->breaks.size(), 1u);
+    EXPECT_EQ(scheme->breaks[0].caption, "test");
+    EXPECT_EQ(scheme->breaks[0].startValue, 25);
+    EXPECT_EQ(scheme->breaks[0].endValue, 70);
+    EXPECT_EQ(scheme->breaks[0].startColor, f.cmdMinColor.backColor);
+    EXPECT_EQ(scheme->breaks[0].endColor, f.cmdMaxColor.backColor);
+}
+
 TEST_F(LinearPlotsTest, UnreadableFieldEndsWithAMessageNamingIt) {
     try {
         plot("/nonexistent/field.shp", 1);
         FAIL() << "no failure";
-    } catch (const form::ActionFailure& e) {
+    } catch (const form_kit::ActionFailure& e) {
         EXPECT_NE(std::string(e.what()).find("Field 2"), std::string::npos) << e.what();
     }
     f.state.regressorColumn = 7;
-    EXPECT_THROW(plot(field({{1, 2, 3}})), form::ActionFailure);
+    EXPECT_THROW(plot(field({{1, 2, 3}})), form_kit::ActionFailure);
 }
 
 }  // namespace

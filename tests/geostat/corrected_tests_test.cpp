@@ -8,7 +8,7 @@
 
 #include "analysis/two_field_tests.h"
 #include "common/number_text.h"
-#include "stats_window/form/stats_form.h"
+#include "stats_form/stats_form.h"
 
 namespace {
 
@@ -18,8 +18,8 @@ using geostat::SampleSize;
 // With n_e = n the corrected tests are the window's plain tests.
 class CorrectedTests : public ::testing::Test {
  protected:
-  form::ScriptedDialogs dialogs;
-  form::StatsForm f{dialogs};
+  form_kit::ScriptedDialogs dialogs;
+  stats_form::StatsForm f{dialogs};
 };
 
 TEST_F(CorrectedTests, WithNoAutocorrelationTheyAreThePlainTests) {

@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "fixture_files.h"
+#include "file_patches.h"
 #include "map_component/shapefile_cache.h"
+#include "shapefile_fixture.h"
 
 namespace tarvel::map {
 namespace {
@@ -145,6 +146,8 @@ TEST_F(MapModelTest, LegendColoursGradeBetweenTheBreakColours) {
         EXPECT_TRUE(m.ApplyLegendColors(scheme)) << c.name;
         EXPECT_NE(m.revision(), before) << c.name;
         EXPECT_EQ(m.layer(h)->shapeFillColors, c.expected) << c.name;
+        ASSERT_TRUE(m.layer(h)->appliedScheme) << c.name;  // kept for a legend
+        EXPECT_EQ(m.layer(h)->appliedScheme->breaks.size(), c.breaks.size()) << c.name;
     }
 }
 
@@ -162,6 +165,7 @@ TEST_F(MapModelTest, LegendColoursNeedTheLayerAndColumn) {
     scheme.fieldIndex = -1;
     EXPECT_FALSE(m.ApplyLegendColors(scheme));
     EXPECT_EQ(m.layer(h)->shapeFillColors, std::vector<Rgb>(7, rgb(0, 0, 255)));
+    EXPECT_FALSE(m.layer(h)->appliedScheme);  // a scheme that failed is not kept
 }
 
 TEST_F(MapModelTest, FullExtentsOfVisibleLayersAndRevisions) {
@@ -196,6 +200,72 @@ TEST_F(MapModelTest, FullExtentsOfVisibleLayersAndRevisions) {
     EXPECT_TRUE(bumped());
     m.RemoveAllLayers();
     EXPECT_TRUE(bumped());
+}
+
+}  // namespace
+}  // namespace tarvel::map
+
+namespace tarvel::map {
+namespace {
+
+// A 2 x 1 image over x 40 .. 60, y 0 .. 5, its right pixel no-data.
+RgbImage smallImage() {
+    RgbImage img;
+    img.width = 2;
+    img.height = 1;
+    img.pixels = {rgb(10, 20, 30), rgb(0, 0, 0)};
+    img.extents = {40, 0, 60, 5};
+    img.noDataColor = rgb(0, 0, 0);
+    return img;
+}
+
+TEST_F(MapModelTest, ImageLayersTakePartInEveryGenericOperation) {
+    MapModel m;
+    const int p = m.AddLayer(points, true);
+    const int g = m.AddLayer(smallImage(), true);
+    ASSERT_GE(g, 0);
+    EXPECT_EQ(m.NumLayers(), 2);
+    EXPECT_EQ(m.LayerHandle(1), g);
+    EXPECT_EQ(m.LayerName(g), "");
+    m.SetLayerName(g, "grid.asc");
+    EXPECT_EQ(m.LayerName(g), "grid.asc");
+    EXPECT_EQ(m.GetObject(g), nullptr);
+    EXPECT_NE(m.GetObject(p), nullptr);
+    EXPECT_EQ(m.LayerExtents(g), (Extents{40, 0, 60, 5}));
+    EXPECT_EQ(m.FullExtents().xMax, 60);
+    m.SetLayerVisible(g, false);
+    EXPECT_EQ(m.FullExtents().xMax, 6);
+    EXPECT_TRUE(m.MoveLayerDown(1));
+    EXPECT_EQ(m.LayerPosition(g), 0);
+    EXPECT_TRUE(m.RemoveLayer(g));
+    EXPECT_EQ(m.NumLayers(), 1);
+
+    RgbImage bad = smallImage();
+    bad.pixels.pop_back();
+    EXPECT_EQ(m.AddLayer(bad, true), -1);
+    bad = smallImage();
+    bad.extents.xMax = bad.extents.xMin;
+    EXPECT_EQ(m.AddLayer(bad, true), -1);
+}
+
+TEST_F(MapModelTest, ShapefileOperationsDoNothingForAnImageLayer) {
+    MapModel m;
+    const int g = m.AddLayer(smallImage(), true);
+    const unsigned before = m.revision();
+    m.SetShapeLayerFillColor(g, kYellow);
+    m.SetShapeLayerLineColor(g, kYellow);
+    m.SetShapeLayerPointColor(g, kYellow);
+    m.SetShapeFillColor(g, 0, kYellow);
+    m.SetShapeLineColor(g, 0, kYellow);
+    ColorScheme scheme;
+    scheme.layerHandle = g;
+    scheme.fieldIndex = 0;
+    scheme.AddBreak({"test", kYellow, kDarkGreen, 0, 100});
+    EXPECT_FALSE(m.ApplyLegendColors(scheme));
+    EXPECT_EQ(m.revision(), before);
+    EXPECT_FALSE(m.ShapeLayerFillColor(g));
+    EXPECT_FALSE(m.ShapeLayerLineColor(g));
+    EXPECT_FALSE(m.layer(g)->appliedScheme);
 }
 
 }  // namespace

@@ -44,6 +44,8 @@ TEST(ParseDecimal, ReadsWholeTextsOnly) {
         {"inf", false, 0},
         {"nan", false, 0},
         {"1e400", false, 0},
+        {"1e-400", true, 0.0},  // too small for a double: zero, as strtod reads it
+        {"-1e-400", true, -0.0},
         {" 5", false, 0},
         {"0x10", false, 0},
         {"+-5", false, 0},

@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <functional>
 
-#include "fixture_files.h"
+#include "file_patches.h"
+#include "map_component/gdal_session.h"
 #include "map_component/shapefile.h"
 #include "map_component/shapefile_cache.h"
+#include "shapefile_fixture.h"
 
 namespace tarvel::map {
 namespace {
@@ -89,6 +91,21 @@ TEST(ShapefileBadFiles, OpenFailsWithAReason) {
     Shapefile sf;
     EXPECT_EQ(sf.LastErrorCode(), Shapefile::NoError);
     EXPECT_FALSE(sf.ErrorMsg(Shapefile::FileNotFound).empty());
+}
+
+TEST(ShapefileBadFiles, GdalsReasonsInTheUsersWords) {
+    const struct {
+        std::string gdal, shown;
+    } cases[] = {
+        {"Unable to open x.shx or x.SHX. Set SHAPE_RESTORE_SHX config option to YES to restore or create it.",
+         "the .shx index is missing"},
+        {"`/d/x.shp' not recognized as a supported file format.", ""},
+        {"Header\n  not recognized.\r\n", "Header not recognized"},
+        {".shx file is unreadable, or corrupt.", ".shx file is unreadable, or corrupt"},
+        {"Bad index. Set FOO config option to BAR to go on.", "Bad index"},
+        {"Set FOO config option to BAR.", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(detail::inUserWords(c.gdal), c.shown) << c.gdal;
 }
 
 TEST(ShapefileBadFiles, DamagedCompanionFilesStillOpen) {

@@ -2,9 +2,10 @@
 // is read again; only a few files stay cached.
 #include <gtest/gtest.h>
 
-#include "fixture_files.h"
+#include "file_patches.h"
 #include "map_component/shapefile.h"
 #include "map_component/shapefile_cache.h"
+#include "shapefile_fixture.h"
 
 namespace tarvel::map {
 namespace {

@@ -8,11 +8,13 @@
 #include <cstring>
 #include <random>
 
-#include "fixture_files.h"
+#include "file_patches.h"
 #include "map_component/dbf_table.h"
+#include "map_component/number_parse.h"
 #include "map_component/ogr_reader.h"
 #include "map_component/shapefile.h"
 #include "map_component/shapefile_cache.h"
+#include "shapefile_fixture.h"
 
 namespace tarvel::map {
 namespace {
@@ -213,7 +215,7 @@ TEST_F(ShapefileColumns, StraightReadingEqualsOgrOnRandomValues) {
 
 TEST_F(ShapefileColumns, PrefetchReadsColumnsTogetherWithTheSameResult) {
     const std::string shp = test::writeShapefile(dir.file("mixed.shp"), wkbPoint, kMixedColumns, mixedRows());
-    test::patchDbfCell(test::dbfOf(shp), 3, 1, "4.7");  // CNT now needs OGR
+    test::patchDbfCell(test::dbfOf(shp), 3, 1, "4.7");  // more decimals than CNT declares
     test::patchDbfDeletionFlag(test::dbfOf(shp), 5, '*');
     Shapefile separate;
     ASSERT_TRUE(separate.Open(shp));
@@ -242,34 +244,91 @@ TEST_F(ShapefileColumns, ThreadsSharingTheTableGiveTheSameColumns) {
     const std::vector<detail::ColumnRequest> requests = {
         {0, detail::CellRule::Real}, {1, detail::CellRule::Integer}, {2, detail::CellRule::Text}};
     for (unsigned parts : {1u, 2u, 3u, 7u}) {
-        std::vector<std::optional<NumericColumn>> got;
+        std::vector<NumericColumn> got;
         std::vector<long> deleted;
         ASSERT_TRUE(detail::readDbfColumns(*layout, requests, 1000, got, deleted, parts));
         EXPECT_EQ(deleted, (std::vector<long>{0, 333, 334, 999})) << parts;
+        ASSERT_EQ(got.size(), 3u);
         for (int f = 0; f < 3; ++f) {
-            ASSERT_TRUE(got[static_cast<std::size_t>(f)]) << parts;
-            expectSameColumn(*got[static_cast<std::size_t>(f)], throughOgr(shp, f),
+            expectSameColumn(got[static_cast<std::size_t>(f)], throughOgr(shp, f),
                              std::to_string(parts) + " parts, column " + std::to_string(f));
         }
     }
 }
 
-TEST_F(ShapefileColumns, OddNumericCellsAreLeftToOgr) {
-    const std::string shp = test::writeShapefile(dir.file("odd.shp"), wkbPoint, kMixedColumns, mixedRows());
-    // Texts the driver would never write into a numeric column.
+// A cell as a numeric column reads it: a number, empty, or a text that is
+// not a number (kept for the message).
+struct CellReading {
+    bool number = false;
+    double value = 0;
+    std::string text;  // of a cell that is written but is not a number
+};
+
+CellReading cellOf(const NumericColumn& c, long shape) {
+    CellReading r;
+    r.number = c.isNumber(shape);
+    if (r.number) r.value = c.values.at(static_cast<std::size_t>(shape));
+    else if (c.firstNonNumeric == shape) r.text = c.firstNonNumericText;
+    return r;
+}
+
+TEST_F(ShapefileColumns, NumericCellsThatAreNotNumbersAreNamedByEveryReader) {
+    const std::vector<ColumnSpec> columns = {{"REAL", OFTReal, 12, 3}, {"INT", OFTInteger, 9, 0}};
+    constexpr double kText = -1;  // marks a cell that is not a number
     const struct {
-        int field;
-        std::string text;
-    } patches[] = {{0, "1,5"}, {1, "12abc"}, {1, "4.7"}};
-    for (const auto& p : patches) {
-        test::patchDbfCell(test::dbfOf(shp), 2, p.field, p.text);
+        std::string cell;
+        double real, integer;  // kNone: empty; kText: not a number
+        bool ogrSeesText = true;
+        std::string ogrRealText = "";  // OGR's own text of a value it read in full, if any
+    } cases[] = {
+        {"NA", kText, kText},          {"N/A", kText, kText},       {"-", kText, kText},
+        {"NULL", kText, kText},        {"?", kText, kText},         {"abc", kText, kText},
+        {"1,5", kText, kText},         {"12,345.6", kText, kText},  {"1.2.3", kText, kText},
+        {"nan", kText, kText},         {"inf", kText, kText},       {"1e400", kText, kText, true, "inf"},
+        {"12abc", kText, kText},       {"+-3", kText, kText},       {"1.5e", kText, kText},
+        // OGR reads a hexadecimal text of a real column into a number before
+        // its text can be seen; such a table is read straight from its bytes.
+        {"0x1A", kText, kText, false},
+        {"184.5", 184.5, 184.5},       {" 7 ", 7, 7},               {"1e5", 1e5, 1e5},
+        {"+3", 3, 3},                  {".5", 0.5, 0.5},            {"-0", -0.0, 0},
+        {"1e-400", 0, 0},              {"*****", kNone, kNone},     {"", kNone, kNone},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("cell \"" + c.cell + "\"");
         detail::cacheClear();
+        const std::string shp = test::writeShapefile(dir.file("cells.shp"), wkbPoint, columns,
+                                                     test::pointRows({{"1", "1"}, {"2", "2"}}));
+        for (int f = 0; f < 2; ++f) {
+            const std::size_t width = static_cast<std::size_t>(columns[f].width);
+            test::patchDbfCell(test::dbfOf(shp), 1, f, std::string(width - c.cell.size(), ' ') + c.cell);
+        }
         Shapefile sf;
         ASSERT_TRUE(sf.Open(shp));
-        NumericColumn fast;
-        EXPECT_FALSE(straight(shp, p.field, ruleOf(sf.FieldByIndex(p.field)->type), sf.NumShapes(), fast))
-            << p.text;
-        expectSameColumn(sf.NumericCells(p.field), throughOgr(shp, p.field), p.text);
+        for (int f = 0; f < 2; ++f) {
+            const double expected = f == 0 ? c.real : c.integer;
+            NumericColumn fast;
+            ASSERT_TRUE(straight(shp, f, f == 0 ? detail::CellRule::Real : detail::CellRule::Integer, 2, fast));
+            const std::pair<const char*, NumericColumn> readers[] = {
+                {"straight", fast}, {"public", sf.NumericCells(f)}, {"OGR", throughOgr(shp, f)}};
+            for (const auto& [reader, column] : readers) {
+                if (std::string(reader) == "OGR" && !c.ogrSeesText && f == 0) continue;
+                SCOPED_TRACE(std::string(reader) + " reader, column " + columns[f].name);
+                const CellReading got = cellOf(column, 1);
+                EXPECT_TRUE(cellOf(column, 0).number);
+                EXPECT_EQ(column.firstNonNumeric, got.number ? -1 : 1);
+                if (std::isnan(expected)) {
+                    EXPECT_FALSE(got.number);
+                    EXPECT_EQ(got.text, "");
+                } else if (expected == kText) {
+                    EXPECT_FALSE(got.number);
+                    const bool ogrText = std::string(reader) == "OGR" && f == 0 && !c.ogrRealText.empty();
+                    EXPECT_EQ(got.text, ogrText ? c.ogrRealText : std::string(detail::trimBlanks(c.cell)));
+                } else {
+                    ASSERT_TRUE(got.number);
+                    EXPECT_EQ(std::memcmp(&got.value, &expected, sizeof expected), 0) << got.value;
+                }
+            }
+        }
     }
 }
 

@@ -2,10 +2,11 @@
 // shapes of every kind, extents, bounds and selection by rectangle.
 #include <gtest/gtest.h>
 
-#include "fixture_files.h"
+#include "file_patches.h"
 #include "map_component/ogr_reader.h"
 #include "map_component/shapefile.h"
 #include "map_component/shapefile_cache.h"
+#include "shapefile_fixture.h"
 
 namespace tarvel::map {
 

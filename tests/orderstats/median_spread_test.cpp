@@ -4,17 +4,17 @@
 
 #include <cmath>
 
+#include "form_kit/action_failure.h"
 #include "open_band.h"
 #include "shapefile_fixture.h"
-#include "stats_window/form/action_failure.h"
 
 namespace tarvel::orderstats {
 namespace {
 
 class MedianSpread : public ::testing::Test {
 protected:
-    form::ScriptedDialogs dialogs;
-    form::StatsForm f{dialogs};
+    form_kit::ScriptedDialogs dialogs;
+    stats_form::StatsForm f{dialogs};
     test::TempShapefiles files;
     double aa = 0, m = 0, sres = 0;
 
@@ -64,7 +64,7 @@ TEST_F(MedianSpread, ConstraintTestComesBeforeTheExtremes) {
 TEST_F(MedianSpread, ZeroScaleEndsWithAMessage) {
     const auto path = field({5, 5, 5, 5, 9});
     f.txtAvg[2].text = " 5";
-    EXPECT_THROW(Median(f, path, aa, m, sres, 2, 2), form::ActionFailure);
+    EXPECT_THROW(Median(f, path, aa, m, sres, 2, 2), form_kit::ActionFailure);
 }
 
 TEST_F(MedianSpread, ThreeShapesEndWithAMessage) {
@@ -73,7 +73,7 @@ TEST_F(MedianSpread, ThreeShapesEndWithAMessage) {
     try {
         Median(f, path, aa, m, sres, 2, 2);
         FAIL() << "no failure";
-    } catch (const form::ActionFailure& e) {
+    } catch (const form_kit::ActionFailure& e) {
         EXPECT_NE(std::string(e.what()).find("Field 1"), std::string::npos);
     }
 }

@@ -10,8 +10,8 @@ namespace {
 
 class Summary : public ::testing::Test {
 protected:
-    form::ScriptedDialogs dialogs;
-    form::StatsForm f{dialogs};
+    form_kit::ScriptedDialogs dialogs;
+    stats_form::StatsForm f{dialogs};
     test::TempShapefiles files;
 
     std::string field(const std::vector<double>& yield, const std::vector<double>& speed = {}) {

@@ -1,13 +1,14 @@
-#include "stats_window/form/field_access.h"
+#include "stats_form/field_access.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 
 #include "shapefile_fixture.h"
 
-namespace tarvel::form {
+namespace tarvel::stats_form {
 namespace {
 
 // Overwrites bytes of a file in place.
@@ -56,6 +57,13 @@ TEST_F(FieldAccess, MessagesNameTheFieldAndTheCause) {
     patch(dbfOf(empty), recordAt(dbfOf(empty), 2) + 1, std::string(24, ' '));
     EXPECT_EQ(failureOf(empty, 0), "Field 2: column 0 - YIELD is empty at shape 2.");
 
+    for (const char* cell : {"NA", "1,5", "0x1A", "nan"}) {
+        const std::string notNumber = write("text");
+        patch(dbfOf(notNumber), recordAt(dbfOf(notNumber), 3) + 1, std::string(24 - std::strlen(cell), ' ') + cell);
+        EXPECT_EQ(failureOf(notNumber, 0),
+                  std::string("Field 2: column 0 - YIELD holds \"") + cell + "\" at shape 3, which is not a number.");
+    }
+
     const std::string deleted = write("deleted");
     patch(dbfOf(deleted), recordAt(dbfOf(deleted), 1), "*");
     EXPECT_NE(failureOf(deleted, 0).find("Field 2: record 1 of the attribute table is marked deleted"),
@@ -77,4 +85,4 @@ TEST(SingleRange, ValuesASingleCannotHoldAreRefused) {
 }
 
 }  // namespace
-}  // namespace tarvel::form
+}  // namespace tarvel::stats_form

@@ -1,15 +1,15 @@
-#include "stats_window/form/form_events.h"
+#include "stats_form/form_events.h"
 
 #include <gtest/gtest.h>
 
 #include "shapefile_fixture.h"
 
-namespace tarvel::form {
+namespace tarvel::stats_form {
 namespace {
 
 class FormEvents : public ::testing::Test {
 protected:
-    ScriptedDialogs dialogs;
+    form_kit::ScriptedDialogs dialogs;
     StatsForm f{dialogs};
     test::TempShapefiles files;
     std::string path = files.write("three", test::tableOf({{"YIELD", {1, 2}}, {"ELEV", {3, 4}}, {"SPEED", {5, 6}}}));
@@ -69,8 +69,10 @@ TEST_F(FormEvents, CancellingChangesNothing) {
 TEST_F(FormEvents, AnUnreadableFileKeepsTheStepsAlreadyDone) {
     std::string why;
     EXPECT_FALSE(chooseShapefile(f, 0, "/nonexistent/field.shp", &why));
-    EXPECT_EQ(dialogs.messages.back(), "Dialog was cancelled");
-    EXPECT_FALSE(why.empty());
+    const std::string message =
+        "Field 1: the shapefile \"/nonexistent/field.shp\" cannot be opened: the file was not found.";
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{message});
+    EXPECT_EQ(why, message);
     EXPECT_EQ(f.fraFile1.caption, "/nonexistent/field.shp");
     EXPECT_EQ(f.cmbSF.items.size(), 1u);
     EXPECT_EQ(f.cmbSource.items.size(), 1u);
@@ -120,4 +122,4 @@ TEST_F(FormEvents, EditingTheYieldColumnResetsTheThresholds) {
 }
 
 }  // namespace
-}  // namespace tarvel::form
+}  // namespace tarvel::stats_form

@@ -1,7 +1,7 @@
 // Dialog filters in the "description|pattern" form become Qt's filters.
 #include <gtest/gtest.h>
 
-#include "stats_window/window/file_filter.h"
+#include "gui/kit/file_filter.h"
 
 namespace tarvel::test {
 namespace {
@@ -21,7 +21,7 @@ TEST(FileFilterTest, PairsBecomeQtEntries) {
         {"|*.txt", "(*.txt)"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(window::qtFileFilter(c.pipes).toStdString(), c.qt) << c.pipes;
+        EXPECT_EQ(gui::kit::qtFileFilter(c.pipes).toStdString(), c.qt) << c.pipes;
 }
 
 }  // namespace

@@ -4,41 +4,22 @@
 #include <set>
 
 #include <QTabWidget>
-#include <gdal_priv.h>
-#include <ogrsf_frmts.h>
 
+#include "gui/map_canvas/map_render.h"
+#include "gui/map_canvas/map_widget.h"
 #include "map_component/map_model.h"
-#include "map_component/widget/map_render.h"
-#include "map_component/widget/map_widget.h"
 #include "window_fixture.h"
 
 namespace tarvel::test {
 namespace {
 
-using mapview::fitExtents;
-using mapview::renderMap;
+using gui::map_canvas::fullExtentsViewport;
+using gui::map_canvas::renderMap;
 
-TEST(FitExtentsTest, KeepsTheAspectRatioAndCentres) {
-    struct Case {
-        map::Extents e;
-        QSize size;
-        double scale;
-    };
-    const Case cases[] = {
-        {{0, 0, 10, 10}, {220, 120}, 11},   // height decides: (120 - 2*5) / 10
-        {{0, 0, 100, 10}, {120, 220}, 1.1},  // width decides
-        {{5, 5, 5, 25}, {100, 50}, 2},       // no width: the height decides
-        {{3, 4, 3, 4}, {100, 50}, 1},        // one point
-    };
-    for (const Case& c : cases) {
-        const mapview::MapTransform t = fitExtents(c.e, c.size, 5);
-        EXPECT_NEAR(t.scale, c.scale, 1e-12);
-        const QPointF centre = t.toPixel((c.e.xMin + c.e.xMax) / 2, (c.e.yMin + c.e.yMax) / 2);
-        EXPECT_NEAR(centre.x(), c.size.width() / 2.0, 1e-9);
-        EXPECT_NEAR(centre.y(), c.size.height() / 2.0, 1e-9);
-        // North is up.
-        EXPECT_LT(t.toPixel(c.e.xMin, c.e.yMax).y(), t.toPixel(c.e.xMin, c.e.yMin).y() + 1e-9);
-    }
+// The pixel that holds a map point.
+QPoint pixelOf(const map::Viewport& v, const map::Point& p) {
+    const map::Point px = v.MapToPixel(p);
+    return QPointF(px.x, px.y).toPoint();
 }
 
 class MapRenderTest : public ::testing::Test {
@@ -54,7 +35,7 @@ protected:
 
 TEST_F(MapRenderTest, EmptyModelIsAllBackground) {
     map::MapModel model;
-    const QImage img = renderMap(model, QSize(30, 20), Qt::white);
+    const QImage img = renderMap(model, fullExtentsViewport(model, QSize(30, 20)), Qt::white);
     EXPECT_EQ(img.size(), QSize(30, 20));
     EXPECT_EQ(img.pixelColor(15, 10), QColor(Qt::white));
 }
@@ -73,17 +54,15 @@ TEST_F(MapRenderTest, PointsAreDotsInTheirShapesFillColours) {
 
     // The fixture puts point r at (r mod 50, r div 50): x = 0 .. 4 on one row.
     const QSize size(100, 40);
-    const QImage img = renderMap(model, size, Qt::white);
-    const mapview::MapTransform t = fitExtents(model.FullExtents(), size, mapview::kMapMargin);
+    const map::Viewport v = fullExtentsViewport(model, size);
+    const QImage img = renderMap(model, v, Qt::white);
     const std::vector<map::Point>& pts = sf.ShapePoints();
     ASSERT_EQ(pts.size(), 5u);
     for (long i = 0; i < 5; ++i) {
-        const QPointF p = t.toPixel(pts[i].x, pts[i].y);
         const Rgb c = model.layers().front().shapeFillColors[i];
-        EXPECT_EQ(img.pixelColor(p.toPoint()), QColor(redOf(c), greenOf(c), blueOf(c))) << i;
+        EXPECT_EQ(img.pixelColor(pixelOf(v, pts[i])), QColor(redOf(c), greenOf(c), blueOf(c))) << i;
     }
-    const QPointF first = t.toPixel(pts[0].x, pts[0].y);
-    EXPECT_EQ(img.pixelColor(first.toPoint() - QPoint(0, 6)), QColor(Qt::white));
+    EXPECT_EQ(img.pixelColor(pixelOf(v, pts[0]) - QPoint(0, 6)), QColor(Qt::white));
 }
 
 TEST_F(MapRenderTest, LaterLayersArePaintedOverEarlierOnes) {
@@ -95,11 +74,11 @@ TEST_F(MapRenderTest, LaterLayersArePaintedOverEarlierOnes) {
     model.SetShapeLayerFillColor(bottom, rgb(255, 0, 0));
     model.SetShapeLayerFillColor(top, rgb(0, 0, 255));
     const QSize size(60, 30);
-    const mapview::MapTransform t = fitExtents(model.FullExtents(), size, mapview::kMapMargin);
-    const QPointF p = t.toPixel(sf.ShapePoints()[2].x, sf.ShapePoints()[2].y);
-    EXPECT_EQ(renderMap(model, size, Qt::white).pixelColor(p.toPoint()), QColor(0, 0, 255));
+    const map::Viewport v = fullExtentsViewport(model, size);
+    const QPoint p = pixelOf(v, sf.ShapePoints()[2]);
+    EXPECT_EQ(renderMap(model, v, Qt::white).pixelColor(p), QColor(0, 0, 255));
     model.SetLayerVisible(top, false);
-    EXPECT_EQ(renderMap(model, size, Qt::white).pixelColor(p.toPoint()), QColor(255, 0, 0));
+    EXPECT_EQ(renderMap(model, v, Qt::white).pixelColor(p), QColor(255, 0, 0));
 }
 
 TEST_F(MapRenderTest, TheWidgetRepaintsWhenTheModelChanges) {
@@ -108,7 +87,7 @@ TEST_F(MapRenderTest, TheWidgetRepaintsWhenTheModelChanges) {
     map::MapModel model;
     const int h = model.AddLayer(sf, true);
     model.SetShapeLayerFillColor(h, rgb(255, 0, 0));
-    mapview::MapWidget w;
+    gui::map_canvas::MapWidget w;
     w.resize(80, 40);
     w.setModel(&model);
     auto countOf = [&](const QColor& c) {
@@ -126,24 +105,10 @@ TEST_F(MapRenderTest, TheWidgetRepaintsWhenTheModelChanges) {
     EXPECT_EQ(countOf(QColor(Qt::white)), 80 * 40);
 }
 
-// A polygon (a square with a square hole) and a line, written with OGR.
+// A polygon: a square with a square hole.
 std::string writeShapes(const std::filesystem::path& dir) {
-    const std::string path = (dir / "shapes.shp").string();
-    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
-    GDALDataset* ds = driver->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
-    OGRLayer* layer = ds->CreateLayer("shapes", nullptr, wkbPolygon, nullptr);
-    OGRFieldDefn field("V", OFTReal);
-    layer->CreateField(&field);
-    OGRGeometry* square = nullptr;
-    OGRGeometryFactory::createFromWkt(
-        "POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0), (4 4, 6 4, 6 6, 4 6, 4 4))", nullptr, &square);
-    OGRFeature* feature = OGRFeature::CreateFeature(layer->GetLayerDefn());
-    feature->SetField(0, 1.0);
-    feature->SetGeometryDirectly(square);
-    EXPECT_EQ(layer->CreateFeature(feature), OGRERR_NONE);
-    OGRFeature::DestroyFeature(feature);
-    GDALClose(ds);
-    return path;
+    return writeShapefile((dir / "shapes.shp").string(), wkbPolygon, {{"V", OFTReal, 10, 3}},
+                          {{"POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0), (4 4, 6 4, 6 6, 4 6, 4 4))", {"1"}}});
 }
 
 TEST_F(MapRenderTest, PolygonsAreFilledWithTheirHolesLeftOpen) {
@@ -154,13 +119,36 @@ TEST_F(MapRenderTest, PolygonsAreFilledWithTheirHolesLeftOpen) {
     model.SetShapeLayerFillColor(h, rgb(0, 200, 0));
     model.SetShapeLayerLineColor(h, rgb(0, 0, 0));
     const QSize size(108, 108);  // 100 pixels for 10 units inside the margins
-    const mapview::MapTransform t = fitExtents(model.FullExtents(), size, mapview::kMapMargin);
-    const QImage img = renderMap(model, size, Qt::white);
-    auto at = [&](double x, double y) { return img.pixelColor(t.toPixel(x, y).toPoint()); };
+    const map::Viewport v = fullExtentsViewport(model, size);
+    const QImage img = renderMap(model, v, Qt::white);
+    auto at = [&](double x, double y) { return img.pixelColor(pixelOf(v, {x, y})); };
     EXPECT_EQ(at(2, 2), QColor(0, 200, 0));
     EXPECT_EQ(at(8, 5), QColor(0, 200, 0));
     EXPECT_EQ(at(5, 5), QColor(Qt::white));  // the hole
     EXPECT_EQ(at(0, 5), QColor(Qt::black));  // the outline
+}
+
+TEST(ImageLayerRender, ImagePixelsCoverTheirExtentsAndNoDataShowsWhatIsBelow) {
+    map::MapModel model;
+    map::RgbImage below;  // one red pixel over the whole 0 .. 4 x 0 .. 2
+    below.width = below.height = 1;
+    below.pixels = {rgb(255, 0, 0)};
+    below.extents = {0, 0, 4, 2};
+    map::RgbImage top;  // left half blue, right half no-data
+    top.width = 2;
+    top.height = 1;
+    top.pixels = {rgb(0, 0, 255), rgb(1, 2, 3)};
+    top.extents = {0, 0, 4, 2};
+    top.noDataColor = rgb(1, 2, 3);
+    ASSERT_GE(model.AddLayer(below, true), 0);
+    ASSERT_GE(model.AddLayer(top, true), 0);
+    map::Viewport v(80, 60);
+    v.FitExtents({-1, -1, 5, 3});  // scale 13.33: the layers sit inside the picture
+    const QImage img = renderMap(model, v, Qt::white);
+    EXPECT_EQ(img.pixelColor(pixelOf(v, {1, 1})), QColor(0, 0, 255));
+    EXPECT_EQ(img.pixelColor(pixelOf(v, {3, 1})), QColor(255, 0, 0));
+    EXPECT_EQ(img.pixelColor(pixelOf(v, {-0.5, 1})), QColor(Qt::white));
+    EXPECT_EQ(img.pixelColor(pixelOf(v, {2, 2.5})), QColor(Qt::white));
 }
 
 using FieldMapTest = WindowTest;
@@ -171,7 +159,7 @@ TEST_F(FieldMapTest, ARunColoursBothFieldMapsOnScreen) {
     ASSERT_TRUE(dialogs.messages.empty());
     for (int k = 0; k < 2; ++k) {
         showTab(get<QTabWidget>("SSTab2"), 2 + k);
-        auto* w = get<mapview::MapWidget>(k == 0 ? "Fmap(0)" : "Fmap(1)");
+        auto* w = get<gui::map_canvas::MapWidget>(k == 0 ? "Fmap(0)" : "Fmap(1)");
         ASSERT_TRUE(w->isVisible());
         const QImage img = w->grab().toImage();
         std::set<QRgb> colours;

@@ -10,10 +10,10 @@
 #include <QComboBox>
 #include <QStyleFactory>
 
-#include "map_component/widget/map_render.h"
-#include "stats_window/form/dialogs.h"
-#include "stats_window/window/picture_render.h"
-#include "stats_window/window/stats_window.h"
+#include "form_kit/dialogs.h"
+#include "gui/kit/picture_render.h"
+#include "gui/map_canvas/map_render.h"
+#include "gui/stats_window/stats_window.h"
 #include "window_driver.h"
 
 using namespace tarvel;
@@ -43,9 +43,9 @@ int main(int argc, char** argv) {
     }
     const QString yield = args.size() > 3 ? args[3] : QStringLiteral("YLD_VOL_DR");
     const QString regressor = args.size() > 4 ? args[4] : QStringLiteral("ELEVATION");
-    form::ScriptedDialogs dialogs;
-    form::StatsForm f(dialogs);
-    window::StatsWindow w(f);
+    form_kit::ScriptedDialogs dialogs;
+    stats_form::StatsForm f(dialogs);
+    gui::stats_window::StatsWindow w(f);
     w.placeAtStart();
     w.show();
     test::settle();
@@ -60,14 +60,14 @@ int main(int argc, char** argv) {
     for (int k = 0; k < 2; ++k) {
         const std::size_t n = f.Fmap[k].NumLayers() ? f.Fmap[k].layers().front().shapeFillColors.size() : 0;
         timeIt(k == 0 ? "Fmap(0) map" : "Fmap(1) map", n,
-               [&] { mapview::renderMap(f.Fmap[k], mapSize, Qt::white); });
+               [&] { gui::map_canvas::renderMap(f.Fmap[k], gui::map_canvas::fullExtentsViewport(f.Fmap[k], mapSize), Qt::white); });
     }
     const QSize plotSize = test::widget<QWidget>(w, "picLine(0)")->size();
     for (int k = 0; k < 2; ++k) {
         std::size_t n = 0;
-        for (const form::PointRun& r : f.picLine[k].pointRuns()) n += r.xy.size() / 2;
+        for (const form_kit::PointRun& r : f.picLine[k].pointRuns()) n += r.xy.size() / 2;
         timeIt(k == 0 ? "picLine(0) plot" : "picLine(1) plot", n,
-               [&] { window::renderPictureBox(f.picLine[k], plotSize); });
+               [&] { gui::kit::renderPictureBox(f.picLine[k], plotSize); });
     }
     return 0;
 }

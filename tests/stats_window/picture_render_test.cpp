@@ -4,20 +4,20 @@
 
 #include <QTabWidget>
 
-#include "stats_window/window/picture_box_widget.h"
-#include "stats_window/window/picture_render.h"
+#include "gui/kit/picture_box_widget.h"
+#include "gui/kit/picture_render.h"
 #include "window_fixture.h"
 
 namespace tarvel::test {
 namespace {
 
-using window::FrameMapping;
-using window::renderPictureBox;
+using gui::kit::FrameMapping;
+using gui::kit::renderPictureBox;
 
 const QColor kBack(224, 224, 224);
 
-form::PictureBox boxWithFrame(double left, double top, double right, double bottom) {
-    form::PictureBox box;
+form_kit::PictureBox boxWithFrame(double left, double top, double right, double bottom) {
+    form_kit::PictureBox box;
     box.backColor = rgb(224, 224, 224);
     box.Scale(left, top, right, bottom);
     return box;
@@ -25,7 +25,7 @@ form::PictureBox boxWithFrame(double left, double top, double right, double bott
 
 TEST(FrameMappingTest, MapsTheFrameOntoTheWholeImage) {
     struct Case {
-        form::UserFrame frame;
+        form_kit::UserFrame frame;
         double x, y, px, py;
     };
     const Case cases[] = {
@@ -47,7 +47,7 @@ TEST(FrameMappingTest, MapsTheFrameOntoTheWholeImage) {
 }
 
 TEST(PictureRenderTest, DrawsBoxesLinesAndPointsInListOrder) {
-    form::PictureBox box = boxWithFrame(0, 100, 100, 0);  // 1 unit = 1 pixel, y up
+    form_kit::PictureBox box = boxWithFrame(0, 100, 100, 0);  // 1 unit = 1 pixel, y up
     box.Box(10, 10, 30, 40, rgb(255, 0, 0), true);
     box.Box(10, 10, 30, 40, rgb(200, 0, 0), false);
     box.Line(0, 50.5, 99.9, 50.5, rgb(0, 0, 255));
@@ -67,7 +67,7 @@ TEST(PictureRenderTest, DrawsBoxesLinesAndPointsInListOrder) {
 }
 
 TEST(PictureRenderTest, ClearedBoxShowsOnlyItsBackground) {
-    form::PictureBox box = boxWithFrame(0, 1, 1, 0);
+    form_kit::PictureBox box = boxWithFrame(0, 1, 1, 0);
     box.Box(0, 0, 1, 1, rgb(255, 0, 0), true);
     box.Cls();
     const QImage img = renderPictureBox(box, QSize(20, 10));
@@ -76,7 +76,7 @@ TEST(PictureRenderTest, ClearedBoxShowsOnlyItsBackground) {
 }
 
 TEST(PictureRenderTest, FarOffOrUndefinedCoordinatesDrawOnlyWhatIsInside) {
-    form::PictureBox box = boxWithFrame(0, 10, 10, 0);
+    form_kit::PictureBox box = boxWithFrame(0, 10, 10, 0);
     box.Line(-1e300, 5, 1e300, 5, rgb(0, 255, 0));        // clipped to the box
     box.Line(NAN, 1, 3, 1, rgb(255, 0, 0));               // nothing
     box.PSet(INFINITY, 3, rgb(255, 0, 0));
@@ -94,7 +94,7 @@ TEST(PictureRenderTest, FarOffOrUndefinedCoordinatesDrawOnlyWhatIsInside) {
 }
 
 TEST(PictureRenderTest, AFrameWithoutAreaDrawsNothing) {
-    form::PictureBox box = boxWithFrame(0, 0, 1, 0);  // zero height, as with no counted point
+    form_kit::PictureBox box = boxWithFrame(0, 0, 1, 0);  // zero height, as with no counted point
     box.Box(0, 0, 1, 0, rgb(255, 0, 0), true);
     const QImage img = renderPictureBox(box, QSize(10, 10));
     EXPECT_EQ(img.pixelColor(5, 5), kBack);
@@ -103,9 +103,9 @@ TEST(PictureRenderTest, AFrameWithoutAreaDrawsNothing) {
 using HistogramWidgetTest = WindowTest;
 
 // The black and blue marker boxes of a histogram, as drawn by the run.
-const form::DrawCommand* markerOf(const form::PictureBox& box, Rgb colour) {
-    for (const form::DrawCommand& c : box.commands())
-        if (c.kind == form::DrawKind::FilledBox && c.color == colour) return &c;
+const form_kit::DrawCommand* markerOf(const form_kit::PictureBox& box, Rgb colour) {
+    for (const form_kit::DrawCommand& c : box.commands())
+        if (c.kind == form_kit::DrawKind::FilledBox && c.color == colour) return &c;
     return nullptr;
 }
 
@@ -114,17 +114,17 @@ TEST_F(HistogramWidgetTest, ARenderedHistogramHasRedBarsAndItsMarkersWhereTheFra
     pressCalculate();
     ASSERT_TRUE(dialogs.messages.empty());
     for (int k = 0; k < 2; ++k) {
-        const form::PictureBox& box = f.picHist[k];
-        auto* w = get<window::PictureBoxWidget>(k == 0 ? "picHist(0)" : "picHist(1)");
+        const form_kit::PictureBox& box = f.picHist[k];
+        auto* w = get<gui::kit::PictureBoxWidget>(k == 0 ? "picHist(0)" : "picHist(1)");
         const QImage shown = w->grab().toImage();
         const QRect inner = w->contentsRect();
         const FrameMapping map(box.frame(), inner.size());
         ASSERT_TRUE(map.valid());
 
         // The tallest bar, filled red, its middle under the frame's mapping.
-        const form::DrawCommand* tallest = nullptr;
-        for (const form::DrawCommand& c : box.commands())
-            if (c.kind == form::DrawKind::FilledBox && c.color == rgb(255, 0, 0) &&
+        const form_kit::DrawCommand* tallest = nullptr;
+        for (const form_kit::DrawCommand& c : box.commands())
+            if (c.kind == form_kit::DrawKind::FilledBox && c.color == rgb(255, 0, 0) &&
                 (!tallest || c.y2 > tallest->y2))
                 tallest = &c;
         ASSERT_TRUE(tallest);
@@ -142,7 +142,7 @@ TEST_F(HistogramWidgetTest, ARenderedHistogramHasRedBarsAndItsMarkersWhereTheFra
         // Above the bars, at the mean's and the median's x: black and blue.
         for (const auto& [colour, expected] :
              {std::pair{rgb(0, 0, 0), QColor(0, 0, 0)}, std::pair{rgb(0, 0, 255), QColor(0, 0, 255)}}) {
-            const form::DrawCommand* marker = markerOf(box, colour);
+            const form_kit::DrawCommand* marker = markerOf(box, colour);
             ASSERT_TRUE(marker) << k;
             const QPointF top = map.toPixel((marker->x1 + marker->x2) / 2, marker->y2);
             const QPoint at(static_cast<int>(std::floor(top.x())), 1);
@@ -159,7 +159,7 @@ TEST_F(HistogramWidgetTest, PlotsShowTheirPointsAndLines) {
     pressCalculate();
     ASSERT_TRUE(dialogs.messages.empty());
     showTab(get<QTabWidget>("SSTab1"), 1);
-    auto* w = get<window::PictureBoxWidget>("picLine(0)");
+    auto* w = get<gui::kit::PictureBoxWidget>("picLine(0)");
     const QImage img = w->drawing();
     int blue = 0, red = 0, green = 0;
     for (int y = 0; y < img.height(); ++y)

@@ -8,7 +8,7 @@
 #include <QImageReader>
 #include <QTabWidget>
 
-#include "charts/picture_export/save_bitmap.h"
+#include "gui/picture_export/save_bitmap.h"
 #include "window_fixture.h"
 
 namespace tarvel::test {
@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A panel whose size and pixels the test chooses.
-class FakePanel : public charts::CapturePanel {
+class FakePanel : public gui::picture_export::CapturePanel {
 public:
     QSizeF size{8, 6};
     bool fails = false;
@@ -51,13 +51,13 @@ QImage readBmp(const fs::path& p) {
 
 class SaveSequenceTest : public ::testing::Test {
 protected:
-    charts::PanelArray panels() const {
-        charts::PanelArray a{};
+    gui::picture_export::PanelArray panels() const {
+        gui::picture_export::PanelArray a{};
         a.fill(&panel);
         return a;
     }
-    form::ScriptedDialogs dialogs;
-    form::StatsForm f{dialogs};
+    form_kit::ScriptedDialogs dialogs;
+    stats_form::StatsForm f{dialogs};
     FakePanel panel;
     TempShapefiles dir;  // a scratch folder
 };
@@ -65,7 +65,7 @@ protected:
 TEST_F(SaveSequenceTest, WritesTheCapturedPixelsAsABitmapUnderTheNameGiven) {
     const fs::path name = dir.dir() / "panel picture";  // no extension
     dialogs.saveAnswers.push_back(name.string());
-    charts::cmdSaveMap_Click(f, 4, panels());
+    gui::picture_export::cmdSaveMap_Click(f, 4, panels());
     EXPECT_TRUE(dialogs.messages.empty());
     ASSERT_EQ(dialogs.filtersSeen,
               std::vector<std::string>{"Bitmap Files (*.bmp)|*.bmp|All Files (*.*)|*.*"});
@@ -88,28 +88,33 @@ TEST_F(SaveSequenceTest, TheSizeIsTheInnerSizeRoundedHalfToEven) {
         panel.size = c.inner;
         const fs::path name = dir.dir() / ("size" + std::to_string(n++) + ".bmp");
         dialogs.saveAnswers.push_back(name.string());
-        charts::cmdSaveMap_Click(f, 0, panels());
+        gui::picture_export::cmdSaveMap_Click(f, 0, panels());
         EXPECT_EQ(panel.asked, c.written);
         EXPECT_EQ(readBmp(name).size(), c.written);
     }
 }
 
-TEST_F(SaveSequenceTest, CancelOrAnyFailureSaysDialogWasCancelledAndWritesNothing) {
+TEST_F(SaveSequenceTest, ACancelSaysSoAndAFailureSaysWhatFailedAndWritesNothing) {
     struct Case {
         const char* what;
         std::optional<std::string> answer;
         QSizeF size;
         bool fails;
         int copies;
+        std::string message;  // in full, or its start when it ends with the system's reason
+        bool reasonFollows;
     };
     const std::string inMissingFolder = (dir.dir() / "no such folder" / "x.bmp").string();
     const std::string fine = (dir.dir() / "fine.bmp").string();
+    const std::string notCaptured = "The panel's pixels could not be captured, so no bitmap was saved.";
     const Case cases[] = {
-        {"cancelled", std::nullopt, {8, 6}, false, 0},
-        {"folder missing", inMissingFolder, {8, 6}, false, 1},
-        {"no pixels", fine, {8, 6}, true, 1},
-        {"empty panel", fine, {0, 6}, false, 0},
-        {"empty name", std::string(), {8, 6}, false, 1},
+        {"cancelled", std::nullopt, {8, 6}, false, 0, "Dialog was cancelled", false},
+        {"folder missing", inMissingFolder, {8, 6}, false, 1,
+         "The bitmap cannot be saved as \"" + inMissingFolder + "\": ", true},
+        {"no pixels", fine, {8, 6}, true, 1, notCaptured, false},
+        {"empty panel", fine, {0, 6}, false, 0, notCaptured, false},
+        {"empty name", std::string(), {8, 6}, false, 1,
+         "The bitmap cannot be saved as \"\": no file name was given.", false},
     };
     for (const Case& c : cases) {
         dialogs.messages.clear();
@@ -117,19 +122,26 @@ TEST_F(SaveSequenceTest, CancelOrAnyFailureSaysDialogWasCancelledAndWritesNothin
         panel.size = c.size;
         panel.fails = c.fails;
         dialogs.saveAnswers.push_back(c.answer);
-        charts::cmdSaveMap_Click(f, 1, panels());
-        EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Dialog was cancelled"}) << c.what;
+        gui::picture_export::cmdSaveMap_Click(f, 1, panels());
+        ASSERT_EQ(dialogs.messages.size(), 1u) << c.what;
+        const std::string& shown = dialogs.messages[0];
+        if (c.reasonFollows) {
+            EXPECT_EQ(shown.rfind(c.message, 0), 0u) << c.what << ": " << shown;
+            EXPECT_GT(shown.size(), c.message.size() + 1) << c.what << ": the reason is given";
+        } else {
+            EXPECT_EQ(shown, c.message) << c.what;
+        }
         EXPECT_EQ(panel.copies, c.copies) << c.what;
         EXPECT_TRUE(fs::is_empty(dir.dir())) << c.what;
     }
 }
 
 TEST_F(SaveSequenceTest, AnIndexWithoutAPanelFailsWithTheMessage) {
-    charts::PanelArray none{};
+    gui::picture_export::PanelArray none{};
     dialogs.saveAnswers.push_back((dir.dir() / "x.bmp").string());
-    charts::cmdSaveMap_Click(f, 2, none);
+    gui::picture_export::cmdSaveMap_Click(f, 2, none);
     dialogs.saveAnswers.push_back((dir.dir() / "y.bmp").string());
-    charts::cmdSaveMap_Click(f, 7, panels());
+    gui::picture_export::cmdSaveMap_Click(f, 7, panels());
     EXPECT_EQ(dialogs.messages.size(), 2u);
     EXPECT_TRUE(fs::is_empty(dir.dir()));
 }

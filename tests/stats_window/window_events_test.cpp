@@ -8,7 +8,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "stats_window/window/caption_group_box.h"
+#include "gui/kit/caption_group_box.h"
+#include "stats_form/result_boxes.h"
 #include "window_fixture.h"
 
 namespace tarvel::test {
@@ -33,7 +34,7 @@ TEST_F(FileChoiceTest, ChoosingAFileFillsTheColumnListsAndResetsTheThresholds) {
     EXPECT_EQ(textOf("txtLthresh"), "0");
     EXPECT_EQ(textOf("txtUThresh"), "99999");
     EXPECT_EQ(get<QComboBox>("cmbSF2")->currentText().toStdString(), field2);
-    EXPECT_EQ(get<window::CaptionGroupBox>("fraFile2")->caption().toStdString(), field2);
+    EXPECT_EQ(get<gui::kit::CaptionGroupBox>("fraFile2")->caption().toStdString(), field2);
     // Field 1 is untouched.
     EXPECT_EQ(get<QComboBox>("cmbSource")->count(), 1);
     EXPECT_EQ(get<QGroupBox>("fraFile1")->title(), "Field 1");
@@ -51,14 +52,15 @@ TEST_F(FileChoiceTest, ACancelledDialogSaysSoAndChangesNothing) {
     EXPECT_EQ(textOf("txtUThresh"), "80");
     EXPECT_EQ(get<QComboBox>("cmbSF")->count(), 1);
     EXPECT_EQ(get<QComboBox>("cmbSource")->currentText(), "0 - YIELD");
-    EXPECT_EQ(get<window::CaptionGroupBox>("fraFile1")->caption().toStdString(), field1);
+    EXPECT_EQ(get<gui::kit::CaptionGroupBox>("fraFile1")->caption().toStdString(), field1);
     EXPECT_EQ(f.Fmap[0].NumLayers(), 1);
 }
 
 TEST_F(FileChoiceTest, AFileThatCannotBeReadEndsWithTheMessage) {
     const std::string missing = files.dir().string() + "/missing.shp";
     chooseFile(0, missing);
-    EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Dialog was cancelled"});
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Field 1: the shapefile \"" + missing +
+                                                         "\" cannot be opened: the file was not found."});
     EXPECT_EQ(get<QComboBox>("cmbSource")->count(), 1);  // columns not read
     EXPECT_EQ(get<QComboBox>("cmbSF")->currentText().toStdString(), missing);
 }
@@ -118,44 +120,7 @@ TEST_F(SwitchTest, TabChoicesReachTheForm) {
     EXPECT_EQ(f.SSTab2.tab, 3);
 }
 
-// Every box a run writes, with its window name.
-std::vector<std::pair<std::string, form::TextBox*>> resultBoxes(form::StatsForm& f) {
-    std::vector<std::pair<std::string, form::TextBox*>> boxes;
-    auto array = [&](const char* name, form::TextBox* first, int n) {
-        for (int i = 0; i < n; ++i)
-            boxes.emplace_back(std::string(name) + "(" + std::to_string(i) + ")", first + i);
-    };
-    array("txtNum", f.txtNum.data(), 4);
-    array("txtMin", f.txtMin.data(), 4);
-    array("txtMax", f.txtMax.data(), 4);
-    array("txtAvg", f.txtAvg.data(), 4);
-    array("txtStDev", f.txtStDev.data(), 6);
-    array("txtProb", f.txtProb.data(), 4);
-    array("txt95", f.txt95.data(), 4);
-    array("txt05", f.txt05.data(), 4);
-    array("txtSlope", f.txtSlope.data(), 4);
-    array("txtInt", f.txtInt.data(), 4);
-    const std::pair<const char*, form::TextBox*> singles[] = {
-        {"txtNormSkewness", &f.txtNormSkewness}, {"txtNormKurtosis", &f.txtNormKurtosis},
-        {"txtNormTest", &f.txtNormTest}, {"txtNormpValue", &f.txtNormpValue},
-        {"txtNormSkewness2", &f.txtNormSkewness2}, {"txtNormKurtosis2", &f.txtNormKurtosis2},
-        {"txtNormTest2", &f.txtNormTest2}, {"txtNormpValue2", &f.txtNormpValue2},
-        {"txtChiSqr", &f.txtChiSqr}, {"txtdFChi", &f.txtdFChi}, {"txtPChi", &f.txtPChi},
-        {"txtMeansTest", &f.txtMeansTest}, {"txtMeansdF", &f.txtMeansdF},
-        {"txtMeanspValue", &f.txtMeanspValue}, {"txtMediansTest", &f.txtMediansTest},
-        {"txtMediansdF", &f.txtMediansdF}, {"txtMedianspValue", &f.txtMedianspValue},
-        {"txtVarianceTest", &f.txtVarianceTest}, {"txtVariancedF1", &f.txtVariancedF1},
-        {"txtVariancedF2", &f.txtVariancedF2}, {"txtVariancepValue", &f.txtVariancepValue},
-        {"txtTs1", &f.txtTs1}, {"txtdF1", &f.txtdF1}, {"txtPvalue1", &f.txtPvalue1},
-        {"txtTs2", &f.txtTs2}, {"txtdF2", &f.txtdF2}, {"txtpValue2", &f.txtpValue2},
-        {"txtTs1_2", &f.txtTs1_2}, {"txtdF1_2", &f.txtdF1_2}, {"txtpValue1_2", &f.txtpValue1_2},
-        {"txtHistMin", &f.txtHistMin}, {"txtHistMax", &f.txtHistMax}, {"txtYH1", &f.txtYH1},
-        {"txtYL1", &f.txtYL1}, {"txtYH2", &f.txtYH2}, {"txtYL2", &f.txtYL2},
-        {"txtLineMin", &f.txtLineMin}, {"txtLineMax", &f.txtLineMax},
-        {"txtLthresh", &f.txtLthresh}, {"txtUThresh", &f.txtUThresh}};
-    for (const auto& [name, box] : singles) boxes.emplace_back(name, box);
-    return boxes;
-}
+using stats_form::resultBoxes;
 
 using RunTest = WindowTest;
 
@@ -288,7 +253,7 @@ TEST_F(ColourTest, NewColoursReachTheMapsOnlyAtTheNextRun) {
 }
 
 // Dialogs that note the cursor shown while a message is up.
-class CursorNotingDialogs : public form::ScriptedDialogs {
+class CursorNotingDialogs : public form_kit::ScriptedDialogs {
 public:
     void message(const std::string& text) override {
         const QCursor* c = QApplication::overrideCursor();
@@ -305,8 +270,8 @@ public:
 
 TEST(BusyCursorTest, IsShownWhileARunWorksAndGoneAfter) {
     CursorNotingDialogs dialogs;
-    form::StatsForm f(dialogs);
-    window::StatsWindow w(f);
+    stats_form::StatsForm f(dialogs);
+    gui::stats_window::StatsWindow w(f);
     w.show();
     click(widget<QAbstractButton>(w, "cmdExecute"));  // no field chosen: the run ends with a message
     ASSERT_EQ(dialogs.shapes.size(), 1u);

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "form_kit/dialogs.h"
+#include "gui/stats_window/stats_window.h"
 #include "shapefile_fixture.h"
-#include "stats_window/form/dialogs.h"
-#include "stats_window/form/stats_form.h"
-#include "stats_window/window/stats_window.h"
+#include "stats_form/stats_form.h"
 #include "window_driver.h"
 
 namespace tarvel::test {
@@ -37,9 +37,9 @@ protected:
     void prepareRun(bool robust = true);
     void pressCalculate();
 
-    form::ScriptedDialogs dialogs;
-    form::StatsForm f{dialogs};
-    window::StatsWindow window{f};
+    form_kit::ScriptedDialogs dialogs;
+    stats_form::StatsForm f{dialogs};
+    gui::stats_window::StatsWindow window{f};
     TempShapefiles files;
     std::string field1, field2;
     int quitCalls = 0;

@@ -12,9 +12,9 @@
 #include <QScreen>
 #include <QStyleFactory>
 
-#include "stats_window/form/dialogs.h"
-#include "stats_window/form/stats_form.h"
-#include "stats_window/window/stats_window.h"
+#include "form_kit/dialogs.h"
+#include "gui/stats_window/stats_window.h"
+#include "stats_form/stats_form.h"
 #include "window_driver.h"
 
 using namespace tarvel;
@@ -32,9 +32,9 @@ int main(int argc, char** argv) {
     const QString regressor = args.size() > 5 ? args[5] : QStringLiteral("ELEVATION");
     QDir().mkpath(out);
 
-    form::ScriptedDialogs dialogs;
-    form::StatsForm f(dialogs);
-    window::StatsWindow w(f);
+    form_kit::ScriptedDialogs dialogs;
+    stats_form::StatsForm f(dialogs);
+    gui::stats_window::StatsWindow w(f);
     w.setQuitAction([] {});
     w.placeAtStart();
     w.show();

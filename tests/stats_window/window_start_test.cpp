@@ -18,8 +18,8 @@ using StartTest = WindowTest;
 TEST_F(StartTest, OpensAtTheStartSizeCentredWithItsCaption) {
     const double dpiX = window.screen()->logicalDotsPerInchX();
     const double dpiY = window.screen()->logicalDotsPerInchY();
-    EXPECT_EQ(window.width(), window::twipsToPixels(10440, dpiX));
-    EXPECT_EQ(window.height(), window::twipsToPixels(9015, dpiY));
+    EXPECT_EQ(window.width(), gui::stats_window::twipsToPixels(10440, dpiX));
+    EXPECT_EQ(window.height(), gui::stats_window::twipsToPixels(9015, dpiY));
     // Nothing in the layout asks for more room than the start size.
     EXPECT_LE(window.minimumSizeHint().width(), window.width());
     EXPECT_LE(window.minimumSizeHint().height(), window.height());
@@ -35,10 +35,10 @@ TEST_F(StartTest, OpensAtTheStartSizeCentredWithItsCaption) {
 }
 
 TEST(TwipsTest, ConvertAtTheLogicalResolution) {
-    EXPECT_EQ(window::twipsToPixels(10440, 96), 696);
-    EXPECT_EQ(window::twipsToPixels(9015, 96), 601);
-    EXPECT_EQ(window::twipsToPixels(10440, 144), 1044);
-    EXPECT_EQ(window::twipsToPixels(1440, 120), 120);
+    EXPECT_EQ(gui::stats_window::twipsToPixels(10440, 96), 696);
+    EXPECT_EQ(gui::stats_window::twipsToPixels(9015, 96), 601);
+    EXPECT_EQ(gui::stats_window::twipsToPixels(10440, 144), 1044);
+    EXPECT_EQ(gui::stats_window::twipsToPixels(1440, 120), 120);
 }
 
 TEST_F(StartTest, TabStripsCarryTheirCaptionsWithTheFirstTabInFront) {

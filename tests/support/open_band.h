@@ -1,11 +1,11 @@
 #pragma once
 // Analysis state as a run leaves it with the start thresholds and limits:
 // every yield and constraint value from 0 to 99999 is kept.
-#include "stats_window/form/analysis_state.h"
+#include "stats_form/analysis_state.h"
 
 namespace tarvel::test {
 
-inline void keepStartBand(form::AnalysisState& s) {
+inline void keepStartBand(stats_form::AnalysisState& s) {
     s.lowerThreshold = 0;
     s.upperThreshold = 99999;
     s.lowerLimit = 0;

@@ -44,9 +44,9 @@ TEST(GridFile, OpensAnAsciiGrid) {
     const RgbImage image = grid.ToImage(scheme, 100, 100);
     ASSERT_EQ(image.width, 3);
     ASSERT_EQ(image.height, 2);
-    EXPECT_EQ(image.at(0, 0), scheme.stops.front());
-    EXPECT_EQ(image.at(2, 0), rgb(255, 255, 255));
-    EXPECT_EQ(image.at(2, 1), scheme.stops.back());
+    EXPECT_EQ(pixelAt(image, 0, 0), scheme.stops.front());
+    EXPECT_EQ(pixelAt(image, 2, 0), rgb(255, 255, 255));
+    EXPECT_EQ(pixelAt(image, 2, 1), scheme.stops.back());
 }
 
 TEST(GridFile, FailuresNameTheCause) {
@@ -100,9 +100,9 @@ TEST(GridFile, PictureOfAWindowAtReducedResolution) {
     // The east half and beyond: the grid's part at 10 cells a pixel, then white.
     const RgbImage image = grid.ToImage(scheme, map::Extents{400, 0, 1400, 1000}, 100, 100);
     ASSERT_EQ(image.width, 100);
-    EXPECT_EQ(image.at(5, 50), rgb(0, 0, 0));          // x = 455
-    EXPECT_EQ(image.at(15, 50), rgb(255, 255, 255));   // x = 555, the value 10
-    EXPECT_EQ(image.at(95, 50), scheme.noDataColor);  // beyond the grid
+    EXPECT_EQ(pixelAt(image, 5, 50), rgb(0, 0, 0));          // x = 455
+    EXPECT_EQ(pixelAt(image, 15, 50), rgb(255, 255, 255));   // x = 555, the value 10
+    EXPECT_EQ(pixelAt(image, 95, 50), scheme.noDataColor);  // beyond the grid
     EXPECT_TRUE(grid.ToImage(scheme, map::Extents{2000, 2000, 3000, 3000}, 10, 10).pixels ==
                 std::vector<Rgb>(100, scheme.noDataColor));
 }

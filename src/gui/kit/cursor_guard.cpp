@@ -1,0 +1,15 @@
+#include "gui/kit/cursor_guard.h"
+
+#include <QApplication>
+
+namespace tarvel::gui::kit {
+
+CursorGuard::CursorGuard(Qt::CursorShape shape, bool on) : on_(on) {
+    if (on_) QApplication::setOverrideCursor(shape);
+}
+
+CursorGuard::~CursorGuard() {
+    if (on_) QApplication::restoreOverrideCursor();
+}
+
+}  // namespace tarvel::gui::kit

@@ -1,0 +1,153 @@
+#include "gui/map_canvas/map_render.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+
+#include "gui/kit/qt_color.h"
+
+namespace tarvel::gui::map_canvas {
+
+namespace {
+
+using kit::toQColor;
+using kit::toQRgb;
+
+QPointF toPixel(const map::Viewport& v, const map::Point& p) {
+    const map::Point px = v.MapToPixel(p);
+    return {px.x, px.y};
+}
+
+Rgb colorAt(const std::vector<Rgb>& perShape, long i, Rgb fallback) {
+    return i >= 0 && i < static_cast<long>(perShape.size()) ? perShape[i] : fallback;
+}
+
+// Writes a small square dot; pixels outside the image are skipped. The
+// coordinate is tested before it is turned into an integer.
+void dot(QImage& img, double px, double py, QRgb color) {
+    const int w = img.width(), h = img.height();
+    if (!(px > -kDotRadius - 1 && px < w + kDotRadius + 1 && py > -kDotRadius - 1 &&
+          py < h + kDotRadius + 1))
+        return;  // also rejects NaN
+    const int cx = static_cast<int>(std::floor(px));
+    const int cy = static_cast<int>(std::floor(py));
+    const int x1 = std::max(0, cx - kDotRadius), x2 = std::min(w - 1, cx + kDotRadius);
+    const int y1 = std::max(0, cy - kDotRadius), y2 = std::min(h - 1, cy + kDotRadius);
+    for (int y = y1; y <= y2; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = x1; x <= x2; ++x) line[x] = color;
+    }
+}
+
+bool isPointKind(map::ShapeKind k) {
+    return k == map::ShapeKind::Point || k == map::ShapeKind::MultiPoint;
+}
+
+// A point layer is painted from the shapefile's point array; every other
+// layer shape by shape.
+void paintPointLayer(QImage& img, const map::Layer& layer, const map::Viewport& v) {
+    const map::Shapefile& sf = *layer.shapefile;
+    const std::vector<map::Point>& pts = sf.ShapePoints();
+    for (long i = 0; i < static_cast<long>(pts.size()); ++i) {
+        if (sf.ShapeIsNull(i)) continue;  // a record without a point shows nothing
+        const QPointF p = toPixel(v, pts[i]);
+        dot(img, p.x(), p.y(), toQRgb(colorAt(layer.shapeFillColors, i, layer.fillColor)));
+    }
+}
+
+void paintShapeLayer(QImage& img, const map::Layer& layer, const map::Viewport& v) {
+    QPainter painter(&img);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const map::Shapefile& sf = *layer.shapefile;
+    for (long i = 0; i < sf.NumShapes(); ++i) {
+        const map::Shape shape = sf.ShapeByIndex(i);
+        const QColor fill = toQColor(colorAt(layer.shapeFillColors, i, layer.fillColor));
+        const QColor line = toQColor(colorAt(layer.shapeLineColors, i, layer.lineColor));
+        if (shape.kind == map::ShapeKind::Polygon) {
+            QPainterPath path;
+            path.setFillRule(Qt::OddEvenFill);  // inner rings are holes
+            for (const auto& ring : shape.parts) {
+                QPolygonF poly;
+                for (const map::Point& p : ring) poly << toPixel(v, p);
+                path.addPolygon(poly);
+                path.closeSubpath();
+            }
+            painter.setPen(QPen(line, 1));
+            painter.setBrush(fill);
+            painter.drawPath(path);
+        } else if (shape.kind == map::ShapeKind::Polyline) {
+            painter.setPen(QPen(line, 1));
+            for (const auto& part : shape.parts) {
+                QPolygonF poly;
+                for (const map::Point& p : part) poly << toPixel(v, p);
+                painter.drawPolyline(poly);
+            }
+        } else if (isPointKind(shape.kind)) {
+            painter.end();
+            for (const auto& part : shape.parts)
+                for (const map::Point& p : part) {
+                    const QPointF px = toPixel(v, p);
+                    dot(img, px.x(), px.y(), fill.rgb());
+                }
+            painter.begin(&img);
+        }
+    }
+}
+
+// The first and one-past-the-last pixel whose centre lies in [a, b), within 0 .. n.
+std::pair<int, int> pixelSpan(double a, double b, int n) {
+    auto edge = [n](double v) { return static_cast<int>(std::clamp(std::ceil(v - 0.5), 0.0, double(n))); };
+    return {edge(a), edge(b)};
+}
+
+// An image layer: each pixel whose centre falls inside the layer's extents
+// takes the colour of the image pixel under that centre; no-data pixels
+// leave what is below.
+void paintImageLayer(QImage& img, const map::RgbImage& image, const map::Viewport& v) {
+    const map::Point topLeft = v.MapToPixel({image.extents.xMin, image.extents.yMax});
+    const map::Point bottomRight = v.MapToPixel({image.extents.xMax, image.extents.yMin});
+    if (!std::isfinite(topLeft.x) || !std::isfinite(topLeft.y) || !std::isfinite(bottomRight.x) ||
+        !std::isfinite(bottomRight.y))
+        return;
+    const auto [x1, x2] = pixelSpan(topLeft.x, bottomRight.x, img.width());
+    const auto [y1, y2] = pixelSpan(topLeft.y, bottomRight.y, img.height());
+    const double cellW = (bottomRight.x - topLeft.x) / image.width;
+    const double cellH = (bottomRight.y - topLeft.y) / image.height;
+    for (int y = y1; y < y2; ++y) {
+        const int row = std::clamp(static_cast<int>((y + 0.5 - topLeft.y) / cellH), 0, image.height - 1);
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = x1; x < x2; ++x) {
+            const int col = std::clamp(static_cast<int>((x + 0.5 - topLeft.x) / cellW), 0, image.width - 1);
+            const Rgb c = image.pixels[static_cast<std::size_t>(row) * image.width + col];
+            if (image.noDataColor && c == *image.noDataColor) continue;
+            line[x] = toQRgb(c);
+        }
+    }
+}
+
+}  // namespace
+
+map::Viewport fullExtentsViewport(const map::MapModel& model, QSize size) {
+    map::Viewport v(size.width(), size.height());
+    v.FitExtents(model.FullExtents(), kMapMargin);
+    return v;
+}
+
+QImage renderMap(const map::MapModel& model, const map::Viewport& viewport, QColor background) {
+    QImage img(viewport.Width(), viewport.Height(), QImage::Format_RGB32);
+    img.fill(background);
+    for (const map::Layer& layer : model.layers()) {
+        if (!layer.visible) continue;
+        if (layer.image) paintImageLayer(img, *layer.image, viewport);
+        else if (!layer.shapefile) continue;
+        else if (layer.pointLayer) paintPointLayer(img, layer, viewport);
+        else paintShapeLayer(img, layer, viewport);
+    }
+    return img;
+}
+
+}  // namespace tarvel::gui::map_canvas

@@ -1,0 +1,28 @@
+#pragma once
+// The "Save Bitmap" buttons: each saves its panel PicMap(Index) as a Windows
+// bitmap file under a name the user chooses.
+#include <array>
+#include <optional>
+#include <string>
+
+#include "gui/picture_export/export_bmp.h"
+#include "stats_form/stats_form.h"
+
+namespace tarvel::gui::picture_export {
+
+inline constexpr const char* kBitmapFilter = "Bitmap Files (*.bmp)|*.bmp|All Files (*.*)|*.*";
+
+// The window's save dialog for a file kind; only "bmp" is used. nullopt when
+// the user cancels.
+std::optional<std::string> ShowSaveDialog(stats_form::StatsForm& f, const std::string& kind);
+
+// The window's seven result panels PicMap(0) .. PicMap(6).
+using PanelArray = std::array<const CapturePanel*, 7>;
+
+// Click of cmdSaveMap(Index): asks for the file name, captures PicMap(Index)
+// and writes it. A cancel shows "Dialog was cancelled"; a failure to capture
+// or to write shows what failed (for a write, the name and the reason).
+// Either way nothing is written.
+void cmdSaveMap_Click(stats_form::StatsForm& f, int Index, const PanelArray& PicMap);
+
+}  // namespace tarvel::gui::picture_export

@@ -1,0 +1,93 @@
+#include "gui/stats_window/stats_window.h"
+
+#include <cmath>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QHBoxLayout>
+#include <QScreen>
+
+#include "gui/stats_window/window_parts.h"
+
+namespace tarvel::gui::stats_window {
+
+namespace {
+
+// Boxes, lists and the small buttons one text line high, so that all the
+// rows fit the design height.
+void compactRows(QWidget* window) {
+    const int row = std::max(20, window->fontMetrics().height() + 7);
+    for (QLineEdit* w : window->findChildren<QLineEdit*>()) {
+        w->setFixedHeight(row);
+        // Narrow boxes may shrink to a few digits (their text scrolls), so
+        // the captions decide how narrow the window may be.
+        if (w->minimumWidth() == 0) w->setMinimumWidth(28);
+    }
+    for (QComboBox* w : window->findChildren<QComboBox*>()) w->setFixedHeight(row);
+    for (QPushButton* w : window->findChildren<QPushButton*>())
+        if (w->font().pointSize() == window->font().pointSize()) w->setFixedHeight(row + 1);
+}
+
+}  // namespace
+
+int twipsToPixels(int twips, double dpi) {
+    return static_cast<int>(std::lround(twips * dpi / kTwipsPerInch));
+}
+
+StatsWindow::StatsWindow(stats_form::StatsForm& f, QWidget* parent)
+    : QWidget(parent), f_(f), binder_(new FormBinder(f.dialogs, this)) {
+    setObjectName("frmShapetoXYZ");
+    setWindowTitle(QString::fromStdString(f.caption));
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
+    // Greyed captions stay readable on the light blue of Field 2.
+    QPalette pal = palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        pal.setColor(QPalette::Disabled, role, QColor(112, 112, 112));
+    setPalette(pal);
+
+    quit_ = [] { QApplication::quit(); };
+    WindowActions actions;
+    actions.quit = [this] {
+        if (quit_) quit_();
+    };
+    actions.saveBitmap = [this](int i) { saveBitmap(i); };
+
+    auto* columns = new QHBoxLayout(this);
+    tightLayout(columns, 4, 4);
+    QWidget* settings = buildSettingsColumn(*binder_, f, actions);
+    settings->setFixedWidth(292);
+    columns->addWidget(settings);
+    columns->addWidget(buildResultColumn(*binder_, f, actions, panels_), 1);
+
+    compactRows(this);
+    for (int i = 0; i < 7; ++i) capture_[i] = std::make_unique<WidgetPanel>(panels_[i]);
+    showForm();
+}
+
+void StatsWindow::showForm() { binder_->showForm(); }
+
+void StatsWindow::saveBitmap(int index) {
+    gui::picture_export::PanelArray panels{};
+    for (int i = 0; i < 7; ++i) panels[i] = capture_[i].get();
+    gui::picture_export::cmdSaveMap_Click(f_, index, panels);
+}
+
+void StatsWindow::placeAtStart() {
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const double dpiX = screen ? screen->logicalDotsPerInchX() : 96.0;
+    const double dpiY = screen ? screen->logicalDotsPerInchY() : 96.0;
+    const QSize size(twipsToPixels(kStartWidthTwips, dpiX), twipsToPixels(kDesignHeightTwips, dpiY));
+    resize(size);
+    if (screen) {
+        // The whole window, its frame included where the frame is known, is centred.
+        QRect outer = frameGeometry();
+        outer.moveCenter(screen->availableGeometry().center());
+        move(outer.topLeft());
+    }
+}
+
+}  // namespace tarvel::gui::stats_window

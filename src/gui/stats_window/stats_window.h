@@ -1,0 +1,53 @@
+#pragma once
+// The statistics window frmShapetoXYZ, "Tarvel Statistics": the widgets of
+// the form object's controls, bound to them, each control's event forwarded
+// to its procedure. The window keeps nothing of its own that a procedure reads.
+#include <array>
+#include <functional>
+#include <memory>
+
+#include <QWidget>
+
+#include "gui/kit/form_binder.h"
+#include "gui/picture_export/save_bitmap.h"
+#include "gui/stats_window/widget_panel.h"
+#include "stats_form/stats_form.h"
+
+namespace tarvel::gui::stats_window {
+
+inline constexpr int kStartWidthTwips = 10440;
+inline constexpr int kDesignHeightTwips = 9015;
+inline constexpr int kTwipsPerInch = 1440;
+
+// Twips to pixels at a logical resolution (dots per inch), rounded.
+int twipsToPixels(int twips, double dpi);
+
+class StatsWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit StatsWindow(stats_form::StatsForm& f, QWidget* parent = nullptr);
+
+    // Writes every control of the form into its widget.
+    void showForm();
+
+    // What "Quit" does; by default it ends the application.
+    void setQuitAction(std::function<void()> quit) { quit_ = std::move(quit); }
+
+    // The start geometry: 10440 twips wide and the design height of 9015
+    // twips at the screen's logical resolution, centred on the screen.
+    void placeAtStart();
+
+    // The result panel PicMap(i), i = 0 .. 6.
+    QWidget* panel(int i) const { return panels_.at(i); }
+
+private:
+    void saveBitmap(int index);
+
+    stats_form::StatsForm& f_;
+    kit::FormBinder* binder_;
+    std::array<QWidget*, 7> panels_{};
+    std::array<std::unique_ptr<WidgetPanel>, 7> capture_;
+    std::function<void()> quit_;
+};
+
+}  // namespace tarvel::gui::stats_window

@@ -1,0 +1,38 @@
+#pragma once
+// The statistics window is built in two columns: the settings on the left
+// (field panels, options, thresholds and colours, the main buttons) and the
+// result tab strips on the right. Each builder makes its widgets through the
+// binder and wires each control's event to its procedure.
+#include <array>
+#include <functional>
+
+#include <QWidget>
+
+#include "gui/kit/form_binder.h"
+#include "stats_form/stats_form.h"
+
+namespace tarvel::gui::stats_window {
+
+// The window is made of the kit's bound widgets.
+using kit::Busy;
+using kit::FormBinder;
+
+// What the window itself supplies to the builders.
+struct WindowActions {
+    std::function<void()> quit;             // "Quit"
+    std::function<void(int)> saveBitmap;    // "Save Bitmap" of panel i
+};
+
+QWidget* buildSettingsColumn(FormBinder& b, stats_form::StatsForm& f, const WindowActions& actions);
+
+// The result strips SSTab1 (top) and SSTab2 (bottom); fills `panels` with the
+// seven panels PicMap(0) .. PicMap(6).
+QWidget* buildResultColumn(FormBinder& b, stats_form::StatsForm& f, const WindowActions& actions,
+                           std::array<QWidget*, 7>& panels);
+
+// Shared pieces of the layouts.
+QString indexed(const char* name, int i);               // "txtNum(2)"
+QLabel* caption(const QString& text, QWidget* parent = nullptr);  // a fixed caption
+void tightLayout(class QLayout* layout, int margin = 3, int spacing = 2);
+
+}  // namespace tarvel::gui::stats_window

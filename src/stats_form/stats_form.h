@@ -1,0 +1,126 @@
+#pragma once
+// The statistics window as data: every control under its window name, the
+// analysis state, and the dialogs. The procedures of the analysis, the order
+// statistics and the charts work on this object; the Qt window only binds
+// widgets to it.
+#include <array>
+#include <string>
+
+#include "form_kit/controls.h"
+#include "form_kit/dialogs.h"
+#include "form_kit/picture_box.h"
+#include "map_component/map_model.h"
+#include "stats_form/analysis_state.h"
+
+namespace tarvel::stats_form {
+
+using form_kit::kAppTitle;
+
+// The form is made of the kit's controls.
+using form_kit::CheckBox;
+using form_kit::ComboBox;
+using form_kit::CommandButton;
+using form_kit::Dialogs;
+using form_kit::Frame;
+using form_kit::Label;
+using form_kit::PictureBox;
+using form_kit::TabStrip;
+using form_kit::TextBox;
+inline constexpr Rgb kField1Color = rgb(224, 224, 224);
+inline constexpr Rgb kField2Color = rgb(192, 192, 255);
+inline constexpr Rgb kStartMinColor = rgb(255, 255, 0);
+inline constexpr Rgb kStartMaxColor = rgb(0, 64, 0);
+
+class StatsForm {
+public:
+    explicit StatsForm(Dialogs& dialogs);
+
+    Dialogs& dialogs;
+    AnalysisState state;
+
+    std::string caption = kAppTitle;
+
+    // Field panels
+    Frame fraFile1, fraFile2;
+    ComboBox cmbSF, cmbSF2;
+    CommandButton picSF, picSF2;
+    Label lblSource, lblSource2;           // "Yield Column " / "Yield Column"
+    ComboBox cmbSource, cmbSource2;
+    Label lblScaleY, lblScaleY2;           // "Scale Factor"
+    TextBox txtScaleY, txtScaleY2;
+    Label lblRegress, lblRegress2;         // "Regressor Column "
+    ComboBox cmbRegress, cmbRegress2;
+    Label lblScaleX, lblScaleX2;           // "Scale Factor"
+    TextBox txtScaleX, txtScaleX2;
+
+    // Options strip: "Regression", "Filtration"
+    TabStrip SSTab3;
+    CheckBox chkPlotGraphs, chkRLS;
+    Label lblIter;                          // "Number of Iterations"
+    TextBox txtIter;
+    CheckBox chkLimits;
+    Label lblMap1, lblMap2;                 // "Map 1", "Map 2 "
+    ComboBox cmbRange, cmbRange2;
+    Label lblLowerLimit, lblUpperLimit;     // "Lower Limit", "Upper Limit"
+    TextBox txtLowerLimit, txtUpperLimit;
+
+    // Threshold and colour panel
+    Label lblLthresh, lblUThresh;           // "Lower Threshold", "Upper Threshold"
+    TextBox txtLthresh, txtUThresh;
+    CommandButton cmdResetThresholds;       // "<<->>"
+    Label lblMinColor, lblMaxColor;         // "Minimum Color", "Maximum Color"
+    CommandButton cmdMinColor, cmdMaxColor, cmdResetColors;
+
+    // Buttons
+    CommandButton cmdMapView, cmdExecute, cmdQuit;
+
+    // Result strips
+    TabStrip SSTab1;  // "Histograms", "Plots", "Analysis"
+    TabStrip SSTab2;  // "Means", "Medians", "Field 1 Map", "Field 2 Map", "Analysis"
+
+    // Per-field result arrays: 0, 1 Gaussian (Means); 2, 3 empirical (Medians)
+    std::array<TextBox, 4> txtNum, txtMin, txtMax, txtAvg;
+    std::array<TextBox, 6> txtStDev;       // 4, 5: the I.Q. ratios
+    std::array<CheckBox, 4> chkProb;
+    std::array<TextBox, 5> txtGProb;       // 4: probability of the threshold reset
+    std::array<TextBox, 4> txtProb, txt95, txt05;
+    std::array<TextBox, 4> txtFixed95, txtFixed05;  // the locked "0.95" / "0.05" boxes
+    std::array<CommandButton, 4> cmdReCalc;
+
+    // Normality
+    TextBox txtNormSkewness, txtNormKurtosis, txtNormTest, txtNormpValue;
+    TextBox txtNormSkewness2, txtNormKurtosis2, txtNormTest2, txtNormpValue2;
+
+    // Two-field tests
+    TextBox txtChiSqr, txtdFChi, txtPChi;
+    TextBox txtMeansTest, txtMeansdF, txtMeanspValue;
+    TextBox txtMediansTest, txtMediansdF, txtMedianspValue;
+    TextBox txtVarianceTest, txtVariancedF1, txtVariancedF2, txtVariancepValue;
+    TextBox txtTs1, txtdF1, txtPvalue1;
+    TextBox txtTs2, txtdF2, txtpValue2;
+    TextBox txtTs1_2, txtdF1_2, txtpValue1_2;
+
+    // Charts
+    std::array<PictureBox, 2> picHist;
+    TextBox txtHistMin, txtHistMax;
+    std::array<PictureBox, 2> picLine;
+    std::array<TextBox, 4> txtSlope, txtInt;
+    Frame Picture1, Picture2, Picture3, Picture4;  // line-box strips of the plots
+    TextBox txtYH1, txtYL1, txtYH2, txtYL2, txtLineMin, txtLineMax;
+    CommandButton cmdYScale, cmdXScale;
+
+    // Field maps and the bitmap buttons
+    std::array<map::MapModel, 2> Fmap;
+    std::array<CommandButton, 7> cmdSaveMap;
+
+    // Per-field access: field 0 = Field 1, 1 = Field 2.
+    Frame& fraFile(int f) { return f == 0 ? fraFile1 : fraFile2; }
+    ComboBox& cmbSFOf(int f) { return f == 0 ? cmbSF : cmbSF2; }
+    ComboBox& cmbSourceOf(int f) { return f == 0 ? cmbSource : cmbSource2; }
+    ComboBox& cmbRegressOf(int f) { return f == 0 ? cmbRegress : cmbRegress2; }
+    ComboBox& cmbRangeOf(int f) { return f == 0 ? cmbRange : cmbRange2; }
+    TextBox& txtScaleYOf(int f) { return f == 0 ? txtScaleY : txtScaleY2; }
+    TextBox& txtScaleXOf(int f) { return f == 0 ? txtScaleX : txtScaleX2; }
+};
+
+}  // namespace tarvel::stats_form

@@ -25,6 +25,7 @@ void SpatialFieldUnavailable(stats_form::StatsForm& f, int field, const std::str
     f.lblSpatialCount[field].caption.clear();
     f.picVgm[field].Cls();
     f.lblSpatialStatus[field].caption = reason;
+    f.lblSpatialStatus[field].visible = true;
 }
 
 void SpatialField(stats_form::StatsForm& f, int field, const FieldSample& s) {
@@ -49,6 +50,7 @@ void SpatialField(stats_form::StatsForm& f, int field, const FieldSample& s) {
     f.txtEffN[field].text = plainText(ne->ne);
     f.lblSpatialCount[field].caption = countText(s.z.size());
     f.lblSpatialStatus[field].caption.clear();
+    f.lblSpatialStatus[field].visible = false;
     drawVariogram(f.picVgm[field], *empirical, m);
 }
 

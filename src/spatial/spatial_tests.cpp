@@ -39,6 +39,11 @@ void SpatialTests(stats_form::StatsForm& f) {
     const TestBoxes histograms{&f.txtSpChiSqr, &f.txtSpdFChi, nullptr, &f.txtSpPChi};
     std::string& status = f.lblSpatialStatus[2].caption;
     status.clear();
+    // The line shows only when it has a reason to give.
+    struct ShowWhenSet {
+        form_kit::Label& l;
+        ~ShowWhenSet() { l.visible = !l.caption.empty(); }
+    } showWhenSet{f.lblSpatialStatus[2]};
 
     for (int i = 0; i < 2; ++i) {
         if (f.txtEffN[i].text == kNotAvailable || f.txtEffN[i].text.empty()) {

@@ -6,7 +6,9 @@ namespace tarvel::spatial {
 
 namespace {
 constexpr int kLineSegments = 120;
-constexpr double kMarkerHalfSize = 0.012;  // of the chart's width and height
+// Half a marker's width and height, as shares of the chart's (which is
+// about three times as wide as high).
+constexpr double kMarkerHalfWidth = 0.008, kMarkerHalfHeight = 0.024;
 }  // namespace
 
 void drawVariogram(form_kit::PictureBox& pic, const geostat::EmpiricalVariogram& v,
@@ -33,7 +35,7 @@ void drawVariogram(form_kit::PictureBox& pic, const geostat::EmpiricalVariogram&
         hPrev = h;
         gPrev = g;
     }
-    const double dx = kMarkerHalfSize * xMax, dy = kMarkerHalfSize * yMax;
+    const double dx = kMarkerHalfWidth * xMax, dy = kMarkerHalfHeight * yMax;
     for (const geostat::VariogramLag& lag : v.lags)
         pic.Box(lag.distance - dx, lag.gamma - dy, lag.distance + dx, lag.gamma + dy, kVariogramPointColor, true);
 }

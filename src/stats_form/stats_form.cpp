@@ -95,6 +95,7 @@ StatsForm::StatsForm(Dialogs& d) : dialogs(d) {
 
     picHist[0].backColor = picLine[0].backColor = kField1Color;
     picHist[1].backColor = picLine[1].backColor = kField2Color;
+    for (Label& l : lblSpatialStatus) l.visible = false;
     picVgm[0].backColor = kField1Color;
     picVgm[1].backColor = kField2Color;
     for (TextBox* t : {&txtHistMin, &txtHistMax, &txtYH1, &txtYL1, &txtYH2, &txtYL2, &txtLineMin,

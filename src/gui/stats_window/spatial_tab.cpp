@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "gui/kit/window_look.h"
@@ -107,7 +108,13 @@ QWidget* spatialPage(FormBinder& b, stats_form::StatsForm& f, const WindowAction
     layout->setRowStretch(0, 1);
     layout->setColumnStretch(0, 1);
     layout->setColumnStretch(1, 1);
-    return pageWithSaveButtons(panel, b, f, actions, {kSpatialPanel});
+    // In a scroll area, so that the page never asks the window for more room
+    // than the other tabs do: at the start size it scrolls.
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(panel);
+    return pageWithSaveButtons(scroll, b, f, actions, {kSpatialPanel});
 }
 
 }  // namespace tarvel::gui::stats_window

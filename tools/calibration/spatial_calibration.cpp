@@ -25,16 +25,24 @@ void writeField(const std::string& path, const geostat::RandomField& field) {
     OGRFieldDefnH def = OGR_Fld_Create("YIELD", OFTReal);
     OGR_Fld_SetWidth(def, 24);
     OGR_Fld_SetPrecision(def, 10);
-    OGR_L_CreateField(layer, def, TRUE);
+    const OGRErr created = OGR_L_CreateField(layer, def, TRUE);
     OGR_Fld_Destroy(def);
+    if (created != OGRERR_NONE) {
+        OGR_DS_Destroy(ds);
+        throw std::runtime_error("cannot write the column of " + path);
+    }
     for (std::size_t i = 0; i < field.z.size(); ++i) {
         OGRFeatureH feature = OGR_F_Create(OGR_L_GetLayerDefn(layer));
         OGR_F_SetFieldDouble(feature, 0, field.z[i]);
         OGRGeometryH point = OGR_G_CreateGeometry(wkbPoint);
         OGR_G_SetPoint_2D(point, 0, field.x[i], field.y[i]);
         OGR_F_SetGeometryDirectly(feature, point);
-        OGR_L_CreateFeature(layer, feature);
+        const OGRErr written = OGR_L_CreateFeature(layer, feature);
         OGR_F_Destroy(feature);
+        if (written != OGRERR_NONE) {
+            OGR_DS_Destroy(ds);
+            throw std::runtime_error("cannot write a point to " + path);
+        }
     }
     OGR_DS_Destroy(ds);
 }

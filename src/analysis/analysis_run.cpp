@@ -17,6 +17,9 @@
 #include "form_kit/action_guard.h"
 #include "orderstats/median_spread.h"
 #include "orderstats/nonparametric.h"
+#include "spatial/field_sample.h"
+#include "spatial/spatial_field.h"
+#include "spatial/spatial_tests.h"
 
 namespace tarvel::analysis {
 
@@ -59,6 +62,15 @@ void setupField(stats_form::StatsForm& f, int field, FieldChoice& choice) {
     choice = {s.sourceColumn, s.regressorColumn, s.rangeColumn};
 }
 
+// The field's spatial statistics on the retained points of its least-squares
+// call, while "Correct for Spatial Autocorrelation" is ticked.
+void spatialAnalysis(stats_form::StatsForm& f, int field, const std::vector<long>& shapes,
+                     const std::vector<double>& yields) {
+    const auto sample = spatial::fieldSampleInMetres(f.state.fieldShapefile, shapes, yields);
+    if (!sample) return spatial::SpatialFieldUnavailable(f, field, sample.reason());
+    spatial::SpatialField(f, field, *sample);
+}
+
 struct Lines {
     double a[2] = {0, 0}, b[2] = {0, 0}, c[2] = {0, 0};
 };
@@ -71,10 +83,13 @@ void analyseField(stats_form::StatsForm& f, int field, Lines& lines, double& aa,
 
     {
         std::vector<double> retained;
-        Regression(f, Sname, aa, m, sres, 1, ik, &retained);
+        std::vector<long> shapes;
+        const bool spatial = f.chkSpatial.checked();
+        Regression(f, Sname, aa, m, sres, 1, ik, &retained, spatial ? &shapes : nullptr);
         lines.a[field] = aa;
         lines.b[field] = m;
         writeNormalityTest(f, field, retained);
+        if (spatial) spatialAnalysis(f, field, shapes, retained);
     }
     float& slopeVariance = field == 0 ? s.slopeVariance1 : s.slopeVariance2;
     float& t = field == 0 ? s.slopeT1 : s.slopeT2;
@@ -148,6 +163,7 @@ void analysisRun(stats_form::StatsForm& f) {
     f.cmdResetThresholds.visible = true;
     f.txtGProb[4].visible = true;
     slopePValues(f);
+    if (f.chkSpatial.checked()) spatial::SpatialTests(f);
 }
 
 }  // namespace

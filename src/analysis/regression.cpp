@@ -28,6 +28,12 @@ void Regression(stats_form::StatsForm& f, const std::string& Sname, double& aa, 
 
 void Regression(stats_form::StatsForm& f, const std::string& Sname, double& aa, double& m, double& sres,
                 std::int16_t itype, std::int16_t ik, std::vector<double>* retainedYield) {
+    Regression(f, Sname, aa, m, sres, itype, ik, retainedYield, nullptr);
+}
+
+void Regression(stats_form::StatsForm& f, const std::string& Sname, double& aa, double& m, double& sres,
+                std::int16_t itype, std::int16_t ik, std::vector<double>* retainedYield,
+                std::vector<long>* retainedShapes) {
     stats_form::AnalysisState& s = f.state;
     const int field = ik % 2;
 
@@ -93,6 +99,7 @@ void Regression(stats_form::StatsForm& f, const std::string& Sname, double& aa, 
     double n = 0, Sx = 0, Sxx = 0, Sy = 0, Syy = 0, Sxy = 0;
     double yLow = INFINITY, yHigh = -INFINITY, xLow = INFINITY, xHigh = -INFINITY;
     if (retainedYield) retainedYield->clear();
+    if (retainedShapes) retainedShapes->clear();
     for (long i = 0; i < S; ++i) {
         const double y = yScale * (*col.y)[i];
         const double x = xScale * (*col.x)[i];
@@ -106,6 +113,7 @@ void Regression(stats_form::StatsForm& f, const std::string& Sname, double& aa, 
         if (!retained(y)) continue;
         const double w = itype == 1 ? 1.0 : static_cast<double>(s.inlierWeights[i]);
         if (retainedYield) retainedYield->push_back(y);
+        if (retainedShapes) retainedShapes->push_back(i);
         if (w == 0) continue;
         n += w;
         Sx += w * x;

@@ -22,4 +22,10 @@ void Regression(stats_form::StatsForm& f, const std::string& Sname, double& aa, 
 void Regression(stats_form::StatsForm& f, const std::string& Sname, double& aa, double& m, double& sres,
                 std::int16_t itype, std::int16_t ik, std::vector<double>* retainedYield);
 
+// The same, also handing back the shape of each retained yield (for the
+// spatial analysis, which needs the points' places).
+void Regression(stats_form::StatsForm& f, const std::string& Sname, double& aa, double& m, double& sres,
+                std::int16_t itype, std::int16_t ik, std::vector<double>* retainedYield,
+                std::vector<long>* retainedShapes);
+
 }  // namespace tarvel::analysis

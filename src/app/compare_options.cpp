@@ -27,6 +27,18 @@ first of columns with the same name), and as a 0-based column index second.
   --scale-x T, --scale-x2 T           regressor "Scale Factor" of Field 1 / Field 2 (default 1.0)
   --probability TEXT                  exceedance probability of all four frames (default 0.01)
   --reset-thresholds TEXT             after the run: set the reset probability, press "<<->>"
+  --spatial                           tick "Correct for Spatial Autocorrelation": per field
+                                      Moran's I, the fitted variogram and the effective sample
+                                      size n_e, and the tests of means, medians, variances and
+                                      histograms corrected with n_e; the boxes txtMoranI(i),
+                                      txtMoranExpect(i), txtMoranZ(i), txtMoranpValue(i),
+                                      txtVgmModel(i), txtVgmNugget(i), txtVgmPsill(i),
+                                      txtVgmRange(i), txtEffN(i) (i = 0, 1), txtSpMeansTest,
+                                      txtSpMeansdF, txtSpMeanspValue, txtSpMediansTest,
+                                      txtSpMediansdF, txtSpMedianspValue, txtSpVarianceTest,
+                                      txtSpVariancedF1, txtSpVariancedF2, txtSpVariancepValue,
+                                      txtSpChiSqr, txtSpdFChi, txtSpPChi and the reasons for
+                                      "n/a" lblSpatialStatus(0..2) follow the other boxes
   --output report|boxes|json          what is printed (default report)
   --help                              this text
 
@@ -73,6 +85,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         {"--regressor", {1, [&](auto& v) { o.regressor[0] = v[0]; }}},
         {"--regressor2", {1, [&](auto& v) { regressor2 = v[0]; }}},
         {"--robust", {0, [&](auto&) { o.robust = true; }}},
+        {"--spatial", {0, [&](auto&) { o.spatial = true; }}},
         {"--iterations", {1, [&](auto& v) { o.iterations = v[0]; }}},
         {"--constraint", {1, [&](auto& v) { o.constraint[0] = v[0]; }}},
         {"--constraint2", {1, [&](auto& v) { constraint2 = v[0]; }}},

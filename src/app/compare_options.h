@@ -15,6 +15,7 @@ struct CompareOptions {
     std::optional<std::string> regressor[2];  // ticks "Perform Regression Analysis"
     std::optional<std::string> constraint[2]; // ticks "Confine to Range"
     bool robust = false;
+    bool spatial = false;                     // ticks "Correct for Spatial Autocorrelation"
     std::optional<std::string> iterations;
     std::optional<std::string> limits[2];     // low, high
     std::optional<std::string> thresholds[2]; // low, high

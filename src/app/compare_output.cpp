@@ -63,8 +63,18 @@ std::string jsonString(const std::string& s) {
 }
 }  // namespace
 
+// The lines of the spatial frames that say why their boxes show "n/a".
+namespace {
+std::string statusName(int i) { return "lblSpatialStatus(" + std::to_string(i) + ")"; }
+}  // namespace
+
 void writeBoxes(std::ostream& out, const stats_form::StatsForm& f, const std::optional<std::string>& message) {
     for (const auto& [name, box] : stats_form::resultBoxes(f)) out << name << '\t' << oneLine(box->text) << '\n';
+    if (f.chkSpatial.checked()) {
+        for (const auto& [name, box] : stats_form::spatialResultBoxes(f))
+            out << name << '\t' << oneLine(box->text) << '\n';
+        for (int i = 0; i < 3; ++i) out << statusName(i) << '\t' << oneLine(f.lblSpatialStatus[i].caption) << '\n';
+    }
     if (message) out << "message\t" << oneLine(*message) << '\n';
 }
 
@@ -75,7 +85,20 @@ void writeJson(std::ostream& out, const stats_form::StatsForm& f, const std::opt
         out << (first ? "" : ", ") << jsonString(name) << ": " << jsonString(box->text);
         first = false;
     }
-    out << "}, \"message\": " << (message ? jsonString(*message) : std::string("null")) << "}\n";
+    out << "}";
+    if (f.chkSpatial.checked()) {
+        out << ", \"spatial\": {\"boxes\": {";
+        first = true;
+        for (const auto& [name, box] : stats_form::spatialResultBoxes(f)) {
+            out << (first ? "" : ", ") << jsonString(name) << ": " << jsonString(box->text);
+            first = false;
+        }
+        out << "}, \"status\": {";
+        for (int i = 0; i < 3; ++i)
+            out << (i ? ", " : "") << jsonString(statusName(i)) << ": " << jsonString(f.lblSpatialStatus[i].caption);
+        out << "}}";
+    }
+    out << ", \"message\": " << (message ? jsonString(*message) : std::string("null")) << "}\n";
 }
 
 namespace {
@@ -92,6 +115,10 @@ public:
     void row(const std::string& caption, const std::string& a, const std::string& b, const std::string& c) {
         out_ << "  " << std::left << std::setw(32) << caption << std::setw(18) << a << std::setw(21) << b << c
              << '\n';
+    }
+    // Two columns wide enough for a double's 15 digits and its exponent.
+    void wideRow(const std::string& caption, const std::string& a, const std::string& b) {
+        out_ << "  " << std::left << std::setw(32) << caption << std::setw(26) << a << b << '\n';
     }
     void row(const std::string& caption, const std::string& a) {
         out_ << "  " << std::left << std::setw(32) << caption << a << '\n';
@@ -161,6 +188,35 @@ void writeReport(std::ostream& out, const stats_form::StatsForm& f, const std::o
     }
     r.heading("Histograms");
     r.row("Range", f.txtHistMin.text + " to " + f.txtHistMax.text);
+
+    if (f.chkSpatial.checked()) {
+        r.heading("Spatial");
+        r.wideRow("", "Field 1", "Field 2");
+        auto pair = [&](const char* caption, const std::array<form_kit::TextBox, 2>& b) {
+            r.wideRow(caption, b[0].text, b[1].text);
+        };
+        pair("Moran's I", f.txtMoranI);
+        pair("Expectation", f.txtMoranExpect);
+        pair("z", f.txtMoranZ);
+        pair("p-Value", f.txtMoranpValue);
+        pair("Variogram Model", f.txtVgmModel);
+        pair("Nugget", f.txtVgmNugget);
+        pair("Partial Sill", f.txtVgmPsill);
+        pair("Range", f.txtVgmRange);
+        pair("Effective n", f.txtEffN);
+        r.wideRow("No. of Points", f.txtNum[0].text, f.txtNum[1].text);
+        for (int i = 0; i < 2; ++i)
+            if (!f.lblSpatialStatus[i].caption.empty())
+                r.row(i == 0 ? "Field 1: n/a" : "Field 2: n/a", f.lblSpatialStatus[i].caption);
+        r.heading("Equivalence, corrected for spatial autocorrelation");
+        r.row("", "Test Statistic", "Degrees of Freedom", "p-Value");
+        r.row("Means", f.txtSpMeansTest.text, f.txtSpMeansdF.text, f.txtSpMeanspValue.text);
+        r.row("Medians", f.txtSpMediansTest.text, f.txtSpMediansdF.text, f.txtSpMedianspValue.text);
+        r.row("Variances", f.txtSpVarianceTest.text, f.txtSpVariancedF1.text + " / " + f.txtSpVariancedF2.text,
+              f.txtSpVariancepValue.text);
+        r.row("Histograms", f.txtSpChiSqr.text, f.txtSpdFChi.text, f.txtSpPChi.text);
+        if (!f.lblSpatialStatus[2].caption.empty()) r.row("n/a", f.lblSpatialStatus[2].caption);
+    }
 
     if (message) out << "\nMessage: " << visibleText(*message) << '\n';
 }

@@ -84,6 +84,7 @@ CompareOutcome runCompare(const CompareOptions& o, stats_form::StatsForm& f, for
         stats_form::chkPlotGraphs_Click(f);
     }
     if (o.robust) f.chkRLS.value = 1;
+    if (o.spatial) f.chkSpatial.value = 1;
     if (o.constraint[0]) {
         f.chkLimits.value = 1;
         stats_form::chkLimits_Click(f);

@@ -65,7 +65,49 @@ std::vector<std::pair<std::string, Box*>> boxesOf(Form& f) {
     return boxes;
 }
 
+template <typename Form, typename Box>
+std::vector<std::pair<std::string, Box*>> spatialBoxesOf(Form& f) {
+    std::vector<std::pair<std::string, Box*>> boxes;
+    for (int i = 0; i < 2; ++i) {
+        auto at = [&](const char* name, auto& arr) {
+            boxes.emplace_back(std::string(name) + "(" + std::to_string(i) + ")", &arr[i]);
+        };
+        at("txtMoranI", f.txtMoranI);
+        at("txtMoranExpect", f.txtMoranExpect);
+        at("txtMoranZ", f.txtMoranZ);
+        at("txtMoranpValue", f.txtMoranpValue);
+        at("txtVgmModel", f.txtVgmModel);
+        at("txtVgmNugget", f.txtVgmNugget);
+        at("txtVgmPsill", f.txtVgmPsill);
+        at("txtVgmRange", f.txtVgmRange);
+        at("txtEffN", f.txtEffN);
+    }
+    auto one = [&](const char* name, Box& box) { boxes.emplace_back(name, &box); };
+    one("txtSpMeansTest", f.txtSpMeansTest);
+    one("txtSpMeansdF", f.txtSpMeansdF);
+    one("txtSpMeanspValue", f.txtSpMeanspValue);
+    one("txtSpMediansTest", f.txtSpMediansTest);
+    one("txtSpMediansdF", f.txtSpMediansdF);
+    one("txtSpMedianspValue", f.txtSpMedianspValue);
+    one("txtSpVarianceTest", f.txtSpVarianceTest);
+    one("txtSpVariancedF1", f.txtSpVariancedF1);
+    one("txtSpVariancedF2", f.txtSpVariancedF2);
+    one("txtSpVariancepValue", f.txtSpVariancepValue);
+    one("txtSpChiSqr", f.txtSpChiSqr);
+    one("txtSpdFChi", f.txtSpdFChi);
+    one("txtSpPChi", f.txtSpPChi);
+    return boxes;
+}
+
 }  // namespace
+
+std::vector<std::pair<std::string, TextBox*>> spatialResultBoxes(StatsForm& f) {
+    return spatialBoxesOf<StatsForm, TextBox>(f);
+}
+
+std::vector<std::pair<std::string, const TextBox*>> spatialResultBoxes(const StatsForm& f) {
+    return spatialBoxesOf<const StatsForm, const TextBox>(f);
+}
 
 std::vector<std::pair<std::string, TextBox*>> resultBoxes(StatsForm& f) { return boxesOf<StatsForm, TextBox>(f); }
 

@@ -12,4 +12,9 @@ namespace tarvel::stats_form {
 std::vector<std::pair<std::string, TextBox*>> resultBoxes(StatsForm& f);
 std::vector<std::pair<std::string, const TextBox*>> resultBoxes(const StatsForm& f);
 
+// The boxes of the spatial analysis ("txtMoranI(0)", ..., "txtSpPChi"), in the
+// order tarvel-compare prints them after the others.
+std::vector<std::pair<std::string, TextBox*>> spatialResultBoxes(StatsForm& f);
+std::vector<std::pair<std::string, const TextBox*>> spatialResultBoxes(const StatsForm& f);
+
 }  // namespace tarvel::stats_form

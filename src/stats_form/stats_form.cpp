@@ -35,7 +35,7 @@ StatsForm::StatsForm(Dialogs& d) : dialogs(d) {
     txtScaleX.text = txtScaleX2.text = "1.0";
     txtScaleX.enabled = txtScaleX2.enabled = false;
 
-    SSTab3.captions = {"Regression", "Filtration"};
+    SSTab3.captions = {"Regression", "Filtration", "Spatial"};
     chkPlotGraphs.caption = "Perform Regression Analysis";
     chkRLS.caption = "Reweighted Least Squares Analysis";
     chkRLS.enabled = false;
@@ -55,6 +55,7 @@ StatsForm::StatsForm(Dialogs& d) : dialogs(d) {
     txtUpperLimit.text = "99999";
     lblLowerLimit.visible = lblUpperLimit.visible = false;
     txtLowerLimit.visible = txtUpperLimit.visible = false;
+    chkSpatial.caption = "Correct for Spatial Autocorrelation";
 
     lblLthresh.caption = "Lower Threshold";
     lblUThresh.caption = "Upper Threshold";
@@ -76,7 +77,7 @@ StatsForm::StatsForm(Dialogs& d) : dialogs(d) {
     cmdQuit.caption = "Quit";
 
     SSTab1.captions = {"Histograms", "Plots", "Analysis"};
-    SSTab2.captions = {"Means", "Medians", "Field 1 Map", "Field 2 Map", "Analysis"};
+    SSTab2.captions = {"Means", "Medians", "Field 1 Map", "Field 2 Map", "Analysis", "Spatial"};
 
     for (int i = 0; i < 4; ++i) {
         chkProb[i].caption = i < 2 ? "Gaussian Distribution Exceedance Probability of"
@@ -94,6 +95,9 @@ StatsForm::StatsForm(Dialogs& d) : dialogs(d) {
 
     picHist[0].backColor = picLine[0].backColor = kField1Color;
     picHist[1].backColor = picLine[1].backColor = kField2Color;
+    for (Label& l : lblSpatialStatus) l.visible = false;
+    picVgm[0].backColor = kField1Color;
+    picVgm[1].backColor = kField2Color;
     for (TextBox* t : {&txtHistMin, &txtHistMax, &txtYH1, &txtYL1, &txtYH2, &txtYL2, &txtLineMin,
                        &txtLineMax}) {
         t->visible = false;

@@ -30,6 +30,8 @@ inline constexpr Rgb kField1Color = rgb(224, 224, 224);
 inline constexpr Rgb kField2Color = rgb(192, 192, 255);
 inline constexpr Rgb kStartMinColor = rgb(255, 255, 0);
 inline constexpr Rgb kStartMaxColor = rgb(0, 64, 0);
+// Result panels PicMap(0) .. PicMap(7), each with its "Save Bitmap" button.
+inline constexpr int kResultPanelCount = 8;
 
 class StatsForm {
 public:
@@ -53,7 +55,7 @@ public:
     Label lblScaleX, lblScaleX2;           // "Scale Factor"
     TextBox txtScaleX, txtScaleX2;
 
-    // Options strip: "Regression", "Filtration"
+    // Options strip: "Regression", "Filtration", "Spatial"
     TabStrip SSTab3;
     CheckBox chkPlotGraphs, chkRLS;
     Label lblIter;                          // "Number of Iterations"
@@ -63,6 +65,7 @@ public:
     ComboBox cmbRange, cmbRange2;
     Label lblLowerLimit, lblUpperLimit;     // "Lower Limit", "Upper Limit"
     TextBox txtLowerLimit, txtUpperLimit;
+    CheckBox chkSpatial;                    // "Correct for Spatial Autocorrelation"
 
     // Threshold and colour panel
     Label lblLthresh, lblUThresh;           // "Lower Threshold", "Upper Threshold"
@@ -76,7 +79,7 @@ public:
 
     // Result strips
     TabStrip SSTab1;  // "Histograms", "Plots", "Analysis"
-    TabStrip SSTab2;  // "Means", "Medians", "Field 1 Map", "Field 2 Map", "Analysis"
+    TabStrip SSTab2;  // "Means", "Medians", "Field 1 Map", "Field 2 Map", "Analysis", "Spatial"
 
     // Per-field result arrays: 0, 1 Gaussian (Means); 2, 3 empirical (Medians)
     std::array<TextBox, 4> txtNum, txtMin, txtMax, txtAvg;
@@ -100,6 +103,19 @@ public:
     TextBox txtTs2, txtdF2, txtpValue2;
     TextBox txtTs1_2, txtdF1_2, txtpValue1_2;
 
+    // Spatial autocorrelation, per field (0 = Field 1, 1 = Field 2), then the
+    // tests corrected for it; lblSpatialStatus(0), (1) say why a field's
+    // boxes show "n/a", lblSpatialStatus(2) the same for the tests.
+    std::array<TextBox, 2> txtMoranI, txtMoranExpect, txtMoranZ, txtMoranpValue;
+    std::array<TextBox, 2> txtVgmModel, txtVgmNugget, txtVgmPsill, txtVgmRange, txtEffN;
+    std::array<Label, 2> lblSpatialCount;  // "of N" beside txtEffN
+    std::array<PictureBox, 2> picVgm;      // empirical semivariances and the fitted model
+    TextBox txtSpMeansTest, txtSpMeansdF, txtSpMeanspValue;
+    TextBox txtSpMediansTest, txtSpMediansdF, txtSpMedianspValue;
+    TextBox txtSpVarianceTest, txtSpVariancedF1, txtSpVariancedF2, txtSpVariancepValue;
+    TextBox txtSpChiSqr, txtSpdFChi, txtSpPChi;
+    std::array<Label, 3> lblSpatialStatus;
+
     // Charts
     std::array<PictureBox, 2> picHist;
     TextBox txtHistMin, txtHistMax;
@@ -111,7 +127,7 @@ public:
 
     // Field maps and the bitmap buttons
     std::array<map::MapModel, 2> Fmap;
-    std::array<CommandButton, 7> cmdSaveMap;
+    std::array<CommandButton, kResultPanelCount> cmdSaveMap;
 
     // Per-field access: field 0 = Field 1, 1 = Field 2.
     Frame& fraFile(int f) { return f == 0 ? fraFile1 : fraFile2; }

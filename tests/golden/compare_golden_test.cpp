@@ -30,6 +30,8 @@ const Row kRows[] = {
     {"robust_few_iterations", "--yield 8 --regressor 9 --robust --iterations 5 --thresholds 50 300"},
     {"reset_thresholds", "--yield YLD_VOL_DR --regressor ELEVATION --reset-thresholds 0.05"},
     {"missing_column", "--yield YLD_VOL_DR --constraint NO_SUCH_COLUMN"},
+    {"spatial", "--yield YLD_VOL_DR --spatial"},
+    {"spatial_thresholds", "--yield YLD_VOL_DR --regressor ELEVATION --thresholds 50 300 --spatial"},
 };
 
 struct Output {

@@ -77,9 +77,10 @@ bool parseInclude(const std::string& line, char& quote, std::string& name) {
 
 std::string folderOf(const fs::path& relative) {
     const auto p = parts(relative);
-    // The geostatistics benchmark and calibration programs use that library;
+    // The geostatistics and calibration programs use src/ libraries;
     // the field generator uses none of src/.
-    if (!p.empty() && p[0] == "tools") return p.size() >= 3 && p[1] == "geostat" ? "tools/geostat" : "tools";
+    if (!p.empty() && p[0] == "tools")
+        return p.size() >= 3 && (p[1] == "geostat" || p[1] == "calibration") ? "tools/" + p[1] : std::string("tools");
     if (p.size() >= 2 && p[0] == "src") return srcFolder({p.begin() + 1, p.end()});
     return {};
 }

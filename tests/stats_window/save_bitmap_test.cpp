@@ -141,7 +141,7 @@ TEST_F(SaveSequenceTest, AnIndexWithoutAPanelFailsWithTheMessage) {
     dialogs.saveAnswers.push_back((dir.dir() / "x.bmp").string());
     gui::picture_export::cmdSaveMap_Click(f, 2, none);
     dialogs.saveAnswers.push_back((dir.dir() / "y.bmp").string());
-    gui::picture_export::cmdSaveMap_Click(f, 7, panels());
+    gui::picture_export::cmdSaveMap_Click(f, stats_form::kResultPanelCount, panels());
     EXPECT_EQ(dialogs.messages.size(), 2u);
     EXPECT_TRUE(fs::is_empty(dir.dir()));
 }
@@ -172,10 +172,10 @@ TEST_F(SaveBitmapTest, HistogramsAfterARunAreWrittenAtThePanelsSizeAndNotBlank) 
 
 TEST_F(SaveBitmapTest, EveryPanelSavesItsOwnPixelsEvenBeforeARun) {
     // Panel i sits on this tab of SSTab1 (strip 1) or SSTab2 (strip 2).
-    const std::pair<const char*, int> tabOf[7] = {{"SSTab2", 2}, {"SSTab2", 3}, {"SSTab1", 0},
-                                                 {"SSTab2", 4}, {"SSTab1", 1}, {"SSTab2", 4},
-                                                 {"SSTab1", 2}};
-    for (int i = 0; i < 7; ++i) {
+    const std::pair<const char*, int> tabOf[stats_form::kResultPanelCount] = {
+        {"SSTab2", 2}, {"SSTab2", 3}, {"SSTab1", 0}, {"SSTab2", 4},
+        {"SSTab1", 1}, {"SSTab2", 4}, {"SSTab1", 2}, {"SSTab2", 5}};
+    for (int i = 0; i < stats_form::kResultPanelCount; ++i) {
         showTab(get<QTabWidget>(tabOf[i].first), tabOf[i].second);
         QWidget* panel = window.panel(i);
         ASSERT_TRUE(panel) << i;

@@ -1,7 +1,8 @@
 // window-screenshots OUTDIR FIELD1.shp FIELD2.shp [YIELD REGRESSOR]
 // Opens the statistics window at its start size, chooses the two fields,
 // the yield and regressor columns, ticks "Perform Regression Analysis" and
-// "Reweighted Least Squares Analysis", presses "Calculate Statistics" and
+// "Reweighted Least Squares Analysis" and "Correct for Spatial
+// Autocorrelation", presses "Calculate Statistics" and
 // saves a picture of the window with each result tab in front. For looking
 // at the layout; not a test.
 #include <cstdio>
@@ -50,13 +51,15 @@ int main(int argc, char** argv) {
     save(QStringLiteral("0-start"));
 
     test::chooseRobustRun(w, dialogs.openAnswers, args[2], args[3], yield, regressor);
+    test::showTab(test::widget<QTabWidget>(w, "SSTab3"), 2);
+    test::click(test::widget<QAbstractButton>(w, "chkSpatial"));
     test::click(test::widget<QAbstractButton>(w, "cmdExecute"));
     for (const std::string& m : dialogs.messages) std::printf("message: %s\n", m.c_str());
 
     auto* strip1 = test::widget<QTabWidget>(w, "SSTab1");
     auto* strip2 = test::widget<QTabWidget>(w, "SSTab2");
     auto* strip3 = test::widget<QTabWidget>(w, "SSTab3");
-    const int views[][3] = {{0, 0, 0}, {1, 1, 1}, {2, 2, 0}, {0, 3, 1}, {1, 4, 0}};
+    const int views[][3] = {{0, 0, 0}, {1, 1, 1}, {2, 2, 0}, {0, 3, 1}, {1, 4, 0}, {0, 5, 2}};
     for (const auto& v : views) {
         test::showTab(strip1, v[0]);
         test::showTab(strip2, v[1]);
@@ -68,5 +71,7 @@ int main(int argc, char** argv) {
     test::showTab(strip1, 1);
     test::showTab(strip2, 4);
     save(QStringLiteral("grown-1-4"));
+    test::showTab(strip2, 5);
+    save(QStringLiteral("grown-1-5"));
     return 0;
 }

@@ -48,8 +48,8 @@ TEST_F(StartTest, TabStripsCarryTheirCaptionsWithTheFirstTabInFront) {
     };
     const Strip strips[] = {
         {"SSTab1", {"Histograms", "Plots", "Analysis"}},
-        {"SSTab2", {"Means", "Medians", "Field 1 Map", "Field 2 Map", "Analysis"}},
-        {"SSTab3", {"Regression", "Filtration"}},
+        {"SSTab2", {"Means", "Medians", "Field 1 Map", "Field 2 Map", "Analysis", "Spatial"}},
+        {"SSTab3", {"Regression", "Filtration", "Spatial"}},
     };
     for (const Strip& s : strips) {
         auto* tabs = get<QTabWidget>(s.name);

@@ -16,8 +16,8 @@ inline constexpr const char* kBitmapFilter = "Bitmap Files (*.bmp)|*.bmp|All Fil
 // the user cancels.
 std::optional<std::string> ShowSaveDialog(stats_form::StatsForm& f, const std::string& kind);
 
-// The window's seven result panels PicMap(0) .. PicMap(6).
-using PanelArray = std::array<const CapturePanel*, 7>;
+// The window's result panels PicMap(0) .. PicMap(7).
+using PanelArray = std::array<const CapturePanel*, stats_form::kResultPanelCount>;
 
 // Click of cmdSaveMap(Index): asks for the file name, captures PicMap(Index)
 // and writes it. A cancel shows "Dialog was cancelled"; a failure to capture

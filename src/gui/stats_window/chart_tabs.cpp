@@ -31,7 +31,7 @@ QLineEdit* rangeLabel(FormBinder& b, form_kit::TextBox& t, const QString& name, 
 }
 
 QWidget* histogramsPage(FormBinder& b, stats_form::StatsForm& f, const WindowActions& actions,
-                        std::array<QWidget*, 7>& panels) {
+                        std::array<QWidget*, stats_form::kResultPanelCount>& panels) {
     QFrame* panel = capturePanel(2, panels);
     auto* layout = new QVBoxLayout(panel);
     tightLayout(layout, 3, 2);
@@ -88,7 +88,7 @@ QWidget* plotBox(FormBinder& b, stats_form::StatsForm& f, int k) {
 }
 
 QWidget* plotsPage(FormBinder& b, stats_form::StatsForm& f, const WindowActions& actions,
-                   std::array<QWidget*, 7>& panels) {
+                   std::array<QWidget*, stats_form::kResultPanelCount>& panels) {
     QFrame* panel = capturePanel(4, panels);
     auto* grid = new QGridLayout(panel);
     tightLayout(grid, 3, 2);
@@ -123,7 +123,7 @@ QWidget* plotsPage(FormBinder& b, stats_form::StatsForm& f, const WindowActions&
 }
 
 QWidget* testsPage(FormBinder& b, stats_form::StatsForm& f, const WindowActions& actions,
-                   std::array<QWidget*, 7>& panels) {
+                   std::array<QWidget*, stats_form::kResultPanelCount>& panels) {
     QFrame* panel = capturePanel(6, panels);
     auto* layout = new QVBoxLayout(panel);
     tightLayout(layout, 4, 4);
@@ -188,7 +188,7 @@ QWidget* testsPage(FormBinder& b, stats_form::StatsForm& f, const WindowActions&
 }  // namespace
 
 QWidget* buildChartStrip(FormBinder& b, stats_form::StatsForm& f, const WindowActions& actions,
-                         std::array<QWidget*, 7>& panels) {
+                         std::array<QWidget*, stats_form::kResultPanelCount>& panels) {
     QTabWidget* tabs = b.tabStrip(f.SSTab1, "SSTab1");
     const auto& captions = f.SSTab1.captions;
     tabs->addTab(histogramsPage(b, f, actions, panels), QString::fromStdString(captions.at(0)));

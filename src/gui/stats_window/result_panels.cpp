@@ -8,7 +8,7 @@
 
 namespace tarvel::gui::stats_window {
 
-QFrame* capturePanel(int i, std::array<QWidget*, 7>& panels) {
+QFrame* capturePanel(int i, std::array<QWidget*, stats_form::kResultPanelCount>& panels) {
     auto* panel = new QFrame;
     panel->setObjectName(indexed("PicMap", i));
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);

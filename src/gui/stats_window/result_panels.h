@@ -15,7 +15,7 @@
 namespace tarvel::gui::stats_window {
 
 // A panel PicMap(i) that a "Save Bitmap" button saves.
-QFrame* capturePanel(int i, std::array<QWidget*, 7>& panels);
+QFrame* capturePanel(int i, std::array<QWidget*, stats_form::kResultPanelCount>& panels);
 
 // A tab page: the panel(s) above, a row with their "Save Bitmap" buttons below.
 QWidget* pageWithSaveButtons(QWidget* content, FormBinder& b, stats_form::StatsForm& f,

@@ -57,7 +57,7 @@ QWidget* fieldPanel(FormBinder& b, stats_form::StatsForm& f, int field) {
     return frame;
 }
 
-// SSTab3: "Regression" and "Filtration".
+// SSTab3: "Regression", "Filtration" and "Spatial".
 QWidget* optionsStrip(FormBinder& b, stats_form::StatsForm& f) {
     QTabWidget* tabs = b.tabStrip(f.SSTab3, "SSTab3");
 
@@ -93,9 +93,16 @@ QWidget* optionsStrip(FormBinder& b, stats_form::StatsForm& f) {
     grid->setColumnStretch(3, 1);
     grid->setRowStretch(4, 1);
 
+    auto* spatial = new QWidget;
+    auto* sp = new QVBoxLayout(spatial);
+    tightLayout(sp, 4, 2);
+    sp->addWidget(b.checkBox(f.chkSpatial, "chkSpatial"));
+    sp->addStretch(1);
+
     const auto& captions = f.SSTab3.captions;
     tabs->addTab(regression, QString::fromStdString(captions.at(0)));
     tabs->addTab(filtration, QString::fromStdString(captions.at(1)));
+    tabs->addTab(spatial, QString::fromStdString(captions.at(2)));
     return tabs;
 }
 

@@ -64,7 +64,7 @@ StatsWindow::StatsWindow(stats_form::StatsForm& f, QWidget* parent)
     columns->addWidget(buildResultColumn(*binder_, f, actions, panels_), 1);
 
     compactRows(this);
-    for (int i = 0; i < 7; ++i) capture_[i] = std::make_unique<WidgetPanel>(panels_[i]);
+    for (int i = 0; i < stats_form::kResultPanelCount; ++i) capture_[i] = std::make_unique<WidgetPanel>(panels_[i]);
     showForm();
 }
 
@@ -72,7 +72,7 @@ void StatsWindow::showForm() { binder_->showForm(); }
 
 void StatsWindow::saveBitmap(int index) {
     gui::picture_export::PanelArray panels{};
-    for (int i = 0; i < 7; ++i) panels[i] = capture_[i].get();
+    for (int i = 0; i < stats_form::kResultPanelCount; ++i) panels[i] = capture_[i].get();
     gui::picture_export::cmdSaveMap_Click(f_, index, panels);
 }
 

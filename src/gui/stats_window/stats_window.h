@@ -45,8 +45,8 @@ private:
 
     stats_form::StatsForm& f_;
     kit::FormBinder* binder_;
-    std::array<QWidget*, 7> panels_{};
-    std::array<std::unique_ptr<WidgetPanel>, 7> capture_;
+    std::array<QWidget*, stats_form::kResultPanelCount> panels_{};
+    std::array<std::unique_ptr<WidgetPanel>, stats_form::kResultPanelCount> capture_;
     std::function<void()> quit_;
 };
 

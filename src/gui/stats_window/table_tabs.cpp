@@ -12,6 +12,7 @@
 #include "gui/map_canvas/map_widget.h"
 #include "gui/stats_window/chart_tabs.h"
 #include "gui/stats_window/result_panels.h"
+#include "gui/stats_window/spatial_tab.h"
 
 namespace tarvel::gui::stats_window {
 
@@ -98,7 +99,7 @@ gui::map_canvas::MapWidget* mapView(FormBinder& b, const map::MapModel& m, const
 }
 
 QWidget* mapPage(FormBinder& b, stats_form::StatsForm& f, const WindowActions& actions,
-                 std::array<QWidget*, 7>& panels, int k) {
+                 std::array<QWidget*, stats_form::kResultPanelCount>& panels, int k) {
     QFrame* panel = capturePanel(k, panels);
     auto* layout = new QVBoxLayout(panel);
     tightLayout(layout, 1, 0);
@@ -134,7 +135,7 @@ QGroupBox* boxRow(FormBinder& b, const QString& title, std::initializer_list<Box
 }
 
 // PicMap(5): the tests of variances, means and medians.
-QWidget* equivalencePanel(FormBinder& b, stats_form::StatsForm& f, std::array<QWidget*, 7>& panels) {
+QWidget* equivalencePanel(FormBinder& b, stats_form::StatsForm& f, std::array<QWidget*, stats_form::kResultPanelCount>& panels) {
     QFrame* panel = capturePanel(5, panels);
     auto* layout = new QVBoxLayout(panel);
     tightLayout(layout, 3, 1);
@@ -160,7 +161,7 @@ QWidget* equivalencePanel(FormBinder& b, stats_form::StatsForm& f, std::array<QW
 
 // PicMap(3): the frame "Testing for Normality", one row of the four results
 // per field, in the field's colour.
-QWidget* normalityPanel(FormBinder& b, stats_form::StatsForm& f, std::array<QWidget*, 7>& panels) {
+QWidget* normalityPanel(FormBinder& b, stats_form::StatsForm& f, std::array<QWidget*, stats_form::kResultPanelCount>& panels) {
     QFrame* panel = capturePanel(3, panels);
     auto* outer = new QVBoxLayout(panel);
     tightLayout(outer, 3, 0);
@@ -205,7 +206,7 @@ QWidget* normalityPanel(FormBinder& b, stats_form::StatsForm& f, std::array<QWid
 // The two panels one above the other, each with its "Save Bitmap" at its
 // right.
 QWidget* testsPage(FormBinder& b, stats_form::StatsForm& f, const WindowActions& actions,
-                   std::array<QWidget*, 7>& panels) {
+                   std::array<QWidget*, stats_form::kResultPanelCount>& panels) {
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
     tightLayout(grid, 3, 3);
@@ -221,7 +222,7 @@ QWidget* testsPage(FormBinder& b, stats_form::StatsForm& f, const WindowActions&
 }  // namespace
 
 QWidget* buildTableStrip(FormBinder& b, stats_form::StatsForm& f, const WindowActions& actions,
-                         std::array<QWidget*, 7>& panels) {
+                         std::array<QWidget*, stats_form::kResultPanelCount>& panels) {
     QTabWidget* tabs = b.tabStrip(f.SSTab2, "SSTab2");
     const auto& captions = f.SSTab2.captions;
     auto cap = [&](int i) { return QString::fromStdString(captions.at(i)); };
@@ -230,11 +231,12 @@ QWidget* buildTableStrip(FormBinder& b, stats_form::StatsForm& f, const WindowAc
     tabs->addTab(mapPage(b, f, actions, panels, 0), cap(2));
     tabs->addTab(mapPage(b, f, actions, panels, 1), cap(3));
     tabs->addTab(testsPage(b, f, actions, panels), cap(4));
+    tabs->addTab(spatialPage(b, f, actions, panels), cap(5));
     return tabs;
 }
 
 QWidget* buildResultColumn(FormBinder& b, stats_form::StatsForm& f, const WindowActions& actions,
-                           std::array<QWidget*, 7>& panels) {
+                           std::array<QWidget*, stats_form::kResultPanelCount>& panels) {
     auto* column = new QWidget;
     auto* layout = new QVBoxLayout(column);
     tightLayout(layout, 0, 4);

@@ -26,9 +26,9 @@ struct WindowActions {
 QWidget* buildSettingsColumn(FormBinder& b, stats_form::StatsForm& f, const WindowActions& actions);
 
 // The result strips SSTab1 (top) and SSTab2 (bottom); fills `panels` with the
-// seven panels PicMap(0) .. PicMap(6).
+// panels PicMap(0) .. PicMap(7).
 QWidget* buildResultColumn(FormBinder& b, stats_form::StatsForm& f, const WindowActions& actions,
-                           std::array<QWidget*, 7>& panels);
+                           std::array<QWidget*, stats_form::kResultPanelCount>& panels);
 
 // Shared pieces of the layouts.
 QString indexed(const char* name, int i);               // "txtNum(2)"

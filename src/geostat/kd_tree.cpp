@@ -6,6 +6,8 @@
 #include <numeric>
 #include <stdexcept>
 
+#include "geostat/chunked_work.h"
+
 namespace tarvel::geostat {
 namespace {
 
@@ -36,8 +38,7 @@ KdTree::KdTree(std::span<const double> x, std::span<const double> y) {
   // the tree order once.
   std::vector<std::uint32_t> order(n);
   std::iota(order.begin(), order.end(), 0u);
-  nodes_.reserve(4 * (n / kLeafSize + 1));
-  build(order, 0, static_cast<std::uint32_t>(n), 0);
+  buildParallel(order);
   std::vector<double> tx(n), ty(n);
   std::vector<long> ti(n);
   for (std::size_t i = 0; i < n; ++i) {
@@ -50,13 +51,11 @@ KdTree::KdTree(std::span<const double> x, std::span<const double> y) {
   index_ = std::move(ti);
 }
 
-// Splits the range at its median along the wider side of its bounding box.
-std::int32_t KdTree::build(std::vector<std::uint32_t>& order, std::uint32_t begin,
-                           std::uint32_t end, int depth) {
-  const auto id = static_cast<std::int32_t>(nodes_.size());
-  nodes_.push_back(Node{0.0, begin, end, -1, -1, 0});
-  if (end - begin <= kLeafSize || depth > 60) return id;
-
+// Where a node's range splits: at its median along the wider side of its
+// bounding box. False when the range stays a leaf.
+bool KdTree::splitRange(std::vector<std::uint32_t>& order, std::uint32_t begin, std::uint32_t end,
+                        int depth, Node& node) const {
+  if (end - begin <= kLeafSize || depth > 60) return false;
   double minx = x_[order[begin]], maxx = minx, miny = y_[order[begin]], maxy = miny;
   for (std::uint32_t i = begin + 1; i < end; ++i) {
     const double px = x_[order[i]], py = y_[order[i]];
@@ -65,7 +64,7 @@ std::int32_t KdTree::build(std::vector<std::uint32_t>& order, std::uint32_t begi
     miny = std::min(miny, py);
     maxy = std::max(maxy, py);
   }
-  if (maxx == minx && maxy == miny) return id;  // all at one place: stays a leaf
+  if (maxx == minx && maxy == miny) return false;  // all at one place: stays a leaf
   const std::uint8_t axis = (maxx - minx) >= (maxy - miny) ? 0 : 1;
   const std::vector<double>& c = axis == 0 ? x_ : y_;
 
@@ -73,15 +72,89 @@ std::int32_t KdTree::build(std::vector<std::uint32_t>& order, std::uint32_t begi
   const std::uint32_t mid = begin + (end - begin) / 2;
   std::nth_element(order.begin() + begin, order.begin() + mid, order.begin() + end,
                    [&](std::uint32_t a, std::uint32_t b) { return c[a] < c[b]; });
-  const double split = c[order[mid]];
-  const std::int32_t left = build(order, begin, mid, depth + 1);
-  const std::int32_t right = build(order, mid, end, depth + 1);
-  Node& node = nodes_[static_cast<std::size_t>(id)];
-  node.split = split;
+  node.split = c[order[mid]];
   node.axis = axis;
-  node.left = left;
-  node.right = right;
+  return true;
+}
+
+std::int32_t KdTree::build(std::vector<Node>& nodes, std::vector<std::uint32_t>& order, std::uint32_t begin,
+                           std::uint32_t end, int depth) const {
+  const auto id = static_cast<std::int32_t>(nodes.size());
+  nodes.push_back(Node{0.0, begin, end, -1, -1, 0});
+  Node split = nodes.back();
+  if (!splitRange(order, begin, end, depth, split)) return id;
+  const std::uint32_t mid = begin + (end - begin) / 2;
+  split.left = build(nodes, order, begin, mid, depth + 1);
+  split.right = build(nodes, order, mid, end, depth + 1);
+  nodes[static_cast<std::size_t>(id)] = split;
   return id;
+}
+
+// The same tree as build() from the root, made on several threads: the top
+// levels are split one level at a time (the nodes of a level in parallel),
+// then the subtrees under them are built in parallel and appended. Each
+// range is split exactly as build() splits it, so the points' order, and
+// with it every query's answer, does not depend on the thread count.
+void KdTree::buildParallel(std::vector<std::uint32_t>& order) {
+  const auto n = static_cast<std::uint32_t>(order.size());
+  nodes_.clear();
+  nodes_.reserve(4 * (n / kLeafSize + 1));
+  nodes_.push_back(Node{0.0, 0, n, -1, -1, 0});
+  constexpr std::uint32_t kSerialBelow = 1u << 15;
+  const std::size_t wanted = 4 * workerCount();
+  std::vector<std::int32_t> level{0};
+  int depth = 0;
+  while (!level.empty() && level.size() < wanted && nodes_[static_cast<std::size_t>(level[0])].end -
+                                                        nodes_[static_cast<std::size_t>(level[0])].begin >=
+                                                        kSerialBelow) {
+    std::vector<Node> split(level.size());
+    std::vector<char> splits(level.size(), 0);
+    forEachChunk(static_cast<std::int64_t>(level.size()), 1, [&](std::int64_t, std::int64_t b, std::int64_t) {
+      const auto k = static_cast<std::size_t>(b);
+      split[k] = nodes_[static_cast<std::size_t>(level[k])];
+      splits[k] = splitRange(order, split[k].begin, split[k].end, depth, split[k]);
+    });
+    std::vector<std::int32_t> next;
+    for (std::size_t k = 0; k < level.size(); ++k) {
+      if (!splits[k]) continue;
+      Node& node = split[k];
+      const std::uint32_t mid = node.begin + (node.end - node.begin) / 2;
+      node.left = static_cast<std::int32_t>(nodes_.size());
+      nodes_.push_back(Node{0.0, node.begin, mid, -1, -1, 0});
+      node.right = static_cast<std::int32_t>(nodes_.size());
+      nodes_.push_back(Node{0.0, mid, node.end, -1, -1, 0});
+      nodes_[static_cast<std::size_t>(level[k])] = node;
+      next.push_back(node.left);
+      next.push_back(node.right);
+    }
+    level = std::move(next);
+    ++depth;
+  }
+
+  // The open nodes of the last level: each subtree into its own list, then
+  // appended with its indices moved; its root takes the open node's place.
+  std::vector<std::vector<Node>> subtrees(level.size());
+  forEachChunk(static_cast<std::int64_t>(level.size()), 1, [&](std::int64_t, std::int64_t b, std::int64_t) {
+    const auto k = static_cast<std::size_t>(b);
+    const Node& open = nodes_[static_cast<std::size_t>(level[k])];
+    build(subtrees[k], order, open.begin, open.end, depth);
+  });
+  for (std::size_t k = 0; k < level.size(); ++k) {
+    const std::vector<Node>& sub = subtrees[k];
+    // Local index i >= 1 goes to base + i - 1; local 0 is the open node.
+    const auto base = static_cast<std::int32_t>(nodes_.size());
+    auto moved = [&](std::int32_t i) { return i <= 0 ? i : base + i - 1; };
+    for (std::size_t i = 1; i < sub.size(); ++i) {
+      Node node = sub[i];
+      node.left = moved(node.left);
+      node.right = moved(node.right);
+      nodes_.push_back(node);
+    }
+    Node root = sub[0];
+    root.left = moved(root.left);
+    root.right = moved(root.right);
+    nodes_[static_cast<std::size_t>(level[k])] = root;
+  }
 }
 
 // Best-k list kept sorted by (dist2, index); the bound is the k-th entry once

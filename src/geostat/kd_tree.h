@@ -41,8 +41,11 @@ class KdTree {
     std::int32_t right;
     std::uint8_t axis;    // 0: x, 1: y
   };
-  std::int32_t build(std::vector<std::uint32_t>& order, std::uint32_t begin, std::uint32_t end,
-                     int depth);
+  bool splitRange(std::vector<std::uint32_t>& order, std::uint32_t begin, std::uint32_t end, int depth,
+                  Node& node) const;
+  std::int32_t build(std::vector<Node>& nodes, std::vector<std::uint32_t>& order, std::uint32_t begin,
+                     std::uint32_t end, int depth) const;
+  void buildParallel(std::vector<std::uint32_t>& order);
   struct KnnSearch;
   struct RadiusSearch;
 

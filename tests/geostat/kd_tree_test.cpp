@@ -115,6 +115,31 @@ TEST(KdTree, NearestAndRadiusMatchBruteForceWithTiesByIndex) {
   }
 }
 
+// Large trees are built on several threads; their answers must be those of
+// the brute force too, ties included.
+TEST(KdTree, LargeTreesBuiltInParallelMatchBruteForce) {
+  Points stackedMany;
+  for (int i = 0; i < 50000; ++i) {
+    stackedMany.x.push_back(static_cast<double>(i % 7));
+    stackedMany.y.push_back(static_cast<double>(i % 5));
+  }
+  const Layout large[] = {{"random", randomPoints(120000, 11)}, {"grid", gridPoints(220)}, {"stacked", stackedMany}};
+  for (const Layout& layout : large) {
+    SCOPED_TRACE(layout.name);
+    const Points& p = layout.points;
+    const KdTree tree(p.x, p.y);
+    ASSERT_EQ(tree.size(), static_cast<long>(p.x.size()));
+    std::vector<Neighbour> got;
+    const long n = static_cast<long>(p.x.size());
+    for (long q = 0; q < n; q += n / 23) {
+      auto want = allByDistance(p, p.x[static_cast<std::size_t>(q)], p.y[static_cast<std::size_t>(q)], q);
+      want.resize(8);
+      tree.knn(p.x[static_cast<std::size_t>(q)], p.y[static_cast<std::size_t>(q)], 8, got, q);
+      expectSame(got, want);
+    }
+  }
+}
+
 TEST(KdTree, EdgeCasesGiveWhatIsThere) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const Points p{{0.0, nan, 3.0, 1.0}, {0.0, 1.0, 0.0, 0.0}};

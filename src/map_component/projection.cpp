@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <thread>
 
 #include <cpl_conv.h>
 #include <cpl_error.h>
 #include <ogr_api.h>
 #include <ogr_srs_api.h>
 
+#include "common/run_workers.h"
 #include "map_component/gdal_session.h"
 
 namespace tarvel::map {
@@ -86,6 +89,44 @@ int utmEpsgFor(double longitude, double latitude) {
     return (latitude < 0 ? 32700 : 32600) + zone;
 }
 
+namespace {
+
+// Converts xs/ys[begin, end) with a transformation of its own, made on the
+// calling thread from the two systems given; ok[i] is set per point. False
+// when the transformation cannot be made or OCTTransformEx reports failure.
+bool transformSlice(OGRSpatialReferenceH from, OGRSpatialReferenceH to, double* xs, double* ys, int* ok,
+                    std::size_t count, std::string* why) {
+    detail::GdalQuiet quiet;
+    OGRCoordinateTransformationH ct = OCTNewCoordinateTransformation(from, to);
+    if (!ct) {
+        if (why) *why = quiet.lastMessage();
+        return false;
+    }
+    // OCTTransformEx takes an int count: convert in slices.
+    constexpr std::size_t kSlice = 1 << 20;
+    bool all = true;
+    for (std::size_t start = 0; start < count && all; start += kSlice) {
+        const std::size_t part = std::min(kSlice, count - start);
+        all = OCTTransformEx(ct, static_cast<int>(part), xs + start, ys + start, nullptr, ok + start) != 0;
+    }
+    OCTDestroyCoordinateTransformation(ct);
+    return all;
+}
+
+// A copy of a system for one thread: OGR's systems and transformations are
+// not to be shared between threads.
+struct SystemCopy {
+    OGRSpatialReferenceH srs;
+    explicit SystemCopy(OGRSpatialReferenceH s) : srs(OSRClone(s)) {
+        OSRSetAxisMappingStrategy(srs, OAMS_TRADITIONAL_GIS_ORDER);
+    }
+    ~SystemCopy() { OSRDestroySpatialReference(srs); }
+    SystemCopy(const SystemCopy&) = delete;
+    SystemCopy& operator=(const SystemCopy&) = delete;
+};
+
+}  // namespace
+
 bool transformPoints(const CoordinateSystem& from, const CoordinateSystem& to, std::vector<Point>& points,
                      std::string* reason) {
     auto fail = [&](const std::string& why) {
@@ -93,10 +134,6 @@ bool transformPoints(const CoordinateSystem& from, const CoordinateSystem& to, s
         return false;
     };
     if (!from.defined() || !to.defined()) return fail("the coordinate system is not known.");
-    detail::GdalQuiet quiet;
-    OGRCoordinateTransformationH ct = OCTNewCoordinateTransformation(
-        static_cast<OGRSpatialReferenceH>(from.handle()), static_cast<OGRSpatialReferenceH>(to.handle()));
-    if (!ct) return fail("no conversion between the two coordinate systems (" + quiet.lastMessage() + ").");
     const std::size_t n = points.size();
     std::vector<double> xs(n), ys(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -104,15 +141,43 @@ bool transformPoints(const CoordinateSystem& from, const CoordinateSystem& to, s
         ys[i] = points[i].y;
     }
     std::vector<int> ok(n, 0);
-    // OCTTransformEx takes an int count: convert in slices.
-    constexpr std::size_t kSlice = 1 << 20;
+    const auto fromSrs = static_cast<OGRSpatialReferenceH>(from.handle());
+    const auto toSrs = static_cast<OGRSpatialReferenceH>(to.handle());
+
+    // Many points are converted on several threads, each on its own slice
+    // with its own copies of the systems; every point is converted alone,
+    // so the result is the same as on one thread.
+    constexpr std::size_t kPointsPerThread = 1 << 16;
+    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+    const auto threads =
+        static_cast<unsigned>(std::clamp<std::size_t>(n / kPointsPerThread, 1, std::min(hardware, 16u)));
+    std::string why;
     bool all = true;
-    for (std::size_t start = 0; start < n && all; start += kSlice) {
-        const std::size_t count = std::min(kSlice, n - start);
-        all = OCTTransformEx(ct, static_cast<int>(count), xs.data() + start, ys.data() + start, nullptr,
-                             ok.data() + start) != 0;
+    if (threads == 1) {
+        all = transformSlice(fromSrs, toSrs, xs.data(), ys.data(), ok.data(), n, &why);
+        if (!all && !why.empty()) return fail("no conversion between the two coordinate systems (" + why + ").");
+    } else {
+        std::vector<std::unique_ptr<SystemCopy>> fromCopies, toCopies;
+        {
+            detail::GdalQuiet quiet;
+            for (unsigned t = 0; t < threads; ++t) {
+                fromCopies.push_back(std::make_unique<SystemCopy>(fromSrs));
+                toCopies.push_back(std::make_unique<SystemCopy>(toSrs));
+            }
+        }
+        std::vector<char> sliceOk(threads, 0);
+        std::vector<std::string> sliceWhy(threads);
+        runWorkers(threads, [&](unsigned t) {
+            const std::size_t begin = n * t / threads, end = n * (t + 1) / threads;
+            sliceOk[t] = transformSlice(fromCopies[t]->srs, toCopies[t]->srs, xs.data() + begin, ys.data() + begin,
+                                        ok.data() + begin, end - begin, &sliceWhy[t]);
+        });
+        for (unsigned t = 0; t < threads && all; ++t) {
+            all = sliceOk[t] != 0;
+            if (!all && !sliceWhy[t].empty())
+                return fail("no conversion between the two coordinate systems (" + sliceWhy[t] + ").");
+        }
     }
-    OCTDestroyCoordinateTransformation(ct);
     for (std::size_t i = 0; i < n && all; ++i)
         all = ok[i] && std::isfinite(xs[i]) && std::isfinite(ys[i]);
     if (!all) return fail("a point cannot be converted to the map's coordinate system.");

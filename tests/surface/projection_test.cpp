@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "surface_fixture.h"
 
 namespace tarvel::map {
@@ -37,6 +39,34 @@ TEST(Transform, LongitudeFirstToUtmAndBack) {
     ASSERT_TRUE(transformPoints(utm15, wgs84, pts));
     EXPECT_NEAR(pts[1].x, -93.62, 1e-9);
     EXPECT_NEAR(pts[1].y, 42.01, 1e-9);
+}
+
+// Many points are converted on several threads: the same values bit for
+// bit as in small calls on one thread, and one point that cannot be
+// converted still fails the whole call and leaves the points alone.
+TEST(Transform, ManyPointsAsInSmallCalls) {
+    const CoordinateSystem wgs84 = CoordinateSystem::fromEpsg(4326);
+    const CoordinateSystem utm15 = CoordinateSystem::fromEpsg(32615);
+    std::vector<Point> many;
+    for (int i = 0; i < 200000; ++i) many.push_back({-93.7 + (i % 997) * 1e-4, 41.9 + (i / 997) * 1e-4});
+    std::vector<Point> pieces = many;
+    const std::size_t piece = 50000;
+    for (std::size_t start = 0; start < pieces.size(); start += piece) {
+        std::vector<Point> part(pieces.begin() + static_cast<long>(start),
+                                pieces.begin() + static_cast<long>(start + piece));
+        ASSERT_TRUE(transformPoints(wgs84, utm15, part));
+        std::copy(part.begin(), part.end(), pieces.begin() + static_cast<long>(start));
+    }
+    std::vector<Point> bad = many;
+    ASSERT_TRUE(transformPoints(wgs84, utm15, many));
+    EXPECT_TRUE(many == pieces);
+
+    bad[150001] = {-93.0, 100.0};  // beyond the pole
+    const std::vector<Point> before = bad;
+    std::string reason;
+    EXPECT_FALSE(transformPoints(wgs84, utm15, bad, &reason));
+    EXPECT_FALSE(reason.empty());
+    EXPECT_TRUE(bad == before);
 }
 
 TEST(Transform, UnknownSystemLeavesPointsAlone) {

@@ -2,6 +2,9 @@
 // then Field 2, draws both fields' charts and ends with the two-field tests.
 // Later stages read earlier results back from the boxes' texts.
 #include <cmath>
+#include <future>
+#include <memory>
+#include <system_error>
 
 #include <ap.h>
 
@@ -63,19 +66,34 @@ void setupField(stats_form::StatsForm& f, int field, FieldChoice& choice) {
 }
 
 // The field's spatial statistics on the retained points of its least-squares
-// call, while "Correct for Spatial Autocorrelation" is ticked.
-void spatialAnalysis(stats_form::StatsForm& f, int field, const std::vector<long>& shapes,
-                     const std::vector<double>& yields) {
-    const auto sample = spatial::fieldSampleInMetres(f.state.fieldShapefile, shapes, yields);
-    if (!sample) return spatial::SpatialFieldUnavailable(f, field, sample.reason());
-    spatial::SpatialField(f, field, *sample);
+// call, while "Correct for Spatial Autocorrelation" is ticked. The points are
+// taken from the field's shapefile now; the statistics run on a thread of
+// their own, beside the rest of the run, and write only the field's own
+// spatial boxes. The run waits for them before the corrected tests.
+std::future<void> startSpatialAnalysis(stats_form::StatsForm& f, int field, const std::vector<long>& shapes,
+                                       const std::vector<double>& yields) {
+    auto sample = spatial::fieldSampleInMetres(f.state.fieldShapefile, shapes, yields);
+    if (!sample) {
+        spatial::SpatialFieldUnavailable(f, field, sample.reason());
+        return {};
+    }
+    auto work = [&f, field, s = std::make_shared<const spatial::FieldSample>(std::move(*sample))] {
+        spatial::SpatialField(f, field, *s);
+    };
+    try {
+        return std::async(std::launch::async, work);
+    } catch (const std::system_error&) {  // no thread to be had: here and now
+        work();
+        return {};
+    }
 }
 
 struct Lines {
     double a[2] = {0, 0}, b[2] = {0, 0}, c[2] = {0, 0};
 };
 
-void analyseField(stats_form::StatsForm& f, int field, Lines& lines, double& aa, double& m, double& sres) {
+void analyseField(stats_form::StatsForm& f, int field, Lines& lines, double& aa, double& m, double& sres,
+                  std::future<void>& spatialWork) {
     stats_form::AnalysisState& s = f.state;
     const std::string Sname = f.cmbSFOf(field).text;
     const auto ik = static_cast<std::int16_t>(field);
@@ -89,7 +107,7 @@ void analyseField(stats_form::StatsForm& f, int field, Lines& lines, double& aa,
         lines.a[field] = aa;
         lines.b[field] = m;
         writeNormalityTest(f, field, retained);
-        if (spatial) spatialAnalysis(f, field, shapes, retained);
+        if (spatial) spatialWork = startSpatialAnalysis(f, field, shapes, retained);
     }
     float& slopeVariance = field == 0 ? s.slopeVariance1 : s.slopeVariance2;
     float& t = field == 0 ? s.slopeT1 : s.slopeT2;
@@ -150,9 +168,12 @@ void analysisRun(stats_form::StatsForm& f) {
     double aa = 0, m = 0, sres = 0;
     Lines lines;
     FieldChoice choice[2];
+    // Declared before anything can throw, so that a failing run still waits
+    // for them (their destructors do) before it leaves.
+    std::future<void> spatialWork[2];
     for (int field = 0; field < 2; ++field) {
         setupField(f, field, choice[field]);
-        analyseField(f, field, lines, aa, m, sres);
+        analyseField(f, field, lines, aa, m, sres, spatialWork[field]);
     }
     for (int field = 0; field < 2; ++field) drawCharts(f, field, choice[field], lines);
 
@@ -163,6 +184,8 @@ void analysisRun(stats_form::StatsForm& f) {
     f.cmdResetThresholds.visible = true;
     f.txtGProb[4].visible = true;
     slopePValues(f);
+    for (std::future<void>& work : spatialWork)
+        if (work.valid()) work.get();
     if (f.chkSpatial.checked()) spatial::SpatialTests(f);
 }
 

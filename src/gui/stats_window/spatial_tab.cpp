@@ -1,6 +1,10 @@
 #include "gui/stats_window/spatial_tab.h"
 
+#include <QEvent>
 #include <QGridLayout>
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QToolTip>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,37 +26,86 @@ QLabel* headCaption(const char* text) {
     return l;
 }
 
-// One field's frame, in the field's colour: two rows of four boxes under
-// their captions, n_e beside N, the variogram chart and the "n/a" line.
+// Shows a box's whole text as its tool tip when the box is too narrow for it.
+class FullTextTip : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ToolTip) return false;
+        auto* box = static_cast<QLineEdit*>(watched);
+        const QString text = box->text();
+        if (box->fontMetrics().horizontalAdvance(text) <= box->contentsRect().width() - 6) {
+            QToolTip::hideText();
+            return true;
+        }
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text, box);
+        return true;
+    }
+};
+
+// A value box of a field's frame: at least 8 digits wide, growing up to the
+// 17 significant digits of a plain number text, its full text as a tip.
+QLineEdit* valueBox(FormBinder& b, form_kit::TextBox& t, const QString& name) {
+    QLineEdit* w = resultBox(b, t, name);
+    const int digit = w->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    w->setMinimumWidth(8 * digit + 8);
+    w->setMaximumWidth(20 * digit + 8);
+    w->installEventFilter(new FullTextTip(w));
+    return w;
+}
+
+QLabel* rowCaption(const char* text) {
+    QLabel* l = caption(QString::fromLatin1(text));
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setMinimumWidth(l->sizeHint().width());
+    return l;
+}
+
+// One field's frame, in the field's colour: Moran's I and n_e in one column
+// of captioned boxes, the fitted variogram in a second, the variogram chart
+// beside them and the "n/a" line below.
 QGroupBox* fieldFrame(FormBinder& b, stats_form::StatsForm& f, int i) {
     auto* frame = new QGroupBox(QString::fromLatin1(i == 0 ? "Field 1" : "Field 2"));
     frame->setObjectName(indexed("fraSpatial", i));
     kit::setBackground(frame, i == 0 ? stats_form::kField1Color : stats_form::kField2Color);
     auto* grid = new QGridLayout(frame);
     tightLayout(grid, 3, 1);
-    const char* heads[2][4] = {{"Moran's I", "Expectation", "z", "p-Value"},
-                               {"Model", "Nugget", "Partial Sill", "Range"}};
-    const std::pair<std::array<form_kit::TextBox, 2>*, const char*> boxes[2][4] = {
-        {{&f.txtMoranI, "txtMoranI"}, {&f.txtMoranExpect, "txtMoranExpect"}, {&f.txtMoranZ, "txtMoranZ"},
-         {&f.txtMoranpValue, "txtMoranpValue"}},
-        {{&f.txtVgmModel, "txtVgmModel"}, {&f.txtVgmNugget, "txtVgmNugget"}, {&f.txtVgmPsill, "txtVgmPsill"},
-         {&f.txtVgmRange, "txtVgmRange"}}};
-    for (int r = 0; r < 2; ++r)
-        for (int c = 0; c < 4; ++c) {
-            grid->addWidget(headCaption(heads[r][c]), 2 * r, c);
-            grid->addWidget(resultBox(b, (*boxes[r][c].first)[i], indexed(boxes[r][c].second, i)), 2 * r + 1, c);
+    using Entry = std::pair<std::array<form_kit::TextBox, 2>*, const char*>;
+    const std::pair<const char*, Entry> columns[2][4] = {
+        {{"Moran's I", {&f.txtMoranI, "txtMoranI"}},
+         {"Expectation", {&f.txtMoranExpect, "txtMoranExpect"}},
+         {"z", {&f.txtMoranZ, "txtMoranZ"}},
+         {"p-Value", {&f.txtMoranpValue, "txtMoranpValue"}}},
+        {{"Model", {&f.txtVgmModel, "txtVgmModel"}},
+         {"Nugget", {&f.txtVgmNugget, "txtVgmNugget"}},
+         {"Partial Sill", {&f.txtVgmPsill, "txtVgmPsill"}},
+         {"Range", {&f.txtVgmRange, "txtVgmRange"}}}};
+    for (int c = 0; c < 2; ++c)
+        for (int r = 0; r < 4; ++r) {
+            const auto& [head, entry] = columns[c][r];
+            grid->addWidget(rowCaption(head), r, 2 * c);
+            grid->addWidget(valueBox(b, (*entry.first)[i], indexed(entry.second, i)), r, 2 * c + 1);
         }
-    for (int c = 0; c < 4; ++c) grid->setColumnStretch(c, 1);
+    grid->addWidget(rowCaption("Effective n"), 4, 0);
+    grid->addWidget(valueBox(b, f.txtEffN[i], indexed("txtEffN", i)), 4, 1);
+    grid->addWidget(b.label(f.lblSpatialCount[i], indexed("lblSpatialCount", i)), 4, 2, 1, 2);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
 
-    auto* effective = new QHBoxLayout;
-    effective->addWidget(caption(QStringLiteral("Effective n")));
-    effective->addWidget(resultBox(b, f.txtEffN[i], indexed("txtEffN", i)), 1);
-    effective->addWidget(b.label(f.lblSpatialCount[i], indexed("lblSpatialCount", i)), 1);
-    grid->addLayout(effective, 4, 0, 1, 4);
-    grid->addWidget(b.pictureBox(f.picVgm[i], indexed("picVgm", i)), 5, 0, 1, 4);
-    grid->setRowStretch(5, 1);
+    // The chart beside the numbers: semivariance up, lag distance across.
+    auto* chart = new QVBoxLayout;
+    tightLayout(chart, 0, 0);
+    QLabel* head = caption(QStringLiteral("Semivariance by lag distance (m)"));
+    head->setAlignment(Qt::AlignHCenter);
+    head->setWordWrap(true);
+    chart->addWidget(head);
+    QWidget* picture = b.pictureBox(f.picVgm[i], indexed("picVgm", i));
+    picture->setMinimumSize(90, 60);
+    chart->addWidget(picture, 1);
+    grid->addLayout(chart, 0, 4, 5, 1);
+    grid->setColumnStretch(4, 2);
     QLabel* status = b.label(f.lblSpatialStatus[i], indexed("lblSpatialStatus", i));
-    grid->addWidget(status, 6, 0, 1, 4);
+    grid->addWidget(status, 5, 0, 1, 5);
     return frame;
 }
 
@@ -100,19 +153,20 @@ QGroupBox* testsFrame(FormBinder& b, stats_form::StatsForm& f) {
 QWidget* spatialPage(FormBinder& b, stats_form::StatsForm& f, const WindowActions& actions,
                      std::array<QWidget*, stats_form::kResultPanelCount>& panels) {
     QFrame* panel = capturePanel(kSpatialPanel, panels);
-    auto* layout = new QGridLayout(panel);
+    auto* layout = new QVBoxLayout(panel);
     tightLayout(layout, 3, 2);
-    layout->addWidget(fieldFrame(b, f, 0), 0, 0);
-    layout->addWidget(fieldFrame(b, f, 1), 0, 1);
-    layout->addWidget(testsFrame(b, f), 1, 0, 1, 2);
-    layout->setRowStretch(0, 1);
-    layout->setColumnStretch(0, 1);
-    layout->setColumnStretch(1, 1);
+    // Field 1 over Field 2, as the histograms stand, then the tests.
+    layout->addWidget(fieldFrame(b, f, 0));
+    layout->addWidget(fieldFrame(b, f, 1));
+    layout->addWidget(testsFrame(b, f));
+    layout->addStretch(1);
     // In a scroll area, so that the page never asks the window for more room
-    // than the other tabs do: at the start size it scrolls.
+    // than the other tabs do; it is laid out to the page's width and scrolls
+    // only down, where the window is too low for all of it.
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(panel);
     return pageWithSaveButtons(scroll, b, f, actions, {kSpatialPanel});
 }

@@ -44,7 +44,9 @@ public:
                                                 const std::string& defaultText) = 0;
     // Returns once `frame` is hidden again (cmdReturn_Click does that) or
     // the window goes away. Events keep being handled meanwhile, so waits
-    // may nest: the most recently started returns first.
+    // may nest: the most recently started returns first. The form must
+    // outlive every wait (a closing window hides the frame and lets the
+    // waits return before the form is destroyed).
     virtual void waitForContinue(ViewerForm& form, Frame& frame) = 0;
 };
 

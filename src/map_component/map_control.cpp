@@ -91,6 +91,32 @@ Extents normalised(const Extents& r) {
     return {std::min(r.xMin, r.xMax), std::min(r.yMin, r.yMax), std::max(r.xMin, r.xMax), std::max(r.yMin, r.yMax)};
 }
 constexpr double kButtonZoom = 0.3;
+
+// The box around a rectangle's outline (corners and points along the edges)
+// passed through `t`; nullopt when a point cannot be converted.
+std::optional<Extents> outlineBox(OGRCoordinateTransformationH t, const Extents& r) {
+    constexpr int kSteps = 8;
+    bool any = false;
+    Extents out;
+    for (int i = 0; i <= kSteps; ++i) {
+        const double f = static_cast<double>(i) / kSteps;
+        const Point edge[4] = {{r.xMin + f * (r.xMax - r.xMin), r.yMin},
+                               {r.xMin + f * (r.xMax - r.xMin), r.yMax},
+                               {r.xMin, r.yMin + f * (r.yMax - r.yMin)},
+                               {r.xMax, r.yMin + f * (r.yMax - r.yMin)}};
+        for (Point p : edge) {
+            int ok = 0;
+            if (!OCTTransformEx(t, 1, &p.x, &p.y, nullptr, &ok) || !ok || !std::isfinite(p.x) || !std::isfinite(p.y))
+                return std::nullopt;
+            if (!any) {
+                out = {p.x, p.y, p.x, p.y};
+                any = true;
+            }
+            out = {std::min(out.xMin, p.x), std::min(out.yMin, p.y), std::max(out.xMax, p.x), std::max(out.yMax, p.y)};
+        }
+    }
+    return out;
+}
 }  // namespace
 
 MapControl::MapControl(int width, int height) : view(width, height) {}
@@ -122,10 +148,18 @@ int MapControl::AddLayer(const Shapefile& shapefile, bool visible) {
     int handle = -1;
     if (own.defined() && mapSystem_.defined() && own.wkt() != mapSystem_.wkt()) {
         auto conversion = std::make_shared<const Conversion>(own, mapSystem_);
+        // The shapes are converted when first drawn: a map that is only
+        // coloured never reads them. Its bounds are known at once.
         std::optional<Shapefile> drawn;
-        if (conversion->usable())
-            drawn = shapefile.WithPointsConverted(
-                [&](std::vector<Point>& pts) { return convertPoints(own, mapSystem_, pts); });
+        std::optional<Extents> bounds;
+        if (conversion->usable()) {
+            detail::GdalQuiet quiet;
+            bounds = outlineBox(conversion->toMap, shapefile.Bounds());
+        }
+        if (bounds)
+            drawn = shapefile.WithPointsConvertedOnFirstUse(
+                [from = own, to = mapSystem_](std::vector<Point>& pts) { return convertPoints(from, to, pts); },
+                *bounds);
         if (drawn) {
             handle = MapModel::AddLayer(*drawn, shapefile, visible);
             if (handle >= 0) conversions_.emplace_back(handle, std::move(conversion));
@@ -180,27 +214,8 @@ std::optional<Extents> MapControl::MapRectToLayer(int handle, const Extents& map
     const Extents r = normalised(mapRect);
     const Conversion* c = conversionOf(handle);
     if (!c) return r;
-    // The box around the converted outline: corners and points along the edges.
-    constexpr int kSteps = 8;
-    bool any = false;
-    Extents out;
-    for (int i = 0; i <= kSteps; ++i) {
-        const double t = static_cast<double>(i) / kSteps;
-        const Point edge[4] = {{r.xMin + t * (r.xMax - r.xMin), r.yMin},
-                               {r.xMin + t * (r.xMax - r.xMin), r.yMax},
-                               {r.xMin, r.yMin + t * (r.yMax - r.yMin)},
-                               {r.xMax, r.yMin + t * (r.yMax - r.yMin)}};
-        for (Point p : edge) {
-            if (!Conversion::apply(c->toLayer, p.x, p.y)) return std::nullopt;
-            if (!any) {
-                out = {p.x, p.y, p.x, p.y};
-                any = true;
-            }
-            out = {std::min(out.xMin, p.x), std::min(out.yMin, p.y), std::max(out.xMax, p.x),
-                   std::max(out.yMax, p.y)};
-        }
-    }
-    return out;
+    detail::GdalQuiet quiet;
+    return outlineBox(c->toLayer, r);
 }
 
 bool MapControl::SelectShapes(int handle, const Extents& rect, std::vector<long>& indices) {

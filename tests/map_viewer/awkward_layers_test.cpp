@@ -80,5 +80,40 @@ TEST_F(AwkwardLayers, EveryOperationOnEachLayer) {
     }
 }
 
+// An image layer (as grids will add) takes part in the legend, order,
+// visibility, removal and the layer zoom; the shapefile operations pass it by.
+TEST_F(AwkwardLayers, ImageLayerIsPassedByShapefileOperations) {
+    add(points("base.shp", {1, 2, 3}));
+    map::RgbImage image{2, 2, {1, 2, 3, 4}, {100, 100, 120, 140}, std::nullopt};
+    const int h = form.Map1.AddLayer(image, true);
+    ASSERT_GE(h, 0);
+    form.lvLegend.Insert(1, {"grid", {std::to_string(h)}, h, true});
+    lvLegend_ItemClick(form, 1);
+    btnColorLayer_Click(form);
+    cmdColorBreaks_Click(form);
+    EXPECT_EQ(prompts.waits, 0) << "no column choice for an image";
+    EXPECT_EQ(form.SSTab3.tab, 2);
+    cmdZoomToLayer_Click(form);
+    const map::Extents e = form.Map1.CurrentExtents();
+    EXPECT_LE(e.xMin, 100);
+    EXPECT_GE(e.yMax, 140);
+    optCursorMode_Click(form, 6);
+    form.Map1.MouseDown(0, 0);
+    form.Map1.MouseUp(500, 450);
+    cbLayerToLabel_DropDown(form);
+    form.cbLayerToLabel.SetListIndex(1);
+    cbFieldToUse_DropDown(form);
+    EXPECT_TRUE(form.cbFieldToUse.items.empty());
+    form.lvLegend.items[0].checked = false;
+    lvLegend_ItemCheck(form);
+    EXPECT_FALSE(form.Map1.layer(h)->visible);
+    btnMoveLayerDown_Click(form);
+    EXPECT_EQ(form.Map1.LayerPosition(h), 0);
+    cmdRemoveLayer_Click(form);
+    EXPECT_EQ(form.Map1.NumLayers(), 1);
+    EXPECT_EQ(form.lvLegend.count(), 1);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
 }  // namespace
 }  // namespace tarvel::map_viewer::testing

@@ -6,6 +6,7 @@
 #include "common/number_text.h"
 #include "map_component/dbf_table.h"
 #include "map_component/ogr_reader.h"
+#include "map_component/shape_geometry.h"
 #include "map_component/shapefile_cache.h"
 #include "map_component/shapefile_data.h"
 #include "map_component/shapefile_files.h"
@@ -175,7 +176,10 @@ void readShapes(ShapefileData& d, detail::ShapeSet& out) {
 }
 
 const detail::ShapeSet& shapesOf(ShapefileData& d) {
-    std::call_once(d.shapesOnce, [&d] { readShapes(d, d.shapes); });
+    std::call_once(d.shapesOnce, [&d] {
+        if (d.makeShapes) d.makeShapes(d.shapes);
+        else readShapes(d, d.shapes);
+    });
     return d.shapes;
 }
 
@@ -407,7 +411,7 @@ bool Shapefile::SelectShapes(const Extents& rect, std::vector<long>& indices) co
         if (set.pointsOnly) {
             const Point& p = set.points[k];
             if (p.x >= r.xMin && p.x <= r.xMax && p.y >= r.yMin && p.y <= r.yMax) indices.push_back(i);
-        } else if (meets(set.extents[k], r)) {
+        } else if (meets(set.extents[k], r) && shapeMeetsRectangle(set.shapes[k], r)) {
             indices.push_back(i);
         }
     }
@@ -417,6 +421,106 @@ bool Shapefile::SelectShapes(const Extents& rect, std::vector<long>& indices) co
 const std::string& Shapefile::TableProblem() const {
     static const std::string none;
     return data_ ? data_->tableProblem : none;
+}
+
+namespace {
+
+// `in` with every point passed through `convert`; its extents and the bounds
+// of its shapes follow. False when `convert` fails.
+bool convertShapeSet(const detail::ShapeSet& in, const std::function<bool(std::vector<Point>&)>& convert,
+                     detail::ShapeSet& out, Extents& bounds) {
+    out = in;
+    std::vector<Point> all;
+    if (out.pointsOnly) {
+        all = out.points;
+    } else {
+        std::size_t count = 0;
+        for (const Shape& s : out.shapes)
+            for (const auto& part : s.parts) count += part.size();
+        all.reserve(count);
+        for (const Shape& s : out.shapes)
+            for (const auto& part : s.parts) all.insert(all.end(), part.begin(), part.end());
+    }
+    if (!convert(all)) return false;
+
+    bool anyShape = false;
+    bounds = {};
+    auto widen = [&](const Extents& e) {
+        if (!anyShape) {
+            bounds = e;
+            anyShape = true;
+            return;
+        }
+        bounds = {std::min(bounds.xMin, e.xMin), std::min(bounds.yMin, e.yMin), std::max(bounds.xMax, e.xMax),
+                  std::max(bounds.yMax, e.yMax)};
+    };
+    if (out.pointsOnly) {
+        out.points = std::move(all);
+        for (std::size_t k = 0; k < out.points.size(); ++k)
+            if (!out.isNull[k]) widen({out.points[k].x, out.points[k].y, out.points[k].x, out.points[k].y});
+    } else {
+        std::size_t at = 0;
+        for (std::size_t k = 0; k < out.shapes.size(); ++k) {
+            Shape& s = out.shapes[k];
+            for (auto& part : s.parts)
+                for (Point& p : part) p = all[at++];
+            if (!s.parts.empty() && !s.parts[0].empty()) out.points[k] = s.parts[0][0];
+            out.extents[k] = s.extents();
+            if (!out.isNull[k]) widen(out.extents[k]);
+        }
+    }
+    // A null shape's stand-in point is the centre of the new bounds.
+    const Point centre{(bounds.xMin + bounds.xMax) / 2, (bounds.yMin + bounds.yMax) / 2};
+    for (std::size_t k = 0; k < out.points.size(); ++k)
+        if (out.isNull[k]) out.points[k] = centre;
+    return true;
+}
+
+}  // namespace
+
+std::shared_ptr<ShapefileData> Shapefile::tableCopy(const Extents& bounds) const {
+    auto d = std::make_shared<ShapefileData>();
+    d->path = data_->path;
+    d->layout = data_->layout;
+    d->layout.bounds = bounds;
+    d->dbf = data_->dbf;
+    d->tableRecords = data_->tableRecords;
+    d->dbfFieldUsable = data_->dbfFieldUsable;
+    d->shpPath = data_->shpPath;
+    d->shxPath = data_->shxPath;
+    d->hasDbfFile = data_->hasDbfFile;
+    d->tableProblem = data_->tableProblem;
+    d->columns = std::make_unique<ShapefileData::ColumnSlot[]>(d->layout.fields.size());
+    return d;
+}
+
+std::optional<Shapefile> Shapefile::WithPointsConverted(
+    const std::function<bool(std::vector<Point>&)>& convert) const {
+    if (!data_) return std::nullopt;
+    detail::ShapeSet out;
+    Extents bounds;
+    if (!convertShapeSet(shapesOf(*data_), convert, out, bounds)) return std::nullopt;
+    std::shared_ptr<ShapefileData> d = tableCopy(bounds);
+    std::call_once(d->shapesOnce, [&] { d->shapes = std::move(out); });
+    Shapefile copy;
+    copy.data_ = std::move(d);
+    copy.path_ = path_;
+    return copy;
+}
+
+std::optional<Shapefile> Shapefile::WithPointsConvertedOnFirstUse(std::function<bool(std::vector<Point>&)> convert,
+                                                                  const Extents& bounds) const {
+    if (!data_) return std::nullopt;
+    std::shared_ptr<ShapefileData> d = tableCopy(bounds);
+    d->makeShapes = [source = data_, convert = std::move(convert)](detail::ShapeSet& shapes) {
+        const detail::ShapeSet& own = shapesOf(*source);
+        Extents ignored;
+        if (!convertShapeSet(own, convert, shapes, ignored)) shapes = own;
+    };
+    Shapefile copy;
+    copy.data_ = std::move(d);
+    copy.path_ = path_;
+    return copy;
 }
 
 int Shapefile::LastErrorCode() const { return lastError_; }

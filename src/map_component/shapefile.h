@@ -4,7 +4,9 @@
 // and the shape count; each column, and the geometry, is read once on first
 // use, so every cell value afterwards is a memory read. A repeated open of an
 // unchanged file reuses what an earlier open read.
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -111,7 +113,9 @@ public:
     Extents Bounds() const;             // extents of all shapes
     void SetBounds(const Extents& e);   // overrides Bounds() for this object
 
-    // Indices of the shapes whose extents meet the rectangle.
+    // Indices of the shapes whose geometry meets the rectangle (corners in
+    // any order, edges included): a point inside it, a line crossing it, a
+    // polygon overlapping it. False when none.
     bool SelectShapes(const Extents& rect, std::vector<long>& indices) const;
 
     // Why the attribute table of a shapefile cannot be read in full: it is
@@ -119,6 +123,17 @@ public:
     // and OGR reads what it can). Empty when the table is whole, and for a
     // data set that keeps its attributes in itself.
     const std::string& TableProblem() const;
+    // A copy whose shapes have every point passed through `convert` (all
+    // points of the file in one array, shape by shape, part by part); its
+    // extents follow. The table is the same file's. Nullopt when nothing is
+    // open or `convert` fails.
+    std::optional<Shapefile> WithPointsConverted(const std::function<bool(std::vector<Point>&)>& convert) const;
+    // The same, converting the shapes only when they are first asked for
+    // (a copy that is never drawn never reads them); its Bounds() are
+    // `bounds`. Should `convert` fail then, the copy has the shapes as they
+    // stand.
+    std::optional<Shapefile> WithPointsConvertedOnFirstUse(std::function<bool(std::vector<Point>&)> convert,
+                                                          const Extents& bounds) const;
 
     int LastErrorCode() const;
     // The text for an error code; for the last error it names the file and
@@ -126,6 +141,7 @@ public:
     std::string ErrorMsg(int code) const;
 
 private:
+    std::shared_ptr<ShapefileData> tableCopy(const Extents& bounds) const;
     std::shared_ptr<ShapefileData> data_;
     std::string path_;
     bool boundsSet_ = false;

@@ -43,6 +43,24 @@ void dot(QImage& img, double px, double py, QRgb color) {
     }
 }
 
+// The one-pixel square ring just outside a dot: the outline of a point
+// whose own line colour was set apart from its layer's (a select highlight).
+void ring(QImage& img, double px, double py, QRgb color) {
+    if (!(px > -kDotRadius - 2 && px < img.width() + kDotRadius + 2 && py > -kDotRadius - 2 &&
+          py < img.height() + kDotRadius + 2))
+        return;
+    const int cx = static_cast<int>(std::floor(px));
+    const int cy = static_cast<int>(std::floor(py));
+    const int r = kDotRadius + 1;
+    for (int y = cy - r; y <= cy + r; ++y) {
+        if (y < 0 || y >= img.height()) continue;
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        const bool edgeRow = y == cy - r || y == cy + r;
+        for (int x = cx - r; x <= cx + r; ++x)
+            if (x >= 0 && x < img.width() && (edgeRow || x == cx - r || x == cx + r)) line[x] = color;
+    }
+}
+
 bool isPointKind(map::ShapeKind k) {
     return k == map::ShapeKind::Point || k == map::ShapeKind::MultiPoint;
 }
@@ -55,6 +73,8 @@ void paintPointLayer(QImage& img, const map::Layer& layer, const map::Viewport& 
     for (long i = 0; i < static_cast<long>(pts.size()); ++i) {
         if (sf.ShapeIsNull(i)) continue;  // a record without a point shows nothing
         const QPointF p = toPixel(v, pts[i]);
+        const Rgb outline = colorAt(layer.shapeLineColors, i, layer.lineColor);
+        if (outline != layer.lineColor) ring(img, p.x(), p.y(), toQRgb(outline));
         dot(img, p.x(), p.y(), toQRgb(colorAt(layer.shapeFillColors, i, layer.fillColor)));
     }
 }

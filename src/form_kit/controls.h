@@ -68,4 +68,53 @@ struct TabStrip {
     int tab = 0;  // the tab shown
 };
 
+// One option of an option group; clicking it sets its value and clears the
+// others of its group (the form's procedure does that).
+struct OptionButton {
+    std::string caption;
+    bool value = false;
+    bool visible = true;
+    bool enabled = true;
+};
+
+// An entry of a list with check boxes and columns: its text (first column),
+// the texts of the further columns, a tag and its check box.
+struct ListItem {
+    std::string text;
+    std::vector<std::string> subItems;
+    int tag = 0;
+    bool checked = false;
+};
+
+// A list with check boxes and columns. Entries are numbered from 1 at the
+// top; items[0] is entry 1. `selected` is the 0-based index of the selected
+// entry, -1 when none; inserting and removing entries keeps it on the same
+// entry (removing the selected entry leaves none selected).
+struct ListView {
+    std::vector<std::string> columnHeaders;
+    std::vector<ListItem> items;
+    int selected = -1;
+    bool visible = true;
+
+    int count() const { return static_cast<int>(items.size()); }
+    const ListItem* selectedItem() const {
+        return selected >= 0 && selected < count() ? &items[static_cast<std::size_t>(selected)] : nullptr;
+    }
+    // Inserts `item` as entry `number` (1 = top; clamped to 1 .. count() + 1).
+    void Insert(int number, ListItem item) {
+        if (number < 1) number = 1;
+        if (number > count() + 1) number = count() + 1;
+        items.insert(items.begin() + (number - 1), std::move(item));
+        if (selected >= number - 1) ++selected;
+    }
+    // Removes entry `number` (1 = top); nothing for a number out of range.
+    void Remove(int number) {
+        if (number < 1 || number > count()) return;
+        items.erase(items.begin() + (number - 1));
+        if (selected == number - 1) selected = -1;
+        else if (selected > number - 1) --selected;
+    }
+    void Clear() { items.clear(); selected = -1; }
+};
+
 }  // namespace tarvel::form_kit

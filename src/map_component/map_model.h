@@ -37,6 +37,15 @@ struct RgbImage {
     std::optional<Rgb> noDataColor;
 };
 
+// A text written on the map at a point in the map's coordinates. The
+// justification code 1 centres the text on the point.
+struct MapLabel {
+    std::string text;
+    Rgb color = 0;
+    double x = 0, y = 0;
+    int justification = 1;
+};
+
 struct Layer {
     int handle = -1;
     std::string name;
@@ -46,6 +55,13 @@ struct Layer {
     std::shared_ptr<const RgbImage> image;
     // The scheme of the last successful ApplyLegendColors, for a legend.
     std::optional<ColorScheme> appliedScheme;
+    // Labels in the order added; every one is kept (a renderer may leave out
+    // those that would overlap labels already drawn).
+    std::vector<MapLabel> labels;
+    // Set when `shapefile` holds the file's shapes converted into the map's
+    // coordinate system: the file as it stands, in its own system. Null when
+    // the layer is drawn as its coordinates stand.
+    std::shared_ptr<const Shapefile> sourceShapefile;
 
     // The rest is a shapefile layer's.
     // A point layer paints each point in its shape's fill colour, so there
@@ -66,6 +82,9 @@ public:
     // with black lines, light pink (255, 192, 255) fills and blue points (a
     // point layer's fill colour is blue too).
     int AddLayer(const Shapefile& shapefile, bool visible);
+    // As above, drawing `drawn` (the shapes of `own` in the map's coordinate
+    // system) while GetObject() gives `own`.
+    int AddLayer(const Shapefile& drawn, const Shapefile& own, bool visible);
     // Adds an image as the new top layer, unnamed; -1 when the image's size
     // does not match its pixels or its extents are empty.
     int AddLayer(const RgbImage& image, bool visible);
@@ -80,8 +99,15 @@ public:
     const Layer* layer(int handle) const;   // nullptr when no such layer
     const std::vector<Layer>& layers() const { return layers_; }  // bottom first
 
-    // The layer's shapefile; nullptr for an image layer or no such layer.
+    // The layer's shapefile as opened (in its own coordinate system);
+    // nullptr for an image layer or no such layer.
     const Shapefile* GetObject(int handle) const;
+    // The shapefile that is drawn, in the map's coordinate system.
+    const Shapefile* DrawnObject(int handle) const;
+
+    // Labels, in map coordinates; false when there is no such shapefile layer.
+    bool AddLabel(int handle, const std::string& text, Rgb color, double x, double y, int justification);
+    void ClearLabels(int handle);
 
     // Order, names, visibility, removal and extents treat every layer alike;
     // the colour operations below act on shapefile layers only and do

@@ -1,0 +1,77 @@
+#pragma once
+// The map viewer's procedures, one per control event, by the event's name.
+// Each runs to its end inside its event, except the two colourings, which
+// wait for "Continue" through ViewerPrompts. Failures end an operation
+// silently unless a message is named below.
+#include <string>
+
+#include "map_viewer/viewer_form.h"
+
+namespace tarvel::map_viewer {
+
+// Start-up, once the window is created: width 10440, cursor mode zoom in
+// with optCursorMode(0) and (9) selected, the map's two event settings on,
+// tab "Zoom" shown, the legend columns "Name" and "Handle".
+void Form_Load(ViewerForm& f);
+
+// Layers and legend
+void cmdAddLayer_Click(ViewerForm& f);  // "Add Shapfile"
+// Adds the shapefile at `path` as the new top layer with its legend entry at
+// the top and random fill and line colours; messages for a name not ending
+// in "shp" and a file that fails to open.
+void AddShapefileLayer(ViewerForm& f, const std::string& path);
+void Map1_FileDropped(ViewerForm& f, const std::string& path);
+void cmdRemoveLayer_Click(ViewerForm& f);
+void cmdClearLayers_Click(ViewerForm& f);
+void btnMoveLayerUp_Click(ViewerForm& f);
+void btnMoveLayerDown_Click(ViewerForm& f);
+// A check box of the legend changed (the window has written the new check
+// state into lvLegend.items first): every layer's visibility follows its box.
+void lvLegend_ItemCheck(ViewerForm& f);
+// Entry `number` (1 = top) clicked: it becomes the selected entry, the
+// active layer; every layer's shapes go back to the layer colours.
+void lvLegend_ItemClick(ViewerForm& f, int number);
+
+// Colouring the active layer
+void btnColorLayer_Click(ViewerForm& f);   // "Add Color Gradient"
+void cmdColorBreaks_Click(ViewerForm& f);  // "Add Color Breaks"
+void cmdMinColor_Click(ViewerForm& f);
+void cmdMaxColor_Click(ViewerForm& f);
+void cmdBreakColor_Click(ViewerForm& f, int index);
+void Label19_Click(ViewerForm& f);  // empties txtGradMin
+void Label18_Click(ViewerForm& f);  // empties txtGradMax
+void Label37_Click(ViewerForm& f);  // empties txtBreakMin
+void Label38_Click(ViewerForm& f);  // empties txtBreakMax
+void cmdReturn_Click(ViewerForm& f);  // "Continue": hides fraFieldToUse
+void cmdFillColor_Click(ViewerForm& f);
+void cmdLineColor_Click(ViewerForm& f);
+void cmdPointColor_Click(ViewerForm& f);
+
+// Labels
+void cbLayerToLabel_DropDown(ViewerForm& f);  // refill with the map's layers, bottom first
+void cbFieldToUse_DropDown(ViewerForm& f);    // refill with the chosen layer's columns
+void cmdFontColor_Click(ViewerForm& f);
+void cmdLabel_Click(ViewerForm& f);  // "Label Shapes"
+void btnClearLabels_Click(ViewerForm& f);
+
+// Navigation and selection
+void cmdZoomFull_Click(ViewerForm& f);
+void cmdZoomPrev_Click(ViewerForm& f);
+void cmdZoomOut_Click(ViewerForm& f);
+void cmdZoomIn_Click(ViewerForm& f);
+void cmdZoomToLayer_Click(ViewerForm& f);
+void cmdZoomToShape_Click(ViewerForm& f);  // asks for the shape index
+// Option i clicked: it is selected in its group (0 .. 4 or 5 .. 9) and sets
+// the cursor mode of its caption (0 / 9 zoom in, 1 / 8 zoom out, 2 / 7 pan,
+// 3 / 6 select, 4 / 5 none); the option of the same mode in the other group
+// is selected too, so both groups show the mode in force.
+void optCursorMode_Click(ViewerForm& f, int index);
+// The select box (pixels of the map area): highlights the active layer's
+// shapes that the box meets.
+void Map1_SelectBoxFinal(ViewerForm& f, double left, double right, double bottom, double top);
+
+// The number before the first " - " of a list item's text; nullopt when the
+// text does not start with a whole number.
+std::optional<int> itemNumber(const std::string& itemText);
+
+}  // namespace tarvel::map_viewer

@@ -1,0 +1,168 @@
+#pragma once
+// The map viewer window (frmShapeMap) as data: every control under its window
+// name, the map control Map1 with its view, and the dialogs and waits it
+// reaches through interfaces. The viewer's procedures (viewer_events.h) work
+// on this object; the Qt window binds a widget to each control, forwards each
+// event to its procedure and shows the form again after it.
+//
+// Array controls are indexed as in the window: cmdBreakColor[i],
+// txtBreakColorLow[i], txtBreakColorHigh[i] for the break rows i = 0 .. 6,
+// optCursorMode[i] for i = 0 .. 9 (0 .. 4 in Frame7, 5 .. 9 in Frame11).
+#include <array>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "form_kit/controls.h"
+#include "form_kit/dialogs.h"
+#include "map_component/map_control.h"
+
+namespace tarvel::map_viewer {
+
+using form_kit::CommandButton;
+using form_kit::ComboBox;
+using form_kit::Dialogs;
+using form_kit::Frame;
+using form_kit::kAppTitle;
+using form_kit::Label;
+using form_kit::ListView;
+using form_kit::OptionButton;
+using form_kit::TabStrip;
+using form_kit::TextBox;
+
+class ViewerForm;
+
+// What the viewer asks of its window beyond the common dialogs: a text-input
+// box, and waiting for a choice frame's "Continue". The window answers with a
+// nested event loop; tests and the batch command with a script.
+class ViewerPrompts {
+public:
+    virtual ~ViewerPrompts() = default;
+    // A text-input box; nullopt when cancelled.
+    virtual std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
+                                                const std::string& defaultText) = 0;
+    // Returns once `frame` is hidden again (cmdReturn_Click does that) or
+    // the window goes away. Events keep being handled meanwhile, so waits
+    // may nest: the most recently started returns first.
+    virtual void waitForContinue(ViewerForm& form, Frame& frame) = 0;
+};
+
+// Scripted answers. inputAnswers as ScriptedDialogs' queues (empty =
+// cancelled). Each wait takes the next of continueChoices: the list index
+// chosen in the frame's list (-1 = none), then presses "Continue"; with the
+// queue empty it presses "Continue" with nothing chosen.
+class ScriptedPrompts : public ViewerPrompts {
+public:
+    std::deque<std::optional<std::string>> inputAnswers;
+    std::deque<int> continueChoices;
+    std::vector<std::string> promptsSeen;  // "title: prompt" of each input box
+    int waits = 0;
+
+    std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
+                                        const std::string& defaultText) override;
+    void waitForContinue(ViewerForm& form, Frame& frame) override;
+};
+
+// Window size in twips: as laid out, and the width set at start-up.
+inline constexpr int kLayoutWidth = 14520, kLayoutHeight = 9015, kStartWidth = 10440;
+
+// Colours of the viewer's buttons as laid out.
+inline constexpr Rgb kLayerButtonColor = rgb(221, 221, 255);
+inline constexpr Rgb kLayerFrameColor = rgb(221, 221, 255);
+inline constexpr Rgb kGradientFrameColor = rgb(224, 224, 224);
+inline constexpr Rgb kStartGradMinColor = rgb(255, 255, 0);
+inline constexpr Rgb kStartGradMaxColor = rgb(0, 64, 0);
+inline constexpr std::array<Rgb, 7> kStartBreakColors = {rgb(255, 255, 0), rgb(192, 192, 0), rgb(128, 128, 0),
+                                                         rgb(0, 255, 0),   rgb(0, 192, 0),   rgb(0, 128, 0),
+                                                         rgb(0, 64, 0)};
+inline constexpr Rgb kStartLineColor = rgb(0, 0, 0);
+inline constexpr Rgb kStartFillColor = rgb(255, 192, 255);
+inline constexpr Rgb kStartPointColor = rgb(0, 0, 255);
+inline constexpr Rgb kStartFontColor = rgb(0, 0, 0);
+// The select highlight: yellow fill, red outline.
+inline constexpr Rgb kHighlightFill = 65535;
+inline constexpr Rgb kHighlightLine = 255;
+
+class ViewerForm {
+public:
+    // Controls take their layout values; Form_Load (viewer_events.h) is the
+    // start-up the window runs once it is created.
+    ViewerForm(Dialogs& dialogs, ViewerPrompts& prompts);
+    ViewerForm(const ViewerForm&) = delete;  // Map1's events point at this form
+    ViewerForm& operator=(const ViewerForm&) = delete;
+
+    Dialogs& dialogs;
+    ViewerPrompts& prompts;
+
+    std::string caption = kAppTitle;
+    int width = kLayoutWidth;  // twips
+    int height = kLayoutHeight;
+
+    // Map area
+    Frame fraMaps;
+    ListView lvLegend;  // columns "Name", "Handle"; sub-item 0 = handle; tag = handle
+    map::MapControl Map1;
+    TabStrip SSTab3;    // "Zoom", "Cursor", "Breaks"
+
+    // Column choice frame, over the map
+    Frame fraFieldToUse;
+    Label Label39;      // "Select Field to be Colored"
+    ComboBox cmbFieldtoUse;
+    CommandButton cmdReturn;  // "Continue"
+    Frame fraContourToUse;    // contour options (grid layers)
+
+    // Layer buttons
+    Frame fraMapL;
+    CommandButton cmdAddLayer;       // "Add Shapfile"
+    CommandButton cmdAddGrid;        // "Add Grid File"
+    CommandButton cmdClearLayers;    // "Clear All Layers"
+    CommandButton cmdRemoveLayer;    // "Remove Layer"
+    CommandButton btnMoveLayerUp;    // "Move Up"
+    CommandButton btnMoveLayerDown;  // "Move Down"
+    CommandButton cmdColorBreaks;    // "Add Color Breaks"
+    CommandButton cmdCreateContour;  // "Create Contour Map"
+    Frame Frame12;
+
+    // Gradient
+    Frame fraColorGradient;
+    CommandButton btnColorLayer;  // "Add Color Gradient"
+    Label Label19, Label18;       // "Min.", "Max." (a click empties the box beside)
+    TextBox txtGradMin, txtGradMax;
+    CommandButton cmdMinColor, cmdMaxColor;
+
+    // Breaks (tab "Breaks")
+    std::array<CommandButton, 7> cmdBreakColor;
+    std::array<TextBox, 7> txtBreakColorLow, txtBreakColorHigh;
+    Frame Frame18;
+    Label Label37, Label38;  // "Minimum", "Maximum"
+    TextBox txtBreakMin, txtBreakMax;
+
+    // Shape colours (tab "Zoom")
+    Frame Frame17;                     // "Shape Colors"
+    Label lblLine, lblFill, lblPoint;  // "Line", "Fill", "Point"
+    CommandButton cmdLineColor, cmdFillColor, cmdPointColor;
+
+    // Zoom buttons (tab "Zoom")
+    Frame Frame10;
+    CommandButton cmdZoomFull;     // "Zoom to Full Extent"
+    CommandButton cmdZoomPrev;     // "Zoom to Prev. Extent"
+    CommandButton cmdZoomOut;      // "Zoom Out"
+    CommandButton cmdZoomIn;       // "Zoom In"
+    CommandButton cmdZoomToLayer;  // "Zoom to Active Layer"
+    CommandButton cmdZoomToShape;  // "Zoom to Shape"
+
+    // Cursor modes and labels (tab "Cursor")
+    Frame Frame7, Frame11;  // both "Cursor Mode"; Frame7 lies below the tab's visible part
+    std::array<OptionButton, 10> optCursorMode;
+    CommandButton cmdLabel;      // "Label Shapes"
+    CommandButton cmdFontColor;  // the label colour
+    ComboBox cbLayerToLabel;     // "handle - name"
+    ComboBox cbFieldToUse;       // "column - field name"
+    CommandButton btnClearLabels;  // "Clear All Labels"
+
+    // The active layer: the tag of the legend's selected entry.
+    std::optional<int> activeHandle() const;
+};
+
+}  // namespace tarvel::map_viewer

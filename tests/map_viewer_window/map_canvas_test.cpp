@@ -18,7 +18,6 @@
 namespace tarvel::test {
 namespace {
 
-using gui::map_canvas::DragLook;
 using gui::map_canvas::LabelSpot;
 using gui::map_canvas::MapViewWidget;
 
@@ -108,9 +107,10 @@ protected:
             return img;
         };
         h.revision = [this] { return revision; };
-        h.dragLook = [this] { return look; };
-        h.click = [this](QPoint p) { clicks.push_back(p); };
-        h.drag = [this](QPoint a, QPoint b) { drags.push_back({a, b}); };
+        h.mouseDown = [this](QPoint p) { presses.push_back(p); };
+        h.mouseMove = [this](QPoint p) { offset = p - presses.back(); };
+        h.mouseUp = [this](QPoint p) { releases.push_back(p); offset = {}; };
+        h.panOffset = [this] { return offset; };
         h.wheel = [this](QPoint p, int steps) { wheels.push_back({p, QPoint(steps, 0)}); };
         h.drop = [this](const QStringList& files) { drops = files; };
         canvas.setHandlers(h);
@@ -119,38 +119,26 @@ protected:
     }
     MapViewWidget canvas;
     unsigned revision = 1;
-    DragLook look = DragLook::Band;
     int paints = 0;
-    std::vector<QPoint> clicks;
-    std::vector<std::pair<QPoint, QPoint>> drags, wheels;
+    QPoint offset;
+    std::vector<QPoint> presses, releases;
+    std::vector<std::pair<QPoint, QPoint>> wheels;
     QStringList drops;
 };
 
-TEST_F(CanvasTest, APressAndReleaseInPlaceIsAClickAMoveIsADrag) {
-    QTest::mouseClick(&canvas, Qt::LeftButton, {}, QPoint(50, 40));
-    QTest::mousePress(&canvas, Qt::LeftButton, {}, QPoint(20, 20));
-    QTest::mouseMove(&canvas, QPoint(60, 50));
-    QTest::mouseRelease(&canvas, Qt::LeftButton, {}, QPoint(80, 70));
-    ASSERT_EQ(clicks.size(), 1u);
-    EXPECT_EQ(clicks[0], QPoint(50, 40));
-    ASSERT_EQ(drags.size(), 1u);
-    EXPECT_EQ(drags[0].first, QPoint(20, 20));
-    EXPECT_EQ(drags[0].second, QPoint(80, 70));
-}
-
-TEST_F(CanvasTest, APanDragMovesTheCachedPictureWithoutRepainting) {
-    look = DragLook::MovePicture;
+TEST_F(CanvasTest, ADragMovesTheCachedPictureByThePanOffsetWithoutRepainting) {
     canvas.picture();
     const int before = paints;
     QTest::mousePress(&canvas, Qt::LeftButton, {}, QPoint(20, 20));
     QTest::mouseMove(&canvas, QPoint(50, 35));
-    EXPECT_EQ(canvas.panOffset(), QPoint(30, 15));
     const QImage shown = canvas.grab().toImage();
     EXPECT_EQ(shown.pixelColor(40, 25), QColor(Qt::black));  // the dot at (10,10), moved
+    EXPECT_EQ(shown.pixelColor(10, 10), QColor(Qt::white));
     EXPECT_EQ(paints, before);
     QTest::mouseRelease(&canvas, Qt::LeftButton, {}, QPoint(50, 35));
-    ASSERT_EQ(drags.size(), 1u);
-    EXPECT_EQ(canvas.panOffset(), QPoint());
+    ASSERT_EQ(presses.size(), 1u);
+    ASSERT_EQ(releases.size(), 1u);
+    EXPECT_EQ(releases[0], QPoint(50, 35));
 }
 
 TEST_F(CanvasTest, TheWheelReportsWholeStepsAboutThePointer) {

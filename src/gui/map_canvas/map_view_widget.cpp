@@ -54,6 +54,7 @@ const QImage& MapViewWidget::picture() {
     if (stale()) {
         const QSize s = size().expandedTo(QSize(1, 1));
         if (handlers_.paint) cache_ = handlers_.paint(s);
+        ++paintCount_;
         if (cache_.size() != s) {  // no painter yet, or one that ignored the size
             cache_ = QImage(s, QImage::Format_RGB32);
             cache_.fill(Qt::white);
@@ -65,18 +66,21 @@ const QImage& MapViewWidget::picture() {
 
 void MapViewWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    if (dragging_ && look() == DragLook::MovePicture) {
-        // The picture as it was, moved with the pointer; what comes into view is blank.
+    const QPoint offset = pressed_ && handlers_.panOffset ? handlers_.panOffset() : QPoint();
+    if (offset != QPoint()) {
+        // The picture as it was before the drag, moved with the pointer;
+        // what comes into view is blank until the release redraws.
         painter.fillRect(rect(), Qt::white);
-        painter.drawImage(panOffset_, cache_.isNull() ? picture() : cache_);
+        painter.drawImage(offset, cache_.isNull() ? picture() : cache_);
         return;
     }
     painter.drawImage(QPoint(0, 0), picture());
-    if (dragging_ && pressedAt_ && look() == DragLook::Band) {
-        painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRect(*pressedAt_, pointer_).normalized());
-    }
+    if (pressed_ && handlers_.rubberBand)
+        if (const std::optional<QRect> band = handlers_.rubberBand()) {
+            painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(band->normalized());
+        }
 }
 
 void MapViewWidget::resizeEvent(QResizeEvent* event) {
@@ -86,37 +90,21 @@ void MapViewWidget::resizeEvent(QResizeEvent* event) {
 
 void MapViewWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    pressedAt_ = event->position().toPoint();
-    pointer_ = *pressedAt_;
-    panOffset_ = {};
-    dragging_ = false;
+    picture();  // a pan drag moves the picture as it is now
+    pressed_ = true;
+    if (handlers_.mouseDown) handlers_.mouseDown(event->position().toPoint());
 }
 
 void MapViewWidget::mouseMoveEvent(QMouseEvent* event) {
-    if (!pressedAt_) return;
-    pointer_ = event->position().toPoint();
-    if (!dragging_ && (pointer_ - *pressedAt_).manhattanLength() > kClickSlop) {
-        dragging_ = true;
-        picture();  // the picture that the drag moves is the current one
-    }
-    if (!dragging_) return;
-    if (look() == DragLook::MovePicture) panOffset_ = pointer_ - *pressedAt_;
+    if (!pressed_) return;
+    if (handlers_.mouseMove) handlers_.mouseMove(event->position().toPoint());
     update();
 }
 
 void MapViewWidget::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !pressedAt_) return;
-    const QPoint from = *pressedAt_;
-    const QPoint to = event->position().toPoint();
-    const bool wasDrag = dragging_ || (to - from).manhattanLength() > kClickSlop;
-    pressedAt_.reset();
-    dragging_ = false;
-    panOffset_ = {};
-    if (wasDrag) {
-        if (handlers_.drag) handlers_.drag(from, to);
-    } else if (handlers_.click) {
-        handlers_.click(from);
-    }
+    if (event->button() != Qt::LeftButton || !pressed_) return;
+    pressed_ = false;
+    if (handlers_.mouseUp) handlers_.mouseUp(event->position().toPoint());
     update();
 }
 

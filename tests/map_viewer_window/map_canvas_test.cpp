@@ -18,7 +18,6 @@
 namespace tarvel::test {
 namespace {
 
-using gui::map_canvas::LabelSpot;
 using gui::map_canvas::MapViewWidget;
 
 QImage blank(int w, int h) {
@@ -35,7 +34,7 @@ map::Viewport unitView(int w, int h) {
 
 struct LabelCase {
     const char* what;
-    std::vector<LabelSpot> labels;
+    std::vector<map::MapLabel> labels;
     int drawn;
 };
 
@@ -50,16 +49,16 @@ TEST_P(LabelCulling, DrawsOnlyLabelsThatDoNotOverlapEarlierOnes) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LabelCulling,
     ::testing::Values(
-        LabelCase{"two far apart", {{"12.5", 30, 50, 0}, {"13.5", 160, 50, 0}}, 2},
-        LabelCase{"one on top of another", {{"12.5", 100, 50, 0}, {"12.5", 100, 50, 0}}, 1},
-        LabelCase{"a near neighbour", {{"long label", 100, 50, 0}, {"x", 102, 52, 0}}, 1},
-        LabelCase{"off the picture and empty", {{"far", 5000, 50, 0}, {"", 100, 50, 0}}, 0},
+        LabelCase{"two far apart", {{"12.5", 0, 30, 50}, {"13.5", 0, 160, 50}}, 2},
+        LabelCase{"one on top of another", {{"12.5", 0, 100, 50}, {"12.5", 0, 100, 50}}, 1},
+        LabelCase{"a near neighbour", {{"long label", 0, 100, 50}, {"x", 0, 102, 52}}, 1},
+        LabelCase{"off the picture and empty", {{"far", 0, 5000, 50}, {"", 0, 100, 50}}, 0},
         LabelCase{"a stack then a free one",
-                  {{"a", 100, 50, 0}, {"b", 100, 50, 0}, {"c", 100, 51, 0}, {"d", 20, 20, 0}}, 2}));
+                  {{"a", 0, 100, 50}, {"b", 0, 100, 50}, {"c", 0, 100, 51}, {"d", 0, 20, 20}}, 2}));
 
 TEST(LabelPaint, WritesInTheLabelColourAtItsPoint) {
     QImage img = blank(200, 100);
-    gui::map_canvas::paintLabels(img, unitView(200, 100), {{"WWWW", 100, 50, rgb(255, 0, 0)}});
+    gui::map_canvas::paintLabels(img, unitView(200, 100), std::vector<map::MapLabel>{{"WWWW", rgb(255, 0, 0), 100, 50}});
     int red = 0;
     for (int y = 40; y < 60; ++y)
         for (int x = 80; x < 120; ++x)

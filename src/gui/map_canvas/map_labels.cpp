@@ -51,9 +51,9 @@ private:
 
 }  // namespace
 
-int paintLabels(QImage& img, const map::Viewport& viewport, const std::vector<LabelSpot>& labels,
-                const QFont& font) {
-    if (labels.empty() || img.isNull()) return 0;
+int paintLabels(QImage& img, const map::Viewport& viewport,
+                const std::vector<const std::vector<map::MapLabel>*>& sets, const QFont& font) {
+    if (img.isNull()) return 0;
     const QFontMetrics metrics(font);
     const int height = metrics.height();
     const QRect picture = img.rect();
@@ -61,7 +61,8 @@ int paintLabels(QImage& img, const map::Viewport& viewport, const std::vector<La
     QPainter painter(&img);
     painter.setFont(font);
     int count = 0;
-    for (const LabelSpot& label : labels) {
+    for (const std::vector<map::MapLabel>* labels : sets)
+    for (const map::MapLabel& label : *labels) {
         if (label.text.empty()) continue;
         const map::Point px = viewport.MapToPixel({label.x, label.y});
         // Off the picture by more than a long label: not measured at all.

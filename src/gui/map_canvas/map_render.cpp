@@ -9,6 +9,7 @@
 #include <QPolygonF>
 
 #include "gui/kit/qt_color.h"
+#include "gui/map_canvas/map_labels.h"
 
 namespace tarvel::gui::map_canvas {
 
@@ -167,6 +168,15 @@ QImage renderMap(const map::MapModel& model, const map::Viewport& viewport, QCol
         else if (layer.pointLayer) paintPointLayer(img, layer, viewport);
         else paintShapeLayer(img, layer, viewport);
     }
+    return img;
+}
+
+QImage renderMapWithLabels(const map::MapModel& model, const map::Viewport& viewport, QColor background) {
+    QImage img = renderMap(model, viewport, background);
+    std::vector<const std::vector<map::MapLabel>*> sets;
+    for (const map::Layer& layer : model.layers())
+        if (layer.visible && !layer.labels.empty()) sets.push_back(&layer.labels);
+    if (!sets.empty()) paintLabels(img, viewport, sets);
     return img;
 }
 

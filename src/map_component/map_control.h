@@ -25,6 +25,7 @@
 // The wheel zooms about the pointer in every mode. Every zoom and pan keeps
 // the extents before it for ZoomToPrev().
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -124,10 +125,11 @@ public:
     std::string ErrorMsg(int code) const;
 
 private:
+    struct Conversion;  // between a converted layer's own system and the map's
     void fail(int code) { lastError_ = code; }
+    const Conversion* conversionOf(int handle) const;
     CoordinateSystem mapSystem_;
-    std::vector<std::pair<int, CoordinateSystem>> ownSystems_;  // of converted layers
-    const CoordinateSystem* ownSystemOf(int handle) const;
+    std::vector<std::pair<int, std::shared_ptr<const Conversion>>> conversions_;
     bool dragging_ = false;
     Point pressAt_, pointerAt_;
     int lastError_ = NoError;

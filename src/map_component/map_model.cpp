@@ -52,6 +52,13 @@ int MapModel::AddLayer(const Shapefile& shapefile, bool visible) {
     return add(std::move(l));
 }
 
+int MapModel::AddLayer(const Shapefile& drawn, const Shapefile& own, bool visible) {
+    if (!drawn.IsOpen() || !own.IsOpen() || drawn.NumShapes() != own.NumShapes()) return -1;
+    const int handle = AddLayer(drawn, visible);
+    if (handle >= 0) find(handle)->sourceShapefile = std::make_shared<const Shapefile>(own);
+    return handle;
+}
+
 int MapModel::AddLayer(const RgbImage& image, bool visible) {
     const Extents& e = image.extents;
     if (image.width <= 0 || image.height <= 0 ||
@@ -121,7 +128,28 @@ Layer* MapModel::findShapeLayer(int handle) {
 
 const Shapefile* MapModel::GetObject(int handle) const {
     const Layer* l = layer(handle);
+    if (!l) return nullptr;
+    return l->sourceShapefile ? l->sourceShapefile.get() : l->shapefile.get();
+}
+
+const Shapefile* MapModel::DrawnObject(int handle) const {
+    const Layer* l = layer(handle);
     return l ? l->shapefile.get() : nullptr;
+}
+
+bool MapModel::AddLabel(int handle, const std::string& text, Rgb color, double x, double y, int justification) {
+    Layer* l = findShapeLayer(handle);
+    if (!l) return false;
+    l->labels.push_back({text, color, x, y, justification});
+    ++revision_;
+    return true;
+}
+
+void MapModel::ClearLabels(int handle) {
+    if (Layer* l = find(handle)) {
+        l->labels.clear();
+        ++revision_;
+    }
 }
 
 std::string MapModel::LayerName(int handle) const {
@@ -197,8 +225,10 @@ void MapModel::SetShapeLineColor(int handle, long shape, Rgb c) {
 
 bool MapModel::ApplyLegendColors(const ColorScheme& scheme) {
     Layer* l = findShapeLayer(scheme.layerHandle);
-    if (!l || scheme.fieldIndex < 0 || scheme.fieldIndex >= l->shapefile->NumFields()) return false;
-    const NumericColumn& cells = l->shapefile->NumericCells(scheme.fieldIndex);
+    if (!l) return false;
+    const Shapefile& table = l->sourceShapefile ? *l->sourceShapefile : *l->shapefile;
+    if (scheme.fieldIndex < 0 || scheme.fieldIndex >= table.NumFields()) return false;
+    const NumericColumn& cells = table.NumericCells(scheme.fieldIndex);
     const std::size_t n = std::min(cells.values.size(), l->shapeFillColors.size());
     for (std::size_t i = 0; i < n; ++i) {
         if (!cells.isNumber(static_cast<long>(i))) continue;

@@ -6,6 +6,7 @@
 #include "common/number_text.h"
 #include "map_component/dbf_table.h"
 #include "map_component/ogr_reader.h"
+#include "map_component/shape_geometry.h"
 #include "map_component/shapefile_cache.h"
 #include "map_component/shapefile_data.h"
 #include "map_component/shp_points.h"
@@ -385,11 +386,78 @@ bool Shapefile::SelectShapes(const Extents& rect, std::vector<long>& indices) co
         if (set.pointsOnly) {
             const Point& p = set.points[k];
             if (p.x >= r.xMin && p.x <= r.xMax && p.y >= r.yMin && p.y <= r.yMax) indices.push_back(i);
-        } else if (meets(set.extents[k], r)) {
+        } else if (meets(set.extents[k], r) && shapeMeetsRectangle(set.shapes[k], r)) {
             indices.push_back(i);
         }
     }
     return !indices.empty();
+}
+
+std::optional<Shapefile> Shapefile::WithPointsConverted(
+    const std::function<bool(std::vector<Point>&)>& convert) const {
+    if (!data_) return std::nullopt;
+    const detail::ShapeSet& set = shapesOf(*data_);
+    detail::ShapeSet out = set;
+    std::vector<Point> all;
+    if (out.pointsOnly) {
+        all = out.points;
+    } else {
+        std::size_t count = 0;
+        for (const Shape& s : out.shapes)
+            for (const auto& part : s.parts) count += part.size();
+        all.reserve(count);
+        for (const Shape& s : out.shapes)
+            for (const auto& part : s.parts) all.insert(all.end(), part.begin(), part.end());
+    }
+    if (!convert(all)) return std::nullopt;
+
+    bool anyShape = false;
+    Extents bounds;
+    auto widen = [&](const Extents& e) {
+        if (!anyShape) {
+            bounds = e;
+            anyShape = true;
+            return;
+        }
+        bounds = {std::min(bounds.xMin, e.xMin), std::min(bounds.yMin, e.yMin), std::max(bounds.xMax, e.xMax),
+                  std::max(bounds.yMax, e.yMax)};
+    };
+    if (out.pointsOnly) {
+        out.points = std::move(all);
+        for (std::size_t k = 0; k < out.points.size(); ++k)
+            if (!out.isNull[k]) widen({out.points[k].x, out.points[k].y, out.points[k].x, out.points[k].y});
+    } else {
+        std::size_t at = 0;
+        for (std::size_t k = 0; k < out.shapes.size(); ++k) {
+            Shape& s = out.shapes[k];
+            for (auto& part : s.parts)
+                for (Point& p : part) p = all[at++];
+            if (!s.parts.empty() && !s.parts[0].empty()) out.points[k] = s.parts[0][0];
+            out.extents[k] = s.extents();
+            if (!out.isNull[k]) widen(out.extents[k]);
+        }
+    }
+    // A null shape's stand-in point is the centre of the new bounds.
+    const Point centre{(bounds.xMin + bounds.xMax) / 2, (bounds.yMin + bounds.yMax) / 2};
+    for (std::size_t k = 0; k < out.points.size(); ++k)
+        if (out.isNull[k]) out.points[k] = centre;
+
+    auto d = std::make_shared<ShapefileData>();
+    d->path = data_->path;
+    d->layout = data_->layout;
+    d->layout.bounds = bounds;
+    d->dbf = data_->dbf;
+    d->tableRecords = data_->tableRecords;
+    d->dbfFieldUsable = data_->dbfFieldUsable;
+    d->shpPath = data_->shpPath;
+    d->shxPath = data_->shxPath;
+    d->hasDbfFile = data_->hasDbfFile;
+    d->columns = std::make_unique<ShapefileData::ColumnSlot[]>(d->layout.fields.size());
+    std::call_once(d->shapesOnce, [&] { d->shapes = std::move(out); });
+    Shapefile copy;
+    copy.data_ = std::move(d);
+    copy.path_ = path_;
+    return copy;
 }
 
 int Shapefile::LastErrorCode() const { return lastError_; }

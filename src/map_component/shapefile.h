@@ -4,7 +4,9 @@
 // and the shape count; each column, and the geometry, is read once on first
 // use, so every cell value afterwards is a memory read. A repeated open of an
 // unchanged file reuses what an earlier open read.
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -106,8 +108,16 @@ public:
     Extents Bounds() const;             // extents of all shapes
     void SetBounds(const Extents& e);   // overrides Bounds() for this object
 
-    // Indices of the shapes whose extents meet the rectangle.
+    // Indices of the shapes whose geometry meets the rectangle (corners in
+    // any order, edges included): a point inside it, a line crossing it, a
+    // polygon overlapping it. False when none.
     bool SelectShapes(const Extents& rect, std::vector<long>& indices) const;
+
+    // A copy whose shapes have every point passed through `convert` (all
+    // points of the file in one array, shape by shape, part by part); its
+    // extents follow. The table is the same file's. Nullopt when nothing is
+    // open or `convert` fails.
+    std::optional<Shapefile> WithPointsConverted(const std::function<bool(std::vector<Point>&)>& convert) const;
 
     int LastErrorCode() const;
     // The text for an error code; for the last error it names the file and

@@ -1,0 +1,151 @@
+// Colouring the active layer: the gradient, the seven breaks, the column
+// choice frame they share, and the colour buttons.
+#include "common/number_text.h"
+#include "map_viewer/viewer_events.h"
+
+namespace tarvel::map_viewer {
+
+namespace {
+
+// The column chosen in the column choice frame, after "Continue"; nullopt
+// when nothing was chosen or the layer went away meanwhile.
+std::optional<int> chooseColumn(ViewerForm& f, int handle) {
+    const map::Shapefile* sf = f.Map1.GetObject(handle);
+    if (!sf) return std::nullopt;
+    f.cmbFieldtoUse.Clear();
+    for (int k = 0; k < sf->NumFields(); ++k) f.cmbFieldtoUse.AddItem(std::to_string(k) + " - " + sf->FieldByIndex(k)->name);
+    f.fraFieldToUse.visible = true;
+    f.prompts.waitForContinue(f, f.fraFieldToUse);
+    const int c = f.cmbFieldtoUse.listIndex;
+    const map::Shapefile* still = f.Map1.GetObject(handle);
+    if (c < 0 || !still || c >= still->NumFields()) return std::nullopt;
+    return c;
+}
+
+// A range box: a typed bound is read from its text; an empty box shows the
+// data's bound.
+void rangeBox(TextBox& box, double& bound) {
+    if (!box.text.empty()) bound = leadingNumber(box.text);
+    else box.text = plainText(bound);
+}
+
+void pickColor(ViewerForm& f, CommandButton& button) {
+    if (const std::optional<Rgb> c = f.dialogs.chooseColor(button.backColor)) button.backColor = *c;
+}
+
+}  // namespace
+
+void btnColorLayer_Click(ViewerForm& f) {
+    try {
+        const std::optional<int> h = f.activeHandle();
+        if (!h || !f.Map1.GetObject(*h)) return;
+        const std::optional<int> c = chooseColumn(f, *h);
+        if (!c) return;
+        const map::Shapefile& sf = *f.Map1.GetObject(*h);
+        const map::NumericColumn& cells = sf.NumericCells(*c);
+        // Cells without a number take no part; a column of texts colours nothing.
+        bool any = false;
+        double lo = 0, hi = 0;
+        for (std::size_t i = 0; i < cells.values.size(); ++i) {
+            if (!cells.isNumber(static_cast<long>(i))) continue;
+            const double v = cells.values[i];
+            if (!any) {
+                lo = hi = v;
+                any = true;
+            }
+            if (v < lo) lo = v;
+            if (v > hi) hi = v;
+        }
+        if (!any) return;
+        rangeBox(f.txtGradMax, hi);
+        rangeBox(f.txtGradMin, lo);
+        map::ColorScheme scheme{*h, *c, {}};
+        scheme.AddBreak({"test", f.cmdMinColor.backColor, f.cmdMaxColor.backColor, lo, hi});
+        f.Map1.ApplyLegendColors(scheme);
+    } catch (...) {
+        // Colouring ends silently on any failure.
+    }
+}
+
+void cmdColorBreaks_Click(ViewerForm& f) {
+    try {
+        const std::optional<int> h = f.activeHandle();
+        if (!h) return;
+        f.SSTab3.tab = 2;
+        if (!f.Map1.GetObject(*h)) return;
+        const std::optional<int> c = chooseColumn(f, *h);
+        if (!c) return;
+        const map::Shapefile& sf = *f.Map1.GetObject(*h);
+        const map::NumericColumn& cells = sf.NumericCells(*c);
+        double lo = 99999999999999.0, hi = 0;
+        bool anyNumber = false;
+        for (std::size_t i = 0; i < cells.values.size(); ++i) {
+            if (!cells.isNumber(static_cast<long>(i))) continue;
+            anyNumber = true;
+            const double v = cells.values[i];
+            if (v < lo) lo = v;
+            if (v > hi) hi = v;
+        }
+        // A column without a single number cannot be compared as numbers.
+        if (!cells.values.empty() && !anyNumber) return;
+        rangeBox(f.txtBreakMax, hi);
+        rangeBox(f.txtBreakMin, lo);
+        const double step = (hi - lo) / 7;
+        for (std::size_t i = 0; i < 7; ++i) {
+            const double low = lo + step * static_cast<double>(i);
+            f.txtBreakColorLow[i].text = plainText(low);
+            f.txtBreakColorHigh[i].text = plainText(low + step);
+        }
+        map::ColorScheme scheme{*h, *c, {}};
+        for (std::size_t i = 0; i < 7; ++i) {
+            const Rgb color = f.cmdBreakColor[i].backColor;
+            scheme.AddBreak({"test" + std::to_string(i), color, color, leadingNumber(f.txtBreakColorLow[i].text),
+                             leadingNumber(f.txtBreakColorHigh[i].text)});
+        }
+        f.Map1.ApplyLegendColors(scheme);
+    } catch (...) {
+        // Colouring ends silently on any failure.
+    }
+}
+
+void cmdMinColor_Click(ViewerForm& f) { pickColor(f, f.cmdMinColor); }
+void cmdMaxColor_Click(ViewerForm& f) { pickColor(f, f.cmdMaxColor); }
+void cmdBreakColor_Click(ViewerForm& f, int index) {
+    if (index >= 0 && index < 7) pickColor(f, f.cmdBreakColor[static_cast<std::size_t>(index)]);
+}
+
+void Label19_Click(ViewerForm& f) { f.txtGradMin.text.clear(); }
+void Label18_Click(ViewerForm& f) { f.txtGradMax.text.clear(); }
+void Label37_Click(ViewerForm& f) { f.txtBreakMin.text.clear(); }
+void Label38_Click(ViewerForm& f) { f.txtBreakMax.text.clear(); }
+
+void cmdReturn_Click(ViewerForm& f) { f.fraFieldToUse.visible = false; }
+
+void cmdFillColor_Click(ViewerForm& f) {
+    const std::optional<int> h = f.activeHandle();
+    if (!h) return;
+    const std::optional<Rgb> c = f.dialogs.chooseColor(f.cmdFillColor.backColor);
+    if (!c) return;
+    f.cmdFillColor.backColor = *c;
+    f.Map1.SetShapeLayerFillColor(*h, *c);
+}
+
+void cmdLineColor_Click(ViewerForm& f) {
+    const std::optional<int> h = f.activeHandle();
+    if (!h) return;
+    const std::optional<Rgb> c = f.dialogs.chooseColor(f.cmdLineColor.backColor);
+    if (!c) return;
+    f.cmdLineColor.backColor = *c;
+    f.Map1.SetShapeLayerLineColor(*h, *c);
+}
+
+void cmdPointColor_Click(ViewerForm& f) {
+    const std::optional<int> h = f.activeHandle();
+    if (!h) return;
+    const std::optional<Rgb> c = f.dialogs.chooseColor(f.cmdPointColor.backColor);
+    if (!c) return;
+    f.cmdPointColor.backColor = *c;
+    f.Map1.SetShapeLayerPointColor(*h, *c);
+}
+
+}  // namespace tarvel::map_viewer

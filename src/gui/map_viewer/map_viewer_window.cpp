@@ -69,13 +69,16 @@ MapViewerWindow::MapViewerWindow(form_kit::Dialogs& dialogs, mv::ViewerPrompts& 
 
 void MapViewerWindow::watchWaits() {
     if (!waits_) return;
+    waits_->setBeforePrompt([this] { showForm(); });
     waits_->setOnLastWaitEnded([this] {
         if (pendingDelete_) deleteLater();
     });
 }
 
 MapViewerWindow::~MapViewerWindow() {
-    if (waits_) waits_->setOnLastWaitEnded({});
+    if (!waits_) return;
+    waits_->setOnLastWaitEnded({});
+    waits_->setBeforePrompt({});
 }
 
 void MapViewerWindow::build() {

@@ -11,6 +11,7 @@ namespace tarvel::gui::map_viewer {
 
 std::optional<std::string> QtViewerPrompts::inputBox(const std::string& prompt, const std::string& title,
                                                      const std::string& defaultText) {
+    if (beforePrompt_) beforePrompt_();
     bool ok = false;
     const QString answer =
         QInputDialog::getText(parent_, QString::fromStdString(title), QString::fromStdString(prompt),
@@ -21,6 +22,7 @@ std::optional<std::string> QtViewerPrompts::inputBox(const std::string& prompt, 
 
 void QtViewerPrompts::waitForContinue(tarvel::map_viewer::ViewerForm&, form_kit::Frame& frame) {
     if (!frame.visible) return;
+    if (beforePrompt_) beforePrompt_();
     QEventLoop loop;
     waits_.push_back({&frame, &loop});
     loop.exec();

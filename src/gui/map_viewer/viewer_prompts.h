@@ -29,6 +29,9 @@ public:
     // Ends every wait (the window is going away).
     void endAllWaits();
     int waiting() const { return static_cast<int>(waits_.size()); }
+    // Runs before a prompt or a wait: the window shows what the procedure
+    // has written so far (the frame that waits among it).
+    void setBeforePrompt(std::function<void()> f) { beforePrompt_ = std::move(f); }
     // Runs when the last wait has returned.
     void setOnLastWaitEnded(std::function<void()> f) { onLastWaitEnded_ = std::move(f); }
 
@@ -40,6 +43,7 @@ private:
     QPointer<QWidget> parent_;
     std::vector<Wait> waits_;
     std::function<void()> onLastWaitEnded_;
+    std::function<void()> beforePrompt_;
 };
 
 }  // namespace tarvel::gui::map_viewer

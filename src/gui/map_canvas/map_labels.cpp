@@ -73,8 +73,11 @@ int paintLabels(QImage& img, const map::Viewport& viewport,
         const int width = metrics.horizontalAdvance(text);
         const QRect box(static_cast<int>(std::lround(px.x)) - width / 2,
                         static_cast<int>(std::lround(px.y)) - height / 2, width, height);
-        if (!box.intersects(picture) || drawn.overlapsAny(box)) continue;
-        drawn.add(box);
+        // The box kept for the overlap test has a pixel of room on every
+        // side, so neighbours never touch.
+        const QRect spaced = box.adjusted(-1, -1, 1, 1);
+        if (!box.intersects(picture) || drawn.overlapsAny(spaced)) continue;
+        drawn.add(spaced);
         painter.setPen(kit::toQColor(label.color));
         painter.drawText(box, Qt::AlignCenter | Qt::TextDontClip, text);
         ++count;

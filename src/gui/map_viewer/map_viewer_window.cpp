@@ -90,6 +90,9 @@ void MapViewerWindow::build() {
     small.setPointSize(8);
     setFont(small);
     binder_ = new kit::FormBinder(f.dialogs, this);
+    // Captions fill the small buttons and boxed labels of the layout: no
+    // padding, and a condensed face where the font has one.
+    setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));
 
     QWidget* fraMaps = binder_->strip(f.fraMaps, "fraMaps");
     QWidget* fraMapL = filled(binder_->strip(f.fraMapL, "fraMapL"), mv::kLayerFrameColor);
@@ -99,6 +102,13 @@ void MapViewerWindow::build() {
     buildTabs(fraMaps);
     buildLayerButtons(fraMapL);
     binder_->addShow([this] { afterEvent(); });
+    QFont condensed = font();
+    condensed.setStretch(QFont::Condensed);
+    for (QWidget* w : findChildren<QPushButton*>()) w->setFont(condensed);
+    for (QLabel* w : findChildren<QLabel*>())
+        if (w->frameShape() == QFrame::Box) w->setFont(condensed);
+    findChild<QTabWidget*>("SSTab3")->tabBar()->setFont(condensed);
+    findChild<QTreeWidget*>("lvLegend")->setFont(condensed);
 
     // Start-up: the width of 10440 and the two frames' places come from it.
     mv::Form_Load(f);
@@ -117,7 +127,7 @@ void MapViewerWindow::buildMapArea(QWidget* fraMaps) {
         b, f.lvLegend, f.Map1, [&f] { mv::lvLegend_ItemCheck(f); },
         [&f](int number) { mv::lvLegend_ItemClick(f, number); });
     place(legend, fraMaps, 120, 120, 2085, 2895);
-    legend->setColumnWidth(0, twips(1400));
+    legend->setColumnWidth(0, twips(1560));
 
     map_ = new map_canvas::MapViewWidget;
     map_->setObjectName("Map1");
@@ -195,6 +205,9 @@ void MapViewerWindow::buildTabs(QWidget* fraMaps) {
     mv::ViewerForm& f = *form_;
     kit::FormBinder& b = *binder_;
     QTabWidget* tabs = b.tabStrip(f.SSTab3, "SSTab3");
+    // Three captions side by side in the narrow strip, as on the tab control.
+    tabs->setUsesScrollButtons(false);
+    tabs->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 6px; }"));
     place(tabs, fraMaps, 120, 3240, 2100, 3855);
     QWidget* pages[3];
     for (int i = 0; i < 3; ++i) {
@@ -296,8 +309,13 @@ void MapViewerWindow::buildLayerButtons(QWidget* fraMapL) {
     QWidget* gradient = filled(b.strip(f.fraColorGradient, "fraColorGradient"), mv::kGradientFrameColor);
     place(gradient, fraMapL, 120, 720, 2725, 885);
     QPushButton* colorLayer = b.button(f.btnColorLayer, "btnColorLayer", [&f] { mv::btnColorLayer_Click(f); });
-    colorLayer->setText(kit::breakNearMiddle(colorLayer->text()));
     place(colorLayer, gradient, 60, 180, 975, 615);
+    // The tall buttons show their captions on two lines, as their height allows.
+    b.addShow([colorLayer, fraMapL] {
+        for (QPushButton* w : {colorLayer, fraMapL->findChild<QPushButton*>("cmdColorBreaks"),
+                               fraMapL->findChild<QPushButton*>("cmdCreateContour")})
+            if (w && !w->text().contains(u'\n')) w->setText(kit::breakNearMiddle(w->text()));
+    });
     place(filled(boxedLabel(b, f.Label19, "Label19", [&f] { mv::Label19_Click(f); }), mv::kGradientFrameColor),
           gradient, 1080, 120, 585, 315);
     place(filled(boxedLabel(b, f.Label18, "Label18", [&f] { mv::Label18_Click(f); }), mv::kGradientFrameColor),

@@ -103,6 +103,18 @@ int main(int argc, char** argv) {
         s.prompts.continueChoices.push_back(columnOf(*s.f.Map1.GetObject(top), column));
         once("seven breaks (Add Color Breaks)", [&] { s.press("cmdColorBreaks"); });
         fiveTimes("redraw with seven breaks", [&] { s.redraw(); });
+        {
+            // The peer's picture: 696 x 601 pixels over the layer's extents, and zoomed 2x about the centre.
+            map::Viewport v(696, 601);
+            v.FitExtents(*s.f.Map1.LayerExtents(top));
+            fiveTimes("redraw 696 x 601, seven breaks", [&] {
+                gui::map_canvas::renderMapWithLabels(s.f.Map1, v, Qt::white);
+            });
+            v.ZoomAbout({348, 300.5}, 2.0);
+            fiveTimes("redraw 696 x 601 zoomed 2x", [&] {
+                gui::map_canvas::renderMapWithLabels(s.f.Map1, v, Qt::white);
+            });
+        }
         s.press("cmdZoomIn");
         fiveTimes("redraw after Zoom In", [&] { s.redraw(); });
         s.press("cmdZoomToLayer");

@@ -28,7 +28,7 @@ ViewerWindowTest::ViewerWindowTest() {
     statsWindow.show();
 }
 
-ViewerWindowTest::~ViewerWindowTest() { delete statsWindow.mapViewer(); }
+ViewerWindowTest::~ViewerWindowTest() = default;
 
 gui::map_viewer::MapViewerWindow* ViewerWindowTest::enterMapview() {
     click(widget<QAbstractButton>(statsWindow, "cmdMapView"));

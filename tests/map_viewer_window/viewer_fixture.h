@@ -38,11 +38,13 @@ protected:
     void clickEntry(int number);
     tarvel::map_viewer::ViewerForm& form() { return viewer->form(); }
 
+    // The viewer's dialogs and prompts outlive the statistics window, which
+    // takes its viewer with it.
+    form_kit::ScriptedDialogs dialogs;
+    gui::map_viewer::QtViewerPrompts prompts;
     form_kit::ScriptedDialogs statsDialogs;
     stats_form::StatsForm stats{statsDialogs};
     gui::stats_window::StatsWindow statsWindow{stats};
-    form_kit::ScriptedDialogs dialogs;
-    gui::map_viewer::QtViewerPrompts prompts;
     gui::map_viewer::MapViewerWindow* viewer = nullptr;
     int viewersMade = 0;
     TempShapefiles files;

@@ -69,6 +69,8 @@ StatsWindow::StatsWindow(stats_form::StatsForm& f, QWidget* parent)
     showForm();
 }
 
+StatsWindow::~StatsWindow() { delete viewer_.data(); }
+
 void StatsWindow::showForm() { binder_->showForm(); }
 
 gui::map_viewer::MapViewerWindow* StatsWindow::mapViewer() const {

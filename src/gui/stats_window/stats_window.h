@@ -28,6 +28,7 @@ class StatsWindow : public QWidget {
     Q_OBJECT
 public:
     explicit StatsWindow(stats_form::StatsForm& f, QWidget* parent = nullptr);
+    ~StatsWindow() override;  // the viewer goes with it
 
     // Writes every control of the form into its widget.
     void showForm();

@@ -1,0 +1,85 @@
+#include "app/map_command.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include "app/map_run.h"
+#include "app/map_state.h"
+#include "gui/map_canvas/map_render.h"
+#include "map_viewer/viewer_events.h"
+
+namespace tarvel::app {
+
+namespace {
+
+// Painting text needs a Qt application; without a display, Qt's offscreen
+// platform serves.
+void ensureGuiApplication() {
+    if (QCoreApplication::instance()) return;
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "tarvel-map";
+    static char* argv[] = {name, nullptr};
+    static auto* app = new QGuiApplication(argc, argv);  // lives as long as the process
+    (void)app;
+}
+
+bool endsWithBmp(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string tail = path.substr(path.size() - 4);
+    for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return tail == ".bmp";
+}
+
+}  // namespace
+
+int runTarvelMap(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const ParsedMapCommandLine cl = parseMapCommandLine(args);
+    if (cl.help) {
+        out << mapUsageText();
+        return 0;
+    }
+    if (!cl.error.empty()) {
+        err << "tarvel-map: " << cl.error << "\n\n" << mapUsageText();
+        return 2;
+    }
+    form_kit::ScriptedDialogs dialogs;
+    map_viewer::ScriptedPrompts prompts;
+    auto form = std::make_unique<map_viewer::ViewerForm>(dialogs, prompts);
+    map_viewer::Form_Load(*form);
+    const std::vector<std::string> notes = runMapScript(cl.script, *form, dialogs, prompts);
+    for (const std::string& n : notes) err << "tarvel-map: " << n << '\n';
+    for (const std::string& m : dialogs.messages) err << "tarvel-map: message: " << m << '\n';
+    int status = dialogs.messages.empty() ? 0 : 1;
+
+    if (cl.script.imagePath) {
+        ensureGuiApplication();
+        const QImage image = gui::map_canvas::renderMap(form->Map1, form->Map1.view, Qt::white);
+        const std::string& path = *cl.script.imagePath;
+        if (!image.save(QString::fromStdString(path), endsWithBmp(path) ? "BMP" : "PNG")) {
+            err << "tarvel-map: cannot write the picture " << path << '\n';
+            status = 1;
+        }
+    }
+    if (cl.script.statePath) {
+        if (*cl.script.statePath == "-") {
+            writeMapState(out, *form, dialogs.messages);
+            out.flush();
+        } else {
+            std::ofstream file(*cl.script.statePath, std::ios::binary);
+            if (file) writeMapState(file, *form, dialogs.messages);
+            if (!file) {
+                err << "tarvel-map: cannot write the state " << *cl.script.statePath << '\n';
+                status = 1;
+            }
+        }
+    }
+    return status;
+}
+
+}  // namespace tarvel::app

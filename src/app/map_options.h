@@ -1,0 +1,32 @@
+#pragma once
+// The command line of tarvel-map: a list of viewer operations performed in
+// the order given, the map's pixel size, and what is written at the end.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvel::app {
+
+// One operation: the option's name without "--" and its values.
+struct MapStep {
+    std::string name;
+    std::vector<std::string> values;
+};
+
+struct MapScript {
+    std::vector<MapStep> steps;
+    int width = 513, height = 457;  // the window's map at its start size
+    std::optional<std::string> imagePath;
+    std::optional<std::string> statePath;  // "-" = standard output
+};
+
+struct ParsedMapCommandLine {
+    bool help = false;
+    std::string error;  // non-empty: a bad command line
+    MapScript script;
+};
+
+ParsedMapCommandLine parseMapCommandLine(const std::vector<std::string>& args);
+std::string mapUsageText();
+
+}  // namespace tarvel::app

@@ -1,0 +1,177 @@
+#include "app/map_run.h"
+
+#include <charconv>
+#include <functional>
+#include <map>
+
+#include "map_viewer/viewer_events.h"
+
+namespace tarvel::app {
+
+namespace {
+
+using map_viewer::ViewerForm;
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return s;
+}
+
+int toInt(const std::string& s) {
+    int v = 0;
+    std::from_chars(s.data(), s.data() + s.size(), v);
+    return v;
+}
+
+double toDouble(const std::string& s) {
+    double v = 0;
+    const char* first = s.data() + (!s.empty() && s[0] == '+' ? 1 : 0);
+    std::from_chars(first, s.data() + s.size(), v);
+    return v;
+}
+
+Rgb toColor(const std::string& s) {
+    const std::size_t a = s.find(','), b = s.find(',', a + 1);
+    return rgb(toInt(s.substr(0, a)), toInt(s.substr(a + 1, b - a - 1)), toInt(s.substr(b + 1)));
+}
+
+// The part after the first " - " of each item: the names a list shows.
+std::vector<std::string> namesOf(const std::vector<std::string>& items) {
+    std::vector<std::string> names;
+    for (const std::string& item : items) {
+        const std::size_t dash = item.find(" - ");
+        names.push_back(dash == std::string::npos ? item : item.substr(dash + 3));
+    }
+    return names;
+}
+
+// The active layer's column names, as the column choice frame lists them.
+std::vector<std::string> activeColumns(const ViewerForm& f) {
+    std::vector<std::string> names;
+    const std::optional<int> h = f.activeHandle();
+    const map::Shapefile* sf = h ? f.Map1.GetObject(*h) : nullptr;
+    if (sf)
+        for (int k = 0; k < sf->NumFields(); ++k) names.push_back(sf->FieldByIndex(k)->name);
+    return names;
+}
+
+}  // namespace
+
+int columnIndex(const std::vector<std::string>& names, const std::string& col) {
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (lower(names[i]) == lower(col)) return static_cast<int>(i);
+    int v = -1;
+    const auto [end, ec] = std::from_chars(col.data(), col.data() + col.size(), v);
+    if (ec == std::errc() && end == col.data() + col.size() && v >= 0 && v < static_cast<int>(names.size())) return v;
+    return -1;
+}
+
+std::vector<std::string> runMapScript(const MapScript& script, ViewerForm& f, form_kit::ScriptedDialogs& dialogs,
+                                      map_viewer::ScriptedPrompts& prompts) {
+    using namespace map_viewer;
+    std::vector<std::string> notes;
+    f.Map1.Resize(script.width, script.height);
+
+    using Values = std::vector<std::string>;
+    auto withColor = [&](const std::string& c, const std::function<void()>& click) {
+        dialogs.colorAnswers = {toColor(c)};
+        click();
+        dialogs.colorAnswers.clear();
+    };
+    auto entryOk = [&](const std::string& n, const std::string& option) {
+        const int k = toInt(n);
+        if (k >= 1 && k <= f.lvLegend.count()) return k;
+        notes.push_back("--" + option + " " + n + ": the legend has no entry " + n);
+        return 0;
+    };
+    auto colour = [&](const std::string& col, const std::string& option, const std::function<void(ViewerForm&)>& op) {
+        const int c = columnIndex(activeColumns(f), col);
+        if (c < 0 && f.activeHandle()) notes.push_back("--" + option + " " + col + ": the active layer has no such column");
+        prompts.continueChoices = {c};
+        op(f);
+        prompts.continueChoices.clear();
+    };
+    auto typed = [](TextBox& box, const std::string& text) { box.text = text; };
+
+    const std::map<std::string, std::function<void(const Values&)>> ops = {
+        {"add", [&](const Values& v) {
+             dialogs.openAnswers = {v[0]};
+             cmdAddLayer_Click(f);
+             dialogs.openAnswers.clear();
+         }},
+        {"drop", [&](const Values& v) { f.Map1.DropFiles({v[0]}); }},
+        {"activate", [&](const Values& v) {
+             if (const int k = entryOk(v[0], "activate")) lvLegend_ItemClick(f, k);
+         }},
+        {"check", [&](const Values& v) {
+             if (const int k = entryOk(v[0], "check")) {
+                 f.lvLegend.items[static_cast<std::size_t>(k - 1)].checked = v[1] == "on";
+                 lvLegend_ItemCheck(f);
+             }
+         }},
+        {"move-up", [&](const Values&) { btnMoveLayerUp_Click(f); }},
+        {"move-down", [&](const Values&) { btnMoveLayerDown_Click(f); }},
+        {"remove", [&](const Values&) { cmdRemoveLayer_Click(f); }},
+        {"clear", [&](const Values&) { cmdClearLayers_Click(f); }},
+        {"gradient", [&](const Values& v) { colour(v[0], "gradient", btnColorLayer_Click); }},
+        {"breaks", [&](const Values& v) { colour(v[0], "breaks", cmdColorBreaks_Click); }},
+        {"grad-min", [&](const Values& v) { typed(f.txtGradMin, v[0]); }},
+        {"grad-max", [&](const Values& v) { typed(f.txtGradMax, v[0]); }},
+        {"break-min", [&](const Values& v) { typed(f.txtBreakMin, v[0]); }},
+        {"break-max", [&](const Values& v) { typed(f.txtBreakMax, v[0]); }},
+        {"min-color", [&](const Values& v) { withColor(v[0], [&] { cmdMinColor_Click(f); }); }},
+        {"max-color", [&](const Values& v) { withColor(v[0], [&] { cmdMaxColor_Click(f); }); }},
+        {"break-color", [&](const Values& v) { withColor(v[1], [&] { cmdBreakColor_Click(f, toInt(v[0])); }); }},
+        {"fill-color", [&](const Values& v) { withColor(v[0], [&] { cmdFillColor_Click(f); }); }},
+        {"line-color", [&](const Values& v) { withColor(v[0], [&] { cmdLineColor_Click(f); }); }},
+        {"point-color", [&](const Values& v) { withColor(v[0], [&] { cmdPointColor_Click(f); }); }},
+        {"label-color", [&](const Values& v) { withColor(v[0], [&] { cmdFontColor_Click(f); }); }},
+        {"label", [&](const Values& v) {
+             cbLayerToLabel_DropDown(f);
+             int layerItem = -1;
+             for (std::size_t i = 0; i < f.cbLayerToLabel.items.size(); ++i)
+                 if (itemNumber(f.cbLayerToLabel.items[i]) == toInt(v[0]) && !v[0].empty()) layerItem = static_cast<int>(i);
+             if (layerItem < 0) notes.push_back("--label " + v[0] + ": the map has no layer with that handle");
+             f.cbLayerToLabel.SetListIndex(layerItem);
+             cbFieldToUse_DropDown(f);
+             const int c = columnIndex(namesOf(f.cbFieldToUse.items), v[1]);
+             if (layerItem >= 0 && c < 0) notes.push_back("--label " + v[0] + " " + v[1] + ": the layer has no such column");
+             f.cbFieldToUse.SetListIndex(c);
+             cmdLabel_Click(f);
+         }},
+        {"clear-labels", [&](const Values&) { btnClearLabels_Click(f); }},
+        {"zoom", [&](const Values& v) {
+             if (v[0] == "full") cmdZoomFull_Click(f);
+             else if (v[0] == "prev") cmdZoomPrev_Click(f);
+             else if (v[0] == "in") cmdZoomIn_Click(f);
+             else if (v[0] == "out") cmdZoomOut_Click(f);
+             else cmdZoomToLayer_Click(f);
+         }},
+        {"zoom-shape", [&](const Values& v) {
+             prompts.inputAnswers = {v[0]};
+             cmdZoomToShape_Click(f);
+             prompts.inputAnswers.clear();
+         }},
+        {"cursor", [&](const Values& v) {
+             static const std::map<std::string, int> option = {
+                 {"zoom-in", 9}, {"zoom-out", 8}, {"pan", 7}, {"select", 6}, {"none", 5}};
+             optCursorMode_Click(f, option.at(v[0]));
+         }},
+        {"drag", [&](const Values& v) {
+             const double x1 = toDouble(v[0]), y1 = toDouble(v[1]), x2 = toDouble(v[2]), y2 = toDouble(v[3]);
+             f.Map1.MouseDown(x1, y1);
+             f.Map1.MouseMove((x1 + x2) / 2, (y1 + y2) / 2);
+             f.Map1.MouseMove(x2, y2);
+             f.Map1.MouseUp(x2, y2);
+         }},
+        {"click", [&](const Values& v) {
+             f.Map1.MouseDown(toDouble(v[0]), toDouble(v[1]));
+             f.Map1.MouseUp(toDouble(v[0]), toDouble(v[1]));
+         }},
+        {"wheel", [&](const Values& v) { f.Map1.MouseWheel(toDouble(v[0]), toDouble(v[1]), toInt(v[2])); }},
+    };
+    for (const MapStep& step : script.steps) ops.at(step.name)(step.values);
+    return notes;
+}
+
+}  // namespace tarvel::app

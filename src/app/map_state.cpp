@@ -1,0 +1,137 @@
+#include "app/map_state.h"
+
+#include <charconv>
+
+namespace tarvel::app {
+
+namespace {
+
+void str(std::ostream& out, const std::string& s) {
+    out << '"';
+    for (const char c : s) {
+        switch (c) {
+            case '"': out << "\\\""; break;
+            case '\\': out << "\\\\"; break;
+            case '\n': out << "\\n"; break;
+            case '\r': out << "\\r"; break;
+            case '\t': out << "\\t"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    static const char* hex = "0123456789abcdef";
+                    out << "\\u00" << hex[(c >> 4) & 0xF] << hex[c & 0xF];
+                } else {
+                    out << c;
+                }
+        }
+    }
+    out << '"';
+}
+
+// Shortest round-trip text with "."; non-finite values as null.
+void num(std::ostream& out, double v) {
+    char buf[32];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    if (ec != std::errc() || v != v || v - v != 0) out << "null";
+    else out.write(buf, end - buf);
+}
+
+void colors(std::ostream& out, const std::vector<Rgb>& cs) {
+    out << '[';
+    char buf[16];
+    for (std::size_t i = 0; i < cs.size(); ++i) {
+        if (i) out << ',';
+        const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, cs[i]);
+        out.write(buf, end - buf);
+    }
+    out << ']';
+}
+
+}  // namespace
+
+void writeMapState(std::ostream& out, const map_viewer::ViewerForm& f, const std::vector<std::string>& messages) {
+    out << "{\n  \"legend\": [";
+    for (int k = 0; k < f.lvLegend.count(); ++k) {
+        const form_kit::ListItem& item = f.lvLegend.items[static_cast<std::size_t>(k)];
+        out << (k ? ",\n    " : "\n    ") << "{\"text\": ";
+        str(out, item.text);
+        out << ", \"handle\": " << item.tag << ", \"checked\": " << (item.checked ? "true" : "false")
+            << ", \"selected\": " << (f.lvLegend.selected == k ? "true" : "false") << '}';
+    }
+    out << "],\n  \"boxes\": {";
+    bool first = true;
+    auto box = [&](const std::string& name, const std::string& text) {
+        out << (first ? "\n    " : ",\n    ");
+        first = false;
+        str(out, name);
+        out << ": ";
+        str(out, text);
+    };
+    box("txtGradMin", f.txtGradMin.text);
+    box("txtGradMax", f.txtGradMax.text);
+    box("txtBreakMin", f.txtBreakMin.text);
+    box("txtBreakMax", f.txtBreakMax.text);
+    for (std::size_t i = 0; i < 7; ++i) box("txtBreakColorLow(" + std::to_string(i) + ")", f.txtBreakColorLow[i].text);
+    for (std::size_t i = 0; i < 7; ++i) box("txtBreakColorHigh(" + std::to_string(i) + ")", f.txtBreakColorHigh[i].text);
+    out << "},\n  \"colorButtons\": {";
+    first = true;
+    auto button = [&](const std::string& name, Rgb c) {
+        out << (first ? "\n    " : ",\n    ");
+        first = false;
+        str(out, name);
+        out << ": " << c;
+    };
+    button("cmdMinColor", f.cmdMinColor.backColor);
+    button("cmdMaxColor", f.cmdMaxColor.backColor);
+    for (std::size_t i = 0; i < 7; ++i) button("cmdBreakColor(" + std::to_string(i) + ")", f.cmdBreakColor[i].backColor);
+    button("cmdLineColor", f.cmdLineColor.backColor);
+    button("cmdFillColor", f.cmdFillColor.backColor);
+    button("cmdPointColor", f.cmdPointColor.backColor);
+    button("cmdFontColor", f.cmdFontColor.backColor);
+    out << "},\n  \"SSTab3\": " << f.SSTab3.tab << ",\n  \"cursorMode\": " << f.Map1.CursorMode;
+    const map::Extents e = f.Map1.CurrentExtents();
+    out << ",\n  \"extents\": {\"xMin\": ";
+    num(out, e.xMin);
+    out << ", \"yMin\": ";
+    num(out, e.yMin);
+    out << ", \"xMax\": ";
+    num(out, e.xMax);
+    out << ", \"yMax\": ";
+    num(out, e.yMax);
+    out << "},\n  \"layers\": [";
+    const auto& layers = f.Map1.layers();
+    for (std::size_t p = 0; p < layers.size(); ++p) {
+        const map::Layer& l = layers[p];
+        out << (p ? ",\n    " : "\n    ") << "{\"handle\": " << l.handle << ", \"name\": ";
+        str(out, l.name);
+        out << ", \"position\": " << p << ", \"visible\": " << (l.visible ? "true" : "false")
+            << ", \"kind\": " << (l.shapefile ? "\"shapefile\"" : "\"image\"");
+        if (l.shapefile) {
+            out << ", \"fillColor\": " << l.fillColor << ", \"lineColor\": " << l.lineColor
+                << ", \"pointColor\": " << l.pointColor << ",\n     \"shapeFillColors\": ";
+            colors(out, l.shapeFillColors);
+            out << ",\n     \"shapeLineColors\": ";
+            colors(out, l.shapeLineColors);
+            out << ",\n     \"labels\": [";
+            for (std::size_t i = 0; i < l.labels.size(); ++i) {
+                const map::MapLabel& lb = l.labels[i];
+                out << (i ? ", " : "") << "{\"text\": ";
+                str(out, lb.text);
+                out << ", \"x\": ";
+                num(out, lb.x);
+                out << ", \"y\": ";
+                num(out, lb.y);
+                out << ", \"color\": " << lb.color << '}';
+            }
+            out << ']';
+        }
+        out << '}';
+    }
+    out << "],\n  \"messages\": [";
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        if (i) out << ", ";
+        str(out, messages[i]);
+    }
+    out << "]\n}\n";
+}
+
+}  // namespace tarvel::app

@@ -1,0 +1,169 @@
+// tarvel-map in process: its options, the state JSON, the picture and the
+// exit statuses.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <sstream>
+
+#include "app/map_command.h"
+#include "app/map_run.h"
+#include "map_component/shapefile_cache.h"
+#include "shapefile_fixture.h"
+
+namespace tarvel::app {
+namespace {
+
+struct MapRun {
+    int status = -1;
+    std::string out, err;
+    QJsonObject state() const {
+        QJsonParseError e;
+        const QJsonDocument d = QJsonDocument::fromJson(QByteArray::fromStdString(out), &e);
+        EXPECT_EQ(e.error, QJsonParseError::NoError) << e.errorString().toStdString();
+        return d.object();
+    }
+};
+
+class TarvelMap : public ::testing::Test {
+protected:
+    TarvelMap() {
+        map::detail::cacheClear();
+        // Ten points at (i, 2i) with V = 10 i and a text column.
+        std::vector<std::vector<std::optional<std::string>>> cells;
+        for (int i = 0; i < 10; ++i) cells.push_back({std::to_string(10 * i), "p" + std::to_string(i)});
+        field = test::writeShapefile(dir.file("field.shp"), wkbPoint, {{"V", OFTReal, 10, 2}, {"NAME", OFTString, 8, 0}},
+                                     test::pointRows(cells));
+        other = test::writeShapefile(dir.file("other.shp"), wkbPoint, {{"V", OFTReal, 10, 2}},
+                                     test::pointRows({{"1"}, {"2"}}));
+    }
+    MapRun run(std::vector<std::string> args) {
+        std::ostringstream out, err;
+        MapRun r;
+        r.status = runTarvelMap(args, out, err);
+        r.out = out.str();
+        r.err = err.str();
+        return r;
+    }
+    test::TempDir dir;
+    std::string field, other;
+};
+
+TEST_F(TarvelMap, BadCommandLinesExitTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--frobnicate"}, {"stray"}, {"--add"}, {"--check", "1", "maybe"}, {"--check", "0", "on"},
+        {"--min-color", "1,2"}, {"--min-color", "1,2,256"}, {"--break-color", "7", "1,2,3"},
+        {"--zoom", "sideways"}, {"--cursor", "lasso"}, {"--drag", "1", "2", "3"}, {"--click", "x", "1"},
+        {"--size", "0x10"}, {"--size", "100"}, {"--wheel", "1", "1", "1.5"},
+    };
+    for (const auto& args : cases) {
+        const MapRun r = run(args);
+        EXPECT_EQ(r.status, 2) << args[0];
+        EXPECT_NE(r.err.find("Usage: tarvel-map"), std::string::npos) << args[0];
+    }
+    const MapRun help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--zoom-shape TEXT"), std::string::npos);
+}
+
+TEST_F(TarvelMap, OptionsRunInOrderOnOneViewer) {
+    const MapRun r = run({"--add", field, "--add", other, "--move-down", "--activate", "1", "--move-down",
+                       "--check", "2", "off", "--activate", "1", "--grad-max", "50", "--gradient", "v", "--breaks",
+                       "0", "--min-color", "1,2,3", "--break-color", "6", "4,5,6", "--label-color", "0,0,255",
+                       "--label", "0", "name", "--cursor", "pan", "--size", "200x100", "--state", "-"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const QJsonObject s = r.state();
+    const QJsonArray legend = s["legend"].toArray();
+    ASSERT_EQ(legend.size(), 2);
+    // "Move Down" without an active layer does nothing; with "other" active it goes below "field".
+    EXPECT_EQ(legend[0]["text"].toString().toStdString(), "field.shp");
+    EXPECT_EQ(legend[1]["text"].toString().toStdString(), "other.shp");
+    EXPECT_TRUE(legend[0]["checked"].toBool());
+    EXPECT_FALSE(legend[1]["checked"].toBool());
+    EXPECT_TRUE(legend[0]["selected"].toBool());
+    const QJsonObject boxes = s["boxes"].toObject();
+    EXPECT_EQ(boxes["txtGradMin"].toString().toStdString(), "0");
+    EXPECT_EQ(boxes["txtGradMax"].toString().toStdString(), "50");
+    EXPECT_EQ(boxes["txtBreakMax"].toString().toStdString(), "90");
+    EXPECT_EQ(boxes["txtBreakColorLow(1)"].toString().toStdString(), "12.8571428571429");
+    EXPECT_EQ(s["colorButtons"]["cmdMinColor"].toInt(), 1 + 256 * 2 + 65536 * 3);
+    EXPECT_EQ(s["SSTab3"].toInt(), 2);
+    EXPECT_EQ(s["cursorMode"].toInt(), 2);
+    const QJsonArray layers = s["layers"].toArray();
+    ASSERT_EQ(layers.size(), 2);
+    const QJsonObject f = layers[1]["handle"].toInt() == 0 ? layers[1].toObject() : layers[0].toObject();
+    EXPECT_EQ(f["name"].toString().toStdString(), "field.shp");
+    EXPECT_TRUE(f["visible"].toBool());
+    EXPECT_EQ(f["position"].toInt(), 1);
+    const QJsonArray fills = f["shapeFillColors"].toArray();
+    ASSERT_EQ(fills.size(), 10);
+    EXPECT_EQ(fills[9].toInt(), 64 * 256) << "90 in break 6, coloured before the button changed";
+    EXPECT_EQ(s["colorButtons"]["cmdBreakColor(6)"].toInt(), 4 + 256 * 5 + 65536 * 6);
+    const QJsonArray labels = f["labels"].toArray();
+    ASSERT_EQ(labels.size(), 10);
+    EXPECT_EQ(labels[3]["text"].toString().toStdString(), "p3");
+    EXPECT_EQ(labels[3]["x"].toDouble(), 3);
+    EXPECT_EQ(labels[3]["y"].toDouble(), 6);
+    EXPECT_EQ(labels[3]["color"].toInt(), 65536 * 255);
+    EXPECT_TRUE(s["messages"].toArray().isEmpty());
+}
+
+TEST_F(TarvelMap, MessagesExitOneAndAreListed) {
+    const std::string missing = dir.file("gone.shp");
+    const MapRun r = run({"--add", missing, "--drop", dir.file("notes.txt"), "--state", "-"});
+    EXPECT_EQ(r.status, 1);
+    const QJsonArray messages = r.state()["messages"].toArray();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0].toString().toStdString(), "The file, " + missing + " was not found.");
+    EXPECT_EQ(messages[1].toString().toStdString(), "The file, " + dir.file("notes.txt") + " is not a shapefile.");
+    EXPECT_NE(r.err.find("was not found."), std::string::npos);
+}
+
+TEST_F(TarvelMap, ZoomSelectAndThePicture) {
+    const std::string png = dir.file("map.png"), bmp = dir.file("map.bmp");
+    // Full view of the ten points, then a select box over the left half of the picture.
+    const MapRun r = run({"--add", field, "--activate", "1", "--point-color", "0,0,255", "--cursor", "select",
+                       "--drag", "0", "0", "100", "100", "--size", "200x100", "--image", png, "--state", "-"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const QJsonObject s = r.state();
+    const QJsonArray fills = s["layers"][0]["shapeFillColors"].toArray();
+    int lit = 0;
+    for (const auto& v : fills) lit += v.toInt() == 65535;
+    EXPECT_GT(lit, 0);
+    EXPECT_LT(lit, 10);
+    const QImage image(QString::fromStdString(png));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(200, 100));
+    int yellow = 0, blue = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            yellow += p == qRgb(255, 255, 0);
+            blue += p == qRgb(0, 0, 255);
+        }
+    EXPECT_GT(yellow, 0);
+    EXPECT_GT(blue, 0);
+    // BMP by the name; zoom-shape and zoom prev move the extents and back.
+    const MapRun b = run({"--add", field, "--activate", "1", "--zoom-shape", "3", "--zoom", "prev", "--zoom", "in",
+                       "--wheel", "10", "10", "-1", "--image", bmp, "--state", "-"});
+    ASSERT_EQ(b.status, 0) << b.err;
+    EXPECT_EQ(QImage(QString::fromStdString(bmp), "BMP").size(), QSize(513, 457));
+    // A picture that cannot be written.
+    const MapRun bad = run({"--add", field, "--image", dir.file("no/such/folder/map.png")});
+    EXPECT_EQ(bad.status, 1);
+}
+
+TEST_F(TarvelMap, ColumnsByNameOrIndex) {
+    const struct {
+        std::vector<std::string> names;
+        std::string col;
+        int index;
+    } cases[] = {{{"V", "NAME"}, "name", 1}, {{"V", "NAME"}, "1", 1}, {{"V", "NAME"}, "2", -1},
+                 {{"V", "NAME"}, "yield", -1}, {{"1", "X"}, "1", 0}};
+    for (const auto& c : cases) EXPECT_EQ(columnIndex(c.names, c.col), c.index) << c.col;
+}
+
+}  // namespace
+}  // namespace tarvel::app

@@ -127,7 +127,7 @@ void MapViewerWindow::buildMapArea(QWidget* fraMaps) {
         b, f.lvLegend, f.Map1, [&f] { mv::lvLegend_ItemCheck(f); },
         [&f](int number) { mv::lvLegend_ItemClick(f, number); });
     place(legend, fraMaps, 120, 120, 2085, 2895);
-    legend->setColumnWidth(0, twips(1560));
+    legend->setColumnWidth(0, twips(1500));
 
     map_ = new map_canvas::MapViewWidget;
     map_->setObjectName("Map1");

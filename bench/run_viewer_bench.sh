@@ -10,6 +10,7 @@
 # (Debian's qgis and python3-qgis, offscreen) on field_a of 10^6 points and,
 # for its labels, of 10^5 points; and, where BUILD_DIR/tarvel-map exists, the
 # peak memory of adding both fields, colouring one and writing the picture.
+# PEER_LABELS=0 leaves out the peer's label renders (some minutes each).
 # Nothing is installed and nothing is built here.
 set -euo pipefail
 build="${1:?build dir}"; big="${2:?dir of the 10^6-point fields}"; small="${3:?dir of the 10^5-point fields}"
@@ -31,8 +32,10 @@ fi
 if /usr/bin/python3 -c "import qgis.core" 2>/dev/null; then
   echo "== peer: QGIS, 10^6 points (no labels)"
   /usr/bin/python3 "$peer" --runs "$runs" --no-labels "$big/field_a.shp"
-  echo "== peer: QGIS, 10^5 points with labels"
-  /usr/bin/python3 "$peer" --runs 1 --label-runs 1 "$small/field_a.shp"
+  if [ "${PEER_LABELS:-1}" != 0 ]; then
+    echo "== peer: QGIS, 10^5 points with labels"
+    /usr/bin/python3 "$peer" --runs 1 --label-runs 1 "$small/field_a.shp"
+  fi
 else
   echo "(QGIS's python bindings are not installed: no peer figures)"
 fi

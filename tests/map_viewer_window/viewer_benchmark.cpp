@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QStyleFactory>
+#include <QTabWidget>
 #include <QTest>
 
 #include "form_kit/dialogs.h"
@@ -119,18 +120,27 @@ int main(int argc, char** argv) {
         fiveTimes("redraw after Zoom In", [&] { s.redraw(); });
         s.press("cmdZoomToLayer");
 
+        test::showTab(test::widget<QTabWidget>(s.window, "SSTab3"), 1);  // the cursor modes
         s.press("optCursorMode(6)");
         const QSize size = s.map->size();
-        const QPoint from(0, 0), to(size.width() / 2, size.height() - 1);
+        // (QTest takes a null point for the widget's centre, so the box starts at 1, 1.)
+        const QPoint from(1, 1), to(size.width() / 2, size.height() - 1);
         QTest::mousePress(s.map, Qt::LeftButton, {}, from);
         QTest::mouseMove(s.map, to);
         once("select box over half the view", [&] { QTest::mouseRelease(s.map, Qt::LeftButton, {}, to); });
         long highlighted = 0;
         for (Rgb c : s.f.Map1.layer(top)->shapeFillColors) highlighted += c == map_viewer::kHighlightFill;
-        std::printf("%-34s %9ld shapes\n", "  highlighted", highlighted);
+        long inBox = 0;
+        for (const map::Point& p : s.f.Map1.DrawnObject(top)->ShapePoints()) {
+            double px = 0, py = 0;
+            s.f.Map1.ProjToPixel(p.x, p.y, px, py);
+            inBox += px >= from.x() && px <= to.x() && py >= from.y() && py <= to.y();
+        }
+        std::printf("%-34s %9ld shapes (%ld drawn inside the box)\n", "  highlighted", highlighted, inBox);
         fiveTimes("redraw with the highlight", [&] { s.redraw(); });
 
         s.press("optCursorMode(7)");
+        const map::Point centreBefore = s.f.Map1.view.Centre();
         s.map->repaint();
         QTest::mousePress(s.map, Qt::LeftButton, {}, QPoint(100, 100));
         const int paints = s.map->paintCount();
@@ -144,6 +154,7 @@ int main(int argc, char** argv) {
             QTest::mouseRelease(s.map, Qt::LeftButton, {}, QPoint(120, 115));
             s.map->repaint();
         });
+        std::printf("%-34s %9s\n", "  view moved", s.f.Map1.view.Centre().x != centreBefore.x ? "yes" : "no");
     }
     {
         Session s;

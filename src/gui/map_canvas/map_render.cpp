@@ -71,12 +71,21 @@ bool isPointKind(map::ShapeKind k) {
 void paintPointLayer(QImage& img, const map::Layer& layer, const map::Viewport& v) {
     const map::Shapefile& sf = *layer.shapefile;
     const std::vector<map::Point>& pts = sf.ShapePoints();
-    for (long i = 0; i < static_cast<long>(pts.size()); ++i) {
+    // The viewport's own formula, written out so that a point off the
+    // picture is passed over before anything else is looked up.
+    const double halfW = v.Width() / 2.0, halfH = v.Height() / 2.0, scale = v.Scale();
+    const double cx = v.Centre().x, cy = v.Centre().y;
+    const double reach = kDotRadius + 2;  // the ring's reach beyond a dot's centre
+    const double maxX = img.width() + reach, maxY = img.height() + reach;
+    const long n = static_cast<long>(pts.size());
+    for (long i = 0; i < n; ++i) {
+        const double px = halfW + (pts[i].x - cx) * scale;
+        const double py = halfH + (cy - pts[i].y) * scale;
+        if (!(px > -reach && px < maxX && py > -reach && py < maxY)) continue;  // also NaN
         if (sf.ShapeIsNull(i)) continue;  // a record without a point shows nothing
-        const QPointF p = toPixel(v, pts[i]);
         const Rgb outline = colorAt(layer.shapeLineColors, i, layer.lineColor);
-        if (outline != layer.lineColor) ring(img, p.x(), p.y(), toQRgb(outline));
-        dot(img, p.x(), p.y(), toQRgb(colorAt(layer.shapeFillColors, i, layer.fillColor)));
+        if (outline != layer.lineColor) ring(img, px, py, toQRgb(outline));
+        dot(img, px, py, toQRgb(colorAt(layer.shapeFillColors, i, layer.fillColor)));
     }
 }
 

@@ -5,7 +5,7 @@
 #
 # DIR_1M and DIR_100K hold field_a.shp and field_b.shp as written by
 # ../shared/bench/make_fields.py --points 1000000 (and 100000). Runs
-# BUILD_DIR/viewer-benchmark on the two 10^6-point fields (labels on the
+# BUILD_DIR/viewer-window-benchmark on the two 10^6-point fields (labels on the
 # 10^5-point field_a), then the peer ../shared/bench/peer_qgis_render.py
 # (Debian's qgis and python3-qgis, offscreen) on field_a of 10^6 points and,
 # for its labels, of 10^5 points; and, where BUILD_DIR/tarvel-map exists, the
@@ -19,8 +19,8 @@ peer="$(dirname "$0")/../../shared/bench/peer_qgis_render.py"
 [ -f "$peer" ] || peer=/work/shared/bench/peer_qgis_render.py
 export QT_QPA_PLATFORM=offscreen
 
-echo "== viewer-benchmark"
-"$build/viewer-benchmark" "$big/field_a.shp" "$big/field_b.shp" "$small/field_a.shp"
+echo "== viewer-window-benchmark"
+"$build/viewer-window-benchmark" "$big/field_a.shp" "$big/field_b.shp" "$small/field_a.shp"
 
 if [ -x "$build/tarvel-map" ]; then
   echo "== tarvel-map: add both fields, seven breaks, write the picture"

@@ -1,10 +1,14 @@
 #include "map_component/map_control.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <mutex>
+#include <thread>
 
 #include <ogr_srs_api.h>
 
+#include "common/run_workers.h"
 #include "map_component/gdal_session.h"
 
 namespace tarvel::map {
@@ -36,10 +40,83 @@ struct MapControl::Conversion {
 };
 
 namespace {
+
+// Converts points from one system to the other on several threads, each with
+// its own transformation (one is not to be shared between threads); false,
+// with the points in an undefined state, when any point fails.
+bool convertPoints(const CoordinateSystem& from, const CoordinateSystem& to, std::vector<Point>& pts) {
+    constexpr std::size_t kPerWorker = 1 << 14;
+    const unsigned workers = static_cast<unsigned>(
+        std::clamp<std::size_t>(pts.size() / kPerWorker, 1, std::max(1u, std::min(8u, std::thread::hardware_concurrency()))));
+    const std::size_t n = pts.size();
+    // Each worker makes its own transformation, so that it is bound to the
+    // worker's thread; making them takes turns, since an OGR reference
+    // system is not to be read by several threads at once.
+    std::mutex making;
+    std::atomic<bool> ok{true};
+    runWorkers(workers, [&](unsigned w) {
+        const std::size_t begin = n * w / workers, end = n * (w + 1) / workers;
+        detail::GdalQuiet quiet;
+        OGRCoordinateTransformationH t = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(making);
+            t = OCTNewCoordinateTransformation(static_cast<OGRSpatialReferenceH>(from.handle()),
+                                               static_cast<OGRSpatialReferenceH>(to.handle()));
+        }
+        if (!t) {
+            ok = false;
+            return;
+        }
+        constexpr std::size_t kSlice = 4096;
+        double xs[kSlice], ys[kSlice];
+        int good[kSlice];
+        for (std::size_t at = begin; at < end && ok; at += kSlice) {
+            const std::size_t count = std::min(kSlice, end - at);
+            for (std::size_t i = 0; i < count; ++i) {
+                xs[i] = pts[at + i].x;
+                ys[i] = pts[at + i].y;
+            }
+            if (!OCTTransformEx(t, static_cast<int>(count), xs, ys, nullptr, good)) ok = false;
+            for (std::size_t i = 0; i < count && ok; ++i) {
+                if (!good[i] || !std::isfinite(xs[i]) || !std::isfinite(ys[i])) ok = false;
+                pts[at + i] = {xs[i], ys[i]};
+            }
+        }
+        OCTDestroyCoordinateTransformation(t);
+    });
+    return ok;
+}
+
 Extents normalised(const Extents& r) {
     return {std::min(r.xMin, r.xMax), std::min(r.yMin, r.yMax), std::max(r.xMin, r.xMax), std::max(r.yMin, r.yMax)};
 }
 constexpr double kButtonZoom = 0.3;
+
+// The box around a rectangle's outline (corners and points along the edges)
+// passed through `t`; nullopt when a point cannot be converted.
+std::optional<Extents> outlineBox(OGRCoordinateTransformationH t, const Extents& r) {
+    constexpr int kSteps = 8;
+    bool any = false;
+    Extents out;
+    for (int i = 0; i <= kSteps; ++i) {
+        const double f = static_cast<double>(i) / kSteps;
+        const Point edge[4] = {{r.xMin + f * (r.xMax - r.xMin), r.yMin},
+                               {r.xMin + f * (r.xMax - r.xMin), r.yMax},
+                               {r.xMin, r.yMin + f * (r.yMax - r.yMin)},
+                               {r.xMax, r.yMin + f * (r.yMax - r.yMin)}};
+        for (Point p : edge) {
+            int ok = 0;
+            if (!OCTTransformEx(t, 1, &p.x, &p.y, nullptr, &ok) || !ok || !std::isfinite(p.x) || !std::isfinite(p.y))
+                return std::nullopt;
+            if (!any) {
+                out = {p.x, p.y, p.x, p.y};
+                any = true;
+            }
+            out = {std::min(out.xMin, p.x), std::min(out.yMin, p.y), std::max(out.xMax, p.x), std::max(out.yMax, p.y)};
+        }
+    }
+    return out;
+}
 }  // namespace
 
 MapControl::MapControl(int width, int height) : view(width, height) {}
@@ -71,10 +148,18 @@ int MapControl::AddLayer(const Shapefile& shapefile, bool visible) {
     int handle = -1;
     if (own.defined() && mapSystem_.defined() && own.wkt() != mapSystem_.wkt()) {
         auto conversion = std::make_shared<const Conversion>(own, mapSystem_);
+        // The shapes are converted when first drawn: a map that is only
+        // coloured never reads them. Its bounds are known at once.
         std::optional<Shapefile> drawn;
-        if (conversion->usable())
-            drawn = shapefile.WithPointsConverted(
-                [&](std::vector<Point>& pts) { return transformPoints(own, mapSystem_, pts); });
+        std::optional<Extents> bounds;
+        if (conversion->usable()) {
+            detail::GdalQuiet quiet;
+            bounds = outlineBox(conversion->toMap, shapefile.Bounds());
+        }
+        if (bounds)
+            drawn = shapefile.WithPointsConvertedOnFirstUse(
+                [from = own, to = mapSystem_](std::vector<Point>& pts) { return convertPoints(from, to, pts); },
+                *bounds);
         if (drawn) {
             handle = MapModel::AddLayer(*drawn, shapefile, visible);
             if (handle >= 0) conversions_.emplace_back(handle, std::move(conversion));
@@ -129,27 +214,8 @@ std::optional<Extents> MapControl::MapRectToLayer(int handle, const Extents& map
     const Extents r = normalised(mapRect);
     const Conversion* c = conversionOf(handle);
     if (!c) return r;
-    // The box around the converted outline: corners and points along the edges.
-    constexpr int kSteps = 8;
-    bool any = false;
-    Extents out;
-    for (int i = 0; i <= kSteps; ++i) {
-        const double t = static_cast<double>(i) / kSteps;
-        const Point edge[4] = {{r.xMin + t * (r.xMax - r.xMin), r.yMin},
-                               {r.xMin + t * (r.xMax - r.xMin), r.yMax},
-                               {r.xMin, r.yMin + t * (r.yMax - r.yMin)},
-                               {r.xMax, r.yMin + t * (r.yMax - r.yMin)}};
-        for (Point p : edge) {
-            if (!Conversion::apply(c->toLayer, p.x, p.y)) return std::nullopt;
-            if (!any) {
-                out = {p.x, p.y, p.x, p.y};
-                any = true;
-            }
-            out = {std::min(out.xMin, p.x), std::min(out.yMin, p.y), std::max(out.xMax, p.x),
-                   std::max(out.yMax, p.y)};
-        }
-    }
-    return out;
+    detail::GdalQuiet quiet;
+    return outlineBox(c->toLayer, r);
 }
 
 bool MapControl::SelectShapes(int handle, const Extents& rect, std::vector<long>& indices) {

@@ -150,7 +150,10 @@ void readShapes(ShapefileData& d, detail::ShapeSet& out) {
 }
 
 const detail::ShapeSet& shapesOf(ShapefileData& d) {
-    std::call_once(d.shapesOnce, [&d] { readShapes(d, d.shapes); });
+    std::call_once(d.shapesOnce, [&d] {
+        if (d.makeShapes) d.makeShapes(d.shapes);
+        else readShapes(d, d.shapes);
+    });
     return d.shapes;
 }
 
@@ -393,11 +396,13 @@ bool Shapefile::SelectShapes(const Extents& rect, std::vector<long>& indices) co
     return !indices.empty();
 }
 
-std::optional<Shapefile> Shapefile::WithPointsConverted(
-    const std::function<bool(std::vector<Point>&)>& convert) const {
-    if (!data_) return std::nullopt;
-    const detail::ShapeSet& set = shapesOf(*data_);
-    detail::ShapeSet out = set;
+namespace {
+
+// `in` with every point passed through `convert`; its extents and the bounds
+// of its shapes follow. False when `convert` fails.
+bool convertShapeSet(const detail::ShapeSet& in, const std::function<bool(std::vector<Point>&)>& convert,
+                     detail::ShapeSet& out, Extents& bounds) {
+    out = in;
     std::vector<Point> all;
     if (out.pointsOnly) {
         all = out.points;
@@ -409,10 +414,10 @@ std::optional<Shapefile> Shapefile::WithPointsConverted(
         for (const Shape& s : out.shapes)
             for (const auto& part : s.parts) all.insert(all.end(), part.begin(), part.end());
     }
-    if (!convert(all)) return std::nullopt;
+    if (!convert(all)) return false;
 
     bool anyShape = false;
-    Extents bounds;
+    bounds = {};
     auto widen = [&](const Extents& e) {
         if (!anyShape) {
             bounds = e;
@@ -441,7 +446,12 @@ std::optional<Shapefile> Shapefile::WithPointsConverted(
     const Point centre{(bounds.xMin + bounds.xMax) / 2, (bounds.yMin + bounds.yMax) / 2};
     for (std::size_t k = 0; k < out.points.size(); ++k)
         if (out.isNull[k]) out.points[k] = centre;
+    return true;
+}
 
+}  // namespace
+
+std::shared_ptr<ShapefileData> Shapefile::tableCopy(const Extents& bounds) const {
     auto d = std::make_shared<ShapefileData>();
     d->path = data_->path;
     d->layout = data_->layout;
@@ -453,7 +463,32 @@ std::optional<Shapefile> Shapefile::WithPointsConverted(
     d->shxPath = data_->shxPath;
     d->hasDbfFile = data_->hasDbfFile;
     d->columns = std::make_unique<ShapefileData::ColumnSlot[]>(d->layout.fields.size());
+    return d;
+}
+
+std::optional<Shapefile> Shapefile::WithPointsConverted(
+    const std::function<bool(std::vector<Point>&)>& convert) const {
+    if (!data_) return std::nullopt;
+    detail::ShapeSet out;
+    Extents bounds;
+    if (!convertShapeSet(shapesOf(*data_), convert, out, bounds)) return std::nullopt;
+    std::shared_ptr<ShapefileData> d = tableCopy(bounds);
     std::call_once(d->shapesOnce, [&] { d->shapes = std::move(out); });
+    Shapefile copy;
+    copy.data_ = std::move(d);
+    copy.path_ = path_;
+    return copy;
+}
+
+std::optional<Shapefile> Shapefile::WithPointsConvertedOnFirstUse(std::function<bool(std::vector<Point>&)> convert,
+                                                                  const Extents& bounds) const {
+    if (!data_) return std::nullopt;
+    std::shared_ptr<ShapefileData> d = tableCopy(bounds);
+    d->makeShapes = [source = data_, convert = std::move(convert)](detail::ShapeSet& shapes) {
+        const detail::ShapeSet& own = shapesOf(*source);
+        Extents ignored;
+        if (!convertShapeSet(own, convert, shapes, ignored)) shapes = own;
+    };
     Shapefile copy;
     copy.data_ = std::move(d);
     copy.path_ = path_;

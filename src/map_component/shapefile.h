@@ -118,6 +118,12 @@ public:
     // extents follow. The table is the same file's. Nullopt when nothing is
     // open or `convert` fails.
     std::optional<Shapefile> WithPointsConverted(const std::function<bool(std::vector<Point>&)>& convert) const;
+    // The same, converting the shapes only when they are first asked for
+    // (a copy that is never drawn never reads them); its Bounds() are
+    // `bounds`. Should `convert` fail then, the copy has the shapes as they
+    // stand.
+    std::optional<Shapefile> WithPointsConvertedOnFirstUse(std::function<bool(std::vector<Point>&)> convert,
+                                                          const Extents& bounds) const;
 
     int LastErrorCode() const;
     // The text for an error code; for the last error it names the file and
@@ -125,6 +131,7 @@ public:
     std::string ErrorMsg(int code) const;
 
 private:
+    std::shared_ptr<ShapefileData> tableCopy(const Extents& bounds) const;
     std::shared_ptr<ShapefileData> data_;
     std::string path_;
     bool boundsSet_ = false;

@@ -4,6 +4,7 @@
 // opened on the unchanged file (see shapefile_cache.h); each lazy part is
 // filled exactly once, under its own once_flag, and never changes after.
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -77,6 +78,9 @@ struct ShapefileData {
 
     std::once_flag shapesOnce;
     detail::ShapeSet shapes;
+    // Set for a copy whose shapes are made from another's on first use
+    // instead of being read from the file.
+    std::function<void(detail::ShapeSet&)> makeShapes;
 };
 
 }  // namespace tarvel::map

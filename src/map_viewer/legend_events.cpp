@@ -64,7 +64,7 @@ void cmdAddLayer_Click(ViewerForm& f) {
         if (!path) return;
         std::error_code ec;
         if (!std::filesystem::exists(*path, ec)) {
-            f.dialogs.message("The file, " + *path + " was not found.");
+            f.prompts.message(f.dialogs, "The file, " + *path + " was not found.", MessageIcon::Critical);
             return;
         }
         AddShapefileLayer(f, *path);
@@ -75,13 +75,15 @@ void cmdAddLayer_Click(ViewerForm& f) {
 
 void AddShapefileLayer(ViewerForm& f, const std::string& path) {
     if (!endsInShp(path)) {
-        f.dialogs.message("The file, " + path + " is not a shapefile.");
+        f.prompts.message(f.dialogs, "The file, " + path + " is not a shapefile.", MessageIcon::None);
         return;
     }
     map::Shapefile sf;
     if (!sf.Open(path)) {
-        f.dialogs.message("The file, " + path + " failed to open for the following reason:\r\n" +
-                          sf.ErrorMsg(sf.LastErrorCode()));
+        f.prompts.message(f.dialogs,
+                          "The file, " + path + " failed to open for the following reason:\r\n" +
+                              sf.ErrorMsg(sf.LastErrorCode()),
+                          MessageIcon::Critical);
         return;
     }
     const int handle = f.Map1.AddLayer(sf, true);

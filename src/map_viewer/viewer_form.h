@@ -33,6 +33,9 @@ using form_kit::TextBox;
 
 class ViewerForm;
 
+// The icon of a message box: the critical-error icon, or none.
+enum class MessageIcon { None, Critical };
+
 // What the viewer asks of its window beyond the common dialogs: a text-input
 // box, and waiting for a choice frame's "Continue". The window answers with a
 // nested event loop; tests and the batch command with a script.
@@ -44,8 +47,16 @@ public:
                                                 const std::string& defaultText) = 0;
     // Returns once `frame` is hidden again (cmdReturn_Click does that) or
     // the window goes away. Events keep being handled meanwhile, so waits
-    // may nest: the most recently started returns first.
+    // may nest: the most recently started returns first. The form must
+    // outlive every wait (a closing window hides the frame and lets the
+    // waits return before the form is destroyed).
     virtual void waitForContinue(ViewerForm& form, Frame& frame) = 0;
+    // A message box with its icon. By default the common dialogs' message
+    // box, which has none; a window shows the icon by overriding this.
+    virtual void message(Dialogs& dialogs, const std::string& text, MessageIcon icon) {
+        (void)icon;
+        dialogs.message(text);
+    }
 };
 
 // Scripted answers. inputAnswers as ScriptedDialogs' queues (empty =
@@ -57,11 +68,16 @@ public:
     std::deque<std::optional<std::string>> inputAnswers;
     std::deque<int> continueChoices;
     std::vector<std::string> promptsSeen;  // "title: prompt" of each input box
+    std::vector<MessageIcon> messageIcons;  // of each message shown, in order
     int waits = 0;
 
     std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
                                         const std::string& defaultText) override;
     void waitForContinue(ViewerForm& form, Frame& frame) override;
+    void message(Dialogs& dialogs, const std::string& text, MessageIcon icon) override {
+        messageIcons.push_back(icon);
+        dialogs.message(text);
+    }
 };
 
 // Window size in twips: as laid out, and the width set at start-up.

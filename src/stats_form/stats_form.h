@@ -9,7 +9,7 @@
 #include "form_kit/controls.h"
 #include "form_kit/dialogs.h"
 #include "form_kit/picture_box.h"
-#include "map_component/map_model.h"
+#include "map_component/map_control.h"
 #include "stats_form/analysis_state.h"
 
 namespace tarvel::stats_form {
@@ -110,7 +110,9 @@ public:
     CommandButton cmdYScale, cmdXScale;
 
     // Field maps and the bitmap buttons
-    std::array<map::MapModel, 2> Fmap;
+    // Each field map is a map control: a lon/lat field is drawn in the UTM
+    // zone of its centre, true to its shape.
+    std::array<map::MapControl, 2> Fmap;
     std::array<CommandButton, 7> cmdSaveMap;
 
     // Per-field access: field 0 = Field 1, 1 = Field 2.

@@ -101,3 +101,25 @@ TEST_F(CoordinateSystems, LabelsAndSelectBoxInEachLayersOwnSystem) {
 
 }  // namespace
 }  // namespace tarvel::map_viewer::testing
+
+namespace tarvel::map_viewer::testing {
+namespace {
+
+// Enough points for the conversion to be shared among several threads: the
+// same points as one conversion on one thread gives.
+TEST_F(CoordinateSystems, ConversionOnSeveralThreadsEqualsOneThread) {
+    std::vector<map::Point> pts;
+    for (int i = 0; i < 40000; ++i) pts.push_back({-93.0 + 1e-5 * (i % 200), 42.0 + 1e-5 * (i / 200)});
+    add(write("small.shp", {{-93.0, 42.0}}, kUtm15N));  // a metric map
+    const int h = add(write("many.shp", pts, kLonLat));
+    std::vector<map::Point> expected = pts;
+    ASSERT_TRUE(map::transformPoints(map::CoordinateSystem::fromEpsg(kLonLat), map::CoordinateSystem::fromEpsg(kUtm15N), expected));
+    const std::vector<map::Point>& got = drawn(h);
+    ASSERT_EQ(got.size(), expected.size());
+    std::size_t same = 0;
+    for (std::size_t i = 0; i < got.size(); ++i) same += got[i] == expected[i];
+    EXPECT_EQ(same, got.size());
+}
+
+}  // namespace
+}  // namespace tarvel::map_viewer::testing

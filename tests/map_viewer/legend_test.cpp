@@ -54,19 +54,22 @@ TEST_F(LegendTest, FailuresShowTheirTextsAndLeaveNoEntry) {
         std::string path;
         bool byDrop;
         std::string expectedStart;
+        MessageIcon icon;
     } cases[] = {
-        {missing, false, "The file, " + missing + " was not found."},
-        {notShp, false, "The file, " + notShp + " is not a shapefile."},
-        {good, false, "The file, " + good + " failed to open for the following reason:\r\n"},
-        {missing, true, "The file, " + missing + " failed to open for the following reason:\r\n"},
-        {dir.path().string(), true, "The file, " + dir.path().string() + " is not a shapefile."},
+        {missing, false, "The file, " + missing + " was not found.", MessageIcon::Critical},
+        {notShp, false, "The file, " + notShp + " is not a shapefile.", MessageIcon::None},
+        {good, false, "The file, " + good + " failed to open for the following reason:\r\n", MessageIcon::Critical},
+        {missing, true, "The file, " + missing + " failed to open for the following reason:\r\n", MessageIcon::Critical},
+        {dir.path().string(), true, "The file, " + dir.path().string() + " is not a shapefile.", MessageIcon::None},
     };
     for (const auto& c : cases) {
         dialogs.messages.clear();
+        prompts.messageIcons.clear();
         if (c.byDrop) form.Map1.DropFiles({c.path});
         else add(c.path);
         ASSERT_EQ(dialogs.messages.size(), 1u) << c.path;
         EXPECT_EQ(dialogs.messages[0].substr(0, c.expectedStart.size()), c.expectedStart);
+        EXPECT_EQ(prompts.messageIcons, std::vector<MessageIcon>{c.icon}) << c.path;
         EXPECT_EQ(form.lvLegend.count(), 0);
         EXPECT_EQ(form.Map1.NumLayers(), 0);
     }

@@ -1,4 +1,4 @@
-// viewer-benchmark FIELD_A.shp FIELD_B.shp LABEL_FIELD.shp [COLUMN]
+// viewer-window-benchmark FIELD_A.shp FIELD_B.shp LABEL_FIELD.shp [COLUMN]
 // Times the map viewer's work on large fields, in the window at its start
 // size: adding both fields, a full redraw, a redraw after zooming in, seven
 // breaks on COLUMN (default YLD_VOL_DR: the colouring, then the redraw), a
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     const QStringList args = QApplication::arguments();
     if (args.size() < 4) {
-        std::fputs("usage: viewer-benchmark FIELD_A.shp FIELD_B.shp LABEL_FIELD.shp [COLUMN]\n", stderr);
+        std::fputs("usage: viewer-window-benchmark FIELD_A.shp FIELD_B.shp LABEL_FIELD.shp [COLUMN]\n", stderr);
         return 2;
     }
     const std::string column = (args.size() > 4 ? args[4] : QStringLiteral("YLD_VOL_DR")).toStdString();

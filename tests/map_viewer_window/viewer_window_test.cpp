@@ -190,3 +190,17 @@ TEST_F(ViewerWindowTest, DroppedFilesBecomeLayersAndAFolderIsLeftOut) {
 
 }  // namespace
 }  // namespace tarvel::test
+
+namespace tarvel::test {
+namespace {
+
+TEST_F(ViewerWindowTest, AMissingFileIsReportedByItsMessageAndAddsNothing) {
+    enterMapview();
+    addLayer(files.dir().string() + "/none.shp");
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0], "The file, " + files.dir().string() + "/none.shp was not found.");
+    EXPECT_EQ(get<QTreeWidget>("lvLegend")->topLevelItemCount(), 0);
+}
+
+}  // namespace
+}  // namespace tarvel::test

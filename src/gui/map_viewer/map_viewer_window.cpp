@@ -388,6 +388,8 @@ void MapViewerWindow::closeEvent(QCloseEvent* event) {
     // and the window is deleted from the main loop once the last one returned.
     if (waits_ && waits_->waiting() > 0) {
         pendingDelete_ = true;
+        form_->fraFieldToUse.visible = false;
+        form_->fraContourToUse.visible = false;
         waits_->endAllWaits();
     } else {
         deleteLater();

@@ -4,8 +4,10 @@
 
 #include <QEventLoop>
 #include <QInputDialog>
+#include <QMessageBox>
 
 #include "form_kit/dialogs.h"
+#include "gui/kit/qt_dialogs.h"
 
 namespace tarvel::gui::map_viewer {
 
@@ -18,6 +20,19 @@ std::optional<std::string> QtViewerPrompts::inputBox(const std::string& prompt, 
                               QLineEdit::Normal, QString::fromStdString(defaultText), &ok);
     if (!ok) return std::nullopt;
     return answer.toStdString();
+}
+
+void QtViewerPrompts::message(form_kit::Dialogs& dialogs, const std::string& text,
+                              tarvel::map_viewer::MessageIcon icon) {
+    if (!dynamic_cast<kit::QtDialogs*>(&dialogs)) {
+        dialogs.message(text);
+        return;
+    }
+    if (beforePrompt_) beforePrompt_();
+    const auto shown = icon == tarvel::map_viewer::MessageIcon::Critical ? QMessageBox::Critical : QMessageBox::NoIcon;
+    QMessageBox box(shown, QString::fromUtf8(form_kit::kAppTitle), QString::fromStdString(text), QMessageBox::Ok,
+                    parent_);
+    box.exec();
 }
 
 void QtViewerPrompts::waitForContinue(tarvel::map_viewer::ViewerForm&, form_kit::Frame& frame) {

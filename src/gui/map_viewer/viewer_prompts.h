@@ -3,7 +3,8 @@
 // choice frame's "Continue" as a nested event loop. Each wait runs its own
 // loop; when a frame is hidden every loop waiting on a hidden frame is told
 // to end, and since an outer loop can only return after the inner ones, the
-// most recently started wait resumes first.
+// most recently started wait resumes first. Messages of the viewer show
+// their icon.
 #include <functional>
 #include <vector>
 
@@ -23,6 +24,10 @@ public:
     std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
                                         const std::string& defaultText) override;
     void waitForContinue(tarvel::map_viewer::ViewerForm& form, form_kit::Frame& frame) override;
+    // With Qt's dialogs a message box with its icon, titled as every message;
+    // other dialogs (a script) get the text as their message.
+    void message(form_kit::Dialogs& dialogs, const std::string& text,
+                 tarvel::map_viewer::MessageIcon icon) override;
 
     // Ends the waits whose frame is hidden (after each event of the window).
     void endFinishedWaits();

@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     dialogs.openAnswers = {std::string(argv[1]), std::string(argv[2])};
     map_viewer::cmdAddLayer_Click(f);
     map_viewer::cmdAddLayer_Click(f);
-    std::printf("%-40s once %9.2f ms  (%ld + %ld points)\n", "add both layers (read, convert to UTM)", msSince(t0),
+    std::printf("%-40s once %9.2f ms  (%ld + %ld points)\n", "add both layers", msSince(t0),
                 f.Map1.GetObject(0)->NumShapes(), f.Map1.GetObject(1)->NumShapes());
     if (!dialogs.messages.empty()) {
         std::fprintf(stderr, "%s\n", dialogs.messages[0].c_str());
@@ -69,6 +69,9 @@ int main(int argc, char** argv) {
     f.lvLegend.items[0].checked = false;
     map_viewer::lvLegend_ItemCheck(f);
     map_viewer::cmdZoomToLayer_Click(f);
+    const auto t1 = Clock::now();
+    draw(f);
+    std::printf("%-40s once %9.2f ms\n", "first redraw (reads, converts the shapes)", msSince(t1));
     timeIt("full redraw, one colour", 5, [&] { draw(f); });
     f.Map1.view.ZoomAbout({348, 300.5}, 2);
     timeIt("redraw zoomed in 2x, one colour", 5, [&] { draw(f); });

@@ -82,6 +82,7 @@ std::string CoordinateSystem::wkt() const {
 void* CoordinateSystem::handle() const { return impl_ ? impl_->srs : nullptr; }
 
 int utmEpsgFor(double longitude, double latitude) {
+    if (!std::isfinite(longitude) || !std::isfinite(latitude)) return 0;
     // Longitudes wrapped to [-180, 180); zone 1 starts at -180.
     double lon = std::fmod(longitude + 180.0, 360.0);
     if (lon < 0) lon += 360.0;

@@ -36,7 +36,8 @@ private:
 };
 
 // EPSG code of the WGS 84 UTM zone around a longitude/latitude: 326zz in the
-// north, 327zz in the south, zone 1..60 from the longitude.
+// north, 327zz in the south, zone 1..60 from the longitude; 0 (no system)
+// when either is not a finite number.
 int utmEpsgFor(double longitude, double latitude);
 
 // Converts points in place from one system to the other; false with a

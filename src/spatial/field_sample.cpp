@@ -30,9 +30,10 @@ Result fieldSampleInMetres(const map::Shapefile& shapefile, const std::vector<lo
             yLow = std::min(yLow, p.y);
             yHigh = std::max(yHigh, p.y);
         }
-        if (!std::isfinite(xLow) || !std::isfinite(yLow))
+        if (!std::isfinite(xLow) || !std::isfinite(xHigh) || !std::isfinite(yLow) || !std::isfinite(yHigh))
             return Result::failure("A retained point has no finite coordinates.");
-        const int epsg = map::utmEpsgFor((xLow + xHigh) / 2, (yLow + yHigh) / 2);
+        // Halves first: the sum of two large coordinates may overflow.
+        const int epsg = map::utmEpsgFor(xLow / 2 + xHigh / 2, yLow / 2 + yHigh / 2);
         std::string why;
         if (!map::transformPoints(system, map::CoordinateSystem::fromEpsg(epsg), points, &why))
             return Result::failure("The points cannot be projected to metres: " + why);

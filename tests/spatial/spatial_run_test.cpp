@@ -202,5 +202,24 @@ TEST(FieldSampleTest, LongitudeLatitudeIsProjectedToMetres) {
     EXPECT_EQ(s->z, (std::vector<double>{1, 2, 3, 4}));
 }
 
+// Longitudes far beyond any zone: the centre of the points is taken without
+// overflowing, and the sample is refused with a reason.
+TEST(FieldSampleTest, LongitudesBeyondAnyZoneAreRefusedWithAReason) {
+    test::TempDir dir;
+    const std::string path = test::writeShapefile(dir.file("far.shp"), wkbPoint, {{"YIELD"}},
+                                                  {{"POINT (1e308 50)", {"1"}}, {"POINT (1.5e308 50.001)", {"2"}}});
+    {
+        std::ofstream prj(dir.file("far.prj"));
+        prj << R"(GEOGCS["GCS_WGS_1984",DATUM["D_WGS_1984",SPHEROID["WGS_1984",6378137.0,298.257223563]],)"
+               R"(PRIMEM["Greenwich",0.0],UNIT["Degree",0.0174532925199433]])";
+    }
+    map::Shapefile shp;
+    ASSERT_TRUE(shp.Open(path));
+    ASSERT_EQ(shp.ShapePoints().size(), 2u);
+    const auto s = fieldSampleInMetres(shp, {0, 1}, {1, 2});
+    ASSERT_FALSE(s);
+    EXPECT_NE(s.reason().find("metres"), std::string::npos) << s.reason();
+}
+
 }  // namespace
 }  // namespace tarvel::spatial

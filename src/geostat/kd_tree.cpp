@@ -157,6 +157,24 @@ void KdTree::buildParallel(std::vector<std::uint32_t>& order) {
   }
 }
 
+template <typename Search>
+void KdTree::descend(Search& search, std::int32_t id, double boxDist2, double offx, double offy) const {
+  const Node& n = nodes_[static_cast<std::size_t>(id)];
+  if (n.left < 0) return search.leaf(n);
+  const double diff = (n.axis == 0 ? search.qx : search.qy) - n.split;
+  const std::int32_t nearChild = diff <= 0 ? n.left : n.right;
+  const std::int32_t farChild = diff <= 0 ? n.right : n.left;
+  descend(search, nearChild, boxDist2, offx, offy);
+  const double off2 = diff * diff;
+  const double farDist2 = boxDist2 - (n.axis == 0 ? offx : offy) + off2;
+  if (farDist2 <= search.bound()) {
+    if (n.axis == 0)
+      descend(search, farChild, farDist2, off2, offy);
+    else
+      descend(search, farChild, farDist2, offx, off2);
+  }
+}
+
 // Best-k list kept sorted by (dist2, index); the bound is the k-th entry once
 // the list is full. Subtrees whose box lies farther than the bound are
 // skipped; at exactly the bound they are still visited, since a point there
@@ -184,27 +202,11 @@ struct KdTree::KnnSearch {
     best[pos] = Neighbour{idx, d2};
   }
 
-  void visit(std::int32_t id, double boxDist2, double offx, double offy) {
-    const Node& n = tree.nodes_[static_cast<std::size_t>(id)];
-    if (n.left < 0) {
-      for (std::uint32_t i = n.begin; i < n.end; ++i) {
-        const double dx = tree.x_[i] - qx, dy = tree.y_[i] - qy;
-        const double d2 = dx * dx + dy * dy;
-        if (d2 <= bound()) offer(d2, tree.index_[i]);
-      }
-      return;
-    }
-    const double diff = (n.axis == 0 ? qx : qy) - n.split;
-    const std::int32_t nearChild = diff <= 0 ? n.left : n.right;
-    const std::int32_t farChild = diff <= 0 ? n.right : n.left;
-    visit(nearChild, boxDist2, offx, offy);
-    const double off2 = diff * diff;
-    const double farDist2 = boxDist2 - (n.axis == 0 ? offx : offy) + off2;
-    if (farDist2 <= bound()) {
-      if (n.axis == 0)
-        visit(farChild, farDist2, off2, offy);
-      else
-        visit(farChild, farDist2, offx, off2);
+  void leaf(const Node& n) {
+    for (std::uint32_t i = n.begin; i < n.end; ++i) {
+      const double dx = tree.x_[i] - qx, dy = tree.y_[i] - qy;
+      const double d2 = dx * dx + dy * dy;
+      if (d2 <= bound()) offer(d2, tree.index_[i]);
     }
   }
 };
@@ -215,7 +217,7 @@ void KdTree::knn(double qx, double qy, int k, std::vector<Neighbour>& out, long 
   const std::size_t wanted = std::min<std::size_t>(static_cast<std::size_t>(k), index_.size());
   out.reserve(wanted);
   KnnSearch search{*this, qx, qy, wanted, exclude, out};
-  search.visit(0, 0.0, 0.0, 0.0);
+  descend(search, 0, 0.0, 0.0, 0.0);
 }
 
 struct KdTree::RadiusSearch {
@@ -223,27 +225,13 @@ struct KdTree::RadiusSearch {
   double qx, qy, r2;
   std::vector<Neighbour>& found;
 
-  void visit(std::int32_t id, double boxDist2, double offx, double offy) {
-    const Node& n = tree.nodes_[static_cast<std::size_t>(id)];
-    if (n.left < 0) {
-      for (std::uint32_t i = n.begin; i < n.end; ++i) {
-        const double dx = tree.x_[i] - qx, dy = tree.y_[i] - qy;
-        const double d2 = dx * dx + dy * dy;
-        if (d2 <= r2) found.push_back(Neighbour{tree.index_[i], d2});
-      }
-      return;
-    }
-    const double diff = (n.axis == 0 ? qx : qy) - n.split;
-    const std::int32_t nearChild = diff <= 0 ? n.left : n.right;
-    const std::int32_t farChild = diff <= 0 ? n.right : n.left;
-    visit(nearChild, boxDist2, offx, offy);
-    const double off2 = diff * diff;
-    const double farDist2 = boxDist2 - (n.axis == 0 ? offx : offy) + off2;
-    if (farDist2 <= r2) {
-      if (n.axis == 0)
-        visit(farChild, farDist2, off2, offy);
-      else
-        visit(farChild, farDist2, offx, off2);
+  double bound() const { return r2; }
+
+  void leaf(const Node& n) {
+    for (std::uint32_t i = n.begin; i < n.end; ++i) {
+      const double dx = tree.x_[i] - qx, dy = tree.y_[i] - qy;
+      const double d2 = dx * dx + dy * dy;
+      if (d2 <= r2) found.push_back(Neighbour{tree.index_[i], d2});
     }
   }
 };
@@ -252,7 +240,7 @@ void KdTree::radius(double qx, double qy, double r, std::vector<Neighbour>& out)
   out.clear();
   if (!(r >= 0) || nodes_.empty()) return;
   RadiusSearch search{*this, qx, qy, r * r, out};
-  search.visit(0, 0.0, 0.0, 0.0);
+  descend(search, 0, 0.0, 0.0, 0.0);
   std::sort(out.begin(), out.end(), [](const Neighbour& a, const Neighbour& b) {
     return before(a.dist2, a.index, b.dist2, b.index);
   });

@@ -46,6 +46,10 @@ class KdTree {
   std::int32_t build(std::vector<Node>& nodes, std::vector<std::uint32_t>& order, std::uint32_t begin,
                      std::uint32_t end, int depth) const;
   void buildParallel(std::vector<std::uint32_t>& order);
+  // The descent both queries share: from node id, leaves to search.leaf(node),
+  // the far child only while its box lies within search.bound().
+  template <typename Search>
+  void descend(Search& search, std::int32_t id, double boxDist2, double offx, double offy) const;
   struct KnnSearch;
   struct RadiusSearch;
 

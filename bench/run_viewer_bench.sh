@@ -16,7 +16,7 @@ set -euo pipefail
 build="${1:?build dir}"; big="${2:?dir of the 10^6-point fields}"; small="${3:?dir of the 10^5-point fields}"
 runs="${4:-3}"
 peer="$(dirname "$0")/../../shared/bench/peer_qgis_render.py"
-[ -f "$peer" ] || peer=/work/shared/bench/peer_qgis_render.py
+peer="${PEER:-$peer}"  # PEER=path names the peer script elsewhere
 export QT_QPA_PLATFORM=offscreen
 
 echo "== viewer-window-benchmark"

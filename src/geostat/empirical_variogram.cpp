@@ -54,6 +54,8 @@ Outcome<EmpiricalVariogram> empiricalVariogram(std::span<const double> x, std::s
   const auto [minx, maxx] = std::minmax_element(x.begin(), x.end());
   const auto [miny, maxy] = std::minmax_element(y.begin(), y.end());
   const double diagonal = std::hypot(*maxx - *minx, *maxy - *miny);
+  if (!std::isfinite(diagonal))
+    return Result::failure("The points lie too far apart for their distances to be measured.");
   EmpiricalVariogram v;
   v.cutoff = options.cutoff > 0 ? options.cutoff : diagonal / 3;
   v.width = v.cutoff / options.bins;

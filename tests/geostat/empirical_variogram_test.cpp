@@ -56,12 +56,13 @@ TEST(EmpiricalVariogram, SampledPairsEstimateTheExactVariogramReproducibly) {
 
 TEST(EmpiricalVariogram, UnusableSamplesFailWithAReason) {
   const Columns good = geostat_test::smoothField(20, 3);
-  Columns onePlace = good, constant = good, few = good, notANumber = good;
+  Columns onePlace = good, constant = good, few = good, notANumber = good, farApart = good;
   for (double& v : onePlace.x) v = 1;
   for (double& v : onePlace.y) v = 2;
   for (double& v : constant.z) v = 4;
   few.x.resize(9), few.y.resize(9), few.z.resize(9);
   notANumber.z[3] = std::nan("");
+  farApart.x[0] = -1.5e308, farApart.x[1] = 1.5e308;  // finite, but their distance is not
   const struct {
     const char* name;
     const Columns& c;
@@ -69,7 +70,8 @@ TEST(EmpiricalVariogram, UnusableSamplesFailWithAReason) {
   } cases[] = {{"one place", onePlace, "All points lie at one place."},
                {"constant", constant, "All values are equal."},
                {"nine points", few, "Fewer than 10 points."},
-               {"NaN value", notANumber, "A coordinate or value is not a finite number."}};
+               {"NaN value", notANumber, "A coordinate or value is not a finite number."},
+               {"too far apart", farApart, "The points lie too far apart for their distances to be measured."}};
   for (const auto& k : cases) {
     const auto v = empiricalVariogram(k.c.x, k.c.y, k.c.z);
     EXPECT_FALSE(v) << k.name;

@@ -120,11 +120,13 @@ void cmdRemoveLayer_Click(ViewerForm& f) {
             break;
         }
     }
+    f.forgetRemovedLayers();
 }
 
 void cmdClearLayers_Click(ViewerForm& f) {
     f.Map1.RemoveAllLayers();
     f.lvLegend.Clear();
+    f.forgetRemovedLayers();
 }
 
 void btnMoveLayerUp_Click(ViewerForm& f) { moveActive(f, -1); }

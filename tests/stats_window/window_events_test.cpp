@@ -284,7 +284,7 @@ TEST(BusyCursorTest, IsShownWhileARunWorksAndGoneAfter) {
 
 using ButtonsTest = WindowTest;
 
-TEST_F(ButtonsTest, QuitEndsTheProgramAndMapviewDoesNothingYet) {
+TEST_F(ButtonsTest, QuitEndsTheProgramAndMapviewAsksNothing) {
     click(get<QAbstractButton>("cmdMapView"));
     EXPECT_EQ(quitCalls, 0);
     EXPECT_TRUE(dialogs.messages.empty());

@@ -9,6 +9,7 @@
 #include <QPolygonF>
 
 #include "gui/kit/qt_color.h"
+#include "gui/map_canvas/map_labels.h"
 
 namespace tarvel::gui::map_canvas {
 
@@ -43,6 +44,24 @@ void dot(QImage& img, double px, double py, QRgb color) {
     }
 }
 
+// The one-pixel square ring just outside a dot: the outline of a point
+// whose own line colour was set apart from its layer's (a select highlight).
+void ring(QImage& img, double px, double py, QRgb color) {
+    if (!(px > -kDotRadius - 2 && px < img.width() + kDotRadius + 2 && py > -kDotRadius - 2 &&
+          py < img.height() + kDotRadius + 2))
+        return;
+    const int cx = static_cast<int>(std::floor(px));
+    const int cy = static_cast<int>(std::floor(py));
+    const int r = kDotRadius + 1;
+    for (int y = cy - r; y <= cy + r; ++y) {
+        if (y < 0 || y >= img.height()) continue;
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        const bool edgeRow = y == cy - r || y == cy + r;
+        for (int x = cx - r; x <= cx + r; ++x)
+            if (x >= 0 && x < img.width() && (edgeRow || x == cx - r || x == cx + r)) line[x] = color;
+    }
+}
+
 bool isPointKind(map::ShapeKind k) {
     return k == map::ShapeKind::Point || k == map::ShapeKind::MultiPoint;
 }
@@ -52,10 +71,21 @@ bool isPointKind(map::ShapeKind k) {
 void paintPointLayer(QImage& img, const map::Layer& layer, const map::Viewport& v) {
     const map::Shapefile& sf = *layer.shapefile;
     const std::vector<map::Point>& pts = sf.ShapePoints();
-    for (long i = 0; i < static_cast<long>(pts.size()); ++i) {
+    // The viewport's own formula, written out so that a point off the
+    // picture is passed over before anything else is looked up.
+    const double halfW = v.Width() / 2.0, halfH = v.Height() / 2.0, scale = v.Scale();
+    const double cx = v.Centre().x, cy = v.Centre().y;
+    const double reach = kDotRadius + 2;  // the ring's reach beyond a dot's centre
+    const double maxX = img.width() + reach, maxY = img.height() + reach;
+    const long n = static_cast<long>(pts.size());
+    for (long i = 0; i < n; ++i) {
+        const double px = halfW + (pts[i].x - cx) * scale;
+        const double py = halfH + (cy - pts[i].y) * scale;
+        if (!(px > -reach && px < maxX && py > -reach && py < maxY)) continue;  // also NaN
         if (sf.ShapeIsNull(i)) continue;  // a record without a point shows nothing
-        const QPointF p = toPixel(v, pts[i]);
-        dot(img, p.x(), p.y(), toQRgb(colorAt(layer.shapeFillColors, i, layer.fillColor)));
+        const Rgb outline = colorAt(layer.shapeLineColors, i, layer.lineColor);
+        if (outline != layer.lineColor) ring(img, px, py, toQRgb(outline));
+        dot(img, px, py, toQRgb(colorAt(layer.shapeFillColors, i, layer.fillColor)));
     }
 }
 
@@ -147,6 +177,15 @@ QImage renderMap(const map::MapModel& model, const map::Viewport& viewport, QCol
         else if (layer.pointLayer) paintPointLayer(img, layer, viewport);
         else paintShapeLayer(img, layer, viewport);
     }
+    return img;
+}
+
+QImage renderMapWithLabels(const map::MapModel& model, const map::Viewport& viewport, QColor background) {
+    QImage img = renderMap(model, viewport, background);
+    std::vector<const std::vector<map::MapLabel>*> sets;
+    for (const map::Layer& layer : model.layers())
+        if (layer.visible && !layer.labels.empty()) sets.push_back(&layer.labels);
+    if (!sets.empty()) paintLabels(img, viewport, sets);
     return img;
 }
 

@@ -23,4 +23,8 @@ map::Viewport fullExtentsViewport(const map::MapModel& model, QSize size);
 // An image of the viewport's pixel size.
 QImage renderMap(const map::MapModel& model, const map::Viewport& viewport, QColor background);
 
+// The viewer's map: renderMap, then the labels of the visible layers, bottom
+// layer first, culled where they would overlap.
+QImage renderMapWithLabels(const map::MapModel& model, const map::Viewport& viewport, QColor background);
+
 }  // namespace tarvel::gui::map_canvas

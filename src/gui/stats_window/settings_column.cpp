@@ -166,8 +166,9 @@ QWidget* mainButtons(FormBinder& b, stats_form::StatsForm& f, const WindowAction
     auto* box = new QWidget;
     auto* grid = new QGridLayout(box);
     tightLayout(grid, 0, 3);
-    // The map viewer comes with a later version; until then the button does nothing.
-    QPushButton* mapView = b.button(f.cmdMapView, "cmdMapView", [] {});
+    QPushButton* mapView = b.button(f.cmdMapView, "cmdMapView", [mapView = actions.mapView] {
+        if (mapView) mapView();
+    });
     QPushButton* execute = b.button(f.cmdExecute, "cmdExecute",
                                     [&f] { analysis::cmdExecute_Click(f); }, Busy::Yes);
     QPushButton* quit = b.button(f.cmdQuit, "cmdQuit", [quit = actions.quit] {

@@ -55,6 +55,7 @@ StatsWindow::StatsWindow(stats_form::StatsForm& f, QWidget* parent)
         if (quit_) quit_();
     };
     actions.saveBitmap = [this](int i) { saveBitmap(i); };
+    actions.mapView = [this] { enterMapview(); };
 
     auto* columns = new QHBoxLayout(this);
     tightLayout(columns, 4, 4);
@@ -68,7 +69,22 @@ StatsWindow::StatsWindow(stats_form::StatsForm& f, QWidget* parent)
     showForm();
 }
 
+StatsWindow::~StatsWindow() { delete viewer_.data(); }
+
 void StatsWindow::showForm() { binder_->showForm(); }
+
+gui::map_viewer::MapViewerWindow* StatsWindow::mapViewer() const {
+    return viewer_ && !viewer_->closed() ? viewer_.data() : nullptr;
+}
+
+void StatsWindow::enterMapview() {
+    if (!mapViewer()) {
+        // A top-level window of its own (no parent), so this one stays usable beside it.
+        viewer_ = makeViewer_ ? makeViewer_() : new gui::map_viewer::MapViewerWindow;
+        viewer_->setAttribute(Qt::WA_QuitOnClose, false);
+    }
+    viewer_->bringToFront();
+}
 
 void StatsWindow::saveBitmap(int index) {
     gui::picture_export::PanelArray panels{};

@@ -6,9 +6,11 @@
 #include <functional>
 #include <memory>
 
+#include <QPointer>
 #include <QWidget>
 
 #include "gui/kit/form_binder.h"
+#include "gui/map_viewer/map_viewer_window.h"
 #include "gui/picture_export/save_bitmap.h"
 #include "gui/stats_window/widget_panel.h"
 #include "stats_form/stats_form.h"
@@ -26,6 +28,7 @@ class StatsWindow : public QWidget {
     Q_OBJECT
 public:
     explicit StatsWindow(stats_form::StatsForm& f, QWidget* parent = nullptr);
+    ~StatsWindow() override;  // the viewer goes with it
 
     // Writes every control of the form into its widget.
     void showForm();
@@ -36,6 +39,18 @@ public:
     // The start geometry: 10440 twips wide and the design height of 9015
     // twips at the screen's logical resolution, centred on the screen.
     void placeAtStart();
+
+    // "Enter Mapview": the first click creates the map viewer (its start-up
+    // runs as it is made), later clicks bring the same viewer to the front;
+    // once the user has closed it, the next click creates it afresh. The
+    // viewer is a window of its own beside this one.
+    void enterMapview();
+    // The viewer shown by "Enter Mapview"; null before the first click and
+    // after the user closed it.
+    gui::map_viewer::MapViewerWindow* mapViewer() const;
+    // How "Enter Mapview" makes a viewer (by default with Qt's dialogs).
+    using ViewerFactory = std::function<gui::map_viewer::MapViewerWindow*()>;
+    void setViewerFactory(ViewerFactory make) { makeViewer_ = std::move(make); }
 
     // The result panel PicMap(i), i = 0 .. 6.
     QWidget* panel(int i) const { return panels_.at(i); }
@@ -48,6 +63,8 @@ private:
     std::array<QWidget*, stats_form::kResultPanelCount> panels_{};
     std::array<std::unique_ptr<WidgetPanel>, stats_form::kResultPanelCount> capture_;
     std::function<void()> quit_;
+    ViewerFactory makeViewer_;
+    QPointer<gui::map_viewer::MapViewerWindow> viewer_;
 };
 
 }  // namespace tarvel::gui::stats_window

@@ -21,6 +21,7 @@ using kit::FormBinder;
 struct WindowActions {
     std::function<void()> quit;             // "Quit"
     std::function<void(int)> saveBitmap;    // "Save Bitmap" of panel i
+    std::function<void()> mapView;          // "Enter Mapview"
 };
 
 QWidget* buildSettingsColumn(FormBinder& b, stats_form::StatsForm& f, const WindowActions& actions);

@@ -1,0 +1,132 @@
+#include "gui/map_viewer/viewer_widgets.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QPixmap>
+#include <QSignalBlocker>
+
+#include "gui/kit/qt_color.h"
+
+namespace tarvel::gui::map_viewer {
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+class OpeningList : public QComboBox {
+public:
+    std::function<void()> beforeOpen;
+    void showPopup() override {
+        if (beforeOpen) beforeOpen();
+        QComboBox::showPopup();
+    }
+};
+
+// A small square of the layer's fill colour with a dark edge; none for a
+// layer without one (an image layer).
+QIcon swatch(const map::MapModel& map, int handle) {
+    const std::optional<Rgb> fill = map.ShapeLayerFillColor(handle);
+    if (!fill) return {};
+    QPixmap pixmap(12, 12);
+    pixmap.fill(kit::toQColor(*fill));
+    QPainter p(&pixmap);
+    p.setPen(QColor(64, 64, 64));
+    p.drawRect(0, 0, 11, 11);
+    return QIcon(pixmap);
+}
+
+}  // namespace
+
+QRadioButton* optionButton(kit::FormBinder& b, form_kit::OptionButton& o, const QString& name,
+                           kit::Event onClick) {
+    auto* w = new QRadioButton;
+    w->setObjectName(name);
+    QObject::connect(w, &QRadioButton::clicked, &b, [&b, onClick] {
+        if (onClick) b.runEvent(onClick);
+    });
+    b.addShow([w, &o] {
+        QSignalBlocker block(w);
+        const QString caption = qs(o.caption);
+        if (w->text() != caption) w->setText(caption);
+        w->setChecked(o.value);
+        w->setEnabled(o.enabled);
+        kit::setShown(w, o.visible);
+    });
+    return w;
+}
+
+QComboBox* dropDownList(kit::FormBinder& b, form_kit::ComboBox& c, const QString& name, kit::Event onOpen) {
+    auto* w = new OpeningList;
+    w->setObjectName(name);
+    w->setEditable(false);
+    w->beforeOpen = [&b, onOpen] {
+        if (onOpen) b.runEvent(onOpen);
+    };
+    QObject::connect(w, &QComboBox::activated, &b, [&c](int i) { c.SetListIndex(i); });
+    b.addShow([w, &c] {
+        QSignalBlocker block(w);
+        QStringList items;
+        for (const std::string& item : c.items) items << qs(item);
+        QStringList shown;
+        for (int i = 0; i < w->count(); ++i) shown << w->itemText(i);
+        if (items != shown) {
+            w->clear();
+            w->addItems(items);
+        }
+        // A text that no item has (left from an earlier list) stays shown as
+        // the placeholder of the fixed list.
+        w->setCurrentIndex(c.listIndex);
+        if (c.listIndex < 0) w->setPlaceholderText(qs(c.text));
+        w->setEnabled(c.enabled);
+        kit::setShown(w, c.visible);
+    });
+    return w;
+}
+
+QTreeWidget* legendList(kit::FormBinder& b, form_kit::ListView& legend, const map::MapModel& map,
+                        kit::Event onCheck, std::function<void(int)> onClick) {
+    auto* w = new QTreeWidget;
+    w->setObjectName("lvLegend");
+    w->setRootIsDecorated(false);
+    w->setColumnCount(2);
+    w->setUniformRowHeights(true);
+    w->setSelectionMode(QAbstractItemView::SingleSelection);
+    w->header()->setStretchLastSection(true);
+    QObject::connect(w, &QTreeWidget::itemChanged, &b, [&b, w, &legend, onCheck](QTreeWidgetItem* item, int) {
+        const int i = w->indexOfTopLevelItem(item);
+        if (i < 0 || i >= legend.count()) return;
+        const bool checked = item->checkState(0) == Qt::Checked;
+        if (legend.items[static_cast<std::size_t>(i)].checked == checked) return;
+        legend.items[static_cast<std::size_t>(i)].checked = checked;
+        b.runEvent(onCheck);
+    });
+    QObject::connect(w, &QTreeWidget::itemClicked, &b, [&b, w, onClick](QTreeWidgetItem* item, int) {
+        const int i = w->indexOfTopLevelItem(item);
+        if (i >= 0) b.runEvent([onClick, i] { onClick(i + 1); });
+    });
+    b.addShow([w, &legend, &map] {
+        QSignalBlocker block(w);
+        QStringList headers;
+        for (const std::string& h : legend.columnHeaders) headers << qs(h);
+        w->setHeaderLabels(headers);
+        w->setHeaderHidden(headers.isEmpty());
+        while (w->topLevelItemCount() > legend.count()) delete w->takeTopLevelItem(w->topLevelItemCount() - 1);
+        while (w->topLevelItemCount() < legend.count()) w->addTopLevelItem(new QTreeWidgetItem);
+        for (int i = 0; i < legend.count(); ++i) {
+            const form_kit::ListItem& entry = legend.items[static_cast<std::size_t>(i)];
+            QTreeWidgetItem* item = w->topLevelItem(i);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+            item->setText(0, qs(entry.text));
+            item->setText(1, entry.subItems.empty() ? QString() : qs(entry.subItems[0]));
+            item->setCheckState(0, entry.checked ? Qt::Checked : Qt::Unchecked);
+            item->setIcon(0, swatch(map, entry.tag));
+            item->setSelected(i == legend.selected);
+        }
+        if (legend.selectedItem()) w->setCurrentItem(w->topLevelItem(legend.selected));
+        else w->clearSelection();
+        kit::setShown(w, legend.visible);
+    });
+    return w;
+}
+
+}  // namespace tarvel::gui::map_viewer

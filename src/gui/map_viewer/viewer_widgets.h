@@ -1,0 +1,29 @@
+#pragma once
+// The viewer's controls that the statistics window has no use for, bound to
+// the form like the kit's: option buttons, drop-down lists that allow no
+// typing and refill when opened, and the legend list with check boxes, two
+// columns and a swatch of each layer's fill colour.
+#include <functional>
+
+#include <QComboBox>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+#include "form_kit/controls.h"
+#include "gui/kit/form_binder.h"
+#include "map_component/map_model.h"
+
+namespace tarvel::gui::map_viewer {
+
+QRadioButton* optionButton(kit::FormBinder& b, form_kit::OptionButton& o, const QString& name,
+                           kit::Event onClick);
+
+// onOpen runs (as an event, the form shown after it) just before the list opens.
+QComboBox* dropDownList(kit::FormBinder& b, form_kit::ComboBox& c, const QString& name, kit::Event onOpen);
+
+// The legend. onCheck runs after the changed check state is written into
+// the form; onClick(number) when an entry (1 = top) is clicked.
+QTreeWidget* legendList(kit::FormBinder& b, form_kit::ListView& legend, const map::MapModel& map,
+                        kit::Event onCheck, std::function<void(int)> onClick);
+
+}  // namespace tarvel::gui::map_viewer

@@ -1,0 +1,105 @@
+// viewer-screenshots OUTDIR FIELD_A.shp FIELD_B.shp [COLUMN]
+// Opens the map viewer from the statistics window's "Enter Mapview", adds
+// both fields, colours the top one with seven breaks on COLUMN (default
+// YLD_VOL_DR), labels a few hundred points, highlights a select box and
+// zooms in, saving a picture of the viewer after each step. For looking at
+// the layout; not a test.
+#include <cstdio>
+
+#include <QApplication>
+#include <QDir>
+#include <QStyleFactory>
+#include <QTest>
+
+#include "form_kit/dialogs.h"
+#include "gui/map_viewer/map_viewer_window.h"
+#include "gui/stats_window/stats_window.h"
+#include "map_viewer/viewer_events.h"
+#include "stats_form/stats_form.h"
+#include "window_driver.h"
+
+using namespace tarvel;
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    const QStringList args = QApplication::arguments();
+    if (args.size() < 4) {
+        std::fputs("usage: viewer-screenshots OUTDIR FIELD_A.shp FIELD_B.shp [COLUMN]\n", stderr);
+        return 2;
+    }
+    const QString out = args[1];
+    const std::string column = (args.size() > 4 ? args[4] : QStringLiteral("YLD_VOL_DR")).toStdString();
+    QDir().mkpath(out);
+
+    form_kit::ScriptedDialogs statsDialogs, dialogs;
+    map_viewer::ScriptedPrompts prompts;
+    stats_form::StatsForm sf(statsDialogs);
+    gui::stats_window::StatsWindow stats(sf);
+    stats.setQuitAction([] {});
+    stats.setViewerFactory([&] { return new gui::map_viewer::MapViewerWindow(dialogs, prompts); });
+    stats.placeAtStart();
+    stats.show();
+    test::settle();
+    test::click(test::widget<QAbstractButton>(stats, "cmdMapView"));
+    gui::map_viewer::MapViewerWindow* viewer = stats.mapViewer();
+    if (!viewer) return 1;
+    viewer->move(20, 20);
+    map_viewer::ViewerForm& f = viewer->form();
+    auto shot = [&](const char* name) {
+        viewer->showForm();
+        test::settle();
+        const QString path = out + "/" + name + ".png";
+        viewer->grab().save(path);
+        std::printf("%s\n", qPrintable(path));
+    };
+    auto press = [&](const char* name) { test::click(test::widget<QAbstractButton>(*viewer, name)); };
+    shot("1-start");
+
+    for (int i : {2, 3}) {
+        dialogs.openAnswers.push_back(args[i].toStdString());
+        press("cmdAddLayer");
+    }
+    press("cmdZoomFull");
+    shot("2-two-layers");
+
+    map_viewer::lvLegend_ItemClick(f, 1);
+    const map::Shapefile* top = f.Map1.GetObject(f.lvLegend.items[0].tag);
+    int columnIndex = 0;
+    for (int k = 0; top && k < top->NumFields(); ++k)
+        if (top->FieldByIndex(k)->name == column) columnIndex = k;
+    prompts.continueChoices.push_back(columnIndex);
+    press("cmdColorBreaks");
+    shot("3-seven-breaks");
+    if (const map::Layer* l = f.Map1.layer(f.lvLegend.items[0].tag))
+        std::printf("column %d, scheme %s, first shape colour %u, layer fill %u\n", columnIndex,
+                    l->appliedScheme ? "applied" : "none", l->shapeFillColors.empty() ? 0u : l->shapeFillColors[0],
+                    l->fillColor);
+
+    // Labels on the coloured layer, shown whole: a few hundred of them fit.
+    press("cmdZoomToLayer");
+    map_viewer::cbLayerToLabel_DropDown(f);
+    f.cbLayerToLabel.SetListIndex(1);
+    map_viewer::cbFieldToUse_DropDown(f);
+    f.cbFieldToUse.SetListIndex(columnIndex);
+    test::showTab(test::widget<QTabWidget>(*viewer, "SSTab3"), 1);
+    press("cmdLabel");
+    shot("4-labels");
+
+    press("btnClearLabels");
+    press("optCursorMode(6)");
+    auto* map = test::widget<QWidget>(*viewer, "Map1");
+    const QPoint from(map->width() / 3, map->height() / 3), to(map->width() / 2, map->height() * 2 / 3);
+    QTest::mousePress(map, Qt::LeftButton, {}, from);
+    QTest::mouseMove(map, to);
+    QTest::mouseRelease(map, Qt::LeftButton, {}, to);
+    shot("5-select");
+
+    press("optCursorMode(9)");
+    QTest::mouseClick(map, Qt::LeftButton, {}, to);
+    QTest::mouseClick(map, Qt::LeftButton, {}, to);
+    test::showTab(test::widget<QTabWidget>(*viewer, "SSTab3"), 0);
+    shot("6-zoomed");
+    for (const std::string& m : dialogs.messages) std::printf("message: %s\n", m.c_str());
+    return 0;
+}

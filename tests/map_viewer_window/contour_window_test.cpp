@@ -70,6 +70,8 @@ TEST_F(ViewerWindowTest, SmoothEnablesDegreeAndTheMethodsHaveTheirFullNames) {
 
 TEST_F(ViewerWindowTest, TheProgressDialogsCancelStopsTheWork) {
     enterMapview();
+    // Earlier bars are gone once their deletion has run.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     prompts.beginProgress("Working");
     EXPECT_TRUE(prompts.reportProgress(0.1));
     QProgressDialog* dialog = nullptr;

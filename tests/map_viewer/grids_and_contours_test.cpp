@@ -131,7 +131,9 @@ TEST_F(GridsAndContours, AddGridFileCases) {
         } else {
             ASSERT_EQ(dialogs.messages.size(), 1u);
             EXPECT_EQ(dialogs.messages[0].rfind(c.message, 0), 0u) << dialogs.messages[0];
-            if (c.icon == MessageIcon::None) EXPECT_GT(dialogs.messages[0].size(), c.message.size()) << "the reason follows";
+            if (c.icon == MessageIcon::None) {
+                EXPECT_GT(dialogs.messages[0].size(), c.message.size()) << "the reason follows";
+            }
             EXPECT_EQ(prompts.messageIcons.at(0), c.icon);
         }
     }

@@ -59,6 +59,7 @@ int runTarvelMap(const std::vector<std::string>& args, std::ostream& out, std::o
 
     if (cl.script.imagePath) {
         ensureGuiApplication();
+        form->Map1.RefreshImages();
         const QImage image = gui::map_canvas::renderMap(form->Map1, form->Map1.view, Qt::white);
         const std::string& path = *cl.script.imagePath;
         if (!image.save(QString::fromStdString(path), endsWithBmp(path) ? "BMP" : "PNG")) {

@@ -37,6 +37,17 @@ entry number (1 = top); R,G,B three integers 0..255; X, Y pixels of the map.
   --drag X1 Y1 X2 Y2         press at X1 Y1, drag, release at X2 Y2
   --click X Y                click at X Y
   --wheel X Y STEPS          turn the wheel at X Y (STEPS > 0 zooms in)
+  --add-grid PATH            "Add Grid File" with PATH chosen
+  --interval TEXT            typed into "Contour Interval"
+  --method IDW1|CFWAI|KRIGING|IDW2|CFWPAI|NN
+                             the contour method option of that caption
+                             ("KRIGING" is "Ord. Kriging", "NN" "Nat. Neighbor.")
+  --fill                     tick "Fill Contours"
+  --smooth DEG               tick "Smooth Contours" and type DEG into "Degree"
+  --contour COL              "Create Contour Map", COL chosen, "Continue",
+                             with the contour options set by the options above
+                             given before it
+  --save-layer FILE          "Save Layer" with FILE chosen (the active layer)
   --size WxH                 the map's size in pixels (default 513x457)
   --image FILE               write the map as PNG (BMP when FILE ends in .bmp)
   --state FILE               write the viewer's state as JSON ("-": standard output)
@@ -69,7 +80,7 @@ bool isColor(const std::string& s) {
 }
 
 // What each value of an option must be.
-enum class Kind { Text, Entry, OnOff, Color, BreakIndex, Pixel, Steps, ZoomName, CursorName, Size };
+enum class Kind { Text, Entry, OnOff, Color, BreakIndex, Pixel, Steps, ZoomName, CursorName, Size, MethodName };
 
 bool valid(Kind k, const std::string& v) {
     switch (k) {
@@ -83,6 +94,8 @@ bool valid(Kind k, const std::string& v) {
         case Kind::ZoomName: return v == "full" || v == "prev" || v == "in" || v == "out" || v == "layer";
         case Kind::CursorName:
             return v == "zoom-in" || v == "zoom-out" || v == "pan" || v == "select" || v == "none";
+        case Kind::MethodName:
+            return v == "IDW1" || v == "CFWAI" || v == "KRIGING" || v == "IDW2" || v == "CFWPAI" || v == "NN";
         case Kind::Size: {
             const std::size_t x = v.find('x');
             return x != std::string::npos && isInt(v.substr(0, x), 1, 20000) && isInt(v.substr(x + 1), 1, 20000);
@@ -111,6 +124,10 @@ const std::map<std::string, std::vector<Kind>>& optionTable() {
         {"click", {K::Pixel, K::Pixel}}, {"wheel", {K::Pixel, K::Pixel, K::Steps}},
         {"size", {K::Size}},          {"image", {K::Text}},
         {"state", {K::Text}},
+        {"add-grid", {K::Text}},      {"interval", {K::Text}},
+        {"method", {K::MethodName}},  {"fill", {}},
+        {"smooth", {K::Text}},        {"contour", {K::Text}},
+        {"save-layer", {K::Text}},
     };
     return table;
 }

@@ -169,6 +169,37 @@ std::vector<std::string> runMapScript(const MapScript& script, ViewerForm& f, fo
              f.Map1.MouseUp(toDouble(v[0]), toDouble(v[1]));
          }},
         {"wheel", [&](const Values& v) { f.Map1.MouseWheel(toDouble(v[0]), toDouble(v[1]), toInt(v[2])); }},
+        {"add-grid", [&](const Values& v) {
+             dialogs.openAnswers = {v[0]};
+             cmdAddGrid_Click(f);
+             dialogs.openAnswers.clear();
+         }},
+        {"interval", [&](const Values& v) { typed(f.txtContourInterval, v[0]); }},
+        {"method", [&](const Values& v) {
+             static const std::map<std::string, int> option = {{"IDW1", 0}, {"CFWAI", 1}, {"KRIGING", 2},
+                                                               {"IDW2", 3}, {"CFWPAI", 4}, {"NN", 5}};
+             Option3_Click(f, option.at(v[0]));
+         }},
+        {"fill", [&](const Values&) { f.chkFilledContours.value = 1; }},
+        {"smooth", [&](const Values& v) {
+             f.chkSmoothContours.value = 1;
+             chkSmoothContours_Click(f);
+             typed(f.txtSmooth, v[0]);
+         }},
+        {"contour", [&](const Values& v) {
+             const std::optional<int> h = f.activeHandle();
+             const int c = columnIndex(activeColumns(f), v[0]);
+             if (c < 0 && h && f.Map1.GetObject(*h))
+                 notes.push_back("--contour " + v[0] + ": the active layer has no such column");
+             prompts.continueChoices = {c};
+             cmdCreateContour_Click(f);
+             prompts.continueChoices.clear();
+         }},
+        {"save-layer", [&](const Values& v) {
+             dialogs.saveAnswers = {v[0]};
+             cmdSaveLayer_Click(f);
+             dialogs.saveAnswers.clear();
+         }},
     };
     for (const MapStep& step : script.steps) ops.at(step.name)(step.values);
     return notes;

@@ -124,6 +124,13 @@ void writeMapState(std::ostream& out, const map_viewer::ViewerForm& f, const std
             }
             out << ']';
         }
+        if (const auto g = f.gridLayers.find(l.handle); g != f.gridLayers.end()) {
+            out << ", \"grid\": {\"minimum\": ";
+            num(out, g->second.minimum);
+            out << ", \"maximum\": ";
+            num(out, g->second.maximum);
+            out << ", \"columns\": " << g->second.columns << ", \"rows\": " << g->second.rows << '}';
+        }
         out << '}';
     }
     out << "],\n  \"messages\": [";

@@ -75,6 +75,7 @@ struct OptionButton {
     bool value = false;
     bool visible = true;
     bool enabled = true;
+    std::string toolTip;
 };
 
 // An entry of a list with check boxes and columns: its text (first column),

@@ -179,6 +179,56 @@ int MapControl::AddLayer(const RgbImage& image, bool visible) {
     return handle;
 }
 
+namespace {
+
+// The part of the source the view shows and its size in pixels; nullopt
+// when the view shows none of it.
+struct PictureWindow {
+    Extents window;
+    int width = 0, height = 0;
+};
+std::optional<PictureWindow> shownPart(const Viewport& view, const Extents& bounds) {
+    const Extents v = view.VisibleExtents();
+    const Extents w{std::max(v.xMin, bounds.xMin), std::max(v.yMin, bounds.yMin), std::min(v.xMax, bounds.xMax),
+                    std::min(v.yMax, bounds.yMax)};
+    if (!(w.xMax > w.xMin) || !(w.yMax > w.yMin)) return std::nullopt;
+    // At most the view's own pixels (one more for the rounding at each edge).
+    const double pw = std::min(std::ceil((w.xMax - w.xMin) * view.Scale()), view.Width() + 2.0);
+    const double ph = std::min(std::ceil((w.yMax - w.yMin) * view.Scale()), view.Height() + 2.0);
+    if (!(pw >= 1) || !(ph >= 1)) return std::nullopt;
+    return PictureWindow{w, static_cast<int>(pw), static_cast<int>(ph)};
+}
+
+}  // namespace
+
+int MapControl::AddLayer(std::shared_ptr<const ImageSource> source, bool visible) {
+    if (!source) return -1;
+    const bool first = NumLayers() == 0;
+    const Extents bounds = source->Bounds();
+    Viewport shown = view;
+    if (first) shown.FitExtents(bounds, kZoomMargin);
+    const std::optional<PictureWindow> part = shownPart(shown, bounds);
+    // A layer out of view starts with a small picture of the whole.
+    const RgbImage picture = part ? source->Picture(part->window, part->width, part->height) : source->Picture(bounds, 64, 64);
+    const int handle = MapModel::AddLayer(std::move(source), picture, visible);
+    if (handle >= 0 && first) ZoomToMaxExtents();
+    return handle;
+}
+
+void MapControl::RefreshImages() {
+    for (const Layer& l : layers()) {
+        if (!l.imageSource || !l.visible) continue;
+        const std::optional<PictureWindow> part = shownPart(view, l.imageSource->Bounds());
+        if (!part) continue;
+        if (l.image && l.image->width == part->width && l.image->height == part->height &&
+            l.image->extents.xMin == part->window.xMin && l.image->extents.xMax == part->window.xMax &&
+            l.image->extents.yMin == part->window.yMin && l.image->extents.yMax == part->window.yMax)
+            continue;
+        const RgbImage picture = l.imageSource->Picture(part->window, part->width, part->height);
+        SetLayerPicture(l.handle, picture);
+    }
+}
+
 void MapControl::RemoveAllLayers() {
     MapModel::RemoveAllLayers();
     conversions_.clear();
@@ -231,18 +281,28 @@ bool MapControl::SelectShapes(int handle, const Extents& rect, std::vector<long>
 void MapControl::SetExtents(const Extents& e) {
     const Extents r = normalised(e);
     if (!view.ZoomToRectangle(r)) view.FitExtents(r);
+    RefreshImages();
 }
 
-void MapControl::ZoomToMaxExtents() { view.FitExtents(FullExtents(), kZoomMargin); }
+void MapControl::ZoomToMaxExtents() {
+    view.FitExtents(FullExtents(), kZoomMargin);
+    RefreshImages();
+}
 
-bool MapControl::ZoomToPrev() { return view.PreviousExtents(); }
+bool MapControl::ZoomToPrev() {
+    const bool moved = view.PreviousExtents();
+    RefreshImages();
+    return moved;
+}
 
 void MapControl::ZoomIn(double percent) {
     if (percent > 0 && percent < 1) view.ZoomAbout({view.Width() / 2.0, view.Height() / 2.0}, 1 / (1 - percent));
+    RefreshImages();
 }
 
 void MapControl::ZoomOut(double percent) {
     if (percent > 0) view.ZoomAbout({view.Width() / 2.0, view.Height() / 2.0}, 1 / (1 + percent));
+    RefreshImages();
 }
 
 bool MapControl::ZoomToLayer(int handle) {
@@ -252,6 +312,7 @@ bool MapControl::ZoomToLayer(int handle) {
         return false;
     }
     view.FitExtents(*e, kZoomMargin);
+    RefreshImages();
     return true;
 }
 
@@ -274,10 +335,14 @@ bool MapControl::ZoomToShape(int handle, long shape) {
         const double hw = (v.xMax - v.xMin) / 2, hh = (v.yMax - v.yMin) / 2;
         view.ZoomToRectangle({e.xMin - hw, e.yMin - hh, e.xMin + hw, e.yMin + hh});
     }
+    RefreshImages();
     return true;
 }
 
-void MapControl::Resize(int width, int height) { view.SetPixelSize(width, height); }
+void MapControl::Resize(int width, int height) {
+    view.SetPixelSize(width, height);
+    RefreshImages();
+}
 
 void MapControl::PixelToProj(double px, double py, double& x, double& y) const {
     const Point p = view.PixelToMap({px, py});
@@ -330,10 +395,12 @@ void MapControl::MouseUp(double px, double py) {
             break;
         default: break;
     }
+    RefreshImages();
 }
 
 void MapControl::MouseWheel(double px, double py, int steps) {
     if (steps != 0) view.ZoomAbout({px, py}, std::pow(kWheelStep, steps));
+    RefreshImages();
 }
 
 void MapControl::DropFiles(const std::vector<std::string>& paths) {

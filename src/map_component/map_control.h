@@ -79,6 +79,9 @@ public:
     // added to an empty map fixes the map's system and is shown whole.
     int AddLayer(const Shapefile& shapefile, bool visible);
     int AddLayer(const RgbImage& image, bool visible);
+    // An image layer read again for each view: its picture is the part of
+    // the source the view shows, at the view's resolution (RefreshImages).
+    int AddLayer(std::shared_ptr<const ImageSource> source, bool visible);
     void RemoveAllLayers();
     bool RemoveLayer(int handle);
     // The system layers are drawn in; undefined when layers are drawn as
@@ -105,6 +108,11 @@ public:
     bool ZoomToLayer(int handle);
     bool ZoomToShape(int handle, long shape);
     void Resize(int width, int height);
+    // Reads the picture of every visible layer with an image source again
+    // where the view shows another part or scale of it. Every zoom, pan and
+    // resize of this control does it; code that changes `view` directly
+    // calls it before drawing.
+    void RefreshImages();
     void PixelToProj(double px, double py, double& x, double& y) const;
     void ProjToPixel(double x, double y, double& px, double& py) const;
 

@@ -71,6 +71,23 @@ int MapModel::AddLayer(const RgbImage& image, bool visible) {
     return add(std::move(l));
 }
 
+int MapModel::AddLayer(std::shared_ptr<const ImageSource> source, const RgbImage& picture, bool visible) {
+    if (!source) return -1;
+    const int handle = AddLayer(picture, visible);
+    if (handle >= 0) find(handle)->imageSource = std::move(source);
+    return handle;
+}
+
+bool MapModel::SetLayerPicture(int handle, const RgbImage& picture) {
+    Layer* l = find(handle);
+    if (!l || !l->image || picture.width <= 0 || picture.height <= 0 ||
+        picture.pixels.size() != static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height))
+        return false;
+    l->image = std::make_shared<const RgbImage>(picture);
+    ++revision_;
+    return true;
+}
+
 void MapModel::RemoveAllLayers() {
     layers_.clear();
     ++revision_;
@@ -251,7 +268,7 @@ Extents MapModel::FullExtents() const {
     Extents e;
     for (const Layer& l : layers_) {
         if (!l.visible) continue;
-        const Extents b = l.shapefile ? l.shapefile->Bounds() : l.image->extents;
+        const Extents b = l.shapefile ? l.shapefile->Bounds() : l.imageSource ? l.imageSource->Bounds() : l.image->extents;
         if (!any) {
             e = b;
             any = true;
@@ -268,7 +285,8 @@ Extents MapModel::FullExtents() const {
 std::optional<Extents> MapModel::LayerExtents(int handle) const {
     const Layer* l = layer(handle);
     if (!l) return std::nullopt;
-    return l->shapefile ? l->shapefile->Bounds() : l->image->extents;
+    if (l->shapefile) return l->shapefile->Bounds();
+    return l->imageSource ? l->imageSource->Bounds() : l->image->extents;
 }
 
 }  // namespace tarvel::map

@@ -37,6 +37,18 @@ struct RgbImage {
     std::optional<Rgb> noDataColor;
 };
 
+// Where an image layer's picture comes from when it is read again for each
+// view: a raster far larger than the screen is kept as its source, and only
+// the part shown is held, at the resolution it is shown.
+class ImageSource {
+public:
+    virtual ~ImageSource() = default;
+    // The map rectangle the whole raster covers.
+    virtual Extents Bounds() const = 0;
+    // The map rectangle `window` drawn into width x height pixels.
+    virtual RgbImage Picture(const Extents& window, int width, int height) const = 0;
+};
+
 // A text written on the map at a point in the map's coordinates. The
 // justification code 1 centres the text on the point.
 struct MapLabel {
@@ -53,6 +65,9 @@ struct Layer {
     // Exactly one of the two is set: what the layer shows.
     std::shared_ptr<const Shapefile> shapefile;
     std::shared_ptr<const RgbImage> image;
+    // Set for an image layer read again for each view: `image` is then the
+    // picture of the part last shown, and the layer covers the source's bounds.
+    std::shared_ptr<const ImageSource> imageSource;
     // The scheme of the last successful ApplyLegendColors, for a legend.
     std::optional<ColorScheme> appliedScheme;
     // Labels in the order added; every one is kept (a renderer may leave out
@@ -88,6 +103,12 @@ public:
     // Adds an image as the new top layer, unnamed; -1 when the image's size
     // does not match its pixels or its extents are empty.
     int AddLayer(const RgbImage& image, bool visible);
+    // An image layer whose picture is read from `source` (`picture` the
+    // first one); -1 as above, or without a source.
+    int AddLayer(std::shared_ptr<const ImageSource> source, const RgbImage& picture, bool visible);
+    // Replaces an image layer's picture; false for no such image layer or a
+    // picture whose size does not match its pixels.
+    bool SetLayerPicture(int handle, const RgbImage& picture);
     void RemoveAllLayers();
     bool RemoveLayer(int handle);
     int NumLayers() const;

@@ -120,11 +120,13 @@ void cmdRemoveLayer_Click(ViewerForm& f) {
             break;
         }
     }
+    f.forgetRemovedLayers();
 }
 
 void cmdClearLayers_Click(ViewerForm& f) {
     f.Map1.RemoveAllLayers();
     f.lvLegend.Clear();
+    f.forgetRemovedLayers();
 }
 
 void btnMoveLayerUp_Click(ViewerForm& f) { moveActive(f, -1); }
@@ -132,6 +134,8 @@ void btnMoveLayerDown_Click(ViewerForm& f) { moveActive(f, +1); }
 
 void lvLegend_ItemCheck(ViewerForm& f) {
     for (const form_kit::ListItem& item : f.lvLegend.items) f.Map1.SetLayerVisible(item.tag, item.checked);
+    // A grid shown again is read for the view in force.
+    f.Map1.RefreshImages();
 }
 
 void lvLegend_ItemClick(ViewerForm& f, int number) {

@@ -32,6 +32,31 @@ void lvLegend_ItemCheck(ViewerForm& f);
 // active layer; every layer's shapes go back to the layer colours.
 void lvLegend_ItemClick(ViewerForm& f, int number);
 
+// Grid layers, contours and saving
+// "Add Grid File": a raster chosen in the open dialog (the grid filter);
+// messages for a path where no file is and a grid that cannot be opened.
+void cmdAddGrid_Click(ViewerForm& f);
+// Adds the grid file at `path` as the new top layer, coloured by preset
+// ramp 4 over its minimum and maximum with its cells without a value white,
+// with its legend entry at the top. Its picture is read for each view at
+// the size shown.
+void AddGridLayer(ViewerForm& f, const std::string& path);
+void chkSmoothContours_Click(ViewerForm& f);  // "Degree" and its box follow the box
+// "Create Contour Map": the tab "Breaks"; for a shapefile layer the column
+// list, the wait for "Continue", then the surface of the chosen column by
+// the chosen method and its contours as two new layers (the surface as a
+// grid layer, the contours above it), with a progress bar and Cancel.
+void cmdCreateContour_Click(ViewerForm& f);
+void cmdContourReturn_Click(ViewerForm& f);
+// Method option i (0 .. 5) clicked: it is selected, the others not.
+void Option3_Click(ViewerForm& f, int index);  // "Continue": hides fraContourToUse
+// "Save Layer": the active layer written under a name from the save dialog,
+// a grid layer as GeoTIFF, a shapefile layer as ESRI Shapefile; a message
+// with the reason when it cannot be written.
+void cmdSaveLayer_Click(ViewerForm& f);
+// The caption of the selected method option (IDW1 when none is).
+std::string selectedMethod(const ViewerForm& f);
+
 // Colouring the active layer
 void btnColorLayer_Click(ViewerForm& f);   // "Add Color Gradient"
 void cmdColorBreaks_Click(ViewerForm& f);  // "Add Color Breaks"

@@ -25,6 +25,27 @@ ViewerForm::ViewerForm(Dialogs& d, ViewerPrompts& p) : dialogs(d), prompts(p) {
     Label39 = label("Select Field to be Colored");
     cmdReturn = button("Continue", rgb(240, 240, 240));
     fraContourToUse.visible = false;
+    Label40 = label("Select Field to be Contoured");
+    Label41 = label("Contour Interval");
+    txtContourInterval.text = "1";
+    chkFilledContours.caption = "Fill Contours";
+    chkSmoothContours.caption = "Smooth Contours";
+    lblSmooth = label("Degree");
+    lblSmooth.enabled = false;
+    txtSmooth.text = "2";
+    txtSmooth.enabled = false;
+    const char* methods[6][2] = {{"IDW1", "Inverse Distance Weighting, power 1"},
+                                 {"CFWAI", "Circular Fixed Window Average Interpolation"},
+                                 {"Ord. Kriging", "Ordinary Kriging"},
+                                 {"IDW2", "Inverse Distance Weighting, power 2"},
+                                 {"CFWPAI", "Circular Fixed Window Power Average Interpolation"},
+                                 {"Nat. Neighbor.", "Natural Neighbour (Sibson) Interpolation"}};
+    for (std::size_t i = 0; i < Option3.size(); ++i) {
+        Option3[i].caption = methods[i][0];
+        Option3[i].toolTip = methods[i][1];
+    }
+    Option3[0].value = true;
+    cmdContourReturn = button("Continue", rgb(192, 192, 255));
 
     cmdAddLayer = button("Add Shapfile", rgb(187, 187, 255));
     cmdAddGrid = button("Add Grid File", rgb(153, 153, 255));
@@ -34,6 +55,7 @@ ViewerForm::ViewerForm(Dialogs& d, ViewerPrompts& p) : dialogs(d), prompts(p) {
     btnMoveLayerDown = button("Move Down", kLayerButtonColor);
     cmdColorBreaks = button("Add Color Breaks", kGradientFrameColor);
     cmdCreateContour = button("Create Contour Map", rgb(255, 128, 128));
+    cmdSaveLayer = button("Save Layer", kLayerButtonColor);
 
     btnColorLayer = button("Add Color Gradient", kLayerButtonColor);
     Label19 = label("Min.");
@@ -82,6 +104,11 @@ std::optional<int> ViewerForm::activeHandle() const {
     return item->tag;
 }
 
+void ViewerForm::forgetRemovedLayers() {
+    std::erase_if(gridLayers, [&](const auto& e) { return !Map1.layer(e.first); });
+    std::erase_if(memoryLayers, [&](const auto& e) { return !Map1.layer(e.first); });
+}
+
 std::optional<std::string> ScriptedPrompts::inputBox(const std::string& prompt, const std::string& title,
                                                      const std::string&) {
     promptsSeen.push_back(title + ": " + prompt);
@@ -91,15 +118,25 @@ std::optional<std::string> ScriptedPrompts::inputBox(const std::string& prompt, 
     return a;
 }
 
-void ScriptedPrompts::waitForContinue(ViewerForm& form, Frame&) {
+void ScriptedPrompts::waitForContinue(ViewerForm& form, Frame& frame) {
     ++waits;
     int choice = -1;
     if (!continueChoices.empty()) {
         choice = continueChoices.front();
         continueChoices.pop_front();
     }
-    form.cmbFieldtoUse.SetListIndex(choice);
-    cmdReturn_Click(form);
+    if (&frame == &form.fraContourToUse) {
+        form.cmbContourToUse.SetListIndex(choice);
+        cmdContourReturn_Click(form);
+    } else {
+        form.cmbFieldtoUse.SetListIndex(choice);
+        cmdReturn_Click(form);
+    }
+}
+
+bool ScriptedPrompts::reportProgress(double) {
+    ++progressReports;
+    return !(cancelAtReport && progressReports >= *cancelAtReport);
 }
 
 }  // namespace tarvel::map_viewer

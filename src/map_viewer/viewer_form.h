@@ -10,6 +10,8 @@
 // optCursorMode[i] for i = 0 .. 9 (0 .. 4 in Frame7, 5 .. 9 in Frame11).
 #include <array>
 #include <deque>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,9 +19,13 @@
 #include "form_kit/controls.h"
 #include "form_kit/dialogs.h"
 #include "map_component/map_control.h"
+#include "surface/grid.h"
+#include "surface/grid_file.h"
+#include "surface/memory_files.h"
 
 namespace tarvel::map_viewer {
 
+using form_kit::CheckBox;
 using form_kit::CommandButton;
 using form_kit::ComboBox;
 using form_kit::Dialogs;
@@ -57,12 +63,24 @@ public:
         (void)icon;
         dialogs.message(text);
     }
+    // A progress bar with Cancel while a long operation works: shown by
+    // beginProgress, moved by reportProgress (the share done, 0 to 1; false
+    // once the user pressed Cancel), hidden by endProgress. The window keeps
+    // repainting meanwhile. By default nothing is shown and nothing cancels.
+    virtual void beginProgress(const std::string& text) { (void)text; }
+    virtual bool reportProgress(double done) {
+        (void)done;
+        return true;
+    }
+    virtual void endProgress() {}
 };
 
 // Scripted answers. inputAnswers as ScriptedDialogs' queues (empty =
 // cancelled). Each wait takes the next of continueChoices: the list index
-// chosen in the frame's list (-1 = none), then presses "Continue"; with the
-// queue empty it presses "Continue" with nothing chosen.
+// chosen in the frame's list (cmbFieldtoUse or cmbContourToUse; -1 = none),
+// then presses the frame's "Continue"; with the queue empty it presses
+// "Continue" with nothing chosen. Progress: with cancelAtReport set, the
+// report of that number (1 = the first) answers Cancel.
 class ScriptedPrompts : public ViewerPrompts {
 public:
     std::deque<std::optional<std::string>> inputAnswers;
@@ -70,6 +88,10 @@ public:
     std::vector<std::string> promptsSeen;  // "title: prompt" of each input box
     std::vector<MessageIcon> messageIcons;  // of each message shown, in order
     int waits = 0;
+    std::optional<int> cancelAtReport;
+    std::vector<std::string> progressShown;  // the text of each progress bar begun
+    int progressReports = 0;
+    int progressOpen = 0;  // begun and not yet ended
 
     std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
                                         const std::string& defaultText) override;
@@ -78,6 +100,21 @@ public:
         messageIcons.push_back(icon);
         dialogs.message(text);
     }
+    void beginProgress(const std::string& text) override {
+        progressShown.push_back(text);
+        ++progressOpen;
+    }
+    bool reportProgress(double done) override;
+    void endProgress() override { --progressOpen; }
+};
+
+// What the viewer keeps of a grid layer beside the map's picture of it: the
+// grid itself, for its range and for "Save Layer".
+struct GridLayer {
+    std::shared_ptr<const surface::GridFile> file;  // a layer added from a file
+    std::shared_ptr<const surface::Grid> surface;   // a surface made by "Create Contour Map"
+    double minimum = 0, maximum = 0;
+    int columns = 0, rows = 0;
 };
 
 // Window size in twips: as laid out, and the width set at start-up.
@@ -126,7 +163,24 @@ public:
     Label Label39;      // "Select Field to be Colored"
     ComboBox cmbFieldtoUse;
     CommandButton cmdReturn;  // "Continue"
-    Frame fraContourToUse;    // contour options (grid layers)
+    // Contour options frame, over the map
+    Frame fraContourToUse;
+    Frame Frame8;
+    Label Label40;               // "Select Field to be Contoured"
+    ComboBox cmbContourToUse;    // "column - field name", no typing
+    Label Label41;               // "Contour Interval"
+    TextBox txtContourInterval;  // "1"
+    Frame Frame4;
+    CheckBox chkFilledContours;  // "Fill Contours"
+    Frame Frame2;
+    CheckBox chkSmoothContours;  // "Smooth Contours"
+    Label lblSmooth;             // "Degree", disabled at first
+    TextBox txtSmooth;           // "2", disabled at first
+    Frame Frame1;
+    // "IDW1", "CFWAI", "Ord. Kriging", "IDW2", "CFWPAI", "Nat. Neighbor.";
+    // each with its method's full name as its tip.
+    std::array<OptionButton, 6> Option3;
+    CommandButton cmdContourReturn;  // "Continue"
 
     // Layer buttons
     Frame fraMapL;
@@ -139,6 +193,7 @@ public:
     CommandButton cmdColorBreaks;    // "Add Color Breaks"
     CommandButton cmdCreateContour;  // "Create Contour Map"
     Frame Frame12;
+    CommandButton cmdSaveLayer;      // "Save Layer", in Frame12
 
     // Gradient
     Frame fraColorGradient;
@@ -179,6 +234,14 @@ public:
 
     // The active layer: the tag of the legend's selected entry.
     std::optional<int> activeHandle() const;
+
+    // Grid layers by handle, and the in-memory files of the contour layers,
+    // which live as long as their layer. Entries of removed layers are
+    // dropped by the layer procedures.
+    std::map<int, GridLayer> gridLayers;
+    std::map<int, surface::MemoryShapefile> memoryLayers;
+    // Drops the entries above whose layer is no longer on the map.
+    void forgetRemovedLayers();
 };
 
 }  // namespace tarvel::map_viewer

@@ -74,6 +74,35 @@ void saveGridAsGeoTiff(const Grid& grid, const std::string& path) {
     }
 }
 
+void saveRasterAsGeoTiff(const std::string& sourcePath, const std::string& path) {
+    GdalSession session;
+    Dataset src(GDALOpenEx(sourcePath.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
+    if (!src) failed(path, "the grid \"" + sourcePath + "\" cannot be read (" + GdalSession::lastMessage() + ").");
+    const fs::path temp = temporaryBeside(path);
+    char** options = CSLSetNameValue(nullptr, "COMPRESS", "DEFLATE");
+    options = CSLSetNameValue(options, "TILED", "YES");
+    options = CSLSetNameValue(options, "BIGTIFF", "IF_SAFER");
+    CPLErrorReset();
+    Dataset out(GDALCreateCopy(GDALGetDriverByName("GTiff"), temp.c_str(), src.get(), FALSE, options, nullptr, nullptr));
+    CSLDestroy(options);
+    bool ok = static_cast<bool>(out) && CPLGetLastErrorType() < CE_Failure;
+    std::string why = ok ? std::string() : GdalSession::lastMessage();
+    CPLErrorReset();
+    out.reset();  // writes the file out
+    if (ok && CPLGetLastErrorType() >= CE_Failure) {
+        ok = false;
+        why = GdalSession::lastMessage();
+    }
+    std::error_code ec;
+    if (ok) fs::rename(temp, path, ec);
+    if (!ok || ec) {
+        if (ec) why = ec.message();
+        removeQuietly(temp);
+        removeQuietly(fs::path(temp.string() + ".aux.xml"));
+        failed(path, why.empty() ? "the file could not be written." : why);
+    }
+}
+
 void saveAsShapefile(const std::string& sourcePath, const std::string& path) {
     GdalSession session;
     Dataset src(GDALOpenEx(sourcePath.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));

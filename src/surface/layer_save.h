@@ -13,6 +13,11 @@ namespace tarvel::surface {
 // metadata (default domain). Throws std::runtime_error with a message.
 void saveGridAsGeoTiff(const Grid& grid, const std::string& path);
 
+// A raster file GDAL reads (the grid of a layer added from a file) copied
+// as GeoTIFF with its coordinate system, no-data value and metadata.
+// Throws std::runtime_error with a message.
+void saveRasterAsGeoTiff(const std::string& sourcePath, const std::string& path);
+
 // A vector data set (a shapefile on disk or in /vsimem/, or any vector file
 // GDAL reads) as an ESRI Shapefile at path (.shp, with .shx, .dbf and, when
 // known, .prj and .cpg). The parts are renamed into place one after another

@@ -6,6 +6,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "app/map_command.h"
@@ -57,6 +59,8 @@ TEST_F(TarvelMap, BadCommandLinesExitTwo) {
         {"--min-color", "1,2"}, {"--min-color", "1,2,256"}, {"--break-color", "7", "1,2,3"},
         {"--zoom", "sideways"}, {"--cursor", "lasso"}, {"--drag", "1", "2", "3"}, {"--click", "x", "1"},
         {"--size", "0x10"}, {"--size", "100"}, {"--wheel", "1", "1", "1.5"},
+        {"--method", "IDW3"}, {"--method", "idw1"}, {"--contour"}, {"--add-grid"}, {"--save-layer"},
+        {"--fill", "yes"},
     };
     for (const auto& args : cases) {
         const MapRun r = run(args);
@@ -163,6 +167,56 @@ TEST_F(TarvelMap, ColumnsByNameOrIndex) {
     } cases[] = {{{"V", "NAME"}, "name", 1}, {{"V", "NAME"}, "1", 1}, {{"V", "NAME"}, "2", -1},
                  {{"V", "NAME"}, "yield", -1}, {{"1", "X"}, "1", 0}};
     for (const auto& c : cases) EXPECT_EQ(columnIndex(c.names, c.col), c.index) << c.col;
+}
+
+TEST_F(TarvelMap, ContoursGridsAndSavedLayers) {
+    // A 12 x 12 field, 5 m apart, V = column index.
+    std::vector<test::Row> rows;
+    for (int j = 0; j < 12; ++j)
+        for (int i = 0; i < 12; ++i)
+            rows.push_back({"POINT (" + std::to_string(500000 + 5 * i) + " " + std::to_string(5000000 + 5 * j) + ")",
+                            {std::to_string(i)}});
+    const std::string shp = test::writeShapefile(dir.file("f.shp"), wkbPoint, {{"V", OFTReal, 10, 2}}, rows);
+    const std::string tif = dir.file("surface.tif"), bands = dir.file("bands.shp");
+    MapRun r = run({"--add", shp, "--activate", "1", "--interval", "2 units", "--method", "NN", "--fill", "--smooth", "3",
+                    "--contour", "V", "--save-layer", bands, "--activate", "2", "--save-layer", tif, "--state", "-"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    QJsonObject st = r.state();
+    QJsonArray legend = st["legend"].toArray();
+    ASSERT_EQ(legend.size(), 3);
+    EXPECT_EQ(legend[0].toObject()["text"].toString().toStdString(), "f.shp V Nat. Neighbor. contours");
+    EXPECT_EQ(legend[1].toObject()["text"].toString().toStdString(), "f.shp V Nat. Neighbor.");
+    QJsonArray layers = st["layers"].toArray();
+    ASSERT_EQ(layers.size(), 3);
+    const QJsonObject grid = layers[1].toObject()["grid"].toObject();
+    EXPECT_EQ(layers[1].toObject()["kind"].toString().toStdString(), "image");
+    EXPECT_GE(grid["minimum"].toDouble(), 0);
+    EXPECT_LE(grid["maximum"].toDouble(), 11);
+    EXPECT_GT(grid["columns"].toInt(), 5);
+    EXPECT_FALSE(layers[0].toObject().contains("grid"));
+    EXPECT_FALSE(layers[2].toObject().contains("grid"));
+    EXPECT_TRUE(std::filesystem::exists(bands));
+    ASSERT_TRUE(std::filesystem::exists(tif));
+
+    // The saved surface added again has the same range and size.
+    r = run({"--add-grid", tif, "--state", "-"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const QJsonObject again = r.state()["layers"].toArray()[0].toObject()["grid"].toObject();
+    EXPECT_EQ(again, grid);
+
+    // A grid that cannot be opened, and a layer of too few points, exit 1 with their message.
+    std::ofstream(dir.file("bad.tif")) << "text";
+    r = run({"--add-grid", dir.file("bad.tif")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Cannot open gridfile ("), std::string::npos) << r.err;
+    r = run({"--add", other, "--activate", "1", "--contour", "V", "--state", "-"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.state()["layers"].toArray().size(), 1);
+    // A column that is not there is noted and makes nothing.
+    r = run({"--add", shp, "--activate", "1", "--contour", "NOPE", "--state", "-"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find("--contour NOPE"), std::string::npos);
+    EXPECT_EQ(r.state()["layers"].toArray().size(), 1);
 }
 
 }  // namespace

@@ -143,61 +143,45 @@ void MapViewerWindow::buildMapArea(QWidget* fraMaps) {
     kit::setBackground(choice, rgb(240, 240, 240));
     choice->raise();
 
-    // The contour options frame, laid out now; its behaviour comes with grid layers.
-    QWidget* contour = filled(b.frame(f.fraContourToUse, "fraContourToUse"), rgb(192, 192, 255));
+    // The contour options frame over the map; it and every control in it on
+    // the frame's blue.
+    const Rgb blue = rgb(192, 192, 255);
+    QWidget* contour = filled(b.frame(f.fraContourToUse, "fraContourToUse"), blue);
     place(contour, fraMaps, 3840, 1560, 4815, 3855);
-    auto plainFrame = [contour](const char* name, int l, int t, int w, int h) {
+    auto plainFrame = [contour, blue](const char* name, int l, int t, int w, int h) {
         auto* fr = new QFrame;
         fr->setObjectName(name);
         fr->setFrameShape(QFrame::Box);
-        place(fr, contour, l, t, w, h);
+        place(filled(fr, blue), contour, l, t, w, h);
         return fr;
     };
-    auto text = [](const char* caption, const char* name) {
-        auto* w = new QLabel(QString::fromLatin1(caption));
-        w->setObjectName(name);
-        return w;
-    };
     QFrame* frame8 = plainFrame("Frame8", 240, 240, 2415, 1935);
-    place(text("Select Field to be Contoured", "Label40"), frame8, 240, 240, 2055, 255);
-    auto* cmbContour = new QComboBox;
-    cmbContour->setObjectName("cmbContourToUse");
-    place(cmbContour, frame8, 240, 480, 2055, 315);
-    place(text("Contour Interval", "Label41"), frame8, 720, 1080, 1215, 255);
-    auto* interval = new QLineEdit(QStringLiteral("1"));
-    interval->setObjectName("txtContourInterval");
+    place(filled(b.label(f.Label40, "Label40"), blue), frame8, 240, 240, 2055, 255);
+    place(dropDownList(b, f.cmbContourToUse, "cmbContourToUse", {}), frame8, 240, 480, 2055, 315);
+    place(filled(b.label(f.Label41, "Label41"), blue), frame8, 720, 1080, 1215, 255);
+    QLineEdit* interval = b.textBox(f.txtContourInterval, "txtContourInterval");
     interval->setAlignment(Qt::AlignCenter);
     place(interval, frame8, 720, 1320, 1215, 285);
     QFrame* frame4 = plainFrame("Frame4", 2760, 240, 1815, 615);
-    auto* fill = new QCheckBox(QStringLiteral("Fill Contours"));
-    fill->setObjectName("chkFilledContours");
-    place(fill, frame4, 120, 160, 1575, 375);
+    place(filled(b.checkBox(f.chkFilledContours, "chkFilledContours"), blue), frame4, 120, 160, 1575, 375);
     QFrame* frame2 = plainFrame("Frame2", 2760, 840, 1815, 1335);
-    auto* smooth = new QCheckBox(QStringLiteral("Smooth Contours"));
-    smooth->setObjectName("chkSmoothContours");
-    place(smooth, frame2, 120, 240, 1575, 375);
-    QLabel* degree = text("Degree", "lblSmooth");
-    degree->setEnabled(false);
-    place(degree, frame2, 600, 600, 615, 255);
-    auto* smoothBox = new QLineEdit(QStringLiteral("2"));
-    smoothBox->setObjectName("txtSmooth");
+    place(filled(b.checkBox(f.chkSmoothContours, "chkSmoothContours", [&f] { mv::chkSmoothContours_Click(f); }), blue),
+          frame2, 120, 240, 1575, 375);
+    place(filled(b.label(f.lblSmooth, "lblSmooth"), blue), frame2, 600, 600, 615, 255);
+    QLineEdit* smoothBox = b.textBox(f.txtSmooth, "txtSmooth");
     smoothBox->setAlignment(Qt::AlignCenter);
-    smoothBox->setEnabled(false);
     place(smoothBox, frame2, 480, 840, 855, 285);
     QFrame* frame1 = plainFrame("Frame1", 240, 2160, 4335, 975);
-    struct Opt { const char* caption; int l, t, w, h; };
-    const Opt opts[] = {{"IDW1", 120, 240, 855, 255},         {"CFWAI", 1200, 240, 855, 255},
-                        {"Ord. Kriging", 2520, 240, 1215, 255}, {"IDW2", 120, 600, 855, 195},
-                        {"CFWPAI", 1200, 600, 1095, 255},      {"Nat. Neighbor.", 2520, 600, 1575, 255}};
+    struct Opt { int l, t, w, h; };
+    const Opt opts[] = {{120, 240, 855, 255},  {1200, 240, 855, 255},  {2520, 240, 1215, 255},
+                        {120, 600, 855, 195},  {1200, 600, 1095, 255}, {2520, 600, 1575, 255}};
     for (int i = 0; i < 6; ++i) {
-        auto* o = new QRadioButton(QString::fromLatin1(opts[i].caption));
-        o->setObjectName(indexed("Option3", i));
-        o->setChecked(i == 0);
-        place(o, frame1, opts[i].l, opts[i].t, opts[i].w, opts[i].h);
+        QRadioButton* o = optionButton(b, f.Option3[static_cast<std::size_t>(i)], indexed("Option3", i),
+                                       [&f, i] { mv::Option3_Click(f, i); });
+        place(filled(o, blue), frame1, opts[i].l, opts[i].t, opts[i].w, opts[i].h);
     }
-    auto* contourReturn = new QPushButton(QStringLiteral("Continue"));
-    contourReturn->setObjectName("cmdContourReturn");
-    place(contourReturn, contour, 240, 3360, 4335, 375);
+    place(b.button(f.cmdContourReturn, "cmdContourReturn", [&f] { mv::cmdContourReturn_Click(f); }), contour, 240,
+          3360, 4335, 375);
     contour->raise();
 }
 
@@ -296,15 +280,18 @@ void MapViewerWindow::buildLayerButtons(QWidget* fraMapL) {
         place(b.button(c, name, std::move(click), kit::Busy::Yes), parent, l, t, w, h);
     };
     button(f.cmdAddLayer, "cmdAddLayer", [&f] { mv::cmdAddLayer_Click(f); }, 120, 160, 1215, 270, fraMapL);
-    button(f.cmdAddGrid, "cmdAddGrid", {}, 120, 480, 1215, 270, fraMapL);
+    button(f.cmdAddGrid, "cmdAddGrid", [&f] { mv::cmdAddGrid_Click(f); }, 120, 480, 1215, 270, fraMapL);
     button(f.cmdClearLayers, "cmdClearLayers", [&f] { mv::cmdClearLayers_Click(f); }, 1620, 160, 1215, 270, fraMapL);
     button(f.cmdRemoveLayer, "cmdRemoveLayer", [&f] { mv::cmdRemoveLayer_Click(f); }, 1620, 480, 1215, 270, fraMapL);
     button(f.btnMoveLayerUp, "btnMoveLayerUp", [&f] { mv::btnMoveLayerUp_Click(f); }, 3120, 160, 1215, 270, fraMapL);
     button(f.btnMoveLayerDown, "btnMoveLayerDown", [&f] { mv::btnMoveLayerDown_Click(f); }, 3120, 480, 1215, 270,
            fraMapL);
     button(f.cmdColorBreaks, "cmdColorBreaks", [&f] { mv::cmdColorBreaks_Click(f); }, 3120, 840, 1215, 735, fraMapL);
-    button(f.cmdCreateContour, "cmdCreateContour", {}, 4680, 160, 1575, 615, fraMapL);
-    place(filled(b.strip(f.Frame12, "Frame12"), mv::kGradientFrameColor), fraMapL, 4560, 840, 1815, 645);
+    button(f.cmdCreateContour, "cmdCreateContour", [&f] { mv::cmdCreateContour_Click(f); }, 4680, 160, 1575, 615,
+           fraMapL);
+    QWidget* frame12 = filled(b.strip(f.Frame12, "Frame12"), mv::kGradientFrameColor);
+    place(frame12, fraMapL, 4560, 840, 1815, 645);
+    button(f.cmdSaveLayer, "cmdSaveLayer", [&f] { mv::cmdSaveLayer_Click(f); }, 120, 120, 1575, 405, frame12);
 
     QWidget* gradient = filled(b.strip(f.fraColorGradient, "fraColorGradient"), mv::kGradientFrameColor);
     place(gradient, fraMapL, 120, 720, 2725, 885);

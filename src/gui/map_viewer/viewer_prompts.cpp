@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
 
 #include "form_kit/dialogs.h"
 #include "gui/kit/qt_dialogs.h"
@@ -44,6 +45,44 @@ void QtViewerPrompts::waitForContinue(tarvel::map_viewer::ViewerForm&, form_kit:
     waits_.erase(std::remove_if(waits_.begin(), waits_.end(), [&](const Wait& w) { return w.loop == &loop; }),
                  waits_.end());
     if (waits_.empty() && onLastWaitEnded_) onLastWaitEnded_();
+}
+
+namespace {
+// Steps of the bar, and how often the window's events are handled while
+// the work reports.
+constexpr int kProgressSteps = 1000;
+constexpr int kEventsEveryMs = 30;
+}  // namespace
+
+void QtViewerPrompts::beginProgress(const std::string& text) {
+    if (beforePrompt_) beforePrompt_();
+    delete progress_;
+    progress_ = new QProgressDialog(QString::fromStdString(text), QStringLiteral("Cancel"), 0, kProgressSteps, parent_);
+    progress_->setWindowTitle(QString::fromUtf8(form_kit::kAppTitle));
+    progress_->setWindowModality(Qt::WindowModal);
+    progress_->setMinimumDuration(300);
+    progress_->setAutoClose(false);
+    progress_->setAutoReset(false);
+    progress_->setValue(0);
+    sinceEvents_.start();
+}
+
+bool QtViewerPrompts::reportProgress(double done) {
+    if (!progress_) return true;
+    if (sinceEvents_.elapsed() >= kEventsEveryMs) {
+        // setValue of a modal dialog handles the window's events (paints
+        // included) and shows the dialog once the work has lasted a moment.
+        progress_->setValue(static_cast<int>(std::clamp(done, 0.0, 1.0) * kProgressSteps));
+        sinceEvents_.restart();
+    }
+    return progress_ && !progress_->wasCanceled();
+}
+
+void QtViewerPrompts::endProgress() {
+    if (!progress_) return;
+    progress_->hide();
+    progress_->deleteLater();
+    progress_ = nullptr;
 }
 
 void QtViewerPrompts::endFinishedWaits() {

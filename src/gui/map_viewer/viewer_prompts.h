@@ -8,12 +8,14 @@
 #include <functional>
 #include <vector>
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 
 #include "map_viewer/viewer_form.h"
 
 class QEventLoop;
+class QProgressDialog;
 
 namespace tarvel::gui::map_viewer {
 
@@ -28,6 +30,12 @@ public:
     // other dialogs (a script) get the text as their message.
     void message(form_kit::Dialogs& dialogs, const std::string& text,
                  tarvel::map_viewer::MessageIcon icon) override;
+
+    // A progress dialog with Cancel, modal to the window; the window keeps
+    // repainting while the work reports.
+    void beginProgress(const std::string& text) override;
+    bool reportProgress(double done) override;
+    void endProgress() override;
 
     // Ends the waits whose frame is hidden (after each event of the window).
     void endFinishedWaits();
@@ -49,6 +57,8 @@ private:
     std::vector<Wait> waits_;
     std::function<void()> onLastWaitEnded_;
     std::function<void()> beforePrompt_;
+    QPointer<QProgressDialog> progress_;
+    QElapsedTimer sinceEvents_;
 };
 
 }  // namespace tarvel::gui::map_viewer

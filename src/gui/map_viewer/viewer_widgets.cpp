@@ -50,6 +50,7 @@ QRadioButton* optionButton(kit::FormBinder& b, form_kit::OptionButton& o, const 
         if (w->text() != caption) w->setText(caption);
         w->setChecked(o.value);
         w->setEnabled(o.enabled);
+        w->setToolTip(qs(o.toolTip));
         kit::setShown(w, o.visible);
     });
     return w;

@@ -1,9 +1,11 @@
 #include "gui/map_viewer/map_viewer_window.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -20,6 +22,18 @@ namespace mv = tarvel::map_viewer;
 namespace {
 
 QString indexed(const char* name, int i) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i); }
+
+// A caption wider than the place the layout gives its control is set in a
+// smaller size, down to 6 points, so that it shows whole.
+void shrinkToFit(QWidget* w) {
+    QFont f = w->font();
+    double size = f.pointSizeF();
+    while (w->sizeHint().width() > w->width() && size > 6) {
+        size -= 0.5;
+        f.setPointSizeF(size);
+        w->setFont(f);
+    }
+}
 
 // A label with a border, its text centred, that runs an event when clicked.
 class ClickLabel : public QObject {
@@ -118,6 +132,10 @@ void MapViewerWindow::build() {
     fraMapL->raise();
     resize(twips(f.width), twips(f.height));
     showForm();
+    // After the form is shown, so that the captions are in place. The
+    // contour options' captions are longer than their places in this font.
+    for (QWidget* w : findChild<QWidget*>("fraContourToUse")->findChildren<QWidget*>())
+        if (qobject_cast<QLabel*>(w) || qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) shrinkToFit(w);
 }
 
 void MapViewerWindow::buildMapArea(QWidget* fraMaps) {

@@ -1,5 +1,6 @@
 #include "map_component/map_control.h"
 
+#include <numeric>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -140,7 +141,7 @@ int MapControl::AddLayer(const Shapefile& shapefile, bool visible) {
         conversions_.clear();
         if (own.defined() && own.isLongLat() && shapefile.NumShapes() > 0) {
             const Extents b = shapefile.Bounds();
-            mapSystem_ = CoordinateSystem::fromEpsg(utmEpsgFor((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2));
+            mapSystem_ = CoordinateSystem::fromEpsg(utmEpsgFor(std::midpoint(b.xMin, b.xMax), std::midpoint(b.yMin, b.yMax)));
         } else if (own.defined()) {
             mapSystem_ = own;
         }

@@ -1,5 +1,6 @@
 #include "map_component/shapefile.h"
 
+#include <numeric>
 #include <algorithm>
 #include <filesystem>
 
@@ -170,7 +171,7 @@ void readShapes(ShapefileData& d, detail::ShapeSet& out) {
         out.isNull.assign(static_cast<std::size_t>(d.layout.numShapes), true);
     }
     const Extents& b = d.layout.bounds;
-    const Point centre{(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
+    const Point centre{std::midpoint(b.xMin, b.xMax), std::midpoint(b.yMin, b.yMax)};
     for (std::size_t i = 0; i < out.points.size(); ++i)
         if (out.isNull[i]) out.points[i] = centre;
 }
@@ -470,7 +471,7 @@ bool convertShapeSet(const detail::ShapeSet& in, const std::function<bool(std::v
         }
     }
     // A null shape's stand-in point is the centre of the new bounds.
-    const Point centre{(bounds.xMin + bounds.xMax) / 2, (bounds.yMin + bounds.yMax) / 2};
+    const Point centre{std::midpoint(bounds.xMin, bounds.xMax), std::midpoint(bounds.yMin, bounds.yMax)};
     for (std::size_t k = 0; k < out.points.size(); ++k)
         if (out.isNull[k]) out.points[k] = centre;
     return true;

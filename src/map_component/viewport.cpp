@@ -1,5 +1,6 @@
 #include "map_component/viewport.h"
 
+#include <numeric>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -43,8 +44,8 @@ void Viewport::FitExtents(const Extents& e, int margin) {
     else if (ew > 0) next.scale = w / ew;
     else if (eh > 0) next.scale = h / eh;
     if (!std::isfinite(next.scale) || next.scale <= 0) next.scale = 1;
-    next.cx = (e.xMin + e.xMax) / 2;
-    next.cy = (e.yMin + e.yMax) / 2;
+    next.cx = std::midpoint(e.xMin, e.xMax);  // (min + max) / 2 overflows near the largest doubles
+    next.cy = std::midpoint(e.yMin, e.yMax);
     change(next);
 }
 

@@ -1,5 +1,6 @@
 // Shape labels: the layer and column lists, the label colour, labelling and
 // clearing.
+#include <numeric>
 #include <charconv>
 
 #include "map_viewer/viewer_events.h"
@@ -52,7 +53,7 @@ void cmdLabel_Click(ViewerForm& f) {
         if (columnReadable) text = sf->CellText(*c, i);
         if (sf->ShapeIsNull(i)) continue;  // no place to write it
         const map::Extents e = sf->ShapeExtents(i);
-        f.Map1.AddLabel(*h, text, color, (e.xMin + e.xMax) / 2, (e.yMin + e.yMax) / 2, 1);
+        f.Map1.AddLabel(*h, text, color, std::midpoint(e.xMin, e.xMax), std::midpoint(e.yMin, e.yMax), 1);
     }
 }
 

@@ -30,10 +30,12 @@ std::optional<std::string> levelProblem(double low, double high, double interval
 std::vector<double> levelsInside(double low, double high, double interval) {
     std::vector<double> levels;
     if (levelProblem(low, high, interval)) return levels;
-    const double first = std::ceil(low / interval), last = std::floor(high / interval);
-    for (double k = first; k <= last; ++k) {
-        const double level = k * interval;
-        if (level > low && level < high) levels.push_back(level);
+    // Counted by a small index: a level number past 2^53 is not changed by
+    // adding one, so stepping the level number itself would never end.
+    const double first = std::ceil(low / interval), count = levelCount(low, high, interval);
+    for (double i = 0; i < count; ++i) {
+        const double level = (first + i) * interval;
+        if (level > low && level < high && (levels.empty() || level > levels.back())) levels.push_back(level);
     }
     return levels;
 }

@@ -35,7 +35,8 @@ double medianNearestDistance(const std::vector<SurfacePoint>& points) {
     const double w = b.xMax - b.xMin, h = b.yMax - b.yMin;
     const double n = static_cast<double>(points.size());
     // About one point a bucket; a line of points gets buckets along it.
-    double bucket = w > 0 && h > 0 ? std::sqrt(w * h / n) : std::max(w, h) / n;
+    // sqrt(w) * sqrt(h / n): w * h overflows for points spread over 1e155 and more.
+    double bucket = w > 0 && h > 0 ? std::sqrt(w) * std::sqrt(h / n) : std::max(w, h) / n;
     bucket = std::max({bucket, std::max(w, h) / 4096.0, 1e-9 * (1 + std::max(std::abs(b.xMax), std::abs(b.yMax)))});
     const PointBuckets buckets(points, b.xMin, b.yMin, b.xMax, b.yMax, bucket);
     const std::size_t step = std::max<std::size_t>(1, points.size() / 20000);
@@ -50,7 +51,7 @@ double medianNearestDistance(const std::vector<SurfacePoint>& points) {
                 const double d2 = (x - p.x) * (x - p.x) + (y - p.y) * (y - p.y);
                 if (d2 <= reach * reach) best = std::min(best, d2);
             });
-            if (reach > 4 * (w + h + bucket)) break;
+            if (!std::isfinite(reach) || reach > 4 * std::max({w, h, bucket})) break;
         }
         if (best != HUGE_VAL) distances.push_back(std::sqrt(best));
     }

@@ -1,5 +1,6 @@
 #include "surface/layer_points.h"
 
+#include <numeric>
 #include <cmath>
 
 #include "map_component/projection.h"
@@ -107,7 +108,7 @@ LayerPoints pointsOfLayer(const map::Shapefile& layer, int column) {
             y0 = std::min(y0, p.y);
             y1 = std::max(y1, p.y);
         }
-        const map::CoordinateSystem utm = map::CoordinateSystem::fromEpsg(map::utmEpsgFor((x0 + x1) / 2, (y0 + y1) / 2));
+        const map::CoordinateSystem utm = map::CoordinateSystem::fromEpsg(map::utmEpsgFor(std::midpoint(x0, x1), std::midpoint(y0, y1)));
         std::string reason;
         if (!map::transformPoints(system, utm, xy, &reason)) {
             out.failure = "The layer's points cannot be converted to metres: " + reason;

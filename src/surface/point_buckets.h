@@ -41,8 +41,9 @@ public:
     std::size_t size() const { return x_.size(); }
 
 private:
-    int clampColumn(double c) const { return c < 0 ? 0 : c >= columns_ ? columns_ - 1 : static_cast<int>(c); }
-    int clampRow(double r) const { return r < 0 ? 0 : r >= rows_ ? rows_ - 1 : static_cast<int>(r); }
+    // A NaN (an infinite reach over an infinite bucket) counts as the first.
+    int clampColumn(double c) const { return !(c >= 0) ? 0 : c >= columns_ ? columns_ - 1 : static_cast<int>(c); }
+    int clampRow(double r) const { return !(r >= 0) ? 0 : r >= rows_ ? rows_ - 1 : static_cast<int>(r); }
 
     double xMin_, yMin_, size_;
     int columns_ = 1, rows_ = 1;

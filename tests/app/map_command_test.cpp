@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -217,6 +218,41 @@ TEST_F(TarvelMap, ContoursGridsAndSavedLayers) {
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.err.find("--contour NOPE"), std::string::npos);
     EXPECT_EQ(r.state()["layers"].toArray().size(), 1);
+}
+
+// Layers a damaged or odd file gives: each contour map ends with its status,
+// a surface or a message, never a crash or an endless loop.
+TEST_F(TarvelMap, ContoursOfExtremeLayersEndWithAStatus) {
+    struct Case {
+        std::string what;
+        std::string (*x)(int), (*y)(int);
+        double value;  // V of every point; NaN: the point's number
+        std::string interval;
+        int status;
+    };
+    auto spreadX = [](int i) { return std::to_string(i % 7) + "e300"; };
+    auto spreadY = [](int i) { return "-" + std::to_string(i % 5) + "e300"; };
+    auto topX = [](int i) { return "1." + std::to_string(i % 7) + "e308"; };
+    auto topY = [](int i) { return "1." + std::to_string(i % 5) + "e308"; };
+    auto fieldX = [](int i) { return std::to_string(500000 + 5 * (i % 8)); };
+    auto fieldY = [](int i) { return std::to_string(5000000 + 5 * (i / 8)); };
+    const Case cases[] = {
+        {"points spread over 1e300", spreadX, spreadY, std::nan(""), "10", 0},
+        {"points near the largest doubles", topX, topY, std::nan(""), "10", 0},
+        {"a flat column, levels 1e-14 apart", fieldX, fieldY, 1000, "1e-14", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<test::Row> rows;
+        for (int i = 0; i < 48; ++i)
+            rows.push_back({"POINT (" + c.x(i) + " " + c.y(i) + ")",
+                            {std::to_string(std::isnan(c.value) ? i : c.value)}});
+        const std::string shp = test::writeShapefile(dir.file("extreme.shp"), wkbPoint, {{"V", OFTReal, 12, 2}}, rows);
+        map::detail::cacheClear();
+        const MapRun r = run({"--add", shp, "--activate", "1", "--interval", c.interval, "--contour", "V", "--state", "-"});
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(r.state()["layers"].toArray().size(), c.status == 0 ? 3 : 1) << r.err;
+    }
 }
 
 }  // namespace

@@ -38,6 +38,15 @@ TEST(ViewportFit, KeepsTheAspectRatioAndCentres) {
     }
 }
 
+TEST(ViewportFit, ExtentsNearTheLargestDoublesKeepAFiniteCentre) {
+    // min + max overflows here; the centre lies between them.
+    Viewport v(100, 100);
+    v.FitExtents({1e308, 1.5e308, 1.6e308, 1.7e308}, 5);
+    const Point centre = v.PixelToMap({50, 50});
+    EXPECT_DOUBLE_EQ(centre.x, 1.3e308);
+    EXPECT_DOUBLE_EQ(centre.y, 1.6e308);
+}
+
 TEST(ViewportPixels, MapAndPixelBothWays) {
     // A 200 x 100 view of x 0 .. 20, y 0 .. 10 (scale 10, centre (10, 5)),
     // and the same map fitted into 100 x 100 with a 10-pixel margin (scale 4).

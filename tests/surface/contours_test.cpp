@@ -74,6 +74,25 @@ TEST(Levels, CountAndTheThousandLevelLimit) {
     EXPECT_EQ(levelsInside(0.5, 3.5, 1), (std::vector<double>{1, 2, 3}));
 }
 
+TEST(Levels, LevelNumbersBeyondExactIntegersStillEnd) {
+    // Level numbers of 1e17 and 1e303: one more is the same double.
+    struct Case {
+        double low, high, interval;
+    };
+    for (const Case& c : {Case{1e17, 1e17 + 512, 1}, Case{1000, 1000, 1e-300}, Case{5, 5 + 1e-13, 1e-16}}) {
+        const std::vector<double> levels = levelsInside(c.low, c.high, c.interval);
+        EXPECT_LE(static_cast<double>(levels.size()), levelCount(c.low, c.high, c.interval)) << c.low;
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            EXPECT_GT(levels[i], c.low);
+            EXPECT_LT(levels[i], c.high);
+            if (i > 0) {
+                EXPECT_GT(levels[i], levels[i - 1]);
+            }
+        }
+    }
+    EXPECT_EQ(levelsInside(1e17, 1e17 + 512, 1).size(), 31u);  // the doubles strictly between, 16 apart
+}
+
 TEST(Contours, TooManyLevelsFailBeforeAnyWork) {
     int calls = 0;
     try {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "surface/contour_job.h"
 #include "surface/grid_layout.h"
 #include "surface_fixture.h"
 
@@ -204,6 +205,28 @@ TEST(CellSize, FromSpacingAndBounded) {
     // Points all on one spot still get a grid.
     const std::vector<SurfacePoint> same(5, SurfacePoint{3, 4, 1});
     EXPECT_GE(gridOverPoints(same, chooseCellSize(same)).cellCount(), 1u);
+}
+
+// Points spread over 1e300 (a damaged file's coordinates): the spacing and
+// the job end with a number or a message, not a crash.
+TEST(CellSize, PointsSpreadOverTheLargestDoubles) {
+    std::vector<SurfacePoint> spread, nearTop;
+    for (int i = 0; i < 50; ++i) {
+        spread.push_back({1e300 * (i % 7), -1e300 * (i % 5), 1.0 * i});
+        nearTop.push_back({1e308 + 1e307 * (i % 7), 1e308 + 1e307 * (i % 5), 1.0 * i});
+    }
+    for (const auto* pts : {&spread, &nearTop}) {
+        const double d = medianNearestDistance(*pts);
+        EXPECT_TRUE(std::isfinite(d) && d >= 0) << d;
+        ContourJobOptions o;
+        o.columnName = "V";
+        o.interval = 10;
+        const ContourJobResult r = makeContourMap(*pts, o);
+        EXPECT_TRUE(r.ok || !r.message.empty());
+        if (r.ok) {
+            EXPECT_TRUE(std::isfinite(r.surface.geometry.cellSize));
+        }
+    }
 }
 
 }  // namespace

@@ -39,11 +39,22 @@ void removeQuietly(const fs::path& p) {
 
 constexpr const char* kShapefileParts[] = {".shp", ".shx", ".dbf", ".prj", ".cpg"};
 
+// A save goes to a file: a folder or another non-file already at the name is
+// refused before anything is written beside it.
+void requireFileTarget(const std::string& shown, const fs::path& target) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(target, ec);
+    if (ec || !fs::exists(st)) return;
+    if (fs::is_directory(st)) failed(shown, "it is a folder, not a file.");
+    if (!fs::is_regular_file(st)) failed(shown, "it is not a regular file.");
+}
+
 }  // namespace
 
 void saveGridAsGeoTiff(const Grid& grid, const std::string& path) {
     const GridGeometry& g = grid.geometry;
     if (g.columns < 1 || g.rows < 1 || grid.values.size() != g.cellCount()) failed(path, "the grid is empty.");
+    requireFileTarget(path, path);
     GdalSession session;
     const fs::path temp = temporaryBeside(path);
     const GDALDataType type = grid.cellType == CellType::Float32 ? GDT_Float32 : GDT_Float64;
@@ -78,6 +89,7 @@ void saveRasterAsGeoTiff(const std::string& sourcePath, const std::string& path)
     GdalSession session;
     Dataset src(GDALOpenEx(sourcePath.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
     if (!src) failed(path, "the grid \"" + sourcePath + "\" cannot be read (" + GdalSession::lastMessage() + ").");
+    requireFileTarget(path, path);
     const fs::path temp = temporaryBeside(path);
     char** options = CSLSetNameValue(nullptr, "COMPRESS", "DEFLATE");
     options = CSLSetNameValue(options, "TILED", "YES");
@@ -107,7 +119,9 @@ void saveAsShapefile(const std::string& sourcePath, const std::string& path) {
     GdalSession session;
     Dataset src(GDALOpenEx(sourcePath.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
     if (!src) failed(path, "the layer \"" + sourcePath + "\" cannot be read (" + GdalSession::lastMessage() + ").");
+    requireFileTarget(path, path);
     const fs::path dest = fs::path(path).replace_extension(".shp");
+    for (const char* ext : kShapefileParts) requireFileTarget(path, fs::path(dest).replace_extension(ext));
     const fs::path temp = temporaryBeside(dest);
     auto removeTemps = [&] {
         for (const char* ext : kShapefileParts) removeQuietly(fs::path(temp).replace_extension(ext));
@@ -130,21 +144,35 @@ void saveAsShapefile(const std::string& sourcePath, const std::string& path) {
         removeTemps();
         failed(path, why);
     }
-    // Every part is complete: rename them into place, replacing older ones;
-    // a part the new layer does not have is not left over from the old one.
+    // Every part is complete. The old layer's parts are moved aside first,
+    // then the new ones renamed into place; should a rename fail, the old
+    // layer is put back whole. A part the new layer lacks is not left over.
+    const fs::path aside = temporaryBeside(dest);
+    std::vector<std::pair<fs::path, fs::path>> movedAside, placed;  // (from, to)
+    auto undo = [&](const std::string& why) {
+        std::error_code ignore;
+        for (const auto& [from, to] : placed) fs::remove(to, ignore);
+        for (const auto& [from, to] : movedAside) fs::rename(to, from, ignore);
+        removeTemps();
+        failed(path, why);
+    };
     std::error_code ec;
     for (const char* ext : kShapefileParts) {
-        const fs::path from = fs::path(temp).replace_extension(ext), to = fs::path(dest).replace_extension(ext);
-        if (fs::exists(from, ec)) {
-            fs::rename(from, to, ec);
-            if (ec) {
-                removeTemps();
-                failed(path, ec.message());
-            }
-        } else if (std::string(ext) == ".prj" || std::string(ext) == ".cpg") {
-            removeQuietly(to);
-        }
+        const fs::path old = fs::path(dest).replace_extension(ext);
+        if (!fs::exists(old, ec)) continue;
+        const fs::path to = fs::path(aside).replace_extension(std::string(".old") + ext);
+        fs::rename(old, to, ec);
+        if (ec) undo(ec.message());
+        movedAside.emplace_back(old, to);
     }
+    for (const char* ext : kShapefileParts) {
+        const fs::path from = fs::path(temp).replace_extension(ext), to = fs::path(dest).replace_extension(ext);
+        if (!fs::exists(from, ec)) continue;
+        fs::rename(from, to, ec);
+        if (ec) undo(ec.message());
+        placed.emplace_back(from, to);
+    }
+    for (const auto& [from, to] : movedAside) removeQuietly(to);
 }
 
 }  // namespace tarvel::surface

@@ -1,6 +1,8 @@
 #include "surface/grid_file.h"
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <gdal.h>
 #include <gtest/gtest.h>
@@ -177,6 +179,60 @@ TEST(Saving, ShapefileRoundTrip) {
     for (const char* ext : {".shx", ".dbf", ".prj"}) EXPECT_TRUE(std::filesystem::exists(tmp.file(std::string("copy") + ext)));
     for (const auto& entry : std::filesystem::directory_iterator(tmp.path()))
         EXPECT_EQ(entry.path().string().find("tarvel-tmp"), std::string::npos) << entry.path();
+}
+
+TEST(Saving, AFolderAtTheNameIsRefusedAndNothingIsWrittenBesideIt) {
+    TempFolder tmp;
+    const std::vector<SurfacePoint> pts{{1, 2, 3.5}, {4, 5, 6.25}, {7, 8, 9}};
+    const std::string src = tmp.file("src.shp");
+    test::writePointShapefile(src, pts, 4326);
+    std::filesystem::create_directory(tmp.file("out"));
+    std::filesystem::create_directory(tmp.file("dir.tif"));
+    std::filesystem::create_directory(tmp.file("blocked.dbf"));
+    const auto before = std::distance(std::filesystem::directory_iterator(tmp.path()), {});
+    const struct {
+        const char* what;
+        std::function<void()> save;
+        const char* reason;
+    } cases[] = {
+        {"a layer onto a folder", [&] { saveAsShapefile(src, tmp.file("out")); }, "it is a folder, not a file."},
+        {"a layer whose table name is a folder", [&] { saveAsShapefile(src, tmp.file("blocked.shp")); },
+         "it is a folder, not a file."},
+        {"a grid onto a folder", [&] { saveGridAsGeoTiff(sampleGrid(), tmp.file("dir.tif")); },
+         "it is a folder, not a file."},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.save();
+            ADD_FAILURE() << c.what << ": saved";
+        } catch (const std::runtime_error& e) {
+            const std::string m = e.what();
+            EXPECT_EQ(m.substr(m.size() - std::string(c.reason).size()), c.reason) << c.what << ": " << m;
+        }
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()), {}), before) << c.what;
+    }
+}
+
+TEST(Saving, AReplacedLayerKeepsNoPartOfTheOldOne) {
+    TempFolder tmp;
+    const std::vector<SurfacePoint> pts{{1, 2, 3.5}, {4, 5, 6.25}, {7, 8, 9}};
+    const std::string src = tmp.file("src.shp");
+    test::writePointShapefile(src, pts, 4326);
+    for (const char* ext : {".shp", ".shx", ".dbf", ".prj", ".cpg"}) writeText(tmp.file(std::string("copy") + ext), "old");
+    saveAsShapefile(src, tmp.file("copy.shp"));
+    map::Shapefile sf;
+    ASSERT_TRUE(sf.Open(tmp.file("copy.shp"))) << sf.ErrorMsg(sf.LastErrorCode());
+    EXPECT_EQ(sf.NumShapes(), 3);
+    for (const auto& entry : std::filesystem::directory_iterator(tmp.path())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_EQ(name.find("tarvel-tmp"), std::string::npos) << name;
+        if (name.rfind("copy.", 0) == 0) {
+            std::ifstream in(entry.path());
+            std::string first;
+            in >> first;
+            EXPECT_NE(first, "old") << name << " is the old layer's";
+        }
+    }
 }
 
 }  // namespace

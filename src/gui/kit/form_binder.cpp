@@ -158,14 +158,7 @@ QComboBox* FormBinder::comboBox(form_kit::ComboBox& c, const QString& name, Even
     addShow([w, &c] {
         QSignalBlocker block(w);
         QSignalBlocker blockEdit(w->lineEdit());
-        QStringList items;
-        for (const std::string& item : c.items) items << qs(item);
-        QStringList shown;
-        for (int i = 0; i < w->count(); ++i) shown << w->itemText(i);
-        if (items != shown) {
-            w->clear();
-            w->addItems(items);
-        }
+        showItems(w, c.items);
         const QString text = qs(c.text);
         if (w->currentIndex() != c.listIndex) {
             // Typing leaves no entry chosen; the text being typed and its
@@ -211,6 +204,17 @@ PictureBoxWidget* FormBinder::pictureBox(form_kit::PictureBox& p, const QString&
         setShown(w, p.visible);
     });
     return w;
+}
+
+void showItems(QComboBox* w, const std::vector<std::string>& items) {
+    QStringList wanted;
+    for (const std::string& item : items) wanted << qs(item);
+    QStringList shown;
+    for (int i = 0; i < w->count(); ++i) shown << w->itemText(i);
+    if (wanted != shown) {
+        w->clear();
+        w->addItems(wanted);
+    }
 }
 
 }  // namespace tarvel::gui::kit

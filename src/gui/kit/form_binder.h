@@ -68,4 +68,8 @@ void setShown(QWidget* w, bool shown);
 // The text with the blank nearest its middle replaced by a line break.
 QString breakNearMiddle(const QString& text);
 
+// Gives a drop-down list the form's items, replacing its own only when they
+// differ (so an open list keeps its place).
+void showItems(QComboBox* w, const std::vector<std::string>& items);
+
 }  // namespace tarvel::gui::kit

@@ -66,14 +66,7 @@ QComboBox* dropDownList(kit::FormBinder& b, form_kit::ComboBox& c, const QString
     QObject::connect(w, &QComboBox::activated, &b, [&c](int i) { c.SetListIndex(i); });
     b.addShow([w, &c] {
         QSignalBlocker block(w);
-        QStringList items;
-        for (const std::string& item : c.items) items << qs(item);
-        QStringList shown;
-        for (int i = 0; i < w->count(); ++i) shown << w->itemText(i);
-        if (items != shown) {
-            w->clear();
-            w->addItems(items);
-        }
+        kit::showItems(w, c.items);
         // A text that no item has (left from an earlier list) stays shown as
         // the placeholder of the fixed list.
         w->setCurrentIndex(c.listIndex);

@@ -17,8 +17,10 @@
 #include <vector>
 
 #include "form_kit/controls.h"
+#include "map_viewer/compare_choice.h"
 #include "form_kit/dialogs.h"
 #include "map_component/map_control.h"
+#include "surface/compare_layers.h"
 #include "surface/grid.h"
 #include "surface/grid_file.h"
 #include "surface/memory_files.h"
@@ -73,6 +75,12 @@ public:
         return true;
     }
     virtual void endProgress() {}
+    // "Compare Layers": the layers, columns, method and grid chosen from
+    // the offer; nullopt when cancelled. By default nothing is chosen.
+    virtual std::optional<CompareChoice> chooseComparison(const CompareOffer& offer) {
+        (void)offer;
+        return std::nullopt;
+    }
 };
 
 // Scripted answers. inputAnswers as ScriptedDialogs' queues (empty =
@@ -106,6 +114,10 @@ public:
     }
     bool reportProgress(double done) override;
     void endProgress() override { --progressOpen; }
+    // Each "Compare Layers" takes the next answer (none left: cancelled).
+    std::deque<std::optional<CompareChoice>> compareAnswers;
+    std::vector<CompareOffer> compareOffers;  // each offer made, in order
+    std::optional<CompareChoice> chooseComparison(const CompareOffer& offer) override;
 };
 
 // What the viewer keeps of a grid layer beside the map's picture of it: the
@@ -194,6 +206,7 @@ public:
     CommandButton cmdCreateContour;  // "Create Contour Map"
     Frame Frame12;
     CommandButton cmdSaveLayer;      // "Save Layer", in Frame12
+    CommandButton cmdCompareLayers;  // "Compare Layers", in Frame12
 
     // Gradient
     Frame fraColorGradient;
@@ -242,6 +255,13 @@ public:
     std::map<int, surface::MemoryShapefile> memoryLayers;
     // Drops the entries above whose layer is no longer on the map.
     void forgetRemovedLayers();
+
+    // The last comparison: its summary as the status text shows it, and in
+    // numbers; the settings its dialog offers next time.
+    Label lblComparison;
+    std::optional<surface::DifferenceSummary> lastDifference;
+    std::optional<surface::StabilitySummary> lastStability;
+    std::string compareCellSize, compareRadius, compareCvThreshold = "30";
 };
 
 }  // namespace tarvel::map_viewer

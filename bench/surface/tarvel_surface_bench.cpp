@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "surface/grid_file.h"
 #include "surface/layer_points.h"
 #include "surface/layer_save.h"
+#include "surface/smoothing.h"
 
 namespace {
 
@@ -55,16 +57,22 @@ int contour(int argc, char** argv) {
     surface::ContourJobOptions o;
     const std::string path = argv[2];
     const std::string column = argv[3];
-    o.method = argv[4];
-    o.interval = surface::contourInterval(argv[5]);
+    const std::string method = argv[4];
+    std::optional<surface::Method> chosen;
+    for (const surface::MethodRow& row : surface::kMethods)
+        if (row.caption == method) chosen = row.method;
+    if (!chosen) return usage();
+    surface::ContourOptions& c = o.contour;
+    c.surface.method = *chosen;
+    c.interval = surface::contourInterval(argv[5]);
     std::string saveGrid, saveContours;
     for (int i = 6; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-        if (a == "--fill") o.fill = true;
-        else if (a == "--smooth") { o.smooth = true; o.smoothDegree = next(); }
-        else if (a == "--cell") o.cellSize = std::stod(next());
-        else if (a == "--radius") o.radius = std::stod(next());
+        if (a == "--fill") c.fill = true;
+        else if (a == "--smooth") c.surface.smoothingPasses = surface::smoothingPasses(next());
+        else if (a == "--cell") c.surface.cellSize = std::stod(next());
+        else if (a == "--radius") c.surface.radius = std::stod(next());
         else if (a == "--save-grid") saveGrid = next();
         else if (a == "--save-contours") saveContours = next();
         else return usage();
@@ -82,7 +90,8 @@ int contour(int argc, char** argv) {
         std::fprintf(stderr, "no column %s\n", column.c_str());
         return 1;
     }
-    const surface::LayerPoints lp = surface::pointsOfLayer(layer, col);
+    const surface::LayerPoints lp =
+        surface::pointsOfLayer(layer, col, map::CoordinateSystem::ofVectorFile(layer.Path()));
     if (!lp.failure.empty()) {
         std::fprintf(stderr, "%s\n", lp.failure.c_str());
         return 1;

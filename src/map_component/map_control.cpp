@@ -139,6 +139,7 @@ int MapControl::AddLayer(const Shapefile& shapefile, bool visible) {
     if (first) {
         mapSystem_ = CoordinateSystem();
         conversions_.clear();
+        drawnSystems_.clear();
         if (own.defined() && own.isLongLat() && shapefile.NumShapes() > 0) {
             const Extents b = shapefile.Bounds();
             mapSystem_ = CoordinateSystem::fromEpsg(utmEpsgFor(std::midpoint(b.xMin, b.xMax), std::midpoint(b.yMin, b.yMax)));
@@ -168,9 +169,20 @@ int MapControl::AddLayer(const Shapefile& shapefile, bool visible) {
             fail(ProjectionFailed);  // drawn as its coordinates stand
         }
     }
-    if (handle < 0) handle = MapModel::AddLayer(shapefile, visible);
+    if (handle < 0) {
+        handle = MapModel::AddLayer(shapefile, visible);
+        if (handle >= 0) drawnSystems_.emplace_back(handle, own);
+    } else {
+        drawnSystems_.emplace_back(handle, mapSystem_);
+    }
     if (handle >= 0 && first) ZoomToMaxExtents();
     return handle;
+}
+
+CoordinateSystem MapControl::DrawnSystem(int handle) const {
+    for (const auto& [h, system] : drawnSystems_)
+        if (h == handle) return system;
+    return {};
 }
 
 int MapControl::AddLayer(const RgbImage& image, bool visible) {
@@ -233,6 +245,7 @@ void MapControl::RefreshImages() {
 void MapControl::RemoveAllLayers() {
     MapModel::RemoveAllLayers();
     conversions_.clear();
+    drawnSystems_.clear();
     mapSystem_ = CoordinateSystem();
 }
 
@@ -242,6 +255,7 @@ bool MapControl::RemoveLayer(int handle) {
         return false;
     }
     std::erase_if(conversions_, [&](const auto& c) { return c.first == handle; });
+    std::erase_if(drawnSystems_, [&](const auto& d) { return d.first == handle; });
     if (NumLayers() == 0) mapSystem_ = CoordinateSystem();
     return true;
 }

@@ -87,6 +87,11 @@ public:
     // The system layers are drawn in; undefined when layers are drawn as
     // their coordinates stand.
     const CoordinateSystem& MapSystem() const { return mapSystem_; }
+    // The system the shapes of a shapefile layer are drawn in (those of
+    // DrawnObject): the map's for a layer converted into it or already in
+    // it, the layer's own (its .prj) for one drawn as its coordinates stand;
+    // undefined when that is not known or for no such layer.
+    CoordinateSystem DrawnSystem(int handle) const;
 
     // Labels at a point in the layer's own coordinates.
     bool AddLabel(int handle, const std::string& text, Rgb color, double x, double y, int justification);
@@ -138,6 +143,7 @@ private:
     const Conversion* conversionOf(int handle) const;
     CoordinateSystem mapSystem_;
     std::vector<std::pair<int, std::shared_ptr<const Conversion>>> conversions_;
+    std::vector<std::pair<int, CoordinateSystem>> drawnSystems_;
     bool dragging_ = false;
     Point pressAt_, pointerAt_;
     int lastError_ = NoError;

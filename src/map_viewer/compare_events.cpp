@@ -59,11 +59,12 @@ surface::CompareSource sourceOf(const ViewerForm& f, int handle, int column) {
         s.coordinateSystemWkt = s.cells->coordinateSystemWkt;
         return s;
     }
-    const map::Shapefile* sf = f.Map1.GetObject(handle);
+    // The shapes as the map draws them, in the map's system.
+    const map::Shapefile* sf = f.Map1.DrawnObject(handle);
     if (!sf) throw std::runtime_error(s.name + " is not on the map any more.");
     if (column < 0 || column >= sf->NumFields()) throw std::runtime_error("Choose a column of " + s.name + ".");
     s.column = sf->FieldByIndex(column)->name;
-    surface::LayerPoints lp = surface::pointsOfLayer(*sf, column);
+    surface::LayerPoints lp = surface::pointsOfLayer(*sf, column, f.Map1.DrawnSystem(handle));
     if (lp.points.empty()) throw std::runtime_error(lp.failure);
     s.points = std::move(lp.points);
     s.coordinateSystemWkt = lp.coordinateSystemWkt;
@@ -127,11 +128,10 @@ void cmdCompareLayers_Click(ViewerForm& f) {
             return;
         }
         surface::CompareOptions options;
-        const int m = choice->method >= 0 && choice->method < static_cast<int>(f.Option3.size()) ? choice->method : 0;
-        options.method = surface::methodFromCaption(f.Option3[static_cast<std::size_t>(m)].caption)
-                             .value_or(surface::Method::IDW1);
-        options.cellSize = boxNumber(choice->cellSize, 0);
-        options.radius = boxNumber(choice->radius, 0);
+        options.surface = contourOptions(f).surface;
+        options.surface.method = surface::methodAt(choice->method).value_or(surface::Method::IDW1);
+        options.surface.cellSize = boxNumber(choice->cellSize, 0);
+        options.surface.radius = boxNumber(choice->radius, 0);
         options.cvThreshold = boxNumber(choice->cvThreshold, 30);
         // Onto the map's own grid: its projected system, as the layers are drawn.
         const map::CoordinateSystem& mapSystem = f.Map1.MapSystem();

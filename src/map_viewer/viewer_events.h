@@ -6,6 +6,7 @@
 #include <string>
 
 #include "map_viewer/viewer_form.h"
+#include "surface/contour_job.h"
 
 namespace tarvel::map_viewer {
 
@@ -61,8 +62,10 @@ void cmdSaveLayer_Click(ViewerForm& f);
 // progress bar and Cancel. The summary goes into lblComparison and the
 // saved layers' metadata; a message says why nothing was made.
 void cmdCompareLayers_Click(ViewerForm& f);
-// The caption of the selected method option (IDW1 when none is).
-std::string selectedMethod(const ViewerForm& f);
+// The contour frame's options, read once: the selected method (IDW1 when
+// none is), the interval box's number (0 becoming 1), "Fill Contours", and
+// the passes of "Degree" when "Smooth Contours" is ticked (0 when not).
+surface::ContourOptions contourOptions(const ViewerForm& f);
 
 // Colouring the active layer
 void btnColorLayer_Click(ViewerForm& f);   // "Add Color Gradient"

@@ -194,17 +194,17 @@ ComparisonResult compareLayers(const std::vector<CompareSource>& sources, const 
 
         // The overlap, snapped outwards to whole cells.
         map::Extents overlap = layers[0].extents;
-        double cell = options.cellSize;
+        double cell = options.surface.cellSize;
         for (const Prepared& p : layers) {
             overlap.xMin = std::max(overlap.xMin, p.extents.xMin);
             overlap.yMin = std::max(overlap.yMin, p.extents.yMin);
             overlap.xMax = std::min(overlap.xMax, p.extents.xMax);
             overlap.yMax = std::min(overlap.yMax, p.extents.yMax);
-            if (!(options.cellSize > 0)) cell = std::max(cell, p.cellSize);
+            if (!(options.surface.cellSize > 0)) cell = std::max(cell, p.cellSize);
         }
         if (!(overlap.xMin < overlap.xMax) || !(overlap.yMin < overlap.yMax)) return failure("The layers do not overlap.");
         if (!(cell > 0) || !std::isfinite(cell)) throw std::invalid_argument("The cell size must be a positive number.");
-        if (!(options.cellSize > 0))
+        if (!(options.surface.cellSize > 0))
             while ((std::floor((overlap.xMax - overlap.xMin) / cell) + 2) * (std::floor((overlap.yMax - overlap.yMin) / cell) + 2) >
                    kMaxCells)
                 cell *= 1.05;
@@ -213,10 +213,10 @@ ComparisonResult compareLayers(const std::vector<CompareSource>& sources, const 
         progress.check(0.02);
 
         InterpolationSettings settings;
-        settings.radius = options.radius > 0 ? options.radius : kCompareRadiusCells * cell;
-        settings.maxPoints = options.maxPoints;
+        settings.radius = options.surface.radius > 0 ? options.surface.radius : kRadiusCells * cell;
+        settings.maxPoints = options.surface.maxPoints;
         settings.noData = kNoData;
-        const bool kriging = options.method == Method::OrdinaryKriging;
+        const bool kriging = options.surface.method == Method::OrdinaryKriging;
         std::vector<Surface> surfaces(layers.size());
         std::vector<std::string> krigingModels(layers.size());
         const double share = 0.9 / static_cast<double>(layers.size());
@@ -233,7 +233,7 @@ ComparisonResult compareLayers(const std::vector<CompareSource>& sources, const 
                 for (const auto& [key, value] : k.estimate.metadata)
                     if (key != "KRIGING_NMAX") krigingModels[i] += (krigingModels[i].empty() ? "" : " ") + key.substr(8) + "=" + value;
             } else {
-                s.values = interpolate(layers[i].points, g, options.method, settings, part).values;
+                s.values = interpolate(layers[i].points, g, options.surface.method, settings, part).values;
             }
         }
 
@@ -259,7 +259,7 @@ ComparisonResult compareLayers(const std::vector<CompareSource>& sources, const 
                 meta.emplace_back("KRIGING_MODEL_" + std::string(1, static_cast<char>(i < 26 ? 'A' + i : '?')),
                                   krigingModels[i]);
         }
-        meta.emplace_back("TARVEL_METHOD", std::string(captionOf(options.method)));
+        meta.emplace_back("TARVEL_METHOD", std::string(captionOf(options.surface.method)));
         meta.emplace_back("TARVEL_CELL_SIZE", plainText(cell));
         meta.emplace_back("TARVEL_SEARCH_RADIUS", plainText(settings.radius));
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "surface/color_ramps.h"
+#include "surface/contour_job.h"
 #include "surface/grid.h"
 #include "surface/interpolation.h"
 #include "surface/progress.h"
@@ -30,17 +31,16 @@ struct CompareSource {
 };
 
 struct CompareOptions {
-    Method method = Method::IDW1;  // for point layers
-    double cellSize = 0;  // 0: the largest of the layers' own cell sizes
-    double radius = 0;    // 0: kCompareRadiusCells cells
-    int maxPoints = 12;   // nearest points of the IDW methods
+    // The method and grid of the point layers' surfaces, as for a contour
+    // map: a cell size of 0 takes the largest of the layers' own cell sizes
+    // (each from its points' spacing, a grid layer's its cells'), a radius
+    // of 0 kRadiusCells cells. Smoothing is not applied.
+    SurfaceOptions surface;
     double cvThreshold = 30;  // per cent: a larger CV is "unstable"
     // The common grid's system; empty: the first layer's that has one.
     std::string coordinateSystemWkt;
 };
 
-// The search radius, in cells, when none is given (as for contour maps).
-constexpr double kCompareRadiusCells = 2.5;
 // |B − A| ≥ kSignificance·σ is significant: 1.96·√2.
 constexpr double kSignificance = 1.96 * 1.4142135623730951;
 

@@ -114,12 +114,20 @@ void writeFeature(OGRLayerH layer, OGRGeometryH geometry, std::initializer_list<
         throw std::runtime_error("Cannot write the contour layer: " + std::string(CPLGetLastErrorMsg()));
 }
 
-MemoryShapefile finish(Output& out, long features) {
+// LEVEL is the first column of both kinds of layer.
+constexpr int kLevelColumn = 0;
+
+ContourLayer finish(Output& out, long features) {
     out.ds.reset();  // flushes the files
-    return MemoryShapefile{out.folder, out.path, features};
+    ContourLayer layer;
+    layer.folder = out.folder;
+    layer.path = out.path;
+    layer.features = features;
+    layer.levelColumn = kLevelColumn;
+    return layer;
 }
 
-MemoryShapefile lines(const Grid& g, const std::vector<double>& levels, const std::string& name,
+ContourLayer lines(const Grid& g, const std::vector<double>& levels, const std::string& name,
                       const Progress& progress) {
     Dataset raster = rasterOf(g, GDT_Float64, g.values.data());
     GDALRasterBandH band = GDALGetRasterBand(raster.get(), 1);
@@ -154,7 +162,7 @@ MemoryShapefile lines(const Grid& g, const std::vector<double>& levels, const st
     return finish(out, count);
 }
 
-MemoryShapefile bands(const Grid& g, const std::vector<double>& levels, double low, double high,
+ContourLayer bands(const Grid& g, const std::vector<double>& levels, double low, double high,
                       const std::string& name, const Progress& progress) {
     // Band k holds the values from levels[k - 1] (low for k = 0) up to, not
     // including, levels[k] (up to and including high for the last).
@@ -194,14 +202,14 @@ MemoryShapefile bands(const Grid& g, const std::vector<double>& levels, double l
 
 }  // namespace
 
-MemoryShapefile makeContours(const Grid& surface, const ContourSettings& settings, const Progress& progress) {
+ContourLayer makeContours(const Grid& surface, const ContourSettings& settings, const Progress& progress) {
     const auto range = surface.range();
     const double low = range ? range->first : 0, high = range ? range->second : 0;
     if (auto problem = levelProblem(low, high, settings.interval)) throw std::runtime_error(*problem);
     if (surface.geometry.columns < 1 || surface.geometry.rows < 1) throw std::runtime_error("The surface is empty.");
     GdalSession session;
     const std::vector<double> levels = levelsInside(low, high, settings.interval);
-    MemoryShapefile result = settings.fill ? bands(surface, levels, low, high, settings.layerName, progress)
+    ContourLayer result = settings.fill ? bands(surface, levels, low, high, settings.layerName, progress)
                                            : lines(surface, levels, settings.layerName, progress);
     if (!progress.report(1.0)) throw Cancelled();
     return result;

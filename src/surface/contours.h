@@ -15,6 +15,12 @@ struct ContourSettings {
     std::string layerName = "contours";  // the shapefile's name
 };
 
+// The contour shapefile and the index of its LEVEL column, which colouring
+// the bands reads.
+struct ContourLayer : MemoryShapefile {
+    int levelColumn = 0;
+};
+
 // Lines: one feature per line with the column LEVEL. Bands (fill): one
 // polygon per connected area of cells between two adjacent levels, with
 // LEVEL (the band's lower bound), MIN and MAX; the lowest band starts at the
@@ -29,6 +35,6 @@ struct ContourSettings {
 // Throws std::runtime_error with a message for too many levels (before any
 // work) or a GDAL failure, Cancelled when progress says so; nothing is left
 // in memory then.
-MemoryShapefile makeContours(const Grid& surface, const ContourSettings& settings, const Progress& progress = {});
+ContourLayer makeContours(const Grid& surface, const ContourSettings& settings, const Progress& progress = {});
 
 }  // namespace tarvel::surface

@@ -4,6 +4,7 @@
 #include <gdal.h>
 
 #include <charconv>
+#include <filesystem>
 #include <cmath>
 #include <set>
 
@@ -327,6 +328,48 @@ TEST_F(GridsAndContours, LonLatLayerIsInterpolatedInTheMapsSystem) {
     EXPECT_NEAR(surface.yMax, layer.yMax, 10);
     // Cells of a few metres: the points lie some 7 by 11 m apart.
     EXPECT_LT(form.Map1.layer(form.lvLegend.items[1].tag)->image->width, 200);
+}
+
+// The contours are made from the map's own copy of the layer, already in
+// the map's system: the file's .prj is not read again (here it is gone
+// after the layer was added), and the surface lies under the layer as drawn.
+TEST_F(GridsAndContours, ContourMapTakesTheMapsConvertedCopyOfTheLayer) {
+    struct Case {
+        int epsg;
+        const char* name;
+    };
+    for (const Case& c : {Case{4326, "ll.shp"}, Case{32634, "zone34.shp"}}) {
+        SCOPED_TRACE(c.name);
+        cmdClearLayers_Click(form);
+        add(field("first.shp", 32633));  // the map's system: zone 33
+        // The first field's points in the case's system.
+        std::vector<map::Point> pts;
+        for (int j = 0; j < 20; ++j)
+            for (int i = 0; i < 20; ++i) pts.push_back({500000 + 5.0 * i, 5000000 + 5.0 * j});
+        ASSERT_TRUE(map::transformPoints(map::CoordinateSystem::fromEpsg(32633), map::CoordinateSystem::fromEpsg(c.epsg), pts));
+        std::vector<test::Row> rows;
+        for (std::size_t k = 0; k < pts.size(); ++k)
+            rows.push_back({"POINT (" + num(pts[k].x) + " " + num(pts[k].y) + ")", {num(0.5 * static_cast<double>(k % 20))}});
+        const std::string shp = test::writeShapefile(dir.file(c.name), wkbPoint, {{"Z", OFTReal, 16, 6}}, rows);
+        writePrj(shp, c.epsg);
+        add(shp);
+        std::filesystem::remove(std::filesystem::path(shp).replace_extension(".prj"));
+        lvLegend_ItemClick(form, 1);
+        prompts.continueChoices = {0};
+        form.txtContourInterval.text = "2";
+        cmdCreateContour_Click(form);
+        ASSERT_EQ(form.lvLegend.count(), 4) << (dialogs.messages.empty() ? "" : dialogs.messages[0]);
+        const int grid = form.lvLegend.items[1].tag;
+        const map::Extents layer = *form.Map1.LayerExtents(form.lvLegend.items[2].tag);
+        const map::Extents surface = *form.Map1.LayerExtents(grid);
+        const double cell = form.gridLayers[grid].surface->geometry.cellSize;
+        EXPECT_NEAR(surface.xMin, layer.xMin, cell);
+        EXPECT_NEAR(surface.yMin, layer.yMin, cell);
+        EXPECT_NEAR(surface.xMax, layer.xMax, cell);
+        EXPECT_NEAR(surface.yMax, layer.yMax, cell);
+        EXPECT_NEAR(surface.xMin, 500000, 20);  // in zone 33, where the first field lies
+        EXPECT_EQ(form.gridLayers[grid].surface->coordinateSystemWkt, form.Map1.MapSystem().wkt());
+    }
 }
 
 TEST_F(GridsAndContours, SaveLayerRoundTrips) {

@@ -56,8 +56,8 @@ TEST(CompareLayers, DifferenceAndRelativeDifferenceFollowTheKnownSurfaces) {
     const auto a = scatteredPoints(30000, 0, 0, kWidth, kHeight, 1, surfaceA, 0);
     const auto b = scatteredPoints(30000, 0, 0, kWidth, kHeight, 2, surfaceB, 0);
     CompareOptions o;
-    o.method = Method::IDW2;
-    o.cellSize = 2;
+    o.surface.method = Method::IDW2;
+    o.surface.cellSize = 2;
     const ComparisonResult r = compareLayers({pointLayer("A", a), pointLayer("B", b)}, o);
     ASSERT_TRUE(r.ok) << r.message;
     ASSERT_TRUE(r.difference);
@@ -103,8 +103,8 @@ TEST(CompareLayers, AShiftInOneHalfIsSignificantThereAndNowhereElse) {
     const auto a = scatteredPoints(2500, 0, 0, kWidth, kHeight, 3, surfaceA, 1.5);
     const auto b = scatteredPoints(2500, 0, 0, kWidth, kHeight, 4, shiftedB, 1.5);
     CompareOptions o;
-    o.method = Method::OrdinaryKriging;
-    o.cellSize = 4;
+    o.surface.method = Method::OrdinaryKriging;
+    o.surface.cellSize = 4;
     const ComparisonResult r = compareLayers({pointLayer("A", a), pointLayer("B", b)}, o);
     ASSERT_TRUE(r.ok) << r.message;
     ASSERT_TRUE(r.difference);
@@ -148,9 +148,9 @@ TEST(CompareLayers, ThreeLayersLandInTheirStabilityClasses) {
     const auto y1 = scatteredPoints(20000, 0, 0, kWidth, kHeight, 6, yearSurface<1>, 0);
     const auto y2 = scatteredPoints(20000, 0, 0, kWidth, kHeight, 7, yearSurface<2>, 0);
     CompareOptions o;
-    o.method = Method::CFWAI;
-    o.cellSize = 2;
-    o.radius = 3;
+    o.surface.method = Method::CFWAI;
+    o.surface.cellSize = 2;
+    o.surface.radius = 3;
     const ComparisonResult r =
         compareLayers({pointLayer("2021", y0), pointLayer("2022", y1), pointLayer("2023", y2)}, o);
     ASSERT_TRUE(r.ok) << r.message;
@@ -242,7 +242,7 @@ TEST(CompareLayers, FailuresSayWhyAndGiveNoLayers) {
         {"one layer", {pointLayer("A", a)}, "Choose at least two layers to compare."},
     };
     CompareOptions o;
-    o.cellSize = 4;
+    o.surface.cellSize = 4;
     for (const Case& k : cases) {
         const ComparisonResult r = compareLayers(k.sources, o);
         EXPECT_FALSE(r.ok) << k.name;

@@ -17,6 +17,7 @@ struct CompareOffer {
         std::vector<std::string> columns;  // a shapefile layer's columns
     };
     std::vector<Layer> layers;
+    std::vector<std::string> methods;  // the method options' captions, in their order
     int method = 0;           // index of the method option (as Option3), the contour frame's
     std::string cellSize;     // metres; empty: chosen from the layers
     std::string radius;       // metres; empty: 2.5 cells

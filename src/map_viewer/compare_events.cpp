@@ -41,8 +41,10 @@ CompareOffer offerOf(const ViewerForm& f) {
         }
         offer.layers.push_back(std::move(l));
     }
-    for (std::size_t i = 0; i < f.Option3.size(); ++i)
+    for (std::size_t i = 0; i < f.Option3.size(); ++i) {
+        offer.methods.push_back(f.Option3[i].caption);
         if (f.Option3[i].value) offer.method = static_cast<int>(i);
+    }
     offer.cellSize = f.compareCellSize;
     offer.radius = f.compareRadius;
     offer.cvThreshold = f.compareCvThreshold;

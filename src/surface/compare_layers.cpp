@@ -202,7 +202,8 @@ ComparisonResult compareLayers(const std::vector<CompareSource>& sources, const 
             overlap.yMax = std::min(overlap.yMax, p.extents.yMax);
             if (!(options.surface.cellSize > 0)) cell = std::max(cell, p.cellSize);
         }
-        if (!(overlap.xMin < overlap.xMax) || !(overlap.yMin < overlap.yMax)) return failure("The layers do not overlap.");
+        // Layers that only touch (or a layer along a line) still share cells.
+        if (!(overlap.xMin <= overlap.xMax) || !(overlap.yMin <= overlap.yMax)) return failure("The layers do not overlap.");
         if (!(cell > 0) || !std::isfinite(cell)) throw std::invalid_argument("The cell size must be a positive number.");
         if (!(options.surface.cellSize > 0))
             while ((std::floor((overlap.xMax - overlap.xMin) / cell) + 2) * (std::floor((overlap.yMax - overlap.yMin) / cell) + 2) >
@@ -246,7 +247,20 @@ ComparisonResult compareLayers(const std::vector<CompareSource>& sources, const 
                 if (s.values[c] == kNoData || !std::isfinite(s.values[c])) common[c] = 0;
             commonCells += common[c] ? 1 : 0;
         }
-        if (commonCells == 0) return failure("The layers do not overlap.");
+        if (commonCells == 0) {
+            // A point layer with points on the grid but no cell with a value:
+            // the radius is what is wrong.
+            for (std::size_t i = 0; i < surfaces.size(); ++i) {
+                const bool none = std::none_of(surfaces[i].values.begin(), surfaces[i].values.end(),
+                                               [](double v) { return v != kNoData && std::isfinite(v); });
+                const bool pointsOnGrid = std::any_of(layers[i].points.begin(), layers[i].points.end(), [&](const SurfacePoint& q) {
+                    return q.x >= g.originX && q.x <= g.xMax() && q.y >= g.yMin() && q.y <= g.originY;
+                });
+                if (none && pointsOnGrid)
+                    return failure(sources[i].name + " has no value on the common grid; a larger search radius may give some.");
+            }
+            return failure("The layers do not overlap.");
+        }
 
         ComparisonResult r;
         r.geometry = g;

@@ -249,6 +249,12 @@ TEST(CompareLayers, FailuresSayWhyAndGiveNoLayers) {
         EXPECT_EQ(r.message, k.message) << k.name;
         EXPECT_TRUE(r.layers.empty()) << k.name;
     }
+    // Points on cell corners and a radius that reaches no cell centre: the
+    // radius is named, not the overlap.
+    const std::vector<SurfacePoint> corners{{0, 0, 1}, {8, 0, 2}, {0, 8, 3}, {8, 8, 4}};
+    o.surface.radius = 1;
+    const ComparisonResult r = compareLayers({pointLayer("A", corners), pointLayer("B", corners)}, o);
+    EXPECT_EQ(r.message, "A has no value on the common grid; a larger search radius may give some.");
 }
 
 TEST(CompareLayers, CancelLeavesNothing) {

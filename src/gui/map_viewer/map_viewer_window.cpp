@@ -151,6 +151,8 @@ void MapViewerWindow::buildMapArea(QWidget* fraMaps) {
     map_->setObjectName("Map1");
     place(map_, fraMaps, 2280, 240, 7695, 6855);
     bindMap(map_);
+    // The last comparison's summary, in one line under the map.
+    place(b.label(f.lblComparison, "lblComparison"), fraMaps, 2280, 7095, 7695, 200);
 
     // The column choice frame over the map.
     QWidget* choice = b.frame(f.fraFieldToUse, "fraFieldToUse");
@@ -309,7 +311,9 @@ void MapViewerWindow::buildLayerButtons(QWidget* fraMapL) {
            fraMapL);
     QWidget* frame12 = filled(b.strip(f.Frame12, "Frame12"), mv::kGradientFrameColor);
     place(frame12, fraMapL, 4560, 840, 1815, 645);
-    button(f.cmdSaveLayer, "cmdSaveLayer", [&f] { mv::cmdSaveLayer_Click(f); }, 120, 120, 1575, 405, frame12);
+    button(f.cmdSaveLayer, "cmdSaveLayer", [&f] { mv::cmdSaveLayer_Click(f); }, 120, 45, 1575, 270, frame12);
+    button(f.cmdCompareLayers, "cmdCompareLayers", [&f] { mv::cmdCompareLayers_Click(f); }, 120, 330, 1575, 270,
+           frame12);
 
     QWidget* gradient = filled(b.strip(f.fraColorGradient, "fraColorGradient"), mv::kGradientFrameColor);
     place(gradient, fraMapL, 120, 720, 2725, 885);

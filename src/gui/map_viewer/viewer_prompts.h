@@ -36,6 +36,9 @@ public:
     void beginProgress(const std::string& text) override;
     bool reportProgress(double done) override;
     void endProgress() override;
+    // "Compare Layers": its dialog, modal to the window.
+    std::optional<tarvel::map_viewer::CompareChoice> chooseComparison(
+        const tarvel::map_viewer::CompareOffer& offer) override;
 
     // Ends the waits whose frame is hidden (after each event of the window).
     void endFinishedWaits();

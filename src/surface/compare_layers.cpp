@@ -117,6 +117,20 @@ Grid gridLike(const GridGeometry& g, const std::string& wkt) {
     return grid;
 }
 
+// How far a diverging ramp reaches from its centre: the 98th percentile of
+// the distances of the cells' values from it, so that a few extreme cells
+// (a relative difference over a yield near 0) do not wash out the rest;
+// cells beyond take the ramp's end colours.
+double rampReach(const Grid& g, double centre) {
+    std::vector<double> d;
+    for (std::size_t c = 0; c < g.values.size(); ++c)
+        if (g.hasValue(c)) d.push_back(std::abs(g.values[c] - centre));
+    if (d.empty()) return 1;
+    const auto k = static_cast<std::ptrdiff_t>(0.98 * static_cast<double>(d.size() - 1));
+    std::nth_element(d.begin(), d.begin() + k, d.end());
+    return d[static_cast<std::size_t>(k)] > 0 ? d[static_cast<std::size_t>(k)] : 1;
+}
+
 std::vector<LegendRow> rampLegend(const GridColorScheme& s, const std::string& unit) {
     std::vector<LegendRow> rows;
     for (int k = 0; k <= 4; ++k) {
@@ -283,18 +297,16 @@ ComparisonResult compareLayers(const std::vector<CompareSource>& sources, const 
             DifferenceSummary d;
             d.cells = commonCells;
             d.kriged = kriging && !a.variance.empty() && !b.variance.empty();
-            double sum = 0, reach = 0, relReach = 0;
+            double sum = 0;
             std::size_t higher = 0, sigHigher = 0, sigLower = 0;
             for (std::size_t c = 0; c < n; ++c) {
                 if (!common[c]) continue;
                 const double delta = b.values[c] - a.values[c];
                 diff.values[c] = delta;
                 sum += delta;
-                reach = std::max(reach, std::abs(delta));
                 higher += delta > 0 ? 1 : 0;
                 if (a.values[c] > 0) {
                     rel.values[c] = 100 * (b.values[c] / a.values[c] - 1);
-                    relReach = std::max(relReach, std::abs(rel.values[c]));
                 }
                 if (d.kriged) {
                     const double va = a.variance[c], vb = b.variance[c];
@@ -336,14 +348,19 @@ ComparisonResult compareLayers(const std::vector<CompareSource>& sources, const 
             diff.metadata = meta;
             rel.metadata = meta;
             sig.metadata = meta;
-            ComparisonLayer difference{"B − A", std::move(diff), divergingRamp(0, reach), {}};
+            const GridColorScheme diffRamp = divergingRamp(0, rampReach(diff, 0));
+            const GridColorScheme relRamp = divergingRamp(0, rampReach(rel, 0));
+            ComparisonLayer difference{"B − A", std::move(diff), diffRamp, {}};
             difference.legend = rampLegend(difference.scheme, "");
-            ComparisonLayer relative{"B / A − 1", std::move(rel), divergingRamp(0, relReach), {}};
+            ComparisonLayer relative{"B / A − 1", std::move(rel), relRamp, {}};
             relative.legend = rampLegend(relative.scheme, " %");
             r.layers.push_back(std::move(difference));
             r.layers.push_back(std::move(relative));
             if (d.kriged) {
-                ComparisonLayer significant{"significant", std::move(sig), divergingRamp(0, 1), {}};
+                // Not significant in light grey, apart from the cells without a value.
+                GridColorScheme sigRamp = divergingRamp(0, 1);
+                sigRamp.stops = {rgb(215, 25, 28), rgb(220, 220, 220), rgb(26, 150, 65)};
+                ComparisonLayer significant{"significant", std::move(sig), sigRamp, {}};
                 significant.legend = {{"B significantly higher", significant.scheme.colorOf(1)},
                                       {"not significant", significant.scheme.colorOf(0)},
                                       {"B significantly lower", significant.scheme.colorOf(-1)}};
@@ -366,7 +383,6 @@ ComparisonResult compareLayers(const std::vector<CompareSource>& sources, const 
             st.layers = sources.size();
             st.cvThreshold = options.cvThreshold;
             std::size_t high = 0, low = 0, unstable = 0;
-            double meanReach = 0, cvMax = 0;
             const double k = static_cast<double>(surfaces.size());
             for (std::size_t c = 0; c < n; ++c) {
                 if (!common[c]) continue;
@@ -379,10 +395,8 @@ ComparisonResult compareLayers(const std::vector<CompareSource>& sources, const 
                 }
                 const double sd = std::sqrt(ss / (k - 1));
                 mean.values[c] = 100 * m;
-                meanReach = std::max(meanReach, std::abs(100 * m - 100));
                 const bool cvKnown = m > 0;
                 cv.values[c] = cvKnown ? 100 * sd / m : kNoData;
-                if (cvKnown) cvMax = std::max(cvMax, cv.values[c]);
                 StabilityClass cls = StabilityClass::Unstable;
                 if (cvKnown && cv.values[c] <= options.cvThreshold)
                     cls = m >= 1 ? StabilityClass::HighStable : StabilityClass::LowStable;
@@ -408,9 +422,11 @@ ComparisonResult compareLayers(const std::vector<CompareSource>& sources, const 
             mean.metadata = meta;
             cv.metadata = meta;
             classes.metadata = meta;
-            ComparisonLayer meanLayer{"mean relative yield", std::move(mean), divergingRamp(100, meanReach), {}};
+            const GridColorScheme meanRamp = divergingRamp(100, rampReach(mean, 100));
+            ComparisonLayer meanLayer{"mean relative yield", std::move(mean), meanRamp, {}};
             meanLayer.legend = rampLegend(meanLayer.scheme, " %");
-            ComparisonLayer cvLayer{"CV", std::move(cv), presetRamp(5, 0, std::max(cvMax, options.cvThreshold)), {}};
+            const GridColorScheme cvRamp = presetRamp(5, 0, std::max(rampReach(cv, 0), options.cvThreshold));
+            ComparisonLayer cvLayer{"CV", std::move(cv), cvRamp, {}};
             cvLayer.legend = rampLegend(cvLayer.scheme, " %");
             ComparisonLayer classLayer{"stability", std::move(classes), classRamp(), {}};
             classLayer.legend = {{"high, stable", classLayer.scheme.colorOf(1)},

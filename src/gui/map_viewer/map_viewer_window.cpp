@@ -128,6 +128,12 @@ void MapViewerWindow::build() {
     mv::Form_Load(f);
     place(fraMaps, this, 40, 120, 10100, 7295);
     place(fraMapL, this, 40, 7320, 6495, 1695);
+    // The last comparison's summary, beside the layer buttons, wrapped.
+    QLabel* summary = binder_->label(f.lblComparison, "lblComparison");
+    summary->setParent(this);
+    summary->setWordWrap(true);
+    summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    place(summary, this, 6600, 7380, 3780, 1560);
     fraMaps->raise();
     fraMapL->raise();
     resize(twips(f.width), twips(f.height));
@@ -151,8 +157,6 @@ void MapViewerWindow::buildMapArea(QWidget* fraMaps) {
     map_->setObjectName("Map1");
     place(map_, fraMaps, 2280, 240, 7695, 6855);
     bindMap(map_);
-    // The last comparison's summary, in one line under the map.
-    place(b.label(f.lblComparison, "lblComparison"), fraMaps, 2280, 7095, 7695, 200);
 
     // The column choice frame over the map.
     QWidget* choice = b.frame(f.fraFieldToUse, "fraFieldToUse");

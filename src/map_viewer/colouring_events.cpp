@@ -119,7 +119,10 @@ void Label18_Click(ViewerForm& f) { f.txtGradMax.text.clear(); }
 void Label37_Click(ViewerForm& f) { f.txtBreakMin.text.clear(); }
 void Label38_Click(ViewerForm& f) { f.txtBreakMax.text.clear(); }
 
-void cmdReturn_Click(ViewerForm& f) { f.fraFieldToUse.visible = false; }
+void cmdReturn_Click(ViewerForm& f) {
+    f.fraFieldToUse.visible = false;
+    f.prompts.continuePressed(f.fraFieldToUse);
+}
 
 void cmdFillColor_Click(ViewerForm& f) {
     const std::optional<int> h = f.activeHandle();

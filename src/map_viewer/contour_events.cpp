@@ -127,7 +127,10 @@ void chkSmoothContours_Click(ViewerForm& f) {
     f.txtSmooth.enabled = on;
 }
 
-void cmdContourReturn_Click(ViewerForm& f) { f.fraContourToUse.visible = false; }
+void cmdContourReturn_Click(ViewerForm& f) {
+    f.fraContourToUse.visible = false;
+    f.prompts.continuePressed(f.fraContourToUse);
+}
 
 void Option3_Click(ViewerForm& f, int index) {
     if (index < 0 || index >= static_cast<int>(f.Option3.size())) return;

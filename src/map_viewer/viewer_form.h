@@ -136,6 +136,8 @@ inline constexpr Rgb kStartLineColor = rgb(0, 0, 0);
 inline constexpr Rgb kStartFillColor = rgb(255, 192, 255);
 inline constexpr Rgb kStartPointColor = rgb(0, 0, 255);
 inline constexpr Rgb kStartFontColor = rgb(0, 0, 0);
+// The preset ramp every grid layer is coloured with ("Yield").
+inline constexpr int kGridRamp = 4;
 // The select highlight: yellow fill, red outline.
 inline constexpr Rgb kHighlightFill = 65535;
 inline constexpr Rgb kHighlightLine = 255;

@@ -55,7 +55,9 @@ void btnColorLayer_Click(ViewerForm& f) {
         scheme.AddBreak({"test", f.cmdMinColor.backColor, f.cmdMaxColor.backColor, lo, hi});
         f.Map1.ApplyLegendColors(scheme);
     } catch (...) {
-        // Colouring ends silently on any failure.
+        // Silent on purpose, as every colouring: a grid layer, a column that
+        // cannot be compared as numbers or any other failure colours nothing
+        // and says nothing; the range boxes already filled stay.
     }
 }
 
@@ -96,7 +98,8 @@ void cmdColorBreaks_Click(ViewerForm& f) {
         }
         f.Map1.ApplyLegendColors(scheme);
     } catch (...) {
-        // Colouring ends silently on any failure.
+        // Silent on purpose, as every colouring: the tab switch and the boxes
+        // already filled stay, nothing is coloured and nothing is said.
     }
 }
 

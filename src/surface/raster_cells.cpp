@@ -6,9 +6,12 @@
 
 #include <gdal.h>
 
-#include "surface/gdal_handles.h"
+#include "map_component/gdal_session.h"
 
 namespace tarvel::surface {
+
+using map::detail::Dataset;
+using map::detail::GdalQuiet;
 
 std::optional<double> RasterCells::valueAt(double x, double y) const {
     // The inverse of the geotransform.
@@ -58,7 +61,7 @@ RasterCells cellsOfGrid(const Grid& grid) {
 }
 
 RasterCells readRasterCells(const std::string& path, double maxCells) {
-    GdalSession session;
+    GdalQuiet session;
     const Dataset ds(GDALOpen(path.c_str(), GA_ReadOnly));
     if (!ds || GDALGetRasterCount(ds.get()) < 1) throw std::runtime_error("The grid " + path + " cannot be read.");
     RasterCells r;
@@ -78,7 +81,7 @@ RasterCells readRasterCells(const std::string& path, double maxCells) {
     r.values.resize(static_cast<std::size_t>(r.columns) * static_cast<std::size_t>(r.rows));
     if (GDALRasterIO(band, GF_Read, 0, 0, r.columns, r.rows, r.values.data(), r.columns, r.rows, GDT_Float64, 0, 0) !=
         CE_None)
-        throw std::runtime_error("The grid " + path + " cannot be read: " + GdalSession::lastMessage());
+        throw std::runtime_error("The grid " + path + " cannot be read: " + GdalQuiet::lastMessage());
     return r;
 }
 

@@ -268,3 +268,64 @@ TEST(CompareLayers, CancelLeavesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+using tarvel::map::CoordinateSystem;
+using tarvel::map::Point;
+
+// A plane in longitude and latitude near 12° E, where UTM zones 32 and 33 meet.
+double planeAt(double lon, double lat) { return 100 + 10000 * (lon - 12.0) + 5000 * (lat - 48.0); }
+
+TEST(CompareLayers, AGridInAnotherZoneIsReadAtItsRightPlace) {
+    const CoordinateSystem wgs84 = CoordinateSystem::fromEpsg(4326), zone32 = CoordinateSystem::fromEpsg(32632),
+                           zone33 = CoordinateSystem::fromEpsg(32633);
+    // A: points in zone 32 every ~5 m over about 400 m x 300 m east of 12° E.
+    std::vector<Point> ll;
+    for (int j = 0; j < 60; ++j)
+        for (int i = 0; i < 80; ++i) ll.push_back({12.0005 + i * 0.0000675, 48.0005 + j * 0.000045});
+    std::vector<Point> xy = ll;
+    ASSERT_TRUE(tarvel::map::transformPoints(wgs84, zone32, xy));
+    std::vector<SurfacePoint> points;
+    for (std::size_t k = 0; k < ll.size(); ++k) points.push_back({xy[k].x, xy[k].y, planeAt(ll[k].x, ll[k].y)});
+    // B: a grid of 2 m cells in zone 33 over the same place, the plane + 10.
+    std::vector<Point> box = {ll.front(), ll.back()};
+    ASSERT_TRUE(tarvel::map::transformPoints(wgs84, zone33, box));
+    Grid g;
+    g.geometry = {std::floor(box[0].x) - 20, std::ceil(box[1].y) + 20, 2,
+                  static_cast<int>((box[1].x - box[0].x) / 2) + 20, static_cast<int>((box[1].y - box[0].y) / 2) + 20};
+    std::vector<Point> centres;
+    for (int r = 0; r < g.geometry.rows; ++r)
+        for (int c = 0; c < g.geometry.columns; ++c) centres.push_back({g.geometry.centreX(c), g.geometry.centreY(r)});
+    ASSERT_TRUE(tarvel::map::transformPoints(zone33, wgs84, centres));
+    for (const Point& p : centres) g.values.push_back(planeAt(p.x, p.y) + 10);
+    g.coordinateSystemWkt = zone33.wkt();
+
+    CompareSource b;
+    b.name = "b.tif";
+    b.cells = cellsOfGrid(g);
+    b.coordinateSystemWkt = zone33.wkt();
+    CompareOptions o;
+    o.surface.method = Method::IDW2;
+    o.surface.cellSize = 4;
+    o.surface.radius = 8;
+    const ComparisonResult r = compareLayers({pointLayer("a.shp", points, zone32.wkt()), b}, o);
+    ASSERT_TRUE(r.ok) << r.message;
+    // In zone 32's metres; away from the edges B − A is the 10 added, to
+    // within the interpolation's error and the grid's 2 m cells (the plane
+    // rises about 0.14 a metre).
+    const Grid& diff = layerNamed(r, "B − A").grid;
+    const double x0 = r.geometry.originX + 20, x1 = r.geometry.xMax() - 20;
+    const double y0 = r.geometry.yMin() + 20, y1 = r.geometry.originY - 20;
+    int seen = 0;
+    for (int row = 0; row < diff.geometry.rows; ++row)
+        for (int col = 0; col < diff.geometry.columns; ++col) {
+            const double x = diff.geometry.centreX(col), y = diff.geometry.centreY(row);
+            if (x < x0 || x > x1 || y < y0 || y > y1 || diff.at(col, row) == diff.noData) continue;
+            EXPECT_NEAR(diff.at(col, row), 10, 0.5) << x << ", " << y;
+            ++seen;
+        }
+    EXPECT_GT(seen, 3000);
+}
+
+}  // namespace

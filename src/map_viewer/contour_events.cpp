@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "map_component/column_range.h"
 #include "map_viewer/viewer_events.h"
 #include "surface/color_ramps.h"
 #include "surface/contour_job.h"
@@ -13,8 +14,6 @@
 namespace tarvel::map_viewer {
 
 namespace {
-
-constexpr int kGridRamp = 4;
 
 // A size in metres as a box shows it: two decimals, "." as the point, as the
 // boxes are read.
@@ -48,19 +47,10 @@ void colourContours(ViewerForm& f, int handle, int level, bool bands) {
     const map::Shapefile* sf = f.Map1.GetObject(handle);
     if (!sf || sf->NumShapes() == 0 || level < 0 || level >= sf->NumFields()) return;
     // The levels as the layer's table holds them, which the scheme colours.
-    const map::NumericColumn& cells = sf->NumericCells(level);
-    bool any = false;
-    double lo = 0, hi = 0;
-    for (std::size_t i = 0; i < cells.values.size(); ++i) {
-        if (!cells.isNumber(static_cast<long>(i))) continue;
-        const double v = cells.values[i];
-        lo = any ? std::min(lo, v) : v;
-        hi = any ? std::max(hi, v) : v;
-        any = true;
-    }
-    if (!any) return;
+    const std::optional<map::ValueRange> range = map::numberRange(sf->NumericCells(level));
+    if (!range) return;
     map::ColorScheme scheme{handle, level, {}};
-    scheme.AddBreak({"levels", f.cmdMinColor.backColor, f.cmdMaxColor.backColor, lo, hi});
+    scheme.AddBreak({"levels", f.cmdMinColor.backColor, f.cmdMaxColor.backColor, range->low, range->high});
     f.Map1.ApplyLegendColors(scheme);
     const map::Layer* l = f.Map1.layer(handle);
     const std::vector<Rgb> fills = l->shapeFillColors;
@@ -69,7 +59,7 @@ void colourContours(ViewerForm& f, int handle, int level, bool bands) {
 
 // The surface and its contours as two new layers with their legend
 // entries; none of them when any step fails.
-void addContourLayers(ViewerForm& f, surface::ContourJobResult& r, bool bands) {
+void addContourLayers(ViewerForm& f, surface::ContourMap& r, bool bands) {
     auto grid = std::make_shared<const surface::Grid>(std::move(r.surface));
     const auto range = grid->range();
     const double lo = range ? range->first : 0, hi = range ? range->second : 0;
@@ -145,7 +135,10 @@ void chkSmoothContours_Click(ViewerForm& f) {
     f.txtSmooth.enabled = on;
 }
 
-void cmdContourReturn_Click(ViewerForm& f) { f.fraContourToUse.visible = false; }
+void cmdContourReturn_Click(ViewerForm& f) {
+    f.fraContourToUse.visible = false;
+    f.prompts.continuePressed(f.fraContourToUse);
+}
 
 void Option3_Click(ViewerForm& f, int index) {
     if (index < 0 || index >= static_cast<int>(f.Option3.size())) return;
@@ -187,20 +180,23 @@ void cmdCreateContour_Click(ViewerForm& f) {
         options.columnName = layer->FieldByIndex(column)->name;
         options.coordinateSystemWkt = lp.coordinateSystemWkt;
 
-        surface::ContourJobResult result;
+        std::optional<surface::ContourJobResult> result;
         {
             ProgressShown shown(f.prompts, "Creating the contour map of " + options.columnName + " ...");
             result = surface::makeContourMap(
                 lp.points, options, surface::Progress([&f](double done) { return f.prompts.reportProgress(done); }));
         }
-        if (result.cancelled) return;
-        if (!result.ok) {
-            f.prompts.message(f.dialogs, result.message, MessageIcon::None);
+        if (result->cancelled()) return;
+        if (!result->ok()) {
+            f.prompts.message(f.dialogs, result->reason(), MessageIcon::None);
             return;
         }
-        addContourLayers(f, result, options.contour.fill);
+        addContourLayers(f, result->value(), options.contour.fill);
     } catch (...) {
-        // Any other failure ends the operation silently.
+        // Silent on purpose: the job's own failures were shown above; any
+        // other (a grid layer gone, layers that cannot be added, whose
+        // half-made entries are removed) ends the operation after the tab
+        // switch without a message, as the viewer's operations do.
     }
 }
 

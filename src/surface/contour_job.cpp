@@ -15,11 +15,7 @@ namespace tarvel::surface {
 
 namespace {
 
-ContourJobResult failure(std::string message) {
-    ContourJobResult r;
-    r.message = std::move(message);
-    return r;
-}
+ContourJobResult failure(std::string message) { return ContourJobResult::failure(std::move(message)); }
 
 }  // namespace
 
@@ -63,7 +59,7 @@ ContourJobResult makeContourMap(const std::vector<SurfacePoint>& input, const Co
     if (interval != 0)
         if (auto problem = levelProblem(low, high, interval)) return failure(*problem);
 
-    ContourJobResult result;
+    ContourMap result;
     try {
         const SurfaceGrid grid = surfaceGrid(points, so);
         progress.check(0.02);
@@ -85,14 +81,11 @@ ContourJobResult makeContourMap(const std::vector<SurfacePoint>& input, const Co
         ContourSettings contour{result.interval, options.contour.fill, "contours"};
         result.contours = makeContours(result.surface, contour, progress.part(0.8, 1));
     } catch (const Cancelled&) {
-        ContourJobResult r;
-        r.cancelled = true;
-        return r;
+        return ContourJobResult::cancel();
     } catch (const std::exception& e) {
         return failure(e.what());
     }
-    result.ok = true;
-    return result;
+    return ContourJobResult::success(std::move(result));
 }
 
 }  // namespace tarvel::surface

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/outcome.h"
 #include "surface/contours.h"
 #include "surface/grid.h"
 #include "surface/interpolation.h"
@@ -56,16 +57,16 @@ struct SurfaceGrid {
 };
 SurfaceGrid surfaceGrid(const std::vector<SurfacePoint>& points, const SurfaceOptions& options);
 
-struct ContourJobResult {
-    bool ok = false;
-    bool cancelled = false;
-    std::string message;  // why it failed; empty when ok or cancelled
+// What "Create Contour Map" makes.
+struct ContourMap {
     Grid surface;          // with its metadata for saving
     ContourLayer contours;
     double interval = 0;      // the interval the contours were drawn with
     std::string surfaceName;  // "<layer name> <column> <method>"
     std::string contoursName; // the same followed by " contours"
 };
+// The map, or the reason why there is none, or cancelled with nothing left.
+using ContourJobResult = Outcome<ContourMap>;
 
 // points: x and y in metres, the column's value. Fails with a message for
 // fewer than 3 points, a cell size or radius below 0, an interval below 0 or

@@ -1,25 +1,14 @@
 #include "surface/interpolation.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <cmath>
 #include <stdexcept>
 
+#include "common/number_text.h"
 #include "surface/method_kernels.h"
 #include "surface/point_buckets.h"
 
 namespace tarvel::surface {
-
-namespace {
-
-std::string numberText(double v) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
-
-}  // namespace
 
 Grid interpolate(const std::vector<SurfacePoint>& points, const GridGeometry& geometry, Method method,
                  const InterpolationSettings& settings, const Progress& progress) {
@@ -68,15 +57,15 @@ Grid interpolate(const std::vector<SurfacePoint>& points, const GridGeometry& ge
 }
 
 std::string gdalGridAlgorithm(Method method, const InterpolationSettings& s) {
-    const std::string r = numberText(s.radius), nd = numberText(s.noData);
+    const std::string r = shortestText(s.radius), nd = shortestText(s.noData);
     const MethodRow& row = methodRow(method);
     switch (row.kernel) {
         case Kernel::NearestInverseDistance:
-            return "invdistnn:power=" + numberText(row.power) + ":radius=" + r +
+            return "invdistnn:power=" + shortestText(row.power) + ":radius=" + r +
                    ":max_points=" + std::to_string(s.maxPoints) + ":nodata=" + nd;
         case Kernel::WindowAverage: return "average:radius1=" + r + ":radius2=" + r + ":nodata=" + nd;
         case Kernel::WindowInverseDistance:
-            return "invdist:power=" + numberText(row.power) + ":radius1=" + r + ":radius2=" + r +
+            return "invdist:power=" + shortestText(row.power) + ":radius1=" + r + ":radius2=" + r +
                    ":max_points=0:nodata=" + nd;
         case Kernel::OrdinaryKriging:
         case Kernel::NaturalNeighbour: return {};

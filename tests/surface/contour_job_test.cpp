@@ -74,20 +74,20 @@ TEST(ContourJob, GridAndIntervalAsAskedOrChosen) {
         o.contour.surface.radius = c.radius;
         o.contour.interval = c.interval;
         const ContourJobResult r = makeContourMap(pts, o);
-        ASSERT_TRUE(r.ok) << r.message;
-        EXPECT_DOUBLE_EQ(r.surface.geometry.cellSize, c.expectCell);
-        std::map<std::string, std::string> meta(r.surface.metadata.begin(), r.surface.metadata.end());
+        ASSERT_TRUE(r.ok()) << r.reason();
+        EXPECT_DOUBLE_EQ(r->surface.geometry.cellSize, c.expectCell);
+        std::map<std::string, std::string> meta(r->surface.metadata.begin(), r->surface.metadata.end());
         EXPECT_EQ(meta["GDAL_GRID_ALGORITHM"], gdalGridAlgorithm(Method::CFWAI, InterpolationSettings{c.expectRadius, 12, -9999}));
-        const auto range = *r.surface.range();
-        EXPECT_EQ(r.interval, c.interval > 0 ? c.interval : roundInterval(range.first, range.second));
+        const auto range = *r->surface.range();
+        EXPECT_EQ(r->interval, c.interval > 0 ? c.interval : roundInterval(range.first, range.second));
     }
     for (double bad : {-1.0, std::nan(""), static_cast<double>(INFINITY)}) {
         ContourJobOptions o;
         o.contour.surface.cellSize = bad;
-        EXPECT_NE(makeContourMap(pts, o).message.find("cell size"), std::string::npos) << bad;
+        EXPECT_NE(makeContourMap(pts, o).reason().find("cell size"), std::string::npos) << bad;
         o.contour.surface.cellSize = 0;
         o.contour.surface.radius = bad;
-        EXPECT_NE(makeContourMap(pts, o).message.find("search radius"), std::string::npos) << bad;
+        EXPECT_NE(makeContourMap(pts, o).reason().find("search radius"), std::string::npos) << bad;
     }
 }
 
@@ -109,9 +109,9 @@ TEST(ContourJob, FailuresWithAMessageAndNoWork) {
         o.contour.surface.method = c.method;
         int calls = 0;
         const ContourJobResult r = makeContourMap(c.points, o, Progress([&](double) { return ++calls > 0; }));
-        EXPECT_FALSE(r.ok);
-        EXPECT_FALSE(r.cancelled);
-        EXPECT_NE(r.message.find(c.expected), std::string::npos) << r.message;
+        EXPECT_FALSE(r.ok());
+        EXPECT_FALSE(r.cancelled());
+        EXPECT_NE(r.reason().find(c.expected), std::string::npos) << r.reason();
         EXPECT_EQ(calls, 0) << c.expected;
     }
 }
@@ -130,10 +130,10 @@ TEST(ContourJob, SurfaceAndContoursForEveryMethod) {
             o.contour.fill = fill;
             o.contour.surface.smoothingPasses = 1;
             const ContourJobResult r = makeContourMap(pts, o);
-            ASSERT_TRUE(r.ok) << r.message;
-            EXPECT_EQ(r.surfaceName, std::string("field_a YLD_VOL_DR ") + method);
-            EXPECT_EQ(r.contoursName, r.surfaceName + " contours");
-            std::map<std::string, std::string> meta(r.surface.metadata.begin(), r.surface.metadata.end());
+            ASSERT_TRUE(r.ok()) << r.reason();
+            EXPECT_EQ(r->surfaceName, std::string("field_a YLD_VOL_DR ") + method);
+            EXPECT_EQ(r->contoursName, r->surfaceName + " contours");
+            std::map<std::string, std::string> meta(r->surface.metadata.begin(), r->surface.metadata.end());
             EXPECT_EQ(meta["TARVEL_SOURCE"], "field_a YLD_VOL_DR");
             EXPECT_EQ(meta["TARVEL_METHOD"], method);
             EXPECT_EQ(meta["SMOOTHING_PASSES"], "1");
@@ -141,11 +141,11 @@ TEST(ContourJob, SurfaceAndContoursForEveryMethod) {
             EXPECT_EQ(meta.count("GDAL_GRID_ALGORITHM"), gdalMethod ? 1u : 0u);
             EXPECT_EQ(meta.count("KRIGING_MODEL"), method == "Ord. Kriging" ? 1u : 0u);
             // Cells from the spacing: a few per point, the field's surroundings empty.
-            EXPECT_GE(r.surface.geometry.cellCount(), pts.size() / 2);
-            EXPECT_LE(r.surface.geometry.cellCount(), 10 * pts.size());
+            EXPECT_GE(r->surface.geometry.cellCount(), pts.size() / 2);
+            EXPECT_LE(r->surface.geometry.cellCount(), 10 * pts.size());
             map::Shapefile sf;
-            ASSERT_TRUE(sf.Open(r.contours.path)) << sf.ErrorMsg(sf.LastErrorCode());
-            EXPECT_EQ(sf.NumShapes(), r.contours.features);
+            ASSERT_TRUE(sf.Open(r->contours.path)) << sf.ErrorMsg(sf.LastErrorCode());
+            EXPECT_EQ(sf.NumShapes(), r->contours.features);
             EXPECT_GT(sf.NumShapes(), 2);
         }
     }
@@ -160,9 +160,9 @@ TEST(ContourJob, CancelLeavesNothing) {
         o.contour.surface.method = Method::IDW2;
         o.contour.fill = true;
         const ContourJobResult r = makeContourMap(yieldLike(), o, Progress([&](double d) { return d < stopAt; }));
-        EXPECT_TRUE(r.cancelled) << stopAt;
-        EXPECT_FALSE(r.ok);
-        EXPECT_TRUE(r.contours.path.empty());
+        EXPECT_TRUE(r.cancelled()) << stopAt;
+        EXPECT_FALSE(r.ok());
+        EXPECT_TRUE(r.reason().empty());  // a cancel is no failure
         EXPECT_EQ(memoryFiles(), before);
     }
 }

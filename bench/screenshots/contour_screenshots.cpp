@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
     for (int k = 0; sf && k < sf->NumFields(); ++k)
         f.cmbContourToUse.AddItem(std::to_string(k) + " - " + sf->FieldByIndex(k)->name);
     f.cmbContourToUse.SetListIndex(columnIndex());
+    map_viewer::showAutomaticGrid(f, f.lvLegend.items[0].tag, columnIndex());
     f.txtContourInterval.text = interval;
     f.fraContourToUse.visible = true;
     shot("1-contour-options");

@@ -45,8 +45,9 @@ CompareOffer offerOf(const ViewerForm& f) {
         offer.methods.push_back(f.Option3[i].caption);
         if (f.Option3[i].value) offer.method = static_cast<int>(i);
     }
-    offer.cellSize = f.compareCellSize;
-    offer.radius = f.compareRadius;
+    // The grid of the contour frame: its "Cell Size" and "Search Radius".
+    offer.cellSize = f.txtCellSize.text;
+    offer.radius = f.txtSearchRadius.text;
     offer.cvThreshold = f.compareCvThreshold;
     return offer;
 }
@@ -114,8 +115,9 @@ void cmdCompareLayers_Click(ViewerForm& f) {
         const CompareOffer offer = offerOf(f);
         const std::optional<CompareChoice> choice = f.prompts.chooseComparison(offer);
         if (!choice) return;
-        f.compareCellSize = choice->cellSize;
-        f.compareRadius = choice->radius;
+        // The grid chosen is the contour frame's, as the dialog offered it.
+        f.txtCellSize.text = choice->cellSize;
+        f.txtSearchRadius.text = choice->radius;
         f.compareCvThreshold = choice->cvThreshold;
         if (choice->handles.size() < 2) {
             f.prompts.message(f.dialogs, "Choose at least two layers to compare.", MessageIcon::None);
@@ -132,8 +134,8 @@ void cmdCompareLayers_Click(ViewerForm& f) {
         surface::CompareOptions options;
         options.surface = contourOptions(f).surface;
         options.surface.method = surface::methodAt(choice->method).value_or(surface::Method::IDW1);
-        options.surface.cellSize = boxNumber(choice->cellSize, 0);
-        options.surface.radius = boxNumber(choice->radius, 0);
+        options.surface.cellSize = surface::gridSize(choice->cellSize);
+        options.surface.radius = surface::gridSize(choice->radius);
         options.cvThreshold = boxNumber(choice->cvThreshold, 30);
         // Onto the map's own grid: its projected system, as the layers are drawn.
         const map::CoordinateSystem& mapSystem = f.Map1.MapSystem();

@@ -1,5 +1,8 @@
 // "Create Contour Map": the contour options frame and the two layers made
 // from its choices, the surface and its contours.
+#include <charconv>
+#include <cmath>
+
 #include "map_component/column_range.h"
 #include "map_viewer/viewer_events.h"
 #include "surface/color_ramps.h"
@@ -11,6 +14,14 @@
 namespace tarvel::map_viewer {
 
 namespace {
+
+// A size in metres as a box shows it: two decimals, "." as the point, as the
+// boxes are read.
+std::string sizeText(double metres) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::round(metres * 100) / 100);
+    return std::string(buf, r.ptr);
+}
 
 form_kit::ListItem legendEntry(int handle, const std::string& name) {
     return {name, {std::to_string(handle)}, handle, true};
@@ -91,9 +102,31 @@ surface::ContourOptions contourOptions(const ViewerForm& f) {
             break;
         }
     o.surface.smoothingPasses = f.chkSmoothContours.checked() ? surface::smoothingPasses(f.txtSmooth.text) : 0;
+    o.surface.cellSize = surface::gridSize(f.txtCellSize.text);
+    o.surface.radius = surface::gridSize(f.txtSearchRadius.text);
     o.interval = surface::contourInterval(f.txtContourInterval.text);
     o.fill = f.chkFilledContours.checked();
     return o;
+}
+
+void showAutomaticGrid(ViewerForm& f, int handle, int column) {
+    f.txtCellSize.placeholder.clear();
+    f.txtSearchRadius.placeholder.clear();
+    const map::Shapefile* layer = f.Map1.DrawnObject(handle);
+    if (!layer || column < 0 || column >= layer->NumFields()) return;
+    const surface::LayerPoints lp = surface::pointsOfLayer(*layer, column, f.Map1.DrawnSystem(handle));
+    if (lp.points.size() < 3) return;
+    try {
+        const surface::SurfaceGrid grid = surface::surfaceGrid(lp.points, {});
+        f.txtCellSize.placeholder = sizeText(grid.geometry.cellSize);
+        f.txtSearchRadius.placeholder = sizeText(grid.settings.radius);
+    } catch (const std::exception&) {
+        // Points that give no grid: no size to show, and the job says why.
+    }
+}
+
+void cmbContourToUse_Click(ViewerForm& f) {
+    if (const std::optional<int> h = f.activeHandle()) showAutomaticGrid(f, *h, f.cmbContourToUse.listIndex);
 }
 
 void chkSmoothContours_Click(ViewerForm& f) {
@@ -122,6 +155,12 @@ void cmdCreateContour_Click(ViewerForm& f) {
         f.cmbContourToUse.Clear();
         for (int k = 0; k < sf->NumFields(); ++k)
             f.cmbContourToUse.AddItem(std::to_string(k) + " - " + sf->FieldByIndex(k)->name);
+        // The sizes an empty box gives, for the first column with numbers
+        // until one is chosen.
+        for (int k = 0; k < sf->NumFields(); ++k) {
+            showAutomaticGrid(f, *h, k);
+            if (!f.txtCellSize.placeholder.empty()) break;
+        }
         f.fraContourToUse.visible = true;
         f.prompts.waitForContinue(f, f.fraContourToUse);
         const int column = f.cmbContourToUse.listIndex;

@@ -63,9 +63,16 @@ void cmdSaveLayer_Click(ViewerForm& f);
 // saved layers' metadata; a message says why nothing was made.
 void cmdCompareLayers_Click(ViewerForm& f);
 // The contour frame's options, read once: the selected method (IDW1 when
-// none is), the interval box's number (0 becoming 1), "Fill Contours", and
-// the passes of "Degree" when "Smooth Contours" is ticked (0 when not).
+// none is), the interval box's number (0: automatic), "Fill Contours", the
+// passes of "Degree" when "Smooth Contours" is ticked (0 when not), and the
+// numbers of "Cell Size" and "Search Radius" (0: automatic).
 surface::ContourOptions contourOptions(const ViewerForm& f);
+// The greyed texts of "Cell Size" and "Search Radius": the sizes an empty
+// box gives for the layer's points with a number in the column (none when
+// there are fewer than 3).
+void showAutomaticGrid(ViewerForm& f, int handle, int column);
+// A column chosen in the contour frame's list: its automatic sizes shown.
+void cmbContourToUse_Click(ViewerForm& f);
 
 // Colouring the active layer
 void btnColorLayer_Click(ViewerForm& f);   // "Add Color Gradient"

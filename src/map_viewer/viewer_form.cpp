@@ -41,6 +41,11 @@ ViewerForm::ViewerForm(Dialogs& d, ViewerPrompts& p) : dialogs(d), prompts(p) {
         Option3[i].toolTip = surface::kMethods[i].fullName;
     }
     Option3[0].value = true;
+    lblCellSize = label("Cell Size");
+    lblSearchRadius = label("Search Radius");
+    lblGridMetres = label("metres");
+    txtCellSize.toolTip = "The cells' size in metres; empty: chosen from the points' spacing";
+    txtSearchRadius.toolTip = "How far from a cell points are used, in metres; empty: 2.5 cells";
     cmdContourReturn = button("Continue", rgb(192, 192, 255));
 
     cmdAddLayer = button("Add Shapfile", rgb(187, 187, 255));

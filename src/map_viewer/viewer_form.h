@@ -197,6 +197,14 @@ public:
     // "IDW1", "CFWAI", "Ord. Kriging", "IDW2", "CFWPAI", "Nat. Neighbor.";
     // each with its method's full name as its tip.
     std::array<OptionButton, 6> Option3;
+    // The surface's grid in metres; an empty box takes the size chosen from
+    // the points, which the box shows greyed.
+    Frame fraGridOptions;
+    Label lblCellSize;        // "Cell Size"
+    TextBox txtCellSize;      // empty
+    Label lblSearchRadius;    // "Search Radius"
+    TextBox txtSearchRadius;  // empty
+    Label lblGridMetres;      // "metres"
     CommandButton cmdContourReturn;  // "Continue"
 
     // Layer buttons
@@ -262,11 +270,12 @@ public:
     void forgetRemovedLayers();
 
     // The last comparison: its summary as the status text shows it, and in
-    // numbers; the settings its dialog offers next time.
+    // numbers; the CV threshold its dialog offers next time (the method and
+    // grid are the contour frame's).
     Label lblComparison;
     std::optional<surface::DifferenceSummary> lastDifference;
     std::optional<surface::StabilitySummary> lastStability;
-    std::string compareCellSize, compareRadius, compareCvThreshold = "30";
+    std::string compareCvThreshold = "30";
 };
 
 }  // namespace tarvel::map_viewer

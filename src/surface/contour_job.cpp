@@ -19,10 +19,9 @@ ContourJobResult failure(std::string message) { return ContourJobResult::failure
 
 }  // namespace
 
-double contourInterval(std::string_view text) {
-    const double v = leadingNumber(text);
-    return v == 0 ? 1 : v;
-}
+double contourInterval(std::string_view text) { return leadingNumber(text); }
+
+double gridSize(std::string_view text) { return leadingNumber(text); }
 
 SurfaceGrid surfaceGrid(const std::vector<SurfacePoint>& points, const SurfaceOptions& options) {
     SurfaceGrid g;
@@ -37,6 +36,13 @@ ContourJobResult makeContourMap(const std::vector<SurfacePoint>& input, const Co
                                 const Progress& progress) {
     const SurfaceOptions& so = options.contour.surface;
     const std::string_view caption = captionOf(so.method);
+    const double interval = options.contour.interval;
+    if (!(so.cellSize >= 0) || !std::isfinite(so.cellSize))
+        return failure("The cell size " + plainText(so.cellSize) + " is not a positive number.");
+    if (!(so.radius >= 0) || !std::isfinite(so.radius))
+        return failure("The search radius " + plainText(so.radius) + " is not a positive number.");
+    if (interval != 0 && !(interval > 0 && std::isfinite(interval)))
+        return failure("The contour interval " + plainText(interval) + " is not a positive number.");
     std::vector<SurfacePoint> points;
     points.reserve(input.size());
     for (const SurfacePoint& p : input)
@@ -50,7 +56,8 @@ ContourJobResult makeContourMap(const std::vector<SurfacePoint>& input, const Co
     }
     // Every method but kriging stays within the points' values: the count
     // over them bounds the surface's.
-    if (auto problem = levelProblem(low, high, options.contour.interval)) return failure(*problem);
+    if (interval != 0)
+        if (auto problem = levelProblem(low, high, interval)) return failure(*problem);
 
     ContourMap result;
     try {
@@ -69,7 +76,9 @@ ContourJobResult makeContourMap(const std::vector<SurfacePoint>& input, const Co
         const std::string algorithm = gdalGridAlgorithm(so.method, grid.settings);
         if (!algorithm.empty()) meta.emplace_back("GDAL_GRID_ALGORITHM", algorithm);
         meta.emplace_back("SMOOTHING_PASSES", std::to_string(passes));
-        ContourSettings contour{options.contour.interval, options.contour.fill, "contours"};
+        const auto range = result.surface.range();
+        result.interval = interval != 0 ? interval : roundInterval(range ? range->first : 0, range ? range->second : 0);
+        ContourSettings contour{result.interval, options.contour.fill, "contours"};
         result.contours = makeContours(result.surface, contour, progress.part(0.8, 1));
     } catch (const Cancelled&) {
         return ContourJobResult::cancel();

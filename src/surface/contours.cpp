@@ -14,6 +14,8 @@
 #include "common/number_text.h"
 #include "map_component/gdal_session.h"
 #include "surface/contour_levels.h"
+#include "surface/isobands.h"
+#include "surface/polygon_shapefile.h"
 
 namespace tarvel::surface {
 
@@ -160,41 +162,28 @@ ContourLayer lines(const Grid& g, const std::vector<double>& levels, const std::
 }
 
 ContourLayer bands(const Grid& g, const std::vector<double>& levels, double low, double high,
-                      const std::string& name, const Progress& progress) {
-    // Band k holds the values from levels[k - 1] (low for k = 0) up to, not
-    // including, levels[k] (up to and including high for the last).
-    std::vector<std::int32_t> classes(g.values.size(), -1);
-    for (std::size_t i = 0; i < g.values.size(); ++i)
-        if (g.hasValue(i))
-            classes[i] = static_cast<std::int32_t>(std::upper_bound(levels.begin(), levels.end(), g.values[i]) -
-                                                   levels.begin());
-    Dataset raster = rasterOf(g, GDT_Int32, classes.data());
-    GDALRasterBandH band = GDALGetRasterBand(raster.get(), 1);
-    GDALSetRasterNoDataValue(band, -1);
-    Dataset work;
-    OGRLayerH workLayer = memoryLayer(work, wkbPolygon, "BAND", OFTInteger);
-    GdalProgress gp{&progress};
-    const CPLErr err = GDALPolygonize(band, GDALGetMaskBand(band), workLayer, 1, nullptr, GdalProgress::call, &gp);
-    if (gp.cancelled) throw Cancelled();
-    if (err != CE_None) throw std::runtime_error("Cannot fill the contours: " + std::string(CPLGetLastErrorMsg()));
-    Output out = createOutput(g, name, wkbPolygon);
-    addRealField(out.layer, "LEVEL");
-    addRealField(out.layer, "MIN");
-    addRealField(out.layer, "MAX");
-    long count = 0;
-    OGR_L_ResetReading(workLayer);
-    while (OGRFeatureH f = OGR_L_GetNextFeature(workLayer)) {
-        const int k = OGR_F_GetFieldAsInteger(f, 1);
-        OGRGeometryH geom = OGR_F_GetGeometryRef(f);
-        if (geom && !OGR_G_IsEmpty(geom) && k >= 0 && k <= static_cast<int>(levels.size())) {
-            const double bandMin = k == 0 ? low : levels[static_cast<std::size_t>(k) - 1];
-            const double bandMax = k == static_cast<int>(levels.size()) ? high : levels[static_cast<std::size_t>(k)];
-            writeFeature(out.layer, geom, {bandMin, bandMin, bandMax});
-            ++count;
-        }
-        OGR_F_Destroy(f);
+                   const std::string& name, const Progress& progress) {
+    std::vector<BandPolygon> polygons = isobands(g, levels, progress.part(0, 0.8));
+    const int last = static_cast<int>(levels.size());
+    std::vector<PolygonRecord> records;
+    records.reserve(polygons.size());
+    for (BandPolygon& band : polygons) {
+        const double bandMin = band.band == 0 ? low : levels[static_cast<std::size_t>(band.band) - 1];
+        const double bandMax = band.band == last ? high : levels[static_cast<std::size_t>(band.band)];
+        records.push_back({std::move(band.rings), {bandMin, bandMin, bandMax}});
     }
-    return finish(out, count);
+    progress.check(0.85);
+    ContourLayer layer;
+    layer.folder = std::make_shared<MemoryFolder>();
+    layer.path = layer.folder->file(name + ".shp");
+    try {
+        writePolygonShapefile(layer.path, {"LEVEL", "MIN", "MAX"}, records, g.coordinateSystemWkt);
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error("Cannot write the contour layer: " + std::string(e.what()));
+    }
+    layer.features = static_cast<long>(records.size());
+    layer.levelColumn = kLevelColumn;
+    return layer;
 }
 
 }  // namespace

@@ -27,10 +27,9 @@ struct ContourLayer : MemoryShapefile {
 // surface's minimum and the highest ends at its maximum. The levels are the
 // multiples of the interval inside the surface's range (contour_levels.h).
 //
-// Lines come from GDAL's contour generator. Bands are the cells classified
-// by band and polygonized (GDALPolygonize): on a noisy yield surface GDAL's
-// own filled contours take minutes, this takes seconds, and the bands follow
-// the cell edges, covering every cell with a value exactly once.
+// Lines come from GDAL's contour generator; bands are the isobands of the
+// same squares (isobands.h), bounded by those lines and by the edge of the
+// cells with values, so each cell with a value lies in exactly one band.
 //
 // Throws std::runtime_error with a message for too many levels (before any
 // work) or a GDAL failure, Cancelled when progress says so; nothing is left

@@ -1,7 +1,6 @@
 #include "surface/interpolation.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <stdexcept>
 

@@ -45,7 +45,7 @@ TEST_F(ViewerWindowTest, CompareLayersDialogChoosesAndOkMakesTheLayers) {
     // The same layer twice: no difference anywhere.
     ASSERT_TRUE(form().lastDifference);
     EXPECT_EQ(form().lastDifference->mean, 0);
-    EXPECT_EQ(form().compareCellSize, "1");
+    EXPECT_EQ(form().txtCellSize.text, "1");  // the contour frame's grid
     EXPECT_EQ(get<QLabel>("lblComparison")->text().toStdString().rfind("B − A: mean 0, SD 0", 0), 0u);
 
     // Cancel: nothing more.

@@ -11,6 +11,8 @@
 #include <ogr_srs_api.h>
 
 #include "map_component/shapefile.h"
+#include "surface/contour_levels.h"
+#include "surface/grid_layout.h"
 #include "surface/layer_points.h"
 #include "surface_fixture.h"
 
@@ -35,9 +37,57 @@ TEST(ContourInterval, ReadLikeTheBox) {
         const char* text;
         double interval;
     };
-    for (const Case& c : {Case{"0", 1}, Case{"abc", 1}, Case{"", 1}, Case{"2.5 bu/ac", 2.5}, Case{" 10", 10},
+    // 0 asks for the automatic interval.
+    for (const Case& c : {Case{"0", 0}, Case{"abc", 0}, Case{"", 0}, Case{"2.5 bu/ac", 2.5}, Case{" 10", 10},
                           Case{"-5", -5}}) {
         EXPECT_EQ(contourInterval(c.text), c.interval) << c.text;
+        EXPECT_EQ(gridSize(c.text), c.interval) << c.text;
+    }
+}
+
+TEST(ContourInterval, AutomaticIsARoundNumberNearATenthOfTheRange) {
+    struct Case {
+        double low, high, interval;
+    };
+    for (const Case& c : {Case{9.57, 486.5, 50}, Case{0, 9.5, 1}, Case{0.95, 10.41, 1}, Case{100, 130, 2},
+                          Case{-14220, 58010, 10000}, Case{0, 0.0946, 0.01}, Case{0, 1.6, 0.2}, Case{0, 3.6, 0.5},
+                          Case{5, 5, 1}, Case{0, std::nan(""), 1}, Case{-1e308, 1e308, 1}}) {
+        EXPECT_DOUBLE_EQ(roundInterval(c.low, c.high), c.interval) << c.low << " .. " << c.high;
+    }
+}
+
+// The grid as asked for: the cell size and radius given, or chosen from the
+// points for an empty box; the interval chosen from the surface for 0.
+TEST(ContourJob, GridAndIntervalAsAskedOrChosen) {
+    const std::vector<SurfacePoint> pts = yieldLike();
+    const double chosen = chooseCellSize(pts);
+    struct Case {
+        double cellSize, radius, interval;
+        double expectCell, expectRadius;
+    };
+    for (const Case& c : {Case{0, 0, 0, chosen, kRadiusCells * chosen}, Case{4, 0, 10, 4, 10},
+                          Case{0, 7, 0, chosen, 7}, Case{3.5, 9, 5, 3.5, 9}}) {
+        ContourJobOptions o;
+        o.columnName = "YLD";
+        o.contour.surface.method = Method::CFWAI;
+        o.contour.surface.cellSize = c.cellSize;
+        o.contour.surface.radius = c.radius;
+        o.contour.interval = c.interval;
+        const ContourJobResult r = makeContourMap(pts, o);
+        ASSERT_TRUE(r.ok()) << r.reason();
+        EXPECT_DOUBLE_EQ(r->surface.geometry.cellSize, c.expectCell);
+        std::map<std::string, std::string> meta(r->surface.metadata.begin(), r->surface.metadata.end());
+        EXPECT_EQ(meta["GDAL_GRID_ALGORITHM"], gdalGridAlgorithm(Method::CFWAI, InterpolationSettings{c.expectRadius, 12, -9999}));
+        const auto range = *r->surface.range();
+        EXPECT_EQ(r->interval, c.interval > 0 ? c.interval : roundInterval(range.first, range.second));
+    }
+    for (double bad : {-1.0, std::nan(""), static_cast<double>(INFINITY)}) {
+        ContourJobOptions o;
+        o.contour.surface.cellSize = bad;
+        EXPECT_NE(makeContourMap(pts, o).reason().find("cell size"), std::string::npos) << bad;
+        o.contour.surface.cellSize = 0;
+        o.contour.surface.radius = bad;
+        EXPECT_NE(makeContourMap(pts, o).reason().find("search radius"), std::string::npos) << bad;
     }
 }
 

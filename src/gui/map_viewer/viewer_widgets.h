@@ -18,8 +18,10 @@ namespace tarvel::gui::map_viewer {
 QRadioButton* optionButton(kit::FormBinder& b, form_kit::OptionButton& o, const QString& name,
                            kit::Event onClick);
 
-// onOpen runs (as an event, the form shown after it) just before the list opens.
-QComboBox* dropDownList(kit::FormBinder& b, form_kit::ComboBox& c, const QString& name, kit::Event onOpen);
+// onOpen runs (as an event, the form shown after it) just before the list
+// opens; onChosen after an item is chosen and written into the form.
+QComboBox* dropDownList(kit::FormBinder& b, form_kit::ComboBox& c, const QString& name, kit::Event onOpen,
+                        kit::Event onChosen = {});
 
 // The legend. onCheck runs after the changed check state is written into
 // the form; onClick(number) when an entry (1 = top) is clicked.

@@ -315,6 +315,11 @@ TEST_F(TarvelMap, CompareLayersWritesItsSummaryIntoTheState) {
     EXPECT_EQ(st["legend"].toArray()[0].toObject()["text"].toString().toStdString(), "B / A − 1");
     EXPECT_EQ(st["legend"].toArray()[1].toObject()["text"].toString().toStdString(), "B − A");
     EXPECT_EQ(st["status"].toString().toStdString().rfind("B − A: mean 5, SD 0", 0), 0u);
+    // The contour frame's grid acts on the comparison: 5 m cells over the
+    // 70 m x 70 m field are 14 x 14.
+    r = run({"--add", a, "--add", b, "--cell-size", "5", "--compare-columns", "YLD", "--compare", "2", "1", "--state", "-"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.state()["comparison"].toObject()["cells"].toInt(), 14 * 14);
 
     r = run({"--add", a, "--add", b, "--add", c, "--method", "CFWAI", "--compare-columns", "YLD", "--cv-threshold", "25",
              "--compare", "3", "2", "1", "--state", "-"});

@@ -129,7 +129,18 @@ void writeMapState(std::ostream& out, const map_viewer::ViewerForm& f, const std
             num(out, g->second.minimum);
             out << ", \"maximum\": ";
             num(out, g->second.maximum);
-            out << ", \"columns\": " << g->second.columns << ", \"rows\": " << g->second.rows << '}';
+            out << ", \"columns\": " << g->second.columns << ", \"rows\": " << g->second.rows;
+            // A comparison layer's legend: its values or classes with their colours.
+            if (const auto rows = f.comparisonLegends.find(l.handle); rows != f.comparisonLegends.end()) {
+                out << ", \"legend\": [";
+                for (std::size_t i = 0; i < rows->second.size(); ++i) {
+                    out << (i ? ", " : "") << "{\"text\": ";
+                    str(out, rows->second[i].text);
+                    out << ", \"color\": " << rows->second[i].color << '}';
+                }
+                out << ']';
+            }
+            out << '}';
         }
         out << '}';
     }

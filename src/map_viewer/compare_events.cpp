@@ -88,6 +88,7 @@ void addComparisonLayers(ViewerForm& f, surface::ComparisonResult& r) {
             added.push_back(handle);
             f.Map1.SetLayerName(handle, l.name);
             f.gridLayers[handle] = GridLayer{nullptr, grid, lo, hi, grid->geometry.columns, grid->geometry.rows};
+            f.comparisonLegends[handle] = std::move(l.legend);
             f.lvLegend.Insert(1, {f.Map1.LayerName(handle), {std::to_string(handle)}, handle, true});
         }
     } catch (...) {

@@ -109,6 +109,7 @@ std::optional<int> ViewerForm::activeHandle() const {
 void ViewerForm::forgetRemovedLayers() {
     std::erase_if(gridLayers, [&](const auto& e) { return !Map1.layer(e.first); });
     std::erase_if(memoryLayers, [&](const auto& e) { return !Map1.layer(e.first); });
+    std::erase_if(comparisonLegends, [&](const auto& e) { return !Map1.layer(e.first); });
 }
 
 std::optional<std::string> ScriptedPrompts::inputBox(const std::string& prompt, const std::string& title,

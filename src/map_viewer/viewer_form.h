@@ -273,6 +273,9 @@ public:
     // numbers; the CV threshold its dialog offers next time (the method and
     // grid are the contour frame's).
     Label lblComparison;
+    // The rows of each comparison layer's legend, by handle: its ramp's
+    // values or its classes, each with its colour.
+    std::map<int, std::vector<surface::LegendRow>> comparisonLegends;
     std::optional<surface::DifferenceSummary> lastDifference;
     std::optional<surface::StabilitySummary> lastStability;
     std::string compareCvThreshold = "30";

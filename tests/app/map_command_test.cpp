@@ -332,6 +332,13 @@ TEST_F(TarvelMap, CompareLayersWritesItsSummaryIntoTheState) {
                     stab["share_unstable"].toDouble(),
                 1, 1e-12);
     EXPECT_EQ(st["legend"].toArray()[0].toObject()["text"].toString().toStdString(), "stability");
+    // The class layer's own legend: its three classes and their colours.
+    const QJsonArray layersNow = st["layers"].toArray();
+    const QJsonArray classes = layersNow[layersNow.size() - 1].toObject()["grid"].toObject()["legend"].toArray();
+    ASSERT_EQ(classes.size(), 3);
+    EXPECT_EQ(classes[0].toObject()["text"].toString().toStdString(), "high, stable");
+    EXPECT_EQ(classes[2].toObject()["text"].toString().toStdString(), "unstable");
+    EXPECT_NE(classes[0].toObject()["color"].toInt(), classes[1].toObject()["color"].toInt());
 
     // Apart, they do not overlap: the message, exit 1, no new layer.
     const std::string far = fieldOf("far.shp", 0, 600000);

@@ -1,6 +1,8 @@
 // Colouring the active layer: the gradient, the seven breaks, the column
 // choice frame they share, and the colour buttons.
+#include "classify/class_breaks.h"
 #include "common/number_text.h"
+#include "map_viewer/select_highlight.h"
 #include "map_viewer/viewer_events.h"
 
 namespace tarvel::map_viewer {
@@ -27,6 +29,32 @@ std::optional<int> chooseColumn(ViewerForm& f, int handle) {
 void rangeBox(TextBox& box, double& bound) {
     if (!box.text.empty()) bound = leadingNumber(box.text);
     else box.text = plainText(bound);
+}
+
+// The method of the "Classes" list; equal intervals when none is chosen.
+classify::Method chosenMethod(const ViewerForm& f) {
+    const int i = f.cmbClasses.listIndex;
+    if (i < 0 || i >= static_cast<int>(std::size(classify::kMethods))) return classify::Method::EqualInterval;
+    return classify::kMethods[i];
+}
+
+struct ClassBounds {
+    double low, high;
+};
+
+// Why there are fewer classes than rows; empty when there are not.
+std::string breaksNote(classify::Method method, const classify::Classes& classes, const std::string& column,
+                       std::size_t rows) {
+    const std::size_t n = classes.ranges.size();
+    if (n >= rows) return {};
+    const std::string count = std::to_string(n) + (n == 1 ? " class" : " classes");
+    if (n == 0) return "No values of " + column + " lie between the minimum and the maximum.";
+    if (classes.fewerValuesThanClasses)
+        return count + " only: " + column + " holds " + std::to_string(classes.distinctValues) +
+               (classes.distinctValues == 1 ? " distinct value" : " distinct values") + " in the range.";
+    if (method == classify::Method::StandardDeviation)
+        return count + " only: the other standard deviation breaks lie beyond the values of " + column + ".";
+    return count + " only: tied values of " + column + " make quantiles meet.";
 }
 
 void pickColor(ViewerForm& f, CommandButton& button) {
@@ -61,6 +89,7 @@ void btnColorLayer_Click(ViewerForm& f) {
         rangeBox(f.txtGradMin, lo);
         map::ColorScheme scheme{*h, *c, {}};
         scheme.AddBreak({"test", f.cmdMinColor.backColor, f.cmdMaxColor.backColor, lo, hi});
+        HighlightLifted lifted(f);
         f.Map1.ApplyLegendColors(scheme);
     } catch (...) {
         // Colouring ends silently on any failure.
@@ -77,35 +106,55 @@ void cmdColorBreaks_Click(ViewerForm& f) {
         if (!c) return;
         const map::Shapefile& sf = *f.Map1.GetObject(*h);
         const map::NumericColumn& cells = sf.NumericCells(*c);
+        const classify::Method method = chosenMethod(f);
+        // The default range starts at lo = 99999999999999 and hi = 0, so the
+        // default maximum is never below 0 (as the breaks have always run).
         double lo = 99999999999999.0, hi = 0;
         bool anyNumber = false;
+        std::vector<double> values;
+        if (method != classify::Method::EqualInterval) values.reserve(cells.values.size());
         for (std::size_t i = 0; i < cells.values.size(); ++i) {
             if (!cells.isNumber(static_cast<long>(i))) continue;
             anyNumber = true;
             const double v = cells.values[i];
             if (v < lo) lo = v;
             if (v > hi) hi = v;
+            if (method != classify::Method::EqualInterval) values.push_back(v);
         }
         // A column without a single number cannot be compared as numbers.
         if (!cells.values.empty() && !anyNumber) return;
         rangeBox(f.txtBreakMax, hi);
         rangeBox(f.txtBreakMin, lo);
-        const double step = (hi - lo) / 7;
-        for (std::size_t i = 0; i < 7; ++i) {
-            const double low = lo + step * static_cast<double>(i);
-            f.txtBreakColorLow[i].text = plainText(low);
-            f.txtBreakColorHigh[i].text = plainText(low + step);
+        const std::size_t rows = f.txtBreakColorLow.size();
+        const classify::Classes classes = classify::classBreaks(method, values, lo, hi, static_cast<int>(rows));
+        const std::vector<classify::ClassRange>& ranges = classes.ranges;
+        for (std::size_t i = 0; i < rows; ++i) {
+            f.txtBreakColorLow[i].text = i < ranges.size() ? plainText(ranges[i].low) : std::string();
+            f.txtBreakColorHigh[i].text = i < ranges.size() ? plainText(ranges[i].high) : std::string();
         }
+        f.breaksNote = breaksNote(method, classes, sf.FieldByIndex(*c)->name, rows);
         map::ColorScheme scheme{*h, *c, {}};
-        for (std::size_t i = 0; i < 7; ++i) {
+        for (std::size_t i = 0; i < ranges.size() && i < rows; ++i) {
             const Rgb color = f.cmdBreakColor[i].backColor;
-            scheme.AddBreak({"test" + std::to_string(i), color, color, leadingNumber(f.txtBreakColorLow[i].text),
-                             leadingNumber(f.txtBreakColorHigh[i].text)});
+            ClassBounds b{ranges[i].low, ranges[i].high};
+            // Equal intervals apply the bounds as the boxes show them: their
+            // rounding puts the top value back into the last class.
+            if (method == classify::Method::EqualInterval)
+                b = {leadingNumber(f.txtBreakColorLow[i].text), leadingNumber(f.txtBreakColorHigh[i].text)};
+            scheme.AddBreak({"test" + std::to_string(i), color, color, b.low, b.high});
         }
+        HighlightLifted lifted(f);
         f.Map1.ApplyLegendColors(scheme);
     } catch (...) {
         // Colouring ends silently on any failure.
     }
+}
+
+void cmbColours_Click(ViewerForm& f) {
+    const int i = f.cmbColours.listIndex;
+    if (i < 0 || i >= static_cast<int>(std::size(classify::kBreakColourLists))) return;
+    const auto& colours = classify::breakColours(classify::kBreakColourLists[i]);
+    for (std::size_t k = 0; k < f.cmdBreakColor.size(); ++k) f.cmdBreakColor[k].backColor = colours[k];
 }
 
 void cmdMinColor_Click(ViewerForm& f) { pickColor(f, f.cmdMinColor); }
@@ -127,6 +176,7 @@ void cmdFillColor_Click(ViewerForm& f) {
     const std::optional<Rgb> c = f.dialogs.chooseColor(f.cmdFillColor.backColor);
     if (!c) return;
     f.cmdFillColor.backColor = *c;
+    HighlightLifted lifted(f);
     f.Map1.SetShapeLayerFillColor(*h, *c);
 }
 
@@ -136,6 +186,7 @@ void cmdLineColor_Click(ViewerForm& f) {
     const std::optional<Rgb> c = f.dialogs.chooseColor(f.cmdLineColor.backColor);
     if (!c) return;
     f.cmdLineColor.backColor = *c;
+    HighlightLifted lifted(f);
     f.Map1.SetShapeLayerLineColor(*h, *c);
 }
 
@@ -145,6 +196,7 @@ void cmdPointColor_Click(ViewerForm& f) {
     const std::optional<Rgb> c = f.dialogs.chooseColor(f.cmdPointColor.backColor);
     if (!c) return;
     f.cmdPointColor.backColor = *c;
+    HighlightLifted lifted(f);
     f.Map1.SetShapeLayerPointColor(*h, *c);
 }
 

@@ -97,6 +97,7 @@ void btnColorLayer_Click(ViewerForm& f) {
 }
 
 void cmdColorBreaks_Click(ViewerForm& f) {
+    f.breaksNote.clear();
     try {
         const std::optional<int> h = f.activeHandle();
         if (!h) return;

@@ -2,19 +2,63 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "classify/natural_breaks.h"
+#include "common/run_workers.h"
 
 namespace tarvel::classify {
 
 namespace {
 
-// The finite values, sorted.
-std::vector<double> sortedFinite(std::vector<double> values) {
+// The finite values, in the order given.
+std::vector<double> finiteOnly(std::vector<double> values) {
     values.erase(std::remove_if(values.begin(), values.end(), [](double v) { return !std::isfinite(v); }),
                  values.end());
-    std::sort(values.begin(), values.end());
     return values;
+}
+
+// The values sorted: slices sorted on several threads, then merged pairwise.
+std::vector<double> sortedInParallel(std::vector<double> values) {
+    const std::size_t n = values.size();
+    const unsigned slices = n < 65536 ? 1u : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    std::vector<std::size_t> bounds;
+    for (unsigned s = 0; s <= slices; ++s) bounds.push_back(n * s / slices);
+    runWorkers(slices, [&](unsigned s) {
+        std::sort(values.begin() + static_cast<std::ptrdiff_t>(bounds[s]),
+                  values.begin() + static_cast<std::ptrdiff_t>(bounds[s + 1]));
+    });
+    std::vector<double> buffer(slices > 1 ? n : 0);
+    while (bounds.size() > 2) {
+        std::vector<std::size_t> merged{0};
+        const unsigned pairs = static_cast<unsigned>((bounds.size() - 1) / 2);
+        runWorkers(pairs, [&](unsigned p) {
+            const auto at = [&](std::size_t i) { return values.begin() + static_cast<std::ptrdiff_t>(bounds[i]); };
+            std::merge(at(2 * p), at(2 * p + 1), at(2 * p + 1), at(2 * p + 2),
+                       buffer.begin() + static_cast<std::ptrdiff_t>(bounds[2 * p]));
+        });
+        for (unsigned p = 0; p < pairs; ++p) merged.push_back(bounds[2 * p + 2]);
+        if ((bounds.size() - 1) % 2) {  // an odd slice out is copied as it stands
+            std::copy(values.begin() + static_cast<std::ptrdiff_t>(bounds[bounds.size() - 2]), values.end(),
+                      buffer.begin() + static_cast<std::ptrdiff_t>(bounds[bounds.size() - 2]));
+            merged.push_back(n);
+        }
+        values.swap(buffer);
+        bounds = merged;
+    }
+    return values;
+}
+
+// The distinct values, sorted, when there are fewer than `limit` of them.
+std::optional<std::vector<double>> fewDistinct(const std::vector<double>& values, std::size_t limit) {
+    std::vector<double> seen;
+    for (const double v : values) {
+        if (std::find(seen.begin(), seen.end(), v) != seen.end()) continue;
+        if (seen.size() + 1 >= limit) return std::nullopt;
+        seen.push_back(v);
+    }
+    std::sort(seen.begin(), seen.end());
+    return seen;
 }
 
 // Distinct values of a sorted list with how often each occurs.
@@ -30,18 +74,10 @@ void distinctWithCounts(const std::vector<double>& sorted, std::vector<double>& 
     }
 }
 
-std::size_t distinctCount(const std::vector<double>& sorted) {
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < sorted.size(); ++i)
-        if (i == 0 || sorted[i] != sorted[i - 1]) ++n;
-    return n;
-}
-
 // One class per distinct value, when there are fewer of them than classes.
-Classes oneClassEach(const std::vector<double>& sorted) {
+Classes oneClassEach(const std::vector<double>& distinct) {
     Classes c;
-    for (std::size_t i = 0; i < sorted.size(); ++i)
-        if (i == 0 || sorted[i] != sorted[i - 1]) c.ranges.push_back({sorted[i], sorted[i]});
+    for (const double v : distinct) c.ranges.push_back({v, v});
     c.distinctValues = c.ranges.size();
     c.fewerValuesThanClasses = true;
     return c;
@@ -55,14 +91,6 @@ std::vector<ClassRange> between(const std::vector<double>& bounds) {
         ranges.push_back({bounds[j - 1], bounds[j]});
     }
     return ranges;
-}
-
-// R's default quantile (type 7) of sorted values at share p.
-double quantileOf(const std::vector<double>& sorted, double p) {
-    const double h = static_cast<double>(sorted.size() - 1) * p;
-    const auto lo = static_cast<std::size_t>(std::floor(h));
-    if (lo + 1 >= sorted.size()) return sorted.back();
-    return sorted[lo] + (h - static_cast<double>(lo)) * (sorted[lo + 1] - sorted[lo]);
 }
 
 }  // namespace
@@ -95,26 +123,50 @@ std::vector<ClassRange> equalIntervals(double lo, double hi, int count) {
 }
 
 Classes quantileClasses(std::vector<double> values, int count) {
-    const std::vector<double> sorted = sortedFinite(std::move(values));
-    if (sorted.empty() || count < 1) return {};
-    const std::size_t distinct = distinctCount(sorted);
-    if (distinct < static_cast<std::size_t>(count)) return oneClassEach(sorted);
+    values = finiteOnly(std::move(values));
+    if (values.empty() || count < 1) return {};
+    if (const auto few = fewDistinct(values, static_cast<std::size_t>(count))) return oneClassEach(*few);
+    // R's default quantile (type 7) at share p lies (n - 1) p of the way
+    // along the sorted values: only the order statistics next to those
+    // places are needed, selected from left to right.
+    const std::size_t n = values.size();
+    std::vector<std::size_t> places;
+    std::vector<double> along;
+    for (int j = 0; j <= count; ++j) {
+        const double h = static_cast<double>(n - 1) * static_cast<double>(j) / count;
+        const auto lo = std::min(static_cast<std::size_t>(std::floor(h)), n - 1);
+        along.push_back(h - static_cast<double>(lo));
+        places.push_back(lo);
+        if (lo + 1 < n) places.push_back(lo + 1);
+    }
+    std::vector<std::size_t> order = places;
+    std::sort(order.begin(), order.end());
+    order.erase(std::unique(order.begin(), order.end()), order.end());
+    std::size_t from = 0;
+    for (const std::size_t p : order) {
+        std::nth_element(values.begin() + static_cast<std::ptrdiff_t>(from),
+                         values.begin() + static_cast<std::ptrdiff_t>(p), values.end());
+        from = p + 1;
+    }
     std::vector<double> bounds;
-    for (int j = 0; j <= count; ++j) bounds.push_back(quantileOf(sorted, static_cast<double>(j) / count));
-    bounds.front() = sorted.front();
-    bounds.back() = sorted.back();
-    return {between(bounds), false, distinct};
+    for (int j = 0; j <= count; ++j) {
+        const double h = static_cast<double>(n - 1) * static_cast<double>(j) / count;
+        const auto lo = std::min(static_cast<std::size_t>(std::floor(h)), n - 1);
+        const double t = along[static_cast<std::size_t>(j)];
+        bounds.push_back(lo + 1 < n && t > 0 ? values[lo] + t * (values[lo + 1] - values[lo]) : values[lo]);
+    }
+    return {between(bounds), false, 0};
 }
 
 Classes naturalBreaks(std::vector<double> values, int count) {
-    const std::vector<double> sorted = sortedFinite(std::move(values));
-    if (sorted.empty() || count < 1) return {};
+    values = finiteOnly(std::move(values));
+    if (values.empty() || count < 1) return {};
+    if (const auto few = fewDistinct(values, static_cast<std::size_t>(count))) return oneClassEach(*few);
+    const std::vector<double> sorted = sortedInParallel(std::move(values));
     std::vector<double> distinct, counts;
     distinctWithCounts(sorted, distinct, counts);
-    if (distinct.size() < static_cast<std::size_t>(count)) return oneClassEach(sorted);
     const std::vector<std::size_t> ends = optimalClusterEnds(distinct, counts, static_cast<std::size_t>(count));
     Classes c;
-    c.distinctValues = distinct.size();
     double low = distinct.front();
     for (const std::size_t e : ends) {
         c.ranges.push_back({low, distinct[e]});
@@ -124,25 +176,25 @@ Classes naturalBreaks(std::vector<double> values, int count) {
 }
 
 Classes standardDeviationClasses(std::vector<double> values) {
-    const std::vector<double> sorted = sortedFinite(std::move(values));
-    if (sorted.empty()) return {};
-    const std::size_t distinct = distinctCount(sorted);
+    values = finiteOnly(std::move(values));
+    if (values.empty()) return {};
     constexpr int kClasses = 7;
-    if (distinct < static_cast<std::size_t>(kClasses)) return oneClassEach(sorted);
-    const double n = static_cast<double>(sorted.size());
+    if (const auto few = fewDistinct(values, kClasses)) return oneClassEach(*few);
+    const double n = static_cast<double>(values.size());
+    const auto [smallest, largest] = std::minmax_element(values.begin(), values.end());
     double mean = 0;
-    for (const double v : sorted) mean += v;
+    for (const double v : values) mean += v;
     mean /= n;
     double squares = 0;
-    for (const double v : sorted) squares += (v - mean) * (v - mean);
+    for (const double v : values) squares += (v - mean) * (v - mean);
     const double sd = std::sqrt(squares / (n - 1));
-    std::vector<double> bounds{sorted.front()};
+    std::vector<double> bounds{*smallest};
     for (const double k : {-2.5, -1.5, -0.5, 0.5, 1.5, 2.5}) {
         const double b = mean + k * sd;
-        if (b > sorted.front() && b < sorted.back()) bounds.push_back(b);
+        if (b > *smallest && b < *largest) bounds.push_back(b);
     }
-    bounds.push_back(sorted.back());
-    return {between(bounds), false, distinct};
+    bounds.push_back(*largest);
+    return {between(bounds), false, 0};
 }
 
 Classes classBreaks(Method method, const std::vector<double>& values, double lo, double hi, int count) {

@@ -31,7 +31,8 @@ struct ClassRange {
 struct Classes {
     std::vector<ClassRange> ranges;
     // Set when the values hold fewer distinct numbers than classes asked
-    // for: there is then one class for each distinct value, [v, v].
+    // for: there is then one class for each distinct value, [v, v], and
+    // distinctValues says how many (it is 0 otherwise).
     bool fewerValuesThanClasses = false;
     std::size_t distinctValues = 0;
 };

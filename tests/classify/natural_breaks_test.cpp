@@ -105,26 +105,39 @@ TEST(NaturalBreaks, EqualTheBruteForceOptimumOnSmallRandomInputs) {
 }
 
 TEST(NaturalBreaks, ManyValuesEqualTheOptimumOfAllSplitPoints) {
-    // 400 values, 3 classes: every pair of split points of the sorted values.
-    std::mt19937 gen(7);
-    std::normal_distribution<double> d(0, 1);
-    std::vector<double> v;
-    for (int i = 0; i < 400; ++i) v.push_back(d(gen) + (i % 3) * 4.0);
-    std::vector<double> s = v;
-    std::sort(s.begin(), s.end());
-    std::vector<double> p1{0}, p2{0};
-    for (const double x : s) {
-        p1.push_back(p1.back() + x);
-        p2.push_back(p2.back() + x * x);
+    // Every split point (two classes) or pair of them (three) of the sorted
+    // values; the larger inputs are sorted and filled on several threads.
+    const struct {
+        int n, k;
+    } cases[] = {{400, 3}, {6000, 3}, {100000, 2}};
+    for (const auto& c : cases) {
+        std::mt19937 gen(static_cast<unsigned>(c.n));
+        std::normal_distribution<double> d(0, 1);
+        std::vector<double> v;
+        for (int i = 0; i < c.n; ++i) v.push_back(d(gen) + (i % 3) * 4.0);
+        std::vector<double> s = v;
+        std::sort(s.begin(), s.end());
+        std::vector<double> p1{0}, p2{0};
+        for (const double x : s) {
+            p1.push_back(p1.back() + x);
+            p2.push_back(p2.back() + x * x);
+        }
+        auto cost = [&](std::size_t a, std::size_t b) {  // values a .. b - 1
+            const double sum = p1[b] - p1[a];
+            return p2[b] - p2[a] - sum * sum / static_cast<double>(b - a);
+        };
+        double best = std::numeric_limits<double>::infinity();
+        for (std::size_t a = 1; a < s.size(); ++a) {
+            if (c.k == 2) {
+                best = std::min(best, cost(0, a) + cost(a, s.size()));
+                continue;
+            }
+            for (std::size_t b = a + 1; b < s.size(); ++b) best = std::min(best, cost(0, a) + cost(a, b) + cost(b, s.size()));
+        }
+        const Classes got = naturalBreaks(v, c.k);
+        ASSERT_EQ(got.ranges.size(), static_cast<std::size_t>(c.k));
+        EXPECT_NEAR(withinClassSquares(v, got.ranges), best, 1e-9 * best) << c.n << " values";
     }
-    auto cost = [&](std::size_t a, std::size_t b) {  // values a .. b - 1
-        const double sum = p1[b] - p1[a];
-        return p2[b] - p2[a] - sum * sum / static_cast<double>(b - a);
-    };
-    double best = std::numeric_limits<double>::infinity();
-    for (std::size_t a = 1; a < s.size(); ++a)
-        for (std::size_t b = a + 1; b < s.size(); ++b) best = std::min(best, cost(0, a) + cost(a, b) + cost(b, s.size()));
-    EXPECT_NEAR(withinClassSquares(v, naturalBreaks(v, 3).ranges), best, 1e-9 * best);
 }
 
 }  // namespace

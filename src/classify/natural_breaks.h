@@ -12,8 +12,8 @@ namespace tarvel::classify {
 // n - 1. Dynamic programming D[q][i] = min over j of D[q-1][j-1] + cost(j, i);
 // the best j does not decrease with i, so each row is filled by divide and
 // conquer over i in O(n log n), its top halves on several threads. Among
-// equally good splits the one with the earliest cluster starts is taken, so
-// the result does not depend on the thread count.
+// equally good splits, each step back from the end takes the earliest start
+// of the last cluster, so the result does not depend on the thread count.
 std::vector<std::size_t> optimalClusterEnds(const std::vector<double>& values, const std::vector<double>& weights,
                                             std::size_t k);
 

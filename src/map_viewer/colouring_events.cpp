@@ -28,7 +28,8 @@ std::optional<int> chooseColumn(ViewerForm& f, int handle) {
 }
 
 // A range box: a typed bound is read from its text; an empty box shows the
-// data's bound.
+// data's bound. The bound read back is the text's number on purpose: what
+// the box shows is what colours.
 void rangeBox(TextBox& box, double& bound) {
     if (!box.text.empty()) bound = leadingNumber(box.text);
     else box.text = plainText(bound);
@@ -60,6 +61,9 @@ std::string breaksNote(classify::Method method, const classify::Classes& classes
     return count + " only: tied values of " + column + " make quantiles meet.";
 }
 
+// Emptied, a range box takes the data's bound at the next colouring.
+void useDataBound(TextBox& box) { box.text.clear(); }
+
 void pickColor(ViewerForm& f, CommandButton& button) {
     if (const std::optional<Rgb> c = f.dialogs.chooseColor(button.backColor)) button.backColor = *c;
 }
@@ -80,11 +84,13 @@ void btnColorLayer_Click(ViewerForm& f) {
         rangeBox(f.txtGradMax, hi);
         rangeBox(f.txtGradMin, lo);
         map::ColorScheme scheme{*h, *c, {}};
-        scheme.AddBreak({"test", f.cmdMinColor.backColor, f.cmdMaxColor.backColor, lo, hi});
+        scheme.AddBreak({map::kBreakCaption, f.cmdMinColor.backColor, f.cmdMaxColor.backColor, lo, hi});
         HighlightLifted lifted(f);
         f.Map1.ApplyLegendColors(scheme);
     } catch (...) {
-        // Colouring ends silently on any failure.
+        // Silent on purpose, as every colouring: a grid layer, a column that
+        // cannot be compared as numbers or any other failure colours nothing
+        // and says nothing; the range boxes already filled stay.
     }
 }
 
@@ -132,16 +138,17 @@ void cmdColorBreaks_Click(ViewerForm& f) {
         for (std::size_t i = 0; i < ranges.size() && i < rows; ++i) {
             const Rgb color = f.cmdBreakColor[i].backColor;
             ClassBounds b{ranges[i].low, ranges[i].high};
-            // Equal intervals apply the bounds as the boxes show them: their
-            // rounding puts the top value back into the last class.
+            // Equal intervals apply the bounds as the boxes show them, read back
+            // on purpose: their rounding puts the top value back into the last class.
             if (method == classify::Method::EqualInterval)
                 b = {leadingNumber(f.txtBreakColorLow[i].text), leadingNumber(f.txtBreakColorHigh[i].text)};
-            scheme.AddBreak({"test" + std::to_string(i), color, color, b.low, b.high});
+            scheme.AddBreak({map::kBreakCaption + std::to_string(i), color, color, b.low, b.high});
         }
         HighlightLifted lifted(f);
         f.Map1.ApplyLegendColors(scheme);
     } catch (...) {
-        // Colouring ends silently on any failure.
+        // Silent on purpose, as every colouring: the tab switch and the boxes
+        // already filled stay, nothing is coloured and nothing is said.
     }
 }
 
@@ -158,10 +165,10 @@ void cmdBreakColor_Click(ViewerForm& f, int index) {
     if (index >= 0 && index < 7) pickColor(f, f.cmdBreakColor[static_cast<std::size_t>(index)]);
 }
 
-void Label19_Click(ViewerForm& f) { f.txtGradMin.text.clear(); }
-void Label18_Click(ViewerForm& f) { f.txtGradMax.text.clear(); }
-void Label37_Click(ViewerForm& f) { f.txtBreakMin.text.clear(); }
-void Label38_Click(ViewerForm& f) { f.txtBreakMax.text.clear(); }
+void Label19_Click(ViewerForm& f) { useDataBound(f.txtGradMin); }
+void Label18_Click(ViewerForm& f) { useDataBound(f.txtGradMax); }
+void Label37_Click(ViewerForm& f) { useDataBound(f.txtBreakMin); }
+void Label38_Click(ViewerForm& f) { useDataBound(f.txtBreakMax); }
 
 void cmdReturn_Click(ViewerForm& f) {
     f.fraFieldToUse.visible = false;

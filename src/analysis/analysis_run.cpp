@@ -127,7 +127,7 @@ void analyseField(stats_form::StatsForm& f, int field, Lines& lines, double& aa,
         slopeBetweenFields(f, robust ? s.robustSlope1 : lines.b[0], robust ? s.robustSlope2 : lines.b[1]);
     }
 
-    orderstats::NonParametric(f, Sname, static_cast<std::int16_t>(field + 2));
+    orderstats::NonParametric(f, Sname, static_cast<stats_form::BoxIndex>(field + 2));
 
     if (robust) {
         Regression(f, Sname, aa, m, sres, FitType::Robust, static_cast<stats_form::BoxIndex>(field + 2));
@@ -142,7 +142,7 @@ void analyseField(stats_form::StatsForm& f, int field, Lines& lines, double& aa,
     if (field == 1) writeSlopeStatistics(f);
 
     CalculateStatistics(f, ik);
-    orderstats::Median(f, Sname, aa, m, sres, 2, static_cast<std::int16_t>(field + 2));
+    orderstats::Median(f, Sname, aa, m, sres, 2, static_cast<stats_form::BoxIndex>(field + 2));
 }
 
 void drawCharts(stats_form::StatsForm& f, int field, const FieldChoice& choice, const Lines& lines) {

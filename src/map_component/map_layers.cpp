@@ -7,6 +7,7 @@
 #include <ogr_srs_api.h>
 
 #include "map_component/gdal_session.h"
+#include "map_component/projected_image.h"
 
 namespace tarvel::map {
 
@@ -123,6 +124,27 @@ int MapLayers::AddLayer(const Shapefile& shapefile, bool visible) {
         drawnSystems_.emplace_back(handle, mapSystem_);
     }
     return handle;
+}
+
+std::shared_ptr<const ImageSource> MapLayers::InMapSystem(std::shared_ptr<const ImageSource> source) {
+    if (!source) return source;
+    const std::string wkt = source->CoordinateSystemWkt();
+    const CoordinateSystem own = wkt.empty() ? CoordinateSystem() : CoordinateSystem::fromText(wkt);
+    if (NumLayers() == 0) {
+        mapSystem_ = CoordinateSystem();
+        conversions_.clear();
+        drawnSystems_.clear();
+        if (own.defined() && own.isLongLat()) {
+            const Extents b = source->Bounds();
+            mapSystem_ = CoordinateSystem::fromEpsg(utmEpsgFor(std::midpoint(b.xMin, b.xMax), std::midpoint(b.yMin, b.yMax)));
+        } else if (own.defined()) {
+            mapSystem_ = own;
+        }
+    }
+    if (!own.defined() || !mapSystem_.defined() || own.wkt() == mapSystem_.wkt()) return source;
+    auto projected = std::make_shared<const ProjectedImage>(source, own, mapSystem_);
+    if (!projected->usable()) return source;  // drawn as its coordinates stand
+    return projected;
 }
 
 CoordinateSystem MapLayers::DrawnSystem(int handle) const {

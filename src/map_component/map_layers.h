@@ -38,6 +38,12 @@ public:
     // that cannot be converted is drawn as its coordinates stand
     // (LastErrorCode ProjectionFailed).
     int AddLayer(const Shapefile& shapefile, bool visible);
+    // An image layer's source as the map draws it: the first layer of an
+    // empty map fixes the map's system from the source's (longitude/latitude:
+    // the UTM zone of its centre); a source in another known system is
+    // warped into the map's (ProjectedImage); any other is drawn as its
+    // coordinates stand. Call it just before adding the layer.
+    std::shared_ptr<const ImageSource> InMapSystem(std::shared_ptr<const ImageSource> source);
     void RemoveAllLayers();
     bool RemoveLayer(int handle);
     // The system layers are drawn in; undefined when layers are drawn as

@@ -345,7 +345,8 @@ namespace {
 // --compare on two and three layers of one field: the state's "comparison"
 // and "stability", the new layers, and the failures' messages.
 TEST_F(TarvelMap, CompareLayersWritesItsSummaryIntoTheState) {
-    auto fieldOf = [&](const std::string& name, double add, double x0) {
+    // Whole numbers only: std::to_string of a double follows the locale.
+    auto fieldOf = [&](const std::string& name, int add, int x0) {
         std::vector<test::Row> rows;
         for (int j = 0; j < 15; ++j)
             for (int i = 0; i < 15; ++i)

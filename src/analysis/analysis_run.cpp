@@ -16,6 +16,8 @@
 #include "charts/histograms.h"
 #include "charts/linear_plots.h"
 #include "common/number_text.h"
+#include "field_cleaning/clean_field.h"
+#include "field_cleaning/cleaning_page.h"
 #include "form_kit/action_failure.h"
 #include "form_kit/action_guard.h"
 #include "orderstats/median_spread.h"
@@ -165,6 +167,10 @@ void analysisRun(stats_form::StatsForm& f) {
     s.upperLimit = static_cast<float>(leadingNumber(f.txtUpperLimit.text));
     s.lowerLimit = static_cast<float>(leadingNumber(f.txtLowerLimit.text));
 
+    // What an earlier run's cleaning kept is not this run's.
+    s.keptRecords = {};
+    field_cleaning::clearCleaningPage(f);
+
     double aa = 0, m = 0, sres = 0;
     Lines lines;
     FieldChoice choice[2];
@@ -173,6 +179,7 @@ void analysisRun(stats_form::StatsForm& f) {
     std::future<void> spatialWork[2];
     for (int field = 0; field < 2; ++field) {
         setupField(f, field, choice[field]);
+        if (f.chkClean.checked()) field_cleaning::CleanField(f, field);
         analyseField(f, field, lines, aa, m, sres, spatialWork[field]);
     }
     for (int field = 0; field < 2; ++field) drawCharts(f, field, choice[field], lines);

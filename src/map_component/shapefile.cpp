@@ -1,5 +1,6 @@
 #include "map_component/shapefile.h"
 
+#include <cmath>
 #include <numeric>
 #include <algorithm>
 #include <filesystem>
@@ -624,6 +625,15 @@ std::optional<Shapefile> Shapefile::WithRecordsKept(std::vector<long> records, i
         if (column == replaced) {
             out = {};
             out.values = values;
+            for (std::size_t k = 0; k < values.size(); ++k) {
+                if (!std::isnan(values[k])) continue;
+                if (out.noNumber.empty()) {
+                    out.noNumber.assign(values.size(), false);
+                    out.firstNonNumeric = static_cast<long>(k);
+                }
+                out.noNumber[k] = true;
+                out.values[k] = 0;
+            }
             return;
         }
         out = keptNumbers(source.NumericCells(column), *kept);

@@ -138,7 +138,7 @@ public:
     // A copy holding only the records `records` of this object (ascending
     // indices), numbered 0 .. records.size() - 1 in that order, in which
     // column `replaced` holds `values` (one number per record kept) instead
-    // of the file's cells. Columns, texts and shapes come from this object's
+    // of the file's cells (a NaN: a cell without a number). Columns, texts and shapes come from this object's
     // on first use; Path() stays the file's, so its .prj and its name go
     // with it; Bounds() are those of the kept shapes. Nullopt when nothing
     // is open, an index is out of range or not ascending, or the counts

@@ -23,7 +23,7 @@ void Median(stats_form::StatsForm& f, const std::string& Sname, double&, double&
             std::int16_t ik) {
     stats_form::AnalysisState& s = f.state;
     const int field = ik - 2;
-    stats_form::openFieldShapefile(s.fieldShapefile, Sname, field);
+    stats_form::openFieldRecords(s, s.fieldShapefile, Sname, field);
     const long S = s.fieldShapefile.NumShapes();
     s.fieldMin = 9999999.0f;
     s.fieldMax = -999999.0f;

@@ -378,13 +378,13 @@ TEST_F(ShapefileColumns, CopyWithRecordsKept) {
     const std::string shp = test::writeShapefile(dir.file("mixed.shp"), wkbPoint, kMixedColumns, mixedRows());
     Shapefile sf;
     ASSERT_TRUE(sf.Open(shp));
-    const std::optional<Shapefile> kept = sf.WithRecordsKept({1, 3, 4}, 1, {10, 30, 40});
+    const std::optional<Shapefile> kept = sf.WithRecordsKept({1, 3, 4}, 1, {10, kNone, 40});
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->Path(), shp);
     EXPECT_EQ(kept->NumShapes(), 3);
     EXPECT_EQ(kept->NumFields(), 4);
     expectColumn(kept->NumericCells(0), {-3.25, 0, 1000.125}, "NUM kept");
-    expectColumn(kept->NumericCells(1), {10, 30, 40}, "CNT replaced");
+    expectColumn(kept->NumericCells(1), {10, kNone, 40}, "CNT replaced");
     expectColumn(kept->NumericCells(2), {kNone, 1000, -0.5}, "TXT kept");
     EXPECT_EQ(kept->CellText(2, 0), "abc");
     EXPECT_EQ(kept->CellText(2, 2), "-0.5");
@@ -408,7 +408,7 @@ TEST_F(ShapefileColumns, CopyWithRecordsKept) {
             return true;
         });
     ASSERT_TRUE(moved);
-    expectColumn(moved->NumericCells(1), {10, 30, 40}, "CNT of the converted copy");
+    expectColumn(moved->NumericCells(1), {10, kNone, 40}, "CNT of the converted copy");
     EXPECT_EQ(moved->ShapePoints()[0].x, 101);
 
     const std::optional<Shapefile> again = kept->WithRecordsKept({0, 2}, 0, {7, 8});

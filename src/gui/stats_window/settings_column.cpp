@@ -9,6 +9,7 @@
 #include "analysis/analysis_events.h"
 #include "gui/kit/qt_color.h"
 #include "gui/kit/window_look.h"
+#include "gui/stats_window/cleaning_options.h"
 #include "gui/stats_window/window_parts.h"
 #include "stats_form/form_events.h"
 
@@ -57,7 +58,7 @@ QWidget* fieldPanel(FormBinder& b, stats_form::StatsForm& f, int field) {
     return frame;
 }
 
-// SSTab3: "Regression", "Filtration" and "Spatial".
+// SSTab3: "Regression", "Filtration", "Spatial" and "Cleaning".
 QWidget* optionsStrip(FormBinder& b, stats_form::StatsForm& f) {
     QTabWidget* tabs = b.tabStrip(f.SSTab3, "SSTab3");
 
@@ -103,6 +104,7 @@ QWidget* optionsStrip(FormBinder& b, stats_form::StatsForm& f) {
     tabs->addTab(regression, QString::fromStdString(captions.at(0)));
     tabs->addTab(filtration, QString::fromStdString(captions.at(1)));
     tabs->addTab(spatial, QString::fromStdString(captions.at(2)));
+    tabs->addTab(cleaningOptions(b, f), QString::fromStdString(captions.at(3)));
     return tabs;
 }
 

@@ -14,7 +14,8 @@ constexpr const char* kNotAvailable = "n/a";
 // A figure as the other result boxes show a single; "n/a" where undefined.
 std::string figure(double v) { return std::isfinite(v) ? plainText(static_cast<float>(v)) : kNotAvailable; }
 
-std::string percent(double share) { return patternText(100 * share, "##0.#"); }
+// A share as a percentage to one decimal, rounded half up: "12.5", "100".
+std::string percent(double share) { return plainText(static_cast<float>(std::floor(1000 * share + 0.5) / 10)); }
 
 std::string limitsText(const cleaning::FilterReport& report) {
     std::string text;

@@ -137,18 +137,20 @@ QGroupBox* fieldFrame(FormBinder& b, stats_form::StatsForm& f, int i) {
     kit::setBackground(frame, i == 0 ? stats_form::kField1Color : stats_form::kField2Color);
     auto* grid = new QGridLayout(frame);
     tightLayout(grid, 3, 3);
-    grid->addLayout(countsGrid(b, f, i), 0, 0);
-    grid->addLayout(figuresGrid(b, f, i), 1, 0);
-    grid->addLayout(filtersGrid(b, f, i), 2, 0);
-    auto* map = new AspectBox(b.pictureBox(f.picCleanMap[i], indexed("picCleanMap", i)), f.picCleanMap[i]);
-    b.addShow([map] { map->place(); });
-    grid->addWidget(map, 0, 1, 3, 1);
-    grid->setColumnStretch(0, 3);
-    grid->setColumnStretch(1, 2);
+    // The counts across the frame, the retention line under them; below,
+    // the figures and the filters beside the map; the notes last.
+    grid->addLayout(countsGrid(b, f, i), 0, 0, 1, 2);
     QLabel* retention = b.label(f.lblCleanRetention[i], indexed("lblCleanRetention", i));
     kit::setBoldTextColor(retention, QColor(255, 0, 0));
     retention->setWordWrap(true);
-    grid->addWidget(retention, 3, 0, 1, 2);
+    grid->addWidget(retention, 1, 0, 1, 2);
+    grid->addLayout(figuresGrid(b, f, i), 2, 0);
+    grid->addLayout(filtersGrid(b, f, i), 3, 0);
+    auto* map = new AspectBox(b.pictureBox(f.picCleanMap[i], indexed("picCleanMap", i)), f.picCleanMap[i]);
+    b.addShow([map] { map->place(); });
+    grid->addWidget(map, 2, 1, 2, 1);
+    grid->setColumnStretch(0, 3);
+    grid->setColumnStretch(1, 2);
     QLabel* notes = b.label(f.lblCleanNotes[i], indexed("lblCleanNotes", i));
     notes->setWordWrap(true);
     grid->addWidget(notes, 4, 0, 1, 2);

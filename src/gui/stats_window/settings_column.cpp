@@ -3,7 +3,9 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QProxyStyle>
 #include <QStyle>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 #include "analysis/analysis_events.h"
@@ -58,9 +60,22 @@ QWidget* fieldPanel(FormBinder& b, stats_form::StatsForm& f, int field) {
     return frame;
 }
 
+// Tabs with half the style's room beside their captions, so that the four
+// tabs of the options strip fit its width.
+class NarrowTabs : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        const int m = QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_TabBarTabHSpace ? m / 2 : m;
+    }
+};
+
 // SSTab3: "Regression", "Filtration", "Spatial" and "Cleaning".
 QWidget* optionsStrip(FormBinder& b, stats_form::StatsForm& f) {
     QTabWidget* tabs = b.tabStrip(f.SSTab3, "SSTab3");
+    auto* narrow = new NarrowTabs;
+    narrow->setParent(tabs->tabBar());
+    tabs->tabBar()->setStyle(narrow);
 
     auto* regression = new QWidget;
     auto* reg = new QVBoxLayout(regression);

@@ -15,7 +15,7 @@ namespace {
 
 // Neighbours of one sampled record for the score: records of other passes
 // (a record's own track moves with it and tells nothing about the shift).
-constexpr int kScoreNeighbours = 8;
+constexpr int kScoreNeighbours = 4;
 constexpr int kCandidates = 40;
 
 // The record logged `shift` seconds after record i in the same ordered
@@ -81,12 +81,39 @@ void delayFilter(RunState& run) {
     const double maxS = std::max(minS, run.param(FilterId::Delay, "max_s"));
     const auto sampleSize = static_cast<std::size_t>(run.param(FilterId::Delay, "sample"));
     const double headerMin = run.param(FilterId::Header, "min_yield");
+    // Surges and the yields of stops would rule the score: only yields
+    // within 4 robust standard deviations of the median take part.
+    double low = headerMin, high = INFINITY;
+    {
+        std::vector<double> positive;
+        const std::size_t every = std::max<std::size_t>(1, run.n / 200000);
+        for (std::size_t i = 0; i < run.n; i += every)
+            if (run.alive(i) && run.in.yield[i] > headerMin) positive.push_back(run.in.yield[i]);
+        double median = NAN, mad = NAN;
+        medianAndMad(std::move(positive), median, mad);
+        if (mad > 0) low = std::max(low, median - 4 * 1.4826 * mad), high = median + 4 * 1.4826 * mad;
+    }
 
-    // Records that can take part: still in, with a place and a time.
+    // Records that can take part: still in, with a place and a time, and
+    // far enough inside their pass that every shift tried takes their yield
+    // from the same pass, past its filling (the ends of passes would pair
+    // the filling of one pass with the end of the next at the headland).
+    const double margin = maxS + 5 * step;
+    std::vector<std::uint8_t> inner(run.n, 0);
+    for (std::size_t begin = 0; begin < run.n;) {
+        std::size_t end = begin + 1;
+        while (end < run.n && run.pass[end] == run.pass[begin]) ++end;
+        if (run.stretch[begin] >= 0) {
+            const double t0 = run.in.time[begin], t1 = run.in.time[end - 1];
+            for (std::size_t i = begin; i < end; ++i)
+                inner[i] = run.in.time[i] - t0 >= margin && t1 - run.in.time[i] >= margin;
+        }
+        begin = end;
+    }
     std::vector<double> x, y;
     std::vector<long> index;
     for (std::size_t i = 0; i < run.n; ++i)
-        if (run.alive(i) && run.stretch[i] >= 0 && std::isfinite(run.in.x[i]) && std::isfinite(run.in.y[i])) {
+        if (run.alive(i) && inner[i] && run.stretch[i] >= 0 && std::isfinite(run.in.x[i]) && std::isfinite(run.in.y[i])) {
             x.push_back(run.in.x[i]);
             y.push_back(run.in.y[i]);
             index.push_back(static_cast<long>(i));
@@ -131,7 +158,7 @@ void delayFilter(RunState& run) {
             const long s = shiftSrc[static_cast<std::size_t>(i)];
             if (s < 0) return NAN;
             const double v = run.in.yield[static_cast<std::size_t>(s)];
-            return std::isfinite(v) && v > headerMin ? v : NAN;
+            return std::isfinite(v) && v > low && v < high ? v : NAN;
         };
         double sum = 0;
         long count = 0;

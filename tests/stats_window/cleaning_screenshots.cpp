@@ -68,6 +68,12 @@ int main(int argc, char** argv) {
     test::showTab(strip2, 6);
     w.showMaximized();
     test::settle();
+    // Without a window manager nothing maximises: the window takes the screen.
+    if (w.width() < w.screen()->availableGeometry().width() / 2 + 400)
+        w.setGeometry(w.screen()->availableGeometry());
+    test::settle();
     save(QStringLiteral("cleaning-page-maximised"));
+    test::showTab(strip3, 3);
+    save(QStringLiteral("cleaning-tab-maximised"));
     return 0;
 }

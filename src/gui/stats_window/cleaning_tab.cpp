@@ -1,5 +1,6 @@
 #include "gui/stats_window/cleaning_tab.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QGridLayout>
@@ -27,14 +28,18 @@ public:
         setMinimumSize(120, 120);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     }
-    QSize sizeHint() const override { return {200, 200}; }
+    // 220 pixels wide and as high as the field's shape asks, within 120 .. 480.
+    QSize sizeHint() const override {
+        return {220, std::clamp(static_cast<int>(std::lround(220 / aspect())), 120, 480)};
+    }
     void place() {
-        const form_kit::UserFrame& fr = box_.frame();
-        const double w = std::abs(fr.right - fr.left), h = std::abs(fr.top - fr.bottom);
-        const double aspect = w > 0 && h > 0 ? w / h : 1.0;
+        if (aspect() != shownAspect_) {
+            shownAspect_ = aspect();
+            updateGeometry();
+        }
         QRect r = rect();
-        if (r.width() > aspect * r.height()) r.setWidth(static_cast<int>(std::lround(aspect * r.height())));
-        else r.setHeight(static_cast<int>(std::lround(r.width() / aspect)));
+        if (r.width() > aspect() * r.height()) r.setWidth(static_cast<int>(std::lround(aspect() * r.height())));
+        else r.setHeight(static_cast<int>(std::lround(r.width() / aspect())));
         r.moveCenter(rect().center());
         child_->setGeometry(r);
     }
@@ -43,8 +48,14 @@ protected:
     void resizeEvent(QResizeEvent*) override { place(); }
 
 private:
+    double aspect() const {
+        const form_kit::UserFrame& fr = box_.frame();
+        const double w = std::abs(fr.right - fr.left), h = std::abs(fr.top - fr.bottom);
+        return w > 0 && h > 0 ? w / h : 1.0;
+    }
     QWidget* child_;
     const form_kit::PictureBox& box_;
+    double shownAspect_ = 1.0;
 };
 
 QLabel* swatch(Rgb colour) {
@@ -148,12 +159,14 @@ QGroupBox* fieldFrame(FormBinder& b, stats_form::StatsForm& f, int i) {
     grid->addLayout(filtersGrid(b, f, i), 3, 0);
     auto* map = new AspectBox(b.pictureBox(f.picCleanMap[i], indexed("picCleanMap", i)), f.picCleanMap[i]);
     b.addShow([map] { map->place(); });
-    grid->addWidget(map, 2, 1, 2, 1);
+    grid->addWidget(map, 2, 1, 3, 1);
     grid->setColumnStretch(0, 3);
     grid->setColumnStretch(1, 2);
     QLabel* notes = b.label(f.lblCleanNotes[i], indexed("lblCleanNotes", i));
     notes->setWordWrap(true);
-    grid->addWidget(notes, 4, 0, 1, 2);
+    notes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(notes, 4, 0);
+    grid->setRowStretch(4, 1);
     return frame;
 }
 

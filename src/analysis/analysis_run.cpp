@@ -177,9 +177,12 @@ void analysisRun(stats_form::StatsForm& f) {
     // Declared before anything can throw, so that a failing run still waits
     // for them (their destructors do) before it leaves.
     std::future<void> spatialWork[2];
+    // Field 2's cleaning runs beside Field 1's cleaning and analysis.
+    std::future<field_cleaning::CleanedField> cleaning[2];
+    if (f.chkClean.checked()) cleaning[1] = field_cleaning::startCleaning(f, 1);
     for (int field = 0; field < 2; ++field) {
         setupField(f, field, choice[field]);
-        if (f.chkClean.checked()) field_cleaning::CleanField(f, field);
+        if (f.chkClean.checked()) field_cleaning::CleanField(f, field, &cleaning[field]);
         analyseField(f, field, lines, aa, m, sres, spatialWork[field]);
     }
     for (int field = 0; field < 2; ++field) drawCharts(f, field, choice[field], lines);

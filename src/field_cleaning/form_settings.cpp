@@ -85,11 +85,10 @@ cleaning::CleaningSettings settingsOfForm(const stats_form::StatsForm& f) {
     return settings;
 }
 
-cleaning::ColumnChoice columnsOfForm(const stats_form::StatsForm& f, int field, const map::Shapefile& shapefile,
-                                     int yieldColumn) {
+cleaning::ColumnChoice columnsOfForm(const std::array<form_kit::ComboBox, stats_form::kCleanColumnCount>& lists,
+                                     int field, const map::Shapefile& shapefile, int yieldColumn) {
     cleaning::ColumnChoice choice;
     choice[cleaning::Role::Yield] = yieldColumn;
-    const auto& lists = f.cmbCleanColumnOf(field);
     for (int k = 0; k < stats_form::kCleanColumnCount; ++k) {
         const cleaning::Role role = stats_form::cleanColumnRole(k);
         choice[role] = chosenColumn(lists[k], shapefile, field, std::string(cleaning::roleName(role)).c_str());

@@ -13,11 +13,11 @@ namespace tarvel::field_cleaning {
 // Throws form_kit::ActionFailure naming a setting that is not accepted.
 cleaning::CleaningSettings settingsOfForm(const stats_form::StatsForm& f);
 
-// The columns of field's lists in `shapefile` (the yield: yieldColumn). A
+// The columns of a field's lists (cmbCleanColumn / cmbCleanColumn2) in `shapefile` (the yield: yieldColumn). A
 // list shows "(none)" or an entry "i - NAME", or a name typed by hand
 // (found in any letter case). Throws form_kit::ActionFailure naming a
 // column that the shapefile does not hold.
-cleaning::ColumnChoice columnsOfForm(const stats_form::StatsForm& f, int field, const map::Shapefile& shapefile,
-                                     int yieldColumn);
+cleaning::ColumnChoice columnsOfForm(const std::array<form_kit::ComboBox, stats_form::kCleanColumnCount>& lists,
+                                     int field, const map::Shapefile& shapefile, int yieldColumn);
 
 }  // namespace tarvel::field_cleaning

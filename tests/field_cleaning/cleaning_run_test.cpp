@@ -193,6 +193,21 @@ TEST_F(CleaningRunTest, AColumnOrSettingThatCannotBeUsedIsNamed) {
     }
 }
 
+// Field 2 is cleaned beside Field 1's work, but its failure is named in its
+// turn: Field 1's results are all shown first.
+TEST_F(CleaningRunTest, AFieldTwoColumnIsNamedAfterFieldOnesResults) {
+    choose(write(rampYields(40)), write(rampYields(40)));
+    cleanWith({FilterId::Header});
+    f().cmbCleanColumn2[0].EditText("CLOCK");
+    run();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(lastMessage().rfind("Field 2: ", 0), 0u) << lastMessage();
+    EXPECT_NE(lastMessage().find("\"CLOCK\""), std::string::npos) << lastMessage();
+    EXPECT_EQ(f().txtNum[0].text, "40");
+    EXPECT_EQ(f().txtCleanKept[0].text, "40");
+    EXPECT_TRUE(f().txtNum[1].text.empty());
+}
+
 // Nothing kept: the run ends with the message and the filters' counts; the
 // page shows what was read.
 TEST_F(CleaningRunTest, EveryRecordRemovedEndsTheRun) {

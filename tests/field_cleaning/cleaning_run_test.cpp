@@ -112,6 +112,15 @@ TEST_F(CleaningRunTest, RemovedRecordsAreAsIfNotInTheFile) {
     const long shapes = mapShapes(0);
     const std::size_t points = plotPoints(0);
     EXPECT_EQ(shapes, 58);
+    // The recalculations after the run read the same kept records.
+    auto recalculate = [&] {
+        f().txtGProb[2].text = "0.2";
+        analysis::cmdReCalc_Click(f(), 2);
+        f().txtGProb[4].text = "0.05";
+        analysis::cmdResetThresholds_Click(f());
+        return boxTexts();
+    };
+    const std::vector<std::string> recalculated = recalculate();
 
     freshForm();
     choose(write(without(y, {5, 17})), other);
@@ -120,6 +129,7 @@ TEST_F(CleaningRunTest, RemovedRecordsAreAsIfNotInTheFile) {
     EXPECT_EQ(boxTexts(), cleaned);
     EXPECT_EQ(mapShapes(0), shapes);
     EXPECT_EQ(plotPoints(0), points);
+    EXPECT_EQ(recalculate(), recalculated);
 }
 
 // A flow delay fixed at 2 s: each place takes the yield logged 2 s later,

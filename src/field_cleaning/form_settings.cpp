@@ -71,7 +71,9 @@ cleaning::CleaningSettings settingsOfForm(const stats_form::StatsForm& f) {
     for (int k = 0; k < stats_form::kCleanFilterCount; ++k) {
         cleaning::FilterSettings& filter = settings.filters[static_cast<std::size_t>(k)];
         filter.on = f.chkCleanFilter[k].checked();
-        apply(std::string(filter.name()) + "." + filter.mainParameter + "=" + trimmed(f.txtCleanSetting[k].text));
+        // An unticked filter's box is not read: it does not run.
+        if (filter.on)
+            apply(std::string(filter.name()) + "." + filter.mainParameter + "=" + trimmed(f.txtCleanSetting[k].text));
     }
     const std::string& more = f.txtCleanMore.text;
     std::size_t at = 0;

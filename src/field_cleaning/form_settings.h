@@ -10,7 +10,9 @@
 
 namespace tarvel::field_cleaning {
 
-// Throws form_kit::ActionFailure naming a setting that is not accepted.
+// Each ticked filter's main setting, then the other settings in order (a
+// later one wins). Throws form_kit::ActionFailure naming a setting that is
+// not accepted.
 cleaning::CleaningSettings settingsOfForm(const stats_form::StatsForm& f);
 
 // The columns of a field's lists (cmbCleanColumn / cmbCleanColumn2) in `shapefile` (the yield: yieldColumn). A

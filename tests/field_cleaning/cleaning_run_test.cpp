@@ -177,7 +177,7 @@ TEST_F(CleaningRunTest, UntickedNothingOfItRuns) {
 TEST_F(CleaningRunTest, AColumnOrSettingThatCannotBeUsedIsNamed) {
     struct Case {
         const char* what;
-        int list;          // the role's list (0 time ... 5 heading), -1 for none
+        int list;  // the role's list (0 time ... 5 heading); -1 the other settings, -2 speed's setting box
         const char* text;  // typed into the list, or the other settings
         const char* named;
     };
@@ -186,16 +186,24 @@ TEST_F(CleaningRunTest, AColumnOrSettingThatCannotBeUsedIsNamed) {
         {"a speed column that is not numeric", 2, "NOTE", "\"NOTE\""},
         {"a setting that is not a number", -1, "speed.widen=wide", "speed.widen"},
         {"a setting of no filter", -1, "sped.widen=0.3", "sped"},
+        {"a ticked filter's setting box", -2, "", "speed.widen"},
     };
     test::PointTable t = test::tableOf({{"YIELD", rampYields(40)}, {"TIME", seconds(40)}});
     t.textColumns = {"NOTE"};
     for (int i = 0; i < 40; ++i) t.texts.push_back({"ok"});
     const std::string path = files.write("texts", t);
+    // An unticked filter's setting is not read.
+    choose(path, path);
+    cleanWith({FilterId::Header});
+    f().txtCleanSetting[cleaning::filterIndex(FilterId::Speed)].text = "wide";
+    run();
+    EXPECT_TRUE(dialogs.messages.empty()) << lastMessage();
     for (const Case& c : cases) {
         freshForm();
         choose(path, path);
-        cleanWith({FilterId::Header, FilterId::Speed}, c.list < 0 ? c.text : "");
+        cleanWith({FilterId::Header, FilterId::Speed}, c.list == -1 ? c.text : "");
         if (c.list >= 0) f().cmbCleanColumn[static_cast<std::size_t>(c.list)].EditText(c.text);
+        if (c.list == -2) f().txtCleanSetting[cleaning::filterIndex(FilterId::Speed)].text = c.text;
         run();
         ASSERT_EQ(dialogs.messages.size(), 1u) << c.what;
         EXPECT_NE(lastMessage().find(c.named), std::string::npos) << c.what << ": " << lastMessage();

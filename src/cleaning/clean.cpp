@@ -1,7 +1,9 @@
 #include "cleaning/clean.h"
 
 #include <cmath>
+#include <future>
 #include <stdexcept>
+#include <system_error>
 
 #include "cleaning/run_state.h"
 
@@ -43,6 +45,14 @@ CleanResult clean(const CleanInput& input, const CleaningSettings& settings) {
     r.notes = input.notes;
     r.read = static_cast<long>(n);
 
+    // The figures of the log as it stands need nothing of the filters: they
+    // are worked out beside them.
+    std::future<YieldFigures> before;
+    try {
+        before = std::async(std::launch::async, [&input] { return yieldFigures(input, input.yield, nullptr); });
+    } catch (const std::system_error&) {
+        before = std::async(std::launch::deferred, [&input] { return yieldFigures(input, input.yield, nullptr); });
+    }
     RunState run(input, settings, r);
     findStretches(run);
     for (int k = 0; k < kFilterCount; ++k) {
@@ -59,7 +69,7 @@ CleanResult clean(const CleanInput& input, const CleaningSettings& settings) {
     }
     for (std::size_t i = 0; i < n; ++i) r.kept += r.keep[i];
     r.removed = r.read - r.kept;
-    r.before = yieldFigures(input, input.yield, nullptr);
+    r.before = before.get();
     r.after = yieldFigures(input, r.correctedYield, &r.keep);
     return r;
 }

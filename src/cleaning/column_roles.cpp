@@ -40,6 +40,15 @@ std::string upper(const std::string& s) {
     return u;
 }
 
+// True when `part` begins a word of the name (at its start or after a
+// character that is not a letter): "TIME" in "GPS_TIME", not "PASS" in
+// "COMPASS".
+bool startsAWord(const std::string& name, std::string_view part) {
+    for (std::size_t at = name.find(part); at != std::string::npos; at = name.find(part, at + 1))
+        if (at == 0 || !std::isalpha(static_cast<unsigned char>(name[at - 1]))) return true;
+    return false;
+}
+
 }  // namespace
 
 std::string_view roleName(Role role) { return kRoleNames[static_cast<std::size_t>(role)]; }
@@ -60,7 +69,7 @@ ColumnChoice proposeColumns(const std::vector<std::string>& columnNames) {
             for (std::string_view want : pass == 0 ? rec.exact : rec.parts) {
                 for (std::size_t c = 0; c < names.size() && chosen < 0; ++c) {
                     if (taken[c]) continue;
-                    const bool hit = pass == 0 ? names[c] == want : names[c].find(want) != std::string::npos;
+                    const bool hit = pass == 0 ? names[c] == want : startsAWord(names[c], want);
                     if (hit) {
                         chosen = static_cast<int>(c);
                         taken[c] = true;

@@ -26,8 +26,9 @@ struct ColumnChoice {
 // (letter case ignored; e.g. "YLD_VOL_DR"/"YIELD" for yield, "TIME"/
 // "DATETIME"/"SECONDS" for time, "PASS_NUM"/"PASS" for pass, "SPEED"/
 // "VELOCITY", "SWATH_WDTH"/"SWATH", "MOISTURE"/"H2O", "HEADING"/"TRACK"/
-// "DIRECTION"). A column is proposed for one role at most; -1 where no name
-// is recognised.
+// "DIRECTION"), first by whole names, then by a part that begins a word of
+// the name ("GPS_TIME_UTC"). A column is proposed for one role at most; -1
+// where no name is recognised.
 ColumnChoice proposeColumns(const std::vector<std::string>& columnNames);
 
 }  // namespace tarvel::cleaning

@@ -15,7 +15,7 @@ namespace {
 
 // Neighbours of one sampled record for the score: records of other passes
 // (a record's own track moves with it and tells nothing about the shift).
-constexpr int kScoreNeighbours = 4;
+constexpr int kScoreNeighbours = 8;
 constexpr int kCandidates = 40;
 
 // The record logged `shift` seconds after record i in the same ordered
@@ -197,12 +197,22 @@ void delayFilter(RunState& run) {
         r.notes.push_back("The flow delay could not be scored (no neighbouring passes with yields); none applied.");
         return;
     }
-    const double delay = minS + best;
+    // The peak between whole seconds: the vertex of the parabola through the
+    // best score and its two neighbours, rounded to the log's time step.
+    double peak = best;
+    if (best > 0 && best + 1 < shifts) {
+        const double a = score[static_cast<std::size_t>(best) - 1], b = score[static_cast<std::size_t>(best)],
+                     c = score[static_cast<std::size_t>(best) + 1];
+        const double curvature = a - 2 * b + c;
+        if (std::isfinite(a) && std::isfinite(c) && curvature < 0) peak = best + std::clamp(0.5 * (a - c) / curvature, -0.5, 0.5);
+    }
+    const double delay = minS + std::round(peak);
     sourcesFor(run, delay, tolerance, src);
     applyShift(run, src);
     r.flowDelaySeconds = delay;
     r.delaySearched = true;
     run.report(FilterId::Delay).thresholds = {{"delay_s", delay},
+                                              {"peak_s", minS + peak},
                                               {"moran_i", score[static_cast<std::size_t>(best)]}};
     if (sampled < m)
         r.notes.push_back("The flow delay was searched on " + std::to_string(sampled) + " of " + std::to_string(m) +

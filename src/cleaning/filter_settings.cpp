@@ -33,7 +33,7 @@ constexpr ParameterSpec kSpecs[] = {
     {FilterId::PassEnds, "turn_deg", 120, 10, 180, "a heading change larger than this starts a new pass"},
     {FilterId::Speed, "low_pct", 5, 0, 50, "lower speed quantile, %"},
     {FilterId::Speed, "high_pct", 95, 50, 100, "upper speed quantile, %"},
-    {FilterId::Speed, "widen", 0.25, 0, 100, "share of the quantiles' span added on both sides"},
+    {FilterId::Speed, "widen", 0.5, 0, 100, "share of the quantiles' span added on both sides"},
     {FilterId::Speed, "jump", 0.2, 0, 100, "largest relative speed change from the previous record"},
     {FilterId::Swath, "min_share", 0.9, 0, 1, "swaths narrower than this share of the usual one are removed"},
     {FilterId::Moisture, "sd", 3, 0, 1e6, "standard deviations about the mean kept"},
@@ -45,7 +45,7 @@ constexpr ParameterSpec kSpecs[] = {
     {FilterId::Local, "mads", 3, 0, 1e6, "robust local standard deviations about the local median kept"},
     {FilterId::Local, "min_neighbours", 5, 1, 1e6, "fewest neighbours for a local decision"},
     {FilterId::Local, "moran", 1, 0, 1, "1: also remove spatial outliers by local Moran's I"},
-    {FilterId::Local, "moran_z", 1.96, 0, 100, "local Moran's z below minus this marks a spatial outlier"},
+    {FilterId::Local, "moran_z", 3, 0, 100, "local Moran's z below minus this marks a spatial outlier"},
 };
 
 constexpr const char* kMainParameter[kFilterCount] = {"margin_m", "max_s",     "min_yield", "start_s", "widen",

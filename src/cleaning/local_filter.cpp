@@ -36,14 +36,24 @@ void localFilter(RunState& run) {
     const std::size_t m = v.size();
     if (m < 3) return;
     const PointGrid grid(x, y, radius);
+    const MoranMoments moments = moranMoments(v);
     std::vector<std::uint8_t> byMedian(m, 0), byMoran(m, 0);
+    // One pass over each record's neighbours serves both tests.
     geostat::forEachChunk(static_cast<std::int64_t>(m), 2048, [&](std::int64_t, std::int64_t b, std::int64_t e) {
         std::vector<double> near;
         for (std::int64_t s = b; s < e; ++s) {
             const auto i = static_cast<std::size_t>(s);
             near.clear();
-            grid.forNeighbours(i, [&](std::size_t j) { near.push_back(v[j]); });
+            double sum = 0;
+            grid.forNeighbours(i, [&](std::size_t j) {
+                near.push_back(v[j]);
+                sum += v[j];
+            });
             if (near.size() < fewest) continue;
+            if (useMoran) {
+                const double z = localMoranZ(moments, v[i], sum, static_cast<long>(near.size()));
+                if (std::isfinite(z) && z < -moranZ) byMoran[i] = 1;
+            }
             const auto mid = near.begin() + static_cast<std::ptrdiff_t>(near.size() / 2);
             std::nth_element(near.begin(), mid, near.end());
             const double median = *mid;
@@ -54,11 +64,6 @@ void localFilter(RunState& run) {
         }
     });
     long moranCount = 0, medianCount = 0;
-    if (useMoran) {
-        const std::vector<double> z = localMoranZ(grid, v);
-        for (std::size_t s = 0; s < m; ++s)
-            if (std::isfinite(z[s]) && z[s] < -moranZ) byMoran[s] = 1;
-    }
     for (std::size_t s = 0; s < m; ++s) {
         if (byMedian[s]) ++medianCount;
         else if (byMoran[s]) ++moranCount;

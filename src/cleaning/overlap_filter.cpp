@@ -4,6 +4,7 @@
 // by more than the allowed share is removed.
 #include <algorithm>
 #include <cmath>
+#include <bit>
 #include <cstdint>
 #include <numbers>
 
@@ -25,13 +26,22 @@ public:
     double cell() const { return cell_; }
     std::int64_t columns() const { return columns_; }
     std::int64_t rows() const { return rows_; }
-    bool get(std::int64_t c, std::int64_t r) const {
-        const std::int64_t k = r * columns_ + c;
-        return (bits_[static_cast<std::size_t>(k >> 6)] >> (k & 63)) & 1u;
-    }
-    void set(std::int64_t c, std::int64_t r) {
-        const std::int64_t k = r * columns_ + c;
-        bits_[static_cast<std::size_t>(k >> 6)] |= std::uint64_t{1} << (k & 63);
+    // Counts the set cells among columns c0..c1 of row r and sets them all.
+    long countAndSet(std::int64_t r, std::int64_t c0, std::int64_t c1) {
+        long before = 0;
+        std::int64_t k = r * columns_ + c0;
+        const std::int64_t last = r * columns_ + c1;
+        while (k <= last) {
+            const std::int64_t word = k >> 6, bit = k & 63;
+            const std::int64_t upto = std::min<std::int64_t>(last, (word << 6) + 63);
+            const std::int64_t span = upto - k + 1;
+            const std::uint64_t mask = (span == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << span) - 1)) << bit;
+            std::uint64_t& w = bits_[static_cast<std::size_t>(word)];
+            before += std::popcount(w & mask);
+            w |= mask;
+            k = upto + 1;
+        }
+        return before;
     }
 
 private:
@@ -103,27 +113,40 @@ void overlapFilter(RunState& run) {
         // The rectangle from the record back along the travel direction.
         const double px = in.x[i], py = in.y[i];
         const double half = width / 2;
-        double bx0 = INFINITY, bx1 = -INFINITY, by0 = INFINITY, by1 = -INFINITY;
+        double by0 = INFINITY, by1 = -INFINITY;
         for (double a : {0.0, -length})
             for (double b : {-half, half}) {
-                const double cx = px + a * ux + b * uy, cy = py + a * uy - b * ux;
-                bx0 = std::min(bx0, cx), bx1 = std::max(bx1, cx), by0 = std::min(by0, cy), by1 = std::max(by1, cy);
+                const double cy = py + a * uy - b * ux;
+                by0 = std::min(by0, cy), by1 = std::max(by1, cy);
             }
-        const auto c0 = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor((bx0 - map.x0()) / cell)));
-        const auto c1 = std::min<std::int64_t>(map.columns() - 1, static_cast<std::int64_t>(std::floor((bx1 - map.x0()) / cell)));
         const auto r0 = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor((by0 - map.y0()) / cell)));
         const auto r1 = std::min<std::int64_t>(map.rows() - 1, static_cast<std::int64_t>(std::floor((by1 - map.y0()) / cell)));
         long cells = 0, harvested = 0;
         for (std::int64_t r = r0; r <= r1; ++r) {
-            const double cy = map.y0() + (static_cast<double>(r) + 0.5) * cell - py;
-            for (std::int64_t c = c0; c <= c1; ++c) {
-                const double cx = map.x0() + (static_cast<double>(c) + 0.5) * cell - px;
-                const double along = cx * ux + cy * uy, across = cx * uy - cy * ux;
-                if (along > 0 || along <= -length || std::fabs(across) > half) continue;
-                ++cells;
-                if (map.get(c, r)) ++harvested;
-                else map.set(c, r);
-            }
+            // The cell centres of this row inside the rectangle: along the
+            // travel direction in [-length, 0], across it within half the
+            // swath; each bound is linear in x, so they meet in one interval.
+            const double dy = map.y0() + (static_cast<double>(r) + 0.5) * cell - py;
+            double xa = -INFINITY, xb = INFINITY;
+            auto within = [&](double slope, double offset, double low, double high) {
+                // low <= slope * dx + offset <= high
+                if (std::fabs(slope) < 1e-12) {
+                    if (offset < low || offset > high) xa = INFINITY, xb = -INFINITY;
+                    return;
+                }
+                double a = (low - offset) / slope, b = (high - offset) / slope;
+                if (a > b) std::swap(a, b);
+                xa = std::max(xa, a), xb = std::min(xb, b);
+            };
+            within(ux, dy * uy, -length, 0);     // along = dx*ux + dy*uy
+            within(uy, -dy * ux, -half, half);   // across = dx*uy - dy*ux
+            if (!(xa <= xb)) continue;
+            const auto c0 = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::ceil((px + xa - map.x0()) / cell - 0.5)));
+            const auto c1 = std::min<std::int64_t>(map.columns() - 1,
+                                                   static_cast<std::int64_t>(std::floor((px + xb - map.x0()) / cell - 0.5)));
+            if (c0 > c1) continue;
+            cells += static_cast<long>(c1 - c0 + 1);
+            harvested += map.countAndSet(r, c0, c1);
         }
         if (cells > 0 && static_cast<double>(harvested) > maxShare * static_cast<double>(cells)) doomed.push_back(i);
     }

@@ -18,7 +18,7 @@ PointGrid::PointGrid(const std::vector<double>& x, const std::vector<double>& y,
         yLow = std::min(yLow, y[i]), yHigh = std::max(yHigh, y[i]);
     }
     x0_ = xLow, y0_ = yLow;
-    cell_ = r;
+    cell_ = r / 2;  // a 5 x 5 block of buckets covers a circle more tightly than 3 x 3
     const double area = std::max(xHigh - xLow, r) * std::max(yHigh - yLow, r);
     const double most = 4.0 * static_cast<double>(n) + 16.0;
     if (area / (cell_ * cell_) > most) cell_ = std::sqrt(area / most);

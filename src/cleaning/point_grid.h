@@ -1,6 +1,6 @@
 #pragma once
 // Points sorted into square buckets, for "every point within r" queries at
-// one fixed radius; the buckets are the radius wide (or wider, so that
+// one fixed radius; the buckets are half the radius wide (or wider, so that
 // there are never many more buckets than points).
 #include <cstdint>
 #include <vector>

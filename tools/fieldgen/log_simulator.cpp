@@ -12,7 +12,7 @@ namespace {
 
 constexpr double kSwathM = 9.144;  // 30 ft
 constexpr double kCruise = 2.15;   // m/s
-constexpr double kPassLength = 420;
+constexpr double kShortestPass = 420;  // m
 constexpr double kOriginX = 440000, kOriginY = 4650000;
 constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr int kMixing = 2;         // the elevator spreads a second's grain over +-2 s
@@ -75,6 +75,8 @@ std::string_view artefactName(Artefact a) { return kNames[static_cast<std::size_
 std::vector<LogRecord> simulateLog(const LogOptions& options) {
     FieldRandom random(options.seed, 0xC1EA);
     const SoilPattern soil(random);
+    // A field about as long as wide, so that a large log stays one field.
+    const double kPassLength = std::max(kShortestPass, std::sqrt(static_cast<double>(options.records) * kCruise * kSwathM));
     const int d = std::max(0, options.delaySeconds);
     // The timeline of seconds, turns included (not logged).
     std::vector<Second> seconds;

@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QScreen>
 #include <QStyleFactory>
 
@@ -58,6 +60,10 @@ int main(int argc, char** argv) {
     auto* strip3 = test::widget<QTabWidget>(w, "SSTab3");
     test::showTab(strip3, 3);
     save(QStringLiteral("cleaning-tab-start"));
+    // The column lists at the foot of the tab.
+    for (QScrollArea* area : strip3->findChildren<QScrollArea*>())
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    save(QStringLiteral("cleaning-tab-columns-start"));
     test::click(test::widget<QAbstractButton>(w, "chkClean"));
     test::click(test::widget<QAbstractButton>(w, "cmdExecute"));
     for (const std::string& m : dialogs.messages) std::printf("message: %s\n", m.c_str());

@@ -1,6 +1,8 @@
 #include "gui/stats_window/cleaning_options.h"
 
+#include <QComboBox>
 #include <QGridLayout>
+#include <QLineEdit>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -41,20 +43,28 @@ QWidget* cleaningOptions(FormBinder& b, stats_form::StatsForm& f) {
     grid->addWidget(b.textBox(f.txtCleanMore, "txtCleanMore"), row, 1, 1, 2);
     ++row;
 
-    // The columns of each field, side by side as the constraint columns stand.
-    grid->addWidget(head("Column"), row, 0);
+    // The columns of each field, side by side as the constraint columns
+    // stand, in a grid of their own so that the lists take the width.
     auto* columns = new QGridLayout;
     tightLayout(columns, 0, 2);
-    columns->addWidget(b.label(f.lblCleanField1, "lblCleanField1"), 0, 0);
-    columns->addWidget(b.label(f.lblCleanField2, "lblCleanField2"), 0, 1);
+    columns->addWidget(head("Column"), 0, 0);
+    columns->addWidget(b.label(f.lblCleanField1, "lblCleanField1"), 0, 1);
+    columns->addWidget(b.label(f.lblCleanField2, "lblCleanField2"), 0, 2);
     for (int k = 0; k < stats_form::kCleanColumnCount; ++k) {
-        grid->addWidget(b.label(f.lblCleanColumn[k], indexed("lblCleanColumn", k)), row + 1 + k, 0);
-        columns->addWidget(b.comboBox(f.cmbCleanColumn[k], indexed("cmbCleanColumn", k)), 1 + k, 0);
-        columns->addWidget(b.comboBox(f.cmbCleanColumn2[k], indexed("cmbCleanColumn2", k)), 1 + k, 1);
+        columns->addWidget(b.label(f.lblCleanColumn[k], indexed("lblCleanColumn", k)), 1 + k, 0);
+        for (int field = 0; field < 2; ++field) {
+            QComboBox* list = b.comboBox(f.cmbCleanColumnOf(field)[k],
+                                         indexed(field == 0 ? "cmbCleanColumn" : "cmbCleanColumn2", k));
+            // A long entry shows from its start, its column number first.
+            b.addShow([list] {
+                if (!list->lineEdit()->hasFocus()) list->lineEdit()->setCursorPosition(0);
+            });
+            columns->addWidget(list, 1 + k, 1 + field);
+        }
     }
-    columns->setColumnStretch(0, 1);
     columns->setColumnStretch(1, 1);
-    grid->addLayout(columns, row, 1, 1 + stats_form::kCleanColumnCount, 2);
+    columns->setColumnStretch(2, 1);
+    grid->addLayout(columns, row, 0, 1, 3);
     grid->setColumnStretch(1, 1);
 
     // The tab scrolls down rather than asking the strip for more room than

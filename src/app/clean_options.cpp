@@ -81,7 +81,8 @@ std::string cleanUsageText() {
         "Cleans a yield log: writes OUT.shp with every record and column of IN.shp and\n"
         "TV_KEEP (1 kept, 0 removed), TV_REASON (the filter that removed it), TV_YIELD\n"
         "(the yield with the flow delay undone). COL is a column name in any letter case\n"
-        "or a 0-based index; columns not given are proposed from their names.\n"
+        "or a 0-based index; columns not given are proposed from their names, and\n"
+        "(none) chooses no column for a role.\n"
         "Exit status: 0 done, 1 a message, 2 a bad command line.\n"
         "Filters and settings (defaults):\n";
     const cleaning::CleaningSettings d = cleaning::CleaningSettings::defaults();

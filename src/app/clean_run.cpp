@@ -85,8 +85,10 @@ int runClean(const CleanCommand& command, std::ostream& out, std::ostream& err) 
     };
     if (const std::string why = outputProblem(command.input, command.output); !why.empty()) return message(why);
     if (command.report) {
-        const std::string reportWhy = outputProblem(command.input, *command.report);
-        if (!reportWhy.empty()) return message("The report \"" + *command.report + "\" names a file of the input.");
+        if (isFileOfShapefile(command.input, *command.report))
+            return message("The report \"" + *command.report + "\" names a file of the input.");
+        if (isFileOfShapefile(command.output, *command.report))
+            return message("The report \"" + *command.report + "\" names a file of the output.");
     }
     map::Shapefile file;
     if (!file.Open(command.input)) return message(file.ErrorMsg(file.LastErrorCode()));

@@ -222,6 +222,14 @@ std::string outputProblem(const std::string& input, const std::string& output) {
     return {};
 }
 
+bool isFileOfShapefile(const std::string& shp, const std::string& path) {
+    for (const char* ext : kParts) {
+        const fs::path part = partOf(fs::path(shp), ext);
+        if (sameFile(part, path) || sameFile(fs::path(shp).replace_extension(ext), path)) return true;
+    }
+    return false;
+}
+
 void writeCleanedShapefile(const std::string& input, const std::string& output, const map::Field& yieldField,
                            const cleaning::CleanResult& result) {
     if (const std::string why = outputProblem(input, output); !why.empty()) throw std::runtime_error(why);

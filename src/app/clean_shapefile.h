@@ -18,6 +18,10 @@ namespace tarvel::app {
 // Empty when it may.
 std::string outputProblem(const std::string& input, const std::string& output);
 
+// True when path is one of the files of the shapefile shp (.shp, .shx,
+// .dbf, .prj, .cpg), in any letter case or through a link.
+bool isFileOfShapefile(const std::string& shp, const std::string& path);
+
 // Writes the cleaned shapefile. yieldField sizes TV_YIELD (its width and
 // decimals). Throws std::runtime_error with a message naming the file.
 void writeCleanedShapefile(const std::string& input, const std::string& output, const map::Field& yieldField,

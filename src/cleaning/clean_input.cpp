@@ -10,7 +10,7 @@
 namespace tarvel::cleaning {
 namespace {
 
-using Result = geostat::Outcome<CleanInput>;
+using Result = Outcome<CleanInput>;
 
 std::string upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cleaning/column_roles.h"
-#include "geostat/outcome.h"
+#include "common/outcome.h"
 #include "map_component/shapefile.h"
 
 namespace tarvel::cleaning {
@@ -41,6 +41,6 @@ struct CleanInput {
 // one-line message naming the column when a chosen column does not exist or
 // (all but time) is not numeric, or naming the file when its points cannot
 // be put into metres.
-geostat::Outcome<CleanInput> inputFromShapefile(const map::Shapefile& shapefile, const ColumnChoice& choice);
+Outcome<CleanInput> inputFromShapefile(const map::Shapefile& shapefile, const ColumnChoice& choice);
 
 }  // namespace tarvel::cleaning

@@ -27,7 +27,8 @@ void localFilter(RunState& run) {
     std::vector<double> x, y, v;
     std::vector<std::size_t> index;
     for (std::size_t i = 0; i < run.n; ++i)
-        if (run.alive(i) && std::isfinite(run.result.correctedYield[i])) {
+        if (run.alive(i) && std::isfinite(run.result.correctedYield[i]) && std::isfinite(run.in.x[i]) &&
+            std::isfinite(run.in.y[i])) {
             x.push_back(run.in.x[i]);
             y.push_back(run.in.y[i]);
             v.push_back(run.result.correctedYield[i]);

@@ -55,8 +55,11 @@ private:
 void overlapFilter(RunState& run) {
     const CleanInput& in = run.in;
     double xLow = INFINITY, xHigh = -INFINITY, yLow = INFINITY, yHigh = -INFINITY;
+    // Only records with a place take part (the position filter, when on,
+    // has removed the others).
+    auto placed = [&](std::size_t i) { return run.alive(i) && std::isfinite(in.x[i]) && std::isfinite(in.y[i]); };
     for (std::size_t i = 0; i < run.n; ++i)
-        if (run.alive(i)) {
+        if (placed(i)) {
             xLow = std::min(xLow, in.x[i]), xHigh = std::max(xHigh, in.x[i]);
             yLow = std::min(yLow, in.y[i]), yHigh = std::max(yHigh, in.y[i]);
         }
@@ -83,7 +86,7 @@ void overlapFilter(RunState& run) {
     std::vector<std::size_t> doomed;
     long previous = -1;  // the last record still in, in log order
     for (std::size_t i = 0; i < run.n; ++i) {
-        if (!run.alive(i)) continue;
+        if (!placed(i)) continue;
         // Travel direction: the heading column, else from the previous
         // record of the pass (or to the next one for a pass's first).
         double ux = NAN, uy = NAN, length = run.medianStep;
@@ -94,7 +97,7 @@ void overlapFilter(RunState& run) {
             const double d = std::hypot(dx, dy);
             length = d;
             if (d > 1e-6) ux = dx / d, uy = dy / d;
-        } else if (i + 1 < run.n && run.pass[i + 1] == run.pass[i]) {
+        } else if (i + 1 < run.n && run.pass[i + 1] == run.pass[i] && std::isfinite(in.x[i + 1]) && std::isfinite(in.y[i + 1])) {
             const double dx = in.x[i + 1] - in.x[i], dy = in.y[i + 1] - in.y[i];
             const double d = std::hypot(dx, dy);
             if (d > 1e-6) ux = dx / d, uy = dy / d;

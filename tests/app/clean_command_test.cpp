@@ -95,6 +95,8 @@ TEST_F(CleanCommand, ExitCodesAndMessagesNameWhatIsWrong) {
         {in() + " " + inputs->file("log.dbf") + " --yield YLD_VOL_DR", 1, "names the input"},
         {in() + " " + out("link.shp") + " --yield YLD_VOL_DR", 1, "names the input"},
         {io + " --yield YLD_VOL_DR --report " + inputs->file("log.prj"), 1, "names a file of the input"},
+        {io + " --yield YLD_VOL_DR --report " + inputs->file("LOG.DBF"), 1, "names a file of the input"},
+        {io + " --yield YLD_VOL_DR --report " + out("c.dbf"), 1, "names a file of the output"},
         {io, 2, "--yield COL is required"},
         {in() + " --yield YLD_VOL_DR", 2, "Give the input and the output"},
         {io + " --yield YLD_VOL_DR --off speed,nosuch", 2, "no filter \"nosuch\""},

@@ -201,7 +201,6 @@ std::vector<LogRecord> simulateLog(const LogOptions& options) {
     // t + d: what spoils that weighing spoils place t.
     std::vector<LogRecord> out;
     out.reserve(options.records);
-    int clockDay = 0;
     long clock = 8 * 3600;
     for (long t = 0; t < total && out.size() < options.records; ++t, ++clock) {
         const Second& s = seconds[static_cast<std::size_t>(t)];
@@ -259,10 +258,11 @@ std::vector<LogRecord> simulateLog(const LogOptions& options) {
         if (!broken.empty()) {
             r.time = broken;
         } else {
-            const long day = 10 + clockDay + shown / 86400, sec = shown % 86400;
-            char text[32];
-            std::snprintf(text, sizeof text, "2025-09-%02ld %02ld:%02ld:%02ld", day, sec / 3600, sec / 60 % 60, sec % 60);
-            r.time = text;
+            // From 10 September on; September has 30 days.
+            const long day = 10 + shown / 86400, sec = shown % 86400;
+            auto two = [](long v) { return std::string{static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)}; };
+            r.time = (day <= 30 ? "2025-09-" + two(day) : "2025-10-" + two(day - 30)) + " " + two(sec / 3600) + ":" +
+                     two(sec / 60 % 60) + ":" + two(sec % 60);
         }
         out.push_back(std::move(r));
     }

@@ -9,6 +9,7 @@
 
 #include "analysis/analysis_events.h"
 #include "cleaning/clean.h"
+#include "field_cleaning/cleaning_page.h"
 #include "shapefile_fixture.h"
 #include "stats_form/form_events.h"
 #include "stats_form/result_boxes.h"
@@ -258,6 +259,24 @@ TEST_F(CleaningRunTest, ColumnListsAreFilledAndPreSetWhenAFieldIsChosen) {
     EXPECT_EQ(f().cmbCleanColumn[0].text, "1 - TIME");
     EXPECT_EQ(f().cmbCleanColumn[2].text, "(none)");
     EXPECT_EQ(f().cmbCleanColumn[2].items.size(), 3u);
+}
+
+// The retention is pointed out below 50 % and above 99 % kept, and only there.
+TEST(RetentionLine, BelowHalfOrAbove99PercentKept) {
+    const struct {
+        long read, kept;
+        const char* starts;  // empty: no line
+    } cases[] = {{1000, 499, "Only 49.9 % "}, {1000, 500, ""}, {1000, 750, ""}, {1000, 990, ""},
+                 {1000, 991, "99.1 % "},      {1000, 1000, "100 % "}, {0, 0, ""}};
+    for (const auto& c : cases) {
+        cleaning::CleanResult r;
+        r.read = c.read;
+        r.kept = c.kept;
+        r.removed = c.read - c.kept;
+        const std::string line = retentionLine(r);
+        if (*c.starts == 0) EXPECT_EQ(line, "") << c.kept;
+        else EXPECT_EQ(line.rfind(c.starts, 0), 0u) << c.kept << ": " << line;
+    }
 }
 
 }  // namespace

@@ -3,11 +3,15 @@
 // taken from their widgets, the page showing the counts, the map drawn, and
 // the window keeping exactly the records tarvel-clean keeps on the samples.
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <set>
 
 #include <QCheckBox>
 #include <QLabel>
+
+#include "field_cleaning/reason_map.h"
+#include "gui/kit/picture_box_widget.h"
 
 #include "window_fixture.h"
 
@@ -70,6 +74,23 @@ TEST_F(CleaningWindowTest, TheWindowKeepsWhatTarvelCleanKeepsOnTheSamples) {
     for (const auto& run : f.picCleanMap[0].pointRuns()) drawn += run.xy.size() / 2;
     EXPECT_EQ(drawn, 3000u);
     EXPECT_GT(f.picCleanMap[0].pointRuns().size(), 2u);
+
+    // On screen: the map at the field's shape, kept records grey, removed
+    // ones in their reasons' colours.
+    showTab(get<QTabWidget>("SSTab2"), 6);
+    auto* map = get<gui::kit::PictureBoxWidget>("picCleanMap(0)");
+    ASSERT_TRUE(map && map->isVisible());
+    const form_kit::UserFrame& frame = f.picCleanMap[0].frame();
+    const double aspect = std::abs((frame.right - frame.left) / (frame.top - frame.bottom));
+    EXPECT_NEAR(map->width(), aspect * map->height(), 2.0);
+    const QImage img = map->drawing();
+    std::set<QRgb> colours;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) colours.insert(img.pixel(x, y) | 0xff000000u);
+    for (auto [what, c] : {std::pair{"kept", field_cleaning::kKeptColor},
+                           {"pass_ends", field_cleaning::reasonColor(cleaning::FilterId::PassEnds)},
+                           {"speed", field_cleaning::reasonColor(cleaning::FilterId::Speed)}})
+        EXPECT_TRUE(colours.count(qRgb(redOf(c), greenOf(c), blueOf(c)))) << what;
 }
 
 }  // namespace

@@ -79,6 +79,7 @@ protected:
 struct Cleaned {
     std::set<long> kept;
     std::map<std::string, long> removedBy;
+    std::map<long, double> yield;  // TV_YIELD of each kept record
 };
 
 Cleaned tarvelClean(const std::string& in, const std::string& out, const std::string& options) {
@@ -86,19 +87,25 @@ Cleaned tarvelClean(const std::string& in, const std::string& out, const std::st
     EXPECT_EQ(code, 0) << text;
     map::Shapefile sf;
     EXPECT_TRUE(sf.Open(out));
-    int keep = -1, reason = -1;
+    int keep = -1, reason = -1, yield = -1;
     for (int c = 0; c < sf.NumFields(); ++c) {
         if (sf.FieldByIndex(c)->name == "TV_KEEP") keep = c;
         if (sf.FieldByIndex(c)->name == "TV_REASON") reason = c;
+        if (sf.FieldByIndex(c)->name == "TV_YIELD") yield = c;
     }
     Cleaned r;
-    if (keep < 0 || reason < 0) {
-        ADD_FAILURE() << "no TV_KEEP or TV_REASON in " << out;
+    if (keep < 0 || reason < 0 || yield < 0) {
+        ADD_FAILURE() << "no TV_KEEP, TV_REASON or TV_YIELD in " << out;
         return r;
     }
     for (long i = 0; i < sf.NumShapes(); ++i) {
-        if (sf.NumericCells(keep).values[static_cast<std::size_t>(i)] == 1) r.kept.insert(i);
-        else ++r.removedBy[sf.CellText(reason, i)];
+        const auto k = static_cast<std::size_t>(i);
+        if (sf.NumericCells(keep).values[k] == 1) {
+            r.kept.insert(i);
+            r.yield[i] = sf.NumericCells(yield).values[k];
+        } else {
+            ++r.removedBy[sf.CellText(reason, i)];
+        }
     }
     return r;
 }
@@ -123,8 +130,17 @@ TEST_F(CompareClean, KeepsTheRecordsTarvelCleanKeepsOnTheSamples) {
             const auto& kept = r->form->state.keptRecords[static_cast<std::size_t>(field)];
             ASSERT_TRUE(kept) << field;
             std::set<long> records;
-            for (long i = 0; i < kept->NumShapes(); ++i) records.insert(kept->RecordInFile(i));
+            long otherYield = 0;
+            const std::vector<double>& yields = kept->NumericCells(8).values;  // 8 - YLD_VOL_DR
+            for (long i = 0; i < kept->NumShapes(); ++i) {
+                const long record = kept->RecordInFile(i);
+                records.insert(record);
+                const auto it = expected.yield.find(record);
+                if (it == expected.yield.end() || it->second != yields[static_cast<std::size_t>(i)]) ++otherYield;
+            }
             EXPECT_EQ(records, expected.kept) << "field " << field << options;
+            // The statistics take each kept record's yield as TV_YIELD holds it.
+            EXPECT_EQ(otherYield, 0) << "field " << field << options;
             EXPECT_EQ(r->form->txtCleanKept[static_cast<std::size_t>(field)].text, std::to_string(expected.kept.size()));
             for (int k = 0; k < stats_form::kCleanFilterCount; ++k) {
                 const std::string& name = r->form->chkCleanFilter[k].caption;

@@ -22,6 +22,8 @@ constexpr ParameterSpec kSpecs[] = {
     {FilterId::Position, "low_pct", 2, 0, 50, "lower percentile of x and y for the box"},
     {FilterId::Position, "high_pct", 98, 50, 100, "upper percentile of x and y for the box"},
     {FilterId::Position, "margin_m", 100, 0, 1e6, "metres the box is widened by on every side"},
+    {FilterId::Position, "jump_m", 0, 0, 1e6, "a step of the track longer than this starts a GPS jump; 0: 10 usual steps, at least 20 m"},
+    {FilterId::Position, "jump_records", 5, 0, 1000, "longest GPS jump, in records, that returns to the track; 0: none"},
     {FilterId::Delay, "min_s", 0, 0, 600, "shortest flow delay searched, s"},
     {FilterId::Delay, "max_s", 25, 0, 600, "longest flow delay searched, s"},
     {FilterId::Delay, "fixed_s", -1, -1, 600, "flow delay fixed by hand, s; -1 searches it"},

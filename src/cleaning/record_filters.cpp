@@ -31,12 +31,42 @@ void positionFilter(RunState& run) {
     const double xLow = quantile(xs, lowQ) - margin, xHigh = quantile(xs, highQ) + margin;
     const double yLow = quantile(ys, lowQ) - margin, yHigh = quantile(ys, highQ) + margin;
     run.report(FilterId::Position).thresholds = {{"x_min", xLow}, {"x_max", xHigh}, {"y_min", yLow}, {"y_max", yHigh}};
+    std::vector<std::size_t> doomed;
     for (std::size_t i = 0; i < run.n; ++i) {
         if (!run.alive(i)) continue;
         const double x = in.x[i], y = in.y[i];
-        if (!std::isfinite(x) || !std::isfinite(y) || x < xLow || x > xHigh || y < yLow || y > yHigh)
-            run.remove(i, FilterId::Position);
+        if (!std::isfinite(x) || !std::isfinite(y) || x < xLow || x > xHigh || y < yLow || y > yHigh) doomed.push_back(i);
     }
+
+    // GPS jumps that stay inside the box: a few records off the track,
+    // reached by a long step and left by another, after which the track
+    // goes on near where it left off.
+    const auto longest = static_cast<std::size_t>(run.param(FilterId::Position, "jump_records"));
+    auto step = [&](std::size_t a, std::size_t b) { return std::hypot(in.x[b] - in.x[a], in.y[b] - in.y[a]); };
+    std::vector<double> steps;
+    const std::size_t stride = std::max<std::size_t>(1, run.n / 200000);
+    for (std::size_t i = 1; i < run.n; i += stride)
+        if (const double d = step(i - 1, i); std::isfinite(d)) steps.push_back(d);
+    const double usualStep = quantile(std::move(steps), 0.5);
+    double jump = run.param(FilterId::Position, "jump_m");
+    if (!(jump > 0)) jump = std::max(20.0, 10.0 * usualStep);
+    run.report(FilterId::Position).thresholds.push_back({"jump_m", jump});
+    if (longest > 0 && std::isfinite(usualStep)) {
+        for (std::size_t i = 1; i + 1 < run.n; ++i) {
+            if (!(step(i - 1, i) > jump)) continue;
+            // The first record back on the track, within `longest` records.
+            for (std::size_t j = i; j < std::min(run.n - 1, i + longest); ++j) {
+                if (!(step(j, j + 1) > jump)) continue;
+                const double back = step(i - 1, j + 1);
+                if (back <= std::max(jump, 3.0 * usualStep * static_cast<double>(j + 2 - i))) {
+                    for (std::size_t k = i; k <= j; ++k) doomed.push_back(k);
+                    i = j;
+                }
+                break;
+            }
+        }
+    }
+    for (std::size_t i : doomed) run.remove(i, FilterId::Position);
 }
 
 void headerFilter(RunState& run) {

@@ -97,6 +97,21 @@ TEST(LogOrder, ARecordRemovedFirstCountsForThatFilterOnlyAndCountsAddUp) {
     for (std::size_t i = 0; i < 200; ++i) EXPECT_EQ(r.keep[i] != 0, r.reason[i] < 0) << i;
 }
 
+TEST(LogOrder, GpsJumpsInsideTheBoxAreFoundByTheirStepsOffAndBackOntoTheTrack) {
+    CleanInput in = straightPass(300);
+    in.x[100] += 60, in.x[101] += 62;  // two records 60 m off, inside the box (x within 100 m)
+    in.x[200] += 15;                   // 15 m off: less than a jump
+    in.y[250] += 70;                   // along the track, and the track goes on from there: a jump too
+    const CleanResult r = clean(in, only({FilterId::Position}));
+    for (std::size_t i = 0; i < 300; ++i) {
+        const bool jumped = i == 100 || i == 101 || i == 250;
+        EXPECT_EQ(r.reasonName(i), jumped ? "position" : "") << i;
+    }
+    CleaningSettings noJumps = only({FilterId::Position});
+    ASSERT_EQ(applySetting(noJumps, "position.jump_records=0"), "");
+    EXPECT_EQ(clean(in, noJumps).removed, 0);
+}
+
 TEST(LogOrder, EveryRecordRemovedIsSaidInTheUsersWords) {
     CleanInput in = straightPass(20);
     CleaningSettings s = only({FilterId::Header});

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "analysis/analysis_events.h"
+#include "cleaning/column_roles.h"
 #include "stats_form/form_events.h"
 
 namespace tarvel::app {
@@ -77,8 +78,10 @@ std::vector<std::string> namesOf(const std::string& list) {
 // filters of --off unticked, each --set written into its filter's setting
 // box when it is the setting the tab shows, else into "Other settings", and
 // each column named chosen in both fields' lists (a name a field does not
-// hold stays typed in its list, and the run names it).
-void setCleaning(const CompareOptions& o, stats_form::StatsForm& f, const bool chosen[2]) {
+// hold stays typed in its list, and the run names it); a column taken from
+// its recognised name is noted.
+void setCleaning(const CompareOptions& o, stats_form::StatsForm& f, const bool chosen[2],
+                 std::vector<std::string>& notes) {
     f.chkClean.value = 1;
     for (const std::string& list : o.cleanOff)
         for (const std::string& name : namesOf(list))
@@ -99,8 +102,15 @@ void setCleaning(const CompareOptions& o, stats_form::StatsForm& f, const bool c
     for (int field = 0; field < 2; ++field) {
         if (!chosen[field]) continue;
         for (int k = 0; k < stats_form::kCleanColumnCount; ++k) {
-            if (!o.cleanColumn[k]) continue;
             form_kit::ComboBox& box = f.cmbCleanColumnOf(field)[static_cast<std::size_t>(k)];
+            if (!o.cleanColumn[k]) {
+                // Said on stderr, as tarvel-clean says it: the run is audited.
+                if (box.listIndex > 0)
+                    notes.push_back("Field " + std::to_string(field + 1) + ": the cleaning's " +
+                                    std::string(cleaning::roleName(stats_form::cleanColumnRole(k))) +
+                                    " column is " + box.text + " (recognised by its name)");
+                continue;
+            }
             const int i = findColumnEntry(box, *o.cleanColumn[k]);
             if (i >= 0) box.SetListIndex(i);
             else box.EditText(*o.cleanColumn[k]);
@@ -137,7 +147,7 @@ CompareOutcome runCompare(const CompareOptions& o, stats_form::StatsForm& f, for
     }
     if (o.robust) f.chkRLS.value = 1;
     if (o.spatial) f.chkSpatial.value = 1;
-    if (o.clean) setCleaning(o, f, chosen);
+    if (o.clean) setCleaning(o, f, chosen, out.notes);
     if (o.constraint[0]) {
         f.chkLimits.value = 1;
         stats_form::chkLimits_Click(f);

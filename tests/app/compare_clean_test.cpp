@@ -2,6 +2,7 @@
 // which are those tarvel-clean keeps on the same files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -173,6 +174,15 @@ TEST_F(CompareClean, BoxesFollowTheOthersAndTheReportAndJsonGainASection) {
     EXPECT_NE(report.str().find("    pass_ends"), std::string::npos);
     EXPECT_NE(json.str().find("\"cleaning\": {\"boxes\": {\"txtCleanRead(0)\": \"3000\""), std::string::npos);
     EXPECT_NE(json.str().find("{\"name\": \"header\", \"removed\": "), std::string::npos);
+    // The columns taken from their names are noted for stderr; one given is not.
+    const auto& notes = r->outcome.notes;
+    EXPECT_NE(std::find(notes.begin(), notes.end(),
+                        "Field 2: the cleaning's time column is 1 - TIME (recognised by its name)"),
+              notes.end());
+    auto given = run(kSamples + "/field_a.shp", kSamples + "/field_b.shp",
+                     {"--yield", "YLD_VOL_DR", "--clean", "--time", "TIME"});
+    for (const std::string& note : given->outcome.notes)
+        EXPECT_EQ(note.find("time column"), std::string::npos) << note;
 
     // Without --clean none of it is printed.
     auto plain = run(kSamples + "/field_a.shp", kSamples + "/field_b.shp", {"--yield", "YLD_VOL_DR"});

@@ -112,6 +112,29 @@ TEST(LogOrder, GpsJumpsInsideTheBoxAreFoundByTheirStepsOffAndBackOntoTheTrack) {
     EXPECT_EQ(clean(in, noJumps).removed, 0);
 }
 
+TEST(LogOrder, AFootprintHarvestedBeforeByMoreThanHalfIsAnOverlap) {
+    // Three passes of 9 m swath, 2 m a second: north at x = 0, south at
+    // x = 3 (two thirds over the first), north at x = 12 (beside the second).
+    CleanInput in;
+    const double xs[] = {0, 3, 12};
+    for (int p = 0; p < 3; ++p)
+        for (int k = 0; k < 100; ++k) {
+            in.x.push_back(500000 + xs[p]);
+            in.y.push_back(4000000 + (p % 2 == 0 ? 2.0 * k : 198 - 2.0 * k));
+            in.yield.push_back(10);
+            in.time.push_back(1000 + 130 * p + k);
+            in.swath.push_back(9);
+        }
+    const CleanResult r = clean(in, only({FilterId::Overlap}));
+    long second = 0, others = 0;
+    for (std::size_t i = 0; i < 300; ++i) (i >= 100 && i < 200 ? second : others) += r.keep[i] == 0;
+    EXPECT_GE(second, 98);  // the pass's first record may find its footprint ahead of it
+    EXPECT_EQ(others, 0);
+    CleaningSettings lenient = only({FilterId::Overlap});
+    ASSERT_EQ(applySetting(lenient, "overlap.max_share=0.7"), "");
+    EXPECT_EQ(clean(in, lenient).removed, 0);
+}
+
 TEST(LogOrder, EveryRecordRemovedIsSaidInTheUsersWords) {
     CleanInput in = straightPass(20);
     CleaningSettings s = only({FilterId::Header});

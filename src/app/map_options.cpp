@@ -68,7 +68,8 @@ entry number (1 = top); R,G,B three integers 0..255; X, Y pixels of the map.
                              cent (default 30)
   --compare N1 N2 [N3 ...]   "Compare Layers" with legend entries N1 (A), N2
                              (B) and more chosen, with the columns above and
-                             the method given before it; two layers give
+                             the method, cell size and radius given before
+                             it; two layers give
                              "B − A", "B / A − 1" (and "significant" with
                              KRIGING), three or more the stability classes;
                              the state then has "comparison" or "stability"

@@ -11,6 +11,7 @@
 #include "gui/kit/form_binder.h"
 #include "gui/kit/qt_dialogs.h"
 #include "gui/map_canvas/map_view_widget.h"
+#include "gui/map_viewer/viewer_layout.h"
 #include "gui/map_viewer/viewer_prompts.h"
 #include "map_viewer/viewer_form.h"
 
@@ -34,6 +35,7 @@ public:
 
 protected:
     void closeEvent(class QCloseEvent* event) override;
+    void resizeEvent(class QResizeEvent* event) override;
 
 private:
     void build();
@@ -43,6 +45,8 @@ private:
     void buildLayerButtons(QWidget* fraMapL);
     void bindMap(map_canvas::MapViewWidget* map);
     void afterEvent();
+    // The procedure run with the status line's hints (what it needs to act).
+    kit::Event hinted(int needs, kit::Event procedure);
     unsigned pictureRevision();
 
     kit::QtDialogs qtDialogs_;
@@ -51,6 +55,8 @@ private:
     std::unique_ptr<tarvel::map_viewer::ViewerForm> form_;
     kit::FormBinder* binder_ = nullptr;
     map_canvas::MapViewWidget* map_ = nullptr;
+    class StatusLineWidget* status_ = nullptr;
+    std::unique_ptr<ViewerLayout> layout_;
     bool closed_ = false;
     bool pendingDelete_ = false;
     // What the map picture was last painted from, and its revision.
@@ -58,6 +64,7 @@ private:
         unsigned model = 0;
         double cx = 0, cy = 0, scale = 0;
         int w = 0, h = 0;
+        bool scaleBar = false, northArrow = false;
         bool operator==(const PictureKey&) const = default;
     } pictureKey_;
     unsigned pictureRevision_ = 0;

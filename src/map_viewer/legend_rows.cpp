@@ -1,6 +1,7 @@
 #include "map_viewer/legend_rows.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <set>
 
@@ -16,7 +17,15 @@ namespace {
 // Contour Map" colour them).
 constexpr int kGridRampNumber = 4;
 
-std::string rangeText(double low, double high) { return plainText(low) + " \u2013 " + plainText(high); }
+// A bound as the legend shows it: at most six significant digits, "." as
+// the decimal point.
+std::string boundText(double v) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6);
+    return r.ec == std::errc() ? std::string(buf, r.ptr) : plainText(v);
+}
+
+std::string rangeText(double low, double high) { return boundText(low) + " \u2013 " + boundText(high); }
 
 // The colour ApplyLegendColors gives `v` in break `b`.
 Rgb gradedColor(const map::ColorBreak& b, double v) {
@@ -40,7 +49,7 @@ std::vector<LegendRow> levelRows(const map::Shapefile& sf, const map::ColorSchem
     const map::ColorBreak& b = scheme.breaks.front();
     // The highest level on top, as the map's legend reads downwards.
     for (auto it = levels.rbegin(); it != levels.rend(); ++it)
-        rows.push_back({LegendRow::Kind::Swatch, {gradedColor(b, *it)}, *it, *it, plainText(*it)});
+        rows.push_back({LegendRow::Kind::Swatch, {gradedColor(b, *it)}, *it, *it, boundText(*it)});
     return rows;
 }
 

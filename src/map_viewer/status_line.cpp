@@ -147,13 +147,19 @@ void runWithHints(ViewerForm& f, Needs needs, const std::function<void()>& opera
     const int labelLayer = f.cbLayerToLabel.listIndex >= 0 ? itemNumber(f.cbLayerToLabel.text) : -1;
     const std::size_t labelsBefore = labelCount(f, labelLayer);
 
+    const unsigned revisionBefore = f.Map1.revision();
     std::string hint = needs == Needs::ActiveLayer && !active ? kSelectLayerHint : "";
     operation();
 
-    // A colouring of the active layer, or labels added: their column is shown.
+    // A colouring of the active layer (a new scheme, or the map changed with
+    // the scheme of the column just chosen), or labels added: their column
+    // is shown.
     if (const std::optional<int> now = f.activeHandle(); now && now == active) {
         const std::optional<map::ColorScheme> after = schemeOf(f, *now);
-        if (after && !sameScheme(schemeBefore, after)) f.statusColumn = ViewerForm::ValueColumn{*now, after->fieldIndex};
+        const bool recoloured = f.Map1.revision() != revisionBefore && f.cmbFieldtoUse.listIndex >= 0 &&
+                                after && after->fieldIndex == f.cmbFieldtoUse.listIndex;
+        if (after && (recoloured || !sameScheme(schemeBefore, after)))
+            f.statusColumn = ViewerForm::ValueColumn{*now, after->fieldIndex};
     }
     if (labelLayer >= 0 && labelCount(f, labelLayer) > labelsBefore)
         f.statusColumn = ViewerForm::ValueColumn{labelLayer, itemNumber(f.cbFieldToUse.text)};

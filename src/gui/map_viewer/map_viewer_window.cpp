@@ -19,6 +19,7 @@
 #include "gui/map_viewer/twips.h"
 #include "gui/map_viewer/viewer_widgets.h"
 #include "map_component/system_info.h"
+#include "map_viewer/legend_rows.h"
 #include "map_viewer/status_line.h"
 #include "map_viewer/viewer_events.h"
 
@@ -161,7 +162,7 @@ void MapViewerWindow::buildMapArea(QWidget* fraMaps) {
     mv::ViewerForm& f = *form_;
     kit::FormBinder& b = *binder_;
     QTreeWidget* legend = legendList(
-        b, f.lvLegend, f.Map1, [&f] { mv::lvLegend_ItemCheck(f); },
+        b, f.lvLegend, f.Map1, [&f](int handle) { return mv::legendRows(f, handle); }, [&f] { mv::lvLegend_ItemCheck(f); },
         [&f](int number) { mv::lvLegend_ItemClick(f, number); });
     place(legend, fraMaps, 120, 120, 2085, 2895);
     legend->setColumnWidth(0, twips(1500));

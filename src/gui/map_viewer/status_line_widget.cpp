@@ -48,10 +48,12 @@ void StatusLineWidget::setLine(const QString& s, bool hint) {
 void StatusLineWidget::pointerAt(QPoint pixel) {
     hintShown_.clear();
     f_.lblStatusHint.caption.clear();
+    pointer_ = pixel;
     setLine(QString::fromStdString(readout_.text(f_, pixel.x(), pixel.y(), layoutDpi())), false);
 }
 
 void StatusLineWidget::pointerLeft() {
+    pointer_.reset();
     if (hintShown_.empty()) setLine(QString::fromStdString(readout_.withoutPointer(f_, layoutDpi())), false);
 }
 
@@ -62,7 +64,10 @@ void StatusLineWidget::showForm() {
         setLine(QString::fromStdString(hint), true);
     } else {
         hintShown_.clear();
-        setLine(QString::fromStdString(readout_.withoutPointer(f_, layoutDpi())), false);
+        // The readout again: the map may have moved or been coloured under the pointer.
+        setLine(QString::fromStdString(pointer_ ? readout_.text(f_, pointer_->x(), pointer_->y(), layoutDpi())
+                                                : readout_.withoutPointer(f_, layoutDpi())),
+                false);
     }
 }
 

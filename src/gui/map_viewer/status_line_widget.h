@@ -2,6 +2,8 @@
 // The status line laid along the bottom of the viewer's map: one line of
 // text (the pointer's readout, or the hint of the last operation) and the
 // switches of the scale bar and the north arrow at its right end.
+#include <optional>
+
 #include <QLabel>
 #include <QWidget>
 
@@ -31,6 +33,7 @@ private:
     tarvel::map_viewer::PointerReadout readout_;
     QLabel* text_ = nullptr;
     std::string hintShown_;
+    std::optional<QPoint> pointer_;  // over the map
 };
 
 }  // namespace tarvel::gui::map_viewer

@@ -49,9 +49,13 @@ bool commit(QSaveFile& file, std::string& reason) {
 
 // Six lines: pixel width and the two rotations in map units, the pixel
 // height (negative: rows run southwards), then the centre of the top-left pixel.
-QString worldFileText(const map::Viewport& v, QPointF mapOrigin) {
-    const double cell = 1.0 / v.Scale();
-    const map::Point topLeft = v.PixelToMap({0.5 - mapOrigin.x(), 0.5 - mapOrigin.y()});
+QString worldFileText(const tarvel::map_viewer::ViewerForm& f, const PageOptions& o) {
+    const double u = o.dpi / 96.0;
+    const PageLayout l = pageLayout(f, o);
+    const map::Viewport& v = f.Map1.view;
+    const double cell = 1.0 / (v.Scale() * u);
+    // The top-left pixel's centre, in the map's own pixels.
+    const map::Point topLeft = v.PixelToMap({0.5 / u - l.map.left(), 0.5 / u - l.map.top()});
     const double x = topLeft.x, y = topLeft.y;
     QString text;
     QTextStream out(&text);
@@ -62,9 +66,7 @@ QString worldFileText(const map::Viewport& v, QPointF mapOrigin) {
 }
 
 std::string writePng(const tarvel::map_viewer::ViewerForm& f, const std::string& path, const PageOptions& o) {
-    QPointF origin;
-    map::Viewport view;
-    const QImage page = renderPage(f, o, &origin, &view);
+    const QImage page = renderPage(f, o);
     // Dots per metre, so a viewer knows the resolution.
     QImage picture = page;
     const int dpm = static_cast<int>(std::lround(o.dpi / 0.0254));
@@ -74,7 +76,7 @@ std::string writePng(const tarvel::map_viewer::ViewerForm& f, const std::string&
     std::string reason;
     if (!openForWriting(png, reason) || !openForWriting(world, reason)) return reason;
     if (!picture.save(&png, "PNG")) return "the picture cannot be written";
-    const QByteArray text = worldFileText(view, origin).toUtf8();
+    const QByteArray text = worldFileText(f, o).toUtf8();
     if (world.write(text) != text.size()) return reasonOf(world);
     if (!commit(png, reason) || !commit(world, reason)) return reason;
     return {};

@@ -225,26 +225,15 @@ PageLayout pageLayout(const mv::ViewerForm& f, const PageOptions& o) {
     return l;
 }
 
-QImage renderPage(const mv::ViewerForm& f, const PageOptions& o, QPointF* mapOrigin, map::Viewport* mapView) {
+QImage renderPage(const mv::ViewerForm& f, const PageOptions& o) {
     const double u = unitOf(o);
     const PageLayout l = pageLayout(f, o);
     QImage page(static_cast<int>(std::lround(l.page.width() * u)), static_cast<int>(std::lround(l.page.height() * u)),
                 QImage::Format_RGB32);
     page.fill(Qt::white);
-    // The map at the page's resolution: the same extents on more pixels.
-    const QPoint origin(static_cast<int>(std::lround(l.map.left() * u)), static_cast<int>(std::lround(l.map.top() * u)));
-    map::Viewport v(std::max(1, static_cast<int>(std::lround(l.map.width() * u))),
-                    std::max(1, static_cast<int>(std::lround(l.map.height() * u))));
-    v.FitExtents(f.Map1.view.VisibleExtents());
-    const QImage map = map_canvas::renderMapWithLabels(f.Map1, v, Qt::white);
     QPainter p(&page);
-    p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
-    p.drawImage(origin, map);
-    map_canvas::paintDecorations(p, f.Map1.view, QRectF(origin, map.size()), decorationsOf(f, o), u);
-    paintFrame(p, l, f, o);
-    if (mapOrigin) *mapOrigin = origin;
-    if (mapView) *mapView = v;
+    paintPageVectors(p, f, o);
     return page;
 }
 

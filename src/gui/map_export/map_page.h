@@ -3,8 +3,8 @@
 // visible layers beside it, the scale bar and north arrow on it, and an
 // optional title above. Laid out in screen pixels (96 to the inch) and drawn
 // `dpi / 96` times larger, on a picture (every layer painted as on screen)
-// or on any painter as vectors: points, lines, polygons and texts stay
-// shapes and texts, grids are drawn as images.
+// as vectors on any painter: points, lines, polygons and texts stay shapes
+// and texts, grids are drawn as images; a picture is that drawing's pixels.
 //
 // Points in a vector page: their squares are laid on the map's own pixel
 // grid as on screen, and each run of pixels of one colour, row by row, with
@@ -39,11 +39,9 @@ struct PageLayout {
 
 PageLayout pageLayout(const tarvel::map_viewer::ViewerForm& f, const PageOptions& o);
 
-// The page as a picture of page size x dpi / 96 pixels. `mapOrigin` and
-// `mapView` (when given) receive the map's top-left pixel on it and the view
-// the map was drawn through.
-QImage renderPage(const tarvel::map_viewer::ViewerForm& f, const PageOptions& o, QPointF* mapOrigin = nullptr,
-                  map::Viewport* mapView = nullptr);
+// The page as a picture of page size x dpi / 96 pixels, drawn as the
+// vectors below are.
+QImage renderPage(const tarvel::map_viewer::ViewerForm& f, const PageOptions& o);
 // The page drawn as vectors on `p`, whose units are pixels at `o.dpi`.
 void paintPageVectors(QPainter& p, const tarvel::map_viewer::ViewerForm& f, const PageOptions& o);
 

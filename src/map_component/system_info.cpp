@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <cpl_conv.h>
 #include <ogr_srs_api.h>
 
 #include "map_component/gdal_session.h"
@@ -28,6 +29,19 @@ SystemInfo systemInfo(const CoordinateSystem& cs) {
             if (a && c && std::string(a) == "EPSG") info.epsg = std::atoi(c);
         }
         OSRDestroySpatialReference(copy);
+    }
+    if (info.epsg == 0) {
+        // The best of PROJ's matches, when it is sure of it.
+        int count = 0;
+        int* confidence = nullptr;
+        OGRSpatialReferenceH* matches = OSRFindMatches(srs, nullptr, &count, &confidence);
+        if (matches && count > 0 && confidence && confidence[0] >= 90) {
+            const char* a = OSRGetAuthorityName(matches[0], nullptr);
+            const char* c = OSRGetAuthorityCode(matches[0], nullptr);
+            if (a && c && std::string(a) == "EPSG") info.epsg = std::atoi(c);
+        }
+        if (matches) OSRFreeSRSArray(matches);
+        CPLFree(confidence);
     }
     if (!info.longLat) {
         const double m = OSRGetLinearUnits(srs, nullptr);

@@ -13,7 +13,8 @@ namespace tarvel::map_viewer {
 class NearestPointIndex {
 public:
     NearestPointIndex() = default;
-    // Points that are not finite are left out.
+    // Points that are not finite are left out. The points must outlive the
+    // index, which keeps a reference to them.
     explicit NearestPointIndex(const std::vector<map::Point>& points);
 
     // The index of the point nearest to `p` at most `maxDistance` away (of

@@ -57,7 +57,8 @@ TEST_F(LegendAndStatus, BreaksGiveASwatchAndRangePerClassAGradientOneStripAndPla
         EXPECT_EQ(breaks[i].low, leadingNumber(form.txtBreakColorLow[i].text));
         EXPECT_EQ(breaks[i].high, leadingNumber(form.txtBreakColorHigh[i].text));
     }
-X
+    EXPECT_EQ(breaks[0].text, "10 \u2013 20");  // 10 .. 80 in seven steps of 10
+    EXPECT_EQ(breaks[6].text, "70 \u2013 80");
 
     prompts.continueChoices = {0};
     btnColorLayer_Click(form);

@@ -1,6 +1,9 @@
 // Colouring the active layer: the gradient, the seven breaks, the column
 // choice frame they share, and the colour buttons.
+#include <algorithm>
+
 #include "common/number_text.h"
+#include "map_component/column_range.h"
 #include "map_viewer/viewer_events.h"
 
 namespace tarvel::map_viewer {
@@ -42,21 +45,10 @@ void btnColorLayer_Click(ViewerForm& f) {
         const std::optional<int> c = chooseColumn(f, *h);
         if (!c) return;
         const map::Shapefile& sf = *f.Map1.GetObject(*h);
-        const map::NumericColumn& cells = sf.NumericCells(*c);
         // Cells without a number take no part; a column of texts colours nothing.
-        bool any = false;
-        double lo = 0, hi = 0;
-        for (std::size_t i = 0; i < cells.values.size(); ++i) {
-            if (!cells.isNumber(static_cast<long>(i))) continue;
-            const double v = cells.values[i];
-            if (!any) {
-                lo = hi = v;
-                any = true;
-            }
-            if (v < lo) lo = v;
-            if (v > hi) hi = v;
-        }
-        if (!any) return;
+        const std::optional<map::ValueRange> range = map::numberRange(sf.NumericCells(*c));
+        if (!range) return;
+        double lo = range->low, hi = range->high;
         rangeBox(f.txtGradMax, hi);
         rangeBox(f.txtGradMin, lo);
         map::ColorScheme scheme{*h, *c, {}};
@@ -77,17 +69,17 @@ void cmdColorBreaks_Click(ViewerForm& f) {
         if (!c) return;
         const map::Shapefile& sf = *f.Map1.GetObject(*h);
         const map::NumericColumn& cells = sf.NumericCells(*c);
-        double lo = 99999999999999.0, hi = 0;
-        bool anyNumber = false;
-        for (std::size_t i = 0; i < cells.values.size(); ++i) {
-            if (!cells.isNumber(static_cast<long>(i))) continue;
-            anyNumber = true;
-            const double v = cells.values[i];
-            if (v < lo) lo = v;
-            if (v > hi) hi = v;
-        }
+        const std::optional<map::ValueRange> range = map::numberRange(cells);
         // A column without a single number cannot be compared as numbers.
-        if (!cells.values.empty() && !anyNumber) return;
+        if (!cells.values.empty() && !range) return;
+        // The scan starts from these bounds, not from the first value: the
+        // default maximum is never below 0 and the default minimum never
+        // above 99999999999999, as the breaks have always been laid out.
+        double lo = 99999999999999.0, hi = 0;
+        if (range) {
+            lo = std::min(lo, range->low);
+            hi = std::max(hi, range->high);
+        }
         rangeBox(f.txtBreakMax, hi);
         rangeBox(f.txtBreakMin, lo);
         const double step = (hi - lo) / 7;
@@ -119,7 +111,10 @@ void Label18_Click(ViewerForm& f) { f.txtGradMax.text.clear(); }
 void Label37_Click(ViewerForm& f) { f.txtBreakMin.text.clear(); }
 void Label38_Click(ViewerForm& f) { f.txtBreakMax.text.clear(); }
 
-void cmdReturn_Click(ViewerForm& f) { f.fraFieldToUse.visible = false; }
+void cmdReturn_Click(ViewerForm& f) {
+    f.fraFieldToUse.visible = false;
+    f.prompts.continuePressed(f.fraFieldToUse);
+}
 
 void cmdFillColor_Click(ViewerForm& f) {
     const std::optional<int> h = f.activeHandle();

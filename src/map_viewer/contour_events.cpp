@@ -1,5 +1,6 @@
 // "Create Contour Map": the contour options frame and the two layers made
 // from its choices, the surface and its contours.
+#include "map_component/column_range.h"
 #include "map_component/projection.h"
 #include "map_viewer/viewer_events.h"
 #include "surface/color_ramps.h"
@@ -10,8 +11,6 @@
 namespace tarvel::map_viewer {
 
 namespace {
-
-constexpr int kGridRamp = 4;
 
 form_kit::ListItem legendEntry(int handle, const std::string& name) {
     return {name, {std::to_string(handle)}, handle, true};
@@ -59,19 +58,10 @@ void colourContours(ViewerForm& f, int handle, bool bands) {
     for (int k = 0; k < sf->NumFields(); ++k)
         if (sf->FieldByIndex(k)->name == "LEVEL") level = k;
     if (level < 0) return;
-    const map::NumericColumn& cells = sf->NumericCells(level);
-    bool any = false;
-    double lo = 0, hi = 0;
-    for (std::size_t i = 0; i < cells.values.size(); ++i) {
-        if (!cells.isNumber(static_cast<long>(i))) continue;
-        const double v = cells.values[i];
-        lo = any ? std::min(lo, v) : v;
-        hi = any ? std::max(hi, v) : v;
-        any = true;
-    }
-    if (!any) return;
+    const std::optional<map::ValueRange> range = map::numberRange(sf->NumericCells(level));
+    if (!range) return;
     map::ColorScheme scheme{handle, level, {}};
-    scheme.AddBreak({"levels", f.cmdMinColor.backColor, f.cmdMaxColor.backColor, lo, hi});
+    scheme.AddBreak({"levels", f.cmdMinColor.backColor, f.cmdMaxColor.backColor, range->low, range->high});
     f.Map1.ApplyLegendColors(scheme);
     const map::Layer* l = f.Map1.layer(handle);
     const std::vector<Rgb> fills = l->shapeFillColors;
@@ -127,7 +117,10 @@ void chkSmoothContours_Click(ViewerForm& f) {
     f.txtSmooth.enabled = on;
 }
 
-void cmdContourReturn_Click(ViewerForm& f) { f.fraContourToUse.visible = false; }
+void cmdContourReturn_Click(ViewerForm& f) {
+    f.fraContourToUse.visible = false;
+    f.prompts.continuePressed(f.fraContourToUse);
+}
 
 void Option3_Click(ViewerForm& f, int index) {
     if (index < 0 || index >= static_cast<int>(f.Option3.size())) return;

@@ -9,13 +9,6 @@
 
 namespace tarvel::map_viewer {
 
-namespace {
-
-// The ramp grid layers are coloured with.
-constexpr int kGridRamp = 4;
-
-}  // namespace
-
 void cmdAddGrid_Click(ViewerForm& f) {
     try {
         const std::optional<std::string> path = f.dialogs.openFile(surface::GridFile::Filter());

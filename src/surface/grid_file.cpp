@@ -8,9 +8,12 @@
 #include <cpl_conv.h>
 #include <gdal.h>
 
-#include "surface/gdal_handles.h"
+#include "map_component/gdal_session.h"
 
 namespace tarvel::surface {
+
+using map::detail::Dataset;
+using map::detail::GdalQuiet;
 
 namespace {
 
@@ -66,11 +69,11 @@ bool GridFile::Open(const std::string& path) {
     const auto status = std::filesystem::status(path, ec);
     if (path.empty() || !std::filesystem::exists(status)) return fail(FileNotFound, "");
     if (std::filesystem::is_directory(status)) return fail(NotAFile, "");
-    GdalSession session;
+    GdalQuiet session;
     boundCache();
     auto h = std::make_unique<Handle>();
     h->ds.reset(GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR, nullptr, nullptr, nullptr));
-    if (!h->ds) return fail(NotAGrid, GdalSession::lastMessage());
+    if (!h->ds) return fail(NotAGrid, GdalQuiet::lastMessage());
     if (GDALGetRasterCount(h->ds.get()) < 1) return fail(NotAGrid, "it holds no band of cells.");
     h->band = GDALGetRasterBand(h->ds.get(), 1);
     columns_ = GDALGetRasterXSize(h->ds.get());
@@ -94,7 +97,7 @@ bool GridFile::Open(const std::string& path) {
         const int n = std::min(chunkRows, rows_ - row);
         if (GDALRasterIO(h->band, GF_Read, 0, row, columns_, n, buffer.data(), columns_, n, GDT_Float64, 0, 0) !=
             CE_None)
-            return fail(ReadFailed, GdalSession::lastMessage());
+            return fail(ReadFailed, GdalQuiet::lastMessage());
         for (std::size_t i = 0; i < static_cast<std::size_t>(n) * columns_; ++i) {
             const double v = buffer[i];
             if (!std::isfinite(v) || (noData_ && v == *noData_)) continue;
@@ -165,7 +168,7 @@ RgbImage GridFile::ToImage(const GridColorScheme& scheme, const map::Extents& wi
     const int xSize = std::clamp(static_cast<int>(std::ceil(extra.dfXOff + extra.dfXSize)) - xOff, 1, columns_ - xOff);
     const int ySize = std::clamp(static_cast<int>(std::ceil(extra.dfYOff + extra.dfYSize)) - yOff, 1, rows_ - yOff);
     std::vector<double> cells(static_cast<std::size_t>(bw) * bh);
-    GdalSession session;
+    GdalQuiet session;
     boundCache();
     if (GDALRasterIOEx(handle_->band, GF_Read, xOff, yOff, xSize, ySize, cells.data(), bw, bh, GDT_Float64, 0, 0,
                        &extra) != CE_None)

@@ -1,7 +1,7 @@
-#include <charconv>
 #include <cmath>
 #include <stdexcept>
 
+#include "common/number_text.h"
 #include "geostat/empirical_variogram.h"
 #include "geostat/ordinary_kriging.h"
 #include "geostat/variogram_fit.h"
@@ -13,12 +13,6 @@ namespace tarvel::surface::detail {
 namespace {
 
 constexpr int kKrigingNeighbours = 30;
-
-std::string numberText(double v) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
 
 }  // namespace
 
@@ -54,9 +48,9 @@ void ordinaryKriging(const std::vector<SurfacePoint>& points, const PointBuckets
         }
     }, progress.part(0.05, 1));
     grid.metadata.emplace_back("KRIGING_MODEL", std::string(geostat::kindName(model.kind)));
-    grid.metadata.emplace_back("KRIGING_NUGGET", numberText(model.nugget));
-    grid.metadata.emplace_back("KRIGING_PSILL", numberText(model.psill));
-    grid.metadata.emplace_back("KRIGING_RANGE", numberText(model.range));
+    grid.metadata.emplace_back("KRIGING_NUGGET", shortestText(model.nugget));
+    grid.metadata.emplace_back("KRIGING_PSILL", shortestText(model.psill));
+    grid.metadata.emplace_back("KRIGING_RANGE", shortestText(model.range));
     grid.metadata.emplace_back("KRIGING_NMAX", std::to_string(kKrigingNeighbours));
 }
 

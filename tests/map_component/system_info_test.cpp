@@ -1,5 +1,5 @@
 // The map's coordinate system as a status line and a scale bar read it.
-#include <regex>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,9 @@ TEST(SystemInfo, NamesAProjectedSystemWithItsCodeAndMetres) {
 
     // A .prj that names no authority is still found among EPSG's systems.
     const std::string wkt = CoordinateSystem::fromEpsg(32633).wkt();
-    const std::string bareWkt = std::regex_replace(wkt, std::regex(R"(,(AUTHORITY|ID)\[[^\]]*\])"), "");
+    std::string bareWkt = wkt;
+    for (std::size_t at; (at = bareWkt.find(",AUTHORITY[")) != std::string::npos;)
+        bareWkt.erase(at, bareWkt.find(']', at) + 1 - at);
     ASSERT_EQ(bareWkt.find("AUTHORITY"), std::string::npos);
     EXPECT_EQ(systemInfo(CoordinateSystem::fromText(bareWkt)).epsg, 32633);
 

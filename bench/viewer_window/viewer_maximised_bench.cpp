@@ -2,7 +2,9 @@
 // The map viewer window maximised on a large screen (default 1800 x 1100):
 // both fields added and each coloured with seven breaks on COLUMN (default
 // YLD_VOL_DR); then the map's redraw at that size, as the window paints it
-// (layers, labels, scale bar and north arrow), seven times; then "Export
+// (layers, labels, scale bar and north arrow), seven times; the status
+// line's value under the pointer (the first reading builds the index of
+// the points); then "Export
 // Map" of the top field alone as PDF, SVG and PNG, three times each, with
 // the files' sizes. Medians are printed. A benchmark, not a test.
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include "gui/map_export/map_file_export.h"
 #include "gui/map_viewer/map_viewer_window.h"
 #include "map_component/system_info.h"
+#include "map_viewer/status_line.h"
 #include "map_viewer/viewer_events.h"
 
 using namespace tarvel;
@@ -91,6 +94,20 @@ int main(int argc, char** argv) {
         gui::map_canvas::paintDecorations(p, f.Map1.view, QRectF(img.rect()), d, 1, 16);
     });
     std::printf("%-44s %9.1f ms (median of 7)\n", "redraw, two fields, seven breaks each", redraw);
+
+    // The status line's value under the pointer: the first reading builds
+    // the index of the coloured field's points, later ones only look.
+    {
+        f.statusColumn = map_viewer::ViewerForm::ValueColumn{
+            f.lvLegend.items[0].tag, columnOf(*f.Map1.GetObject(f.lvLegend.items[0].tag), column)};
+        map_viewer::PointerReadout readout;
+        const map::Point centre = f.Map1.view.MapToPixel(f.Map1.DrawnObject(f.statusColumn->handle)->ShapePoints()[0]);
+        std::string value;
+        const double first = medianMs(1, [&] { value = readout.valueAt(f, centre.x, centre.y); });
+        const double later = medianMs(101, [&] { value = readout.valueAt(f, centre.x + 1, centre.y); });
+        std::printf("%-44s %9.1f ms, then %.1f us (median of 101): %s\n", "value under the pointer, 10^6 points", first,
+                    later * 1000, value.c_str());
+    }
 
     // The top field alone, whole in the view, as exported.
     f.lvLegend.items[1].checked = false;

@@ -263,7 +263,7 @@ void MapViewerWindow::buildTabs(QWidget* fraMaps) {
     for (const ZoomButton& z : zoomButtons) {
         auto click = z.click;
         const bool needsLayer = click == mv::cmdZoomToLayer_Click || click == mv::cmdZoomToShape_Click;
-        place(b.button(z.control, z.name, hinted(needsLayer ? 1 : 0, [&f, click] { click(f); }), kit::Busy::Yes),
+        place(b.button(z.control, z.name, hinted(needsLayer ? mv::Needs::ActiveLayer : mv::Needs::Nothing, [&f, click] { click(f); }), kit::Busy::Yes),
               frame10, 60, z.top, 1800, 300);
     }
     QWidget* frame17 = b.frame(f.Frame17, "Frame17");
@@ -271,9 +271,9 @@ void MapViewerWindow::buildTabs(QWidget* fraMaps) {
     place(b.label(f.lblLine, "lblLine"), frame17, 120, 240, 495, 225);
     place(b.label(f.lblFill, "lblFill"), frame17, 720, 240, 495, 225);
     place(b.label(f.lblPoint, "lblPoint"), frame17, 1320, 240, 495, 225);
-    place(b.button(f.cmdLineColor, "cmdLineColor", hinted(1, [&f] { mv::cmdLineColor_Click(f); })), frame17, 120, 480, 495, 255);
-    place(b.button(f.cmdFillColor, "cmdFillColor", hinted(1, [&f] { mv::cmdFillColor_Click(f); })), frame17, 720, 480, 495, 255);
-    place(b.button(f.cmdPointColor, "cmdPointColor", hinted(1, [&f] { mv::cmdPointColor_Click(f); })), frame17, 1320, 480, 495, 255);
+    place(b.button(f.cmdLineColor, "cmdLineColor", hinted(mv::Needs::ActiveLayer, [&f] { mv::cmdLineColor_Click(f); })), frame17, 120, 480, 495, 255);
+    place(b.button(f.cmdFillColor, "cmdFillColor", hinted(mv::Needs::ActiveLayer, [&f] { mv::cmdFillColor_Click(f); })), frame17, 720, 480, 495, 255);
+    place(b.button(f.cmdPointColor, "cmdPointColor", hinted(mv::Needs::ActiveLayer, [&f] { mv::cmdPointColor_Click(f); })), frame17, 1320, 480, 495, 255);
 
     // "Cursor": the cursor modes and the labels.
     QWidget* cursor = pages[1];
@@ -288,7 +288,7 @@ void MapViewerWindow::buildTabs(QWidget* fraMaps) {
         if (visibleGroup) place(o, frame11, 360, 240 + 300 * (9 - i), 1200, 325);
         else place(o, frame7, 120, 240 + 390 * i, 1050, 375);
     }
-    place(b.button(f.cmdLabel, "cmdLabel", hinted(0, [&f] { mv::cmdLabel_Click(f); }), kit::Busy::Yes), cursor, 40, 2400, 1200, 315,
+    place(b.button(f.cmdLabel, "cmdLabel", hinted(mv::Needs::Nothing, [&f] { mv::cmdLabel_Click(f); }), kit::Busy::Yes), cursor, 40, 2400, 1200, 315,
           origin);
     place(b.button(f.cmdFontColor, "cmdFontColor", [&f] { mv::cmdFontColor_Click(f); }), cursor, 1365, 2400, 615, 315,
           origin);
@@ -329,24 +329,24 @@ void MapViewerWindow::buildLayerButtons(QWidget* fraMapL) {
                       QWidget* parent) {
         place(b.button(c, name, std::move(click), kit::Busy::Yes), parent, l, t, w, h);
     };
-    button(f.cmdAddLayer, "cmdAddLayer", hinted(0, [&f] { mv::cmdAddLayer_Click(f); }), 120, 160, 1215, 270, fraMapL);
-    button(f.cmdAddGrid, "cmdAddGrid", hinted(0, [&f] { mv::cmdAddGrid_Click(f); }), 120, 480, 1215, 270, fraMapL);
+    button(f.cmdAddLayer, "cmdAddLayer", hinted(mv::Needs::Nothing, [&f] { mv::cmdAddLayer_Click(f); }), 120, 160, 1215, 270, fraMapL);
+    button(f.cmdAddGrid, "cmdAddGrid", hinted(mv::Needs::Nothing, [&f] { mv::cmdAddGrid_Click(f); }), 120, 480, 1215, 270, fraMapL);
     button(f.cmdClearLayers, "cmdClearLayers", [&f] { mv::cmdClearLayers_Click(f); }, 1620, 160, 1215, 270, fraMapL);
-    button(f.cmdRemoveLayer, "cmdRemoveLayer", hinted(1, [&f] { mv::cmdRemoveLayer_Click(f); }), 1620, 480, 1215, 270, fraMapL);
-    button(f.btnMoveLayerUp, "btnMoveLayerUp", hinted(1, [&f] { mv::btnMoveLayerUp_Click(f); }), 3120, 160, 1215, 270, fraMapL);
-    button(f.btnMoveLayerDown, "btnMoveLayerDown", hinted(1, [&f] { mv::btnMoveLayerDown_Click(f); }), 3120, 480, 1215, 270,
+    button(f.cmdRemoveLayer, "cmdRemoveLayer", hinted(mv::Needs::ActiveLayer, [&f] { mv::cmdRemoveLayer_Click(f); }), 1620, 480, 1215, 270, fraMapL);
+    button(f.btnMoveLayerUp, "btnMoveLayerUp", hinted(mv::Needs::ActiveLayer, [&f] { mv::btnMoveLayerUp_Click(f); }), 3120, 160, 1215, 270, fraMapL);
+    button(f.btnMoveLayerDown, "btnMoveLayerDown", hinted(mv::Needs::ActiveLayer, [&f] { mv::btnMoveLayerDown_Click(f); }), 3120, 480, 1215, 270,
            fraMapL);
-    button(f.cmdColorBreaks, "cmdColorBreaks", hinted(1, [&f] { mv::cmdColorBreaks_Click(f); }), 3120, 840, 1215, 735, fraMapL);
-    button(f.cmdCreateContour, "cmdCreateContour", hinted(1, [&f] { mv::cmdCreateContour_Click(f); }), 4680, 160, 1575, 615,
+    button(f.cmdColorBreaks, "cmdColorBreaks", hinted(mv::Needs::ActiveLayer, [&f] { mv::cmdColorBreaks_Click(f); }), 3120, 840, 1215, 735, fraMapL);
+    button(f.cmdCreateContour, "cmdCreateContour", hinted(mv::Needs::ActiveLayer, [&f] { mv::cmdCreateContour_Click(f); }), 4680, 160, 1575, 615,
            fraMapL);
     QWidget* frame12 = filled(b.strip(f.Frame12, "Frame12"), mv::kGradientFrameColor);
     place(frame12, fraMapL, 4560, 840, 1815, 645);
-    button(f.cmdSaveLayer, "cmdSaveLayer", hinted(1, [&f] { mv::cmdSaveLayer_Click(f); }), 120, 120, 795, 405, frame12);
+    button(f.cmdSaveLayer, "cmdSaveLayer", hinted(mv::Needs::ActiveLayer, [&f] { mv::cmdSaveLayer_Click(f); }), 120, 120, 795, 405, frame12);
     button(f.cmdExportMap, "cmdExportMap", [&f] { map_export::cmdExportMap_Click(f); }, 960, 120, 735, 405, frame12);
 
     QWidget* gradient = filled(b.strip(f.fraColorGradient, "fraColorGradient"), mv::kGradientFrameColor);
     place(gradient, fraMapL, 120, 720, 2725, 885);
-    QPushButton* colorLayer = b.button(f.btnColorLayer, "btnColorLayer", hinted(1, [&f] { mv::btnColorLayer_Click(f); }));
+    QPushButton* colorLayer = b.button(f.btnColorLayer, "btnColorLayer", hinted(mv::Needs::ActiveLayer, [&f] { mv::btnColorLayer_Click(f); }));
     place(colorLayer, gradient, 60, 180, 975, 615);
     // The tall buttons show their captions on two lines, as their height allows.
     b.addShow([colorLayer, fraMapL] {
@@ -399,7 +399,7 @@ void MapViewerWindow::bindMap(map_canvas::MapViewWidget* map) {
     h.drop = [this, &f, run](const QStringList& files) {
         std::vector<std::string> paths;
         for (const QString& file : files) paths.push_back(file.toStdString());
-        run(hinted(0, [&f, paths] { f.Map1.DropFiles(paths); }));
+        run(hinted(mv::Needs::Nothing, [&f, paths] { f.Map1.DropFiles(paths); }));
     };
     h.resized = [&f](QSize s) { f.Map1.Resize(s.width(), s.height()); };
     map->setHandlers(std::move(h));
@@ -423,10 +423,8 @@ void MapViewerWindow::afterEvent() {
 
 void MapViewerWindow::showForm() { binder_->showForm(); }
 
-kit::Event MapViewerWindow::hinted(int needs, kit::Event procedure) {
-    return [this, needs, procedure] {
-        mv::runWithHints(*form_, needs ? mv::Needs::ActiveLayer : mv::Needs::Nothing, procedure);
-    };
+kit::Event MapViewerWindow::hinted(mv::Needs needs, kit::Event procedure) {
+    return [this, needs, procedure] { mv::runWithHints(*form_, needs, procedure); };
 }
 
 void MapViewerWindow::resizeEvent(QResizeEvent* event) {

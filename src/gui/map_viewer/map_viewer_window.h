@@ -13,6 +13,7 @@
 #include "gui/map_canvas/map_view_widget.h"
 #include "gui/map_viewer/viewer_layout.h"
 #include "gui/map_viewer/viewer_prompts.h"
+#include "map_viewer/status_line.h"
 #include "map_viewer/viewer_form.h"
 
 namespace tarvel::gui::map_viewer {
@@ -46,7 +47,7 @@ private:
     void bindMap(map_canvas::MapViewWidget* map);
     void afterEvent();
     // The procedure run with the status line's hints (what it needs to act).
-    kit::Event hinted(int needs, kit::Event procedure);
+    kit::Event hinted(tarvel::map_viewer::Needs needs, kit::Event procedure);
     unsigned pictureRevision();
 
     kit::QtDialogs qtDialogs_;

@@ -174,7 +174,7 @@ void ColourFieldMap(stats_form::StatsForm& f, const std::string& Sname, std::int
     map::ColorScheme scheme;
     scheme.layerHandle = handle;
     scheme.fieldIndex = f.state.sourceColumn;
-    scheme.AddBreak(map::ColorBreak{"test", f.cmdMinColor.backColor, f.cmdMaxColor.backColor, lo, hi});
+    scheme.AddBreak(map::ColorBreak{map::kBreakCaption, f.cmdMinColor.backColor, f.cmdMaxColor.backColor, lo, hi});
     f.Fmap[k].ApplyLegendColors(scheme);
 }
 

@@ -1,15 +1,11 @@
 #include "map_component/map_layers.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <mutex>
 #include <numeric>
-#include <thread>
 
 #include <ogr_srs_api.h>
 
-#include "common/run_workers.h"
 #include "map_component/gdal_session.h"
 
 namespace tarvel::map {
@@ -41,52 +37,6 @@ struct MapLayers::Conversion {
 };
 
 namespace {
-
-// Converts points from one system to the other on several threads, each with
-// its own transformation (one is not to be shared between threads); false,
-// with the points in an undefined state, when any point fails.
-bool convertPoints(const CoordinateSystem& from, const CoordinateSystem& to, std::vector<Point>& pts) {
-    constexpr std::size_t kPerWorker = 1 << 14;
-    const unsigned workers = static_cast<unsigned>(
-        std::clamp<std::size_t>(pts.size() / kPerWorker, 1, std::max(1u, std::min(8u, std::thread::hardware_concurrency()))));
-    const std::size_t n = pts.size();
-    // Each worker makes its own transformation, so that it is bound to the
-    // worker's thread; making them takes turns, since an OGR reference
-    // system is not to be read by several threads at once.
-    std::mutex making;
-    std::atomic<bool> ok{true};
-    runWorkers(workers, [&](unsigned w) {
-        const std::size_t begin = n * w / workers, end = n * (w + 1) / workers;
-        detail::GdalQuiet quiet;
-        OGRCoordinateTransformationH t = nullptr;
-        {
-            std::lock_guard<std::mutex> lock(making);
-            t = OCTNewCoordinateTransformation(static_cast<OGRSpatialReferenceH>(from.handle()),
-                                               static_cast<OGRSpatialReferenceH>(to.handle()));
-        }
-        if (!t) {
-            ok = false;
-            return;
-        }
-        constexpr std::size_t kSlice = 4096;
-        double xs[kSlice], ys[kSlice];
-        int good[kSlice];
-        for (std::size_t at = begin; at < end && ok; at += kSlice) {
-            const std::size_t count = std::min(kSlice, end - at);
-            for (std::size_t i = 0; i < count; ++i) {
-                xs[i] = pts[at + i].x;
-                ys[i] = pts[at + i].y;
-            }
-            if (!OCTTransformEx(t, static_cast<int>(count), xs, ys, nullptr, good)) ok = false;
-            for (std::size_t i = 0; i < count && ok; ++i) {
-                if (!good[i] || !std::isfinite(xs[i]) || !std::isfinite(ys[i])) ok = false;
-                pts[at + i] = {xs[i], ys[i]};
-            }
-        }
-        OCTDestroyCoordinateTransformation(t);
-    });
-    return ok;
-}
 
 Extents normalised(const Extents& r) {
     return {std::min(r.xMin, r.xMax), std::min(r.yMin, r.yMax), std::max(r.xMin, r.xMax), std::max(r.yMin, r.yMax)};
@@ -156,7 +106,7 @@ int MapLayers::AddLayer(const Shapefile& shapefile, bool visible) {
         }
         if (bounds)
             drawn = shapefile.WithPointsConvertedOnFirstUse(
-                [from = own, to = mapSystem_](std::vector<Point>& pts) { return convertPoints(from, to, pts); },
+                [from = own, to = mapSystem_](std::vector<Point>& pts) { return transformPoints(from, to, pts); },
                 *bounds);
         if (drawn) {
             handle = MapModel::AddLayer(*drawn, shapefile, visible);

@@ -26,11 +26,15 @@ std::optional<int> chooseColumn(ViewerForm& f, int handle) {
 }
 
 // A range box: a typed bound is read from its text; an empty box shows the
-// data's bound.
+// data's bound. The bound read back is the text's number on purpose: what
+// the box shows is what colours.
 void rangeBox(TextBox& box, double& bound) {
     if (!box.text.empty()) bound = leadingNumber(box.text);
     else box.text = plainText(bound);
 }
+
+// Emptied, a range box takes the data's bound at the next colouring.
+void useDataBound(TextBox& box) { box.text.clear(); }
 
 void pickColor(ViewerForm& f, CommandButton& button) {
     if (const std::optional<Rgb> c = f.dialogs.chooseColor(button.backColor)) button.backColor = *c;
@@ -52,10 +56,12 @@ void btnColorLayer_Click(ViewerForm& f) {
         rangeBox(f.txtGradMax, hi);
         rangeBox(f.txtGradMin, lo);
         map::ColorScheme scheme{*h, *c, {}};
-        scheme.AddBreak({"test", f.cmdMinColor.backColor, f.cmdMaxColor.backColor, lo, hi});
+        scheme.AddBreak({map::kBreakCaption, f.cmdMinColor.backColor, f.cmdMaxColor.backColor, lo, hi});
         f.Map1.ApplyLegendColors(scheme);
     } catch (...) {
-        // Colouring ends silently on any failure.
+        // Silent on purpose, as every colouring: a grid layer, a column that
+        // cannot be compared as numbers or any other failure colours nothing
+        // and says nothing; the range boxes already filled stay.
     }
 }
 
@@ -91,12 +97,15 @@ void cmdColorBreaks_Click(ViewerForm& f) {
         map::ColorScheme scheme{*h, *c, {}};
         for (std::size_t i = 0; i < 7; ++i) {
             const Rgb color = f.cmdBreakColor[i].backColor;
-            scheme.AddBreak({"test" + std::to_string(i), color, color, leadingNumber(f.txtBreakColorLow[i].text),
+            // The bounds as the boxes show them, read back on purpose: the
+            // rounded numbers shown are the ones applied.
+            scheme.AddBreak({map::kBreakCaption + std::to_string(i), color, color, leadingNumber(f.txtBreakColorLow[i].text),
                              leadingNumber(f.txtBreakColorHigh[i].text)});
         }
         f.Map1.ApplyLegendColors(scheme);
     } catch (...) {
-        // Colouring ends silently on any failure.
+        // Silent on purpose, as every colouring: the tab switch and the boxes
+        // already filled stay, nothing is coloured and nothing is said.
     }
 }
 
@@ -106,10 +115,10 @@ void cmdBreakColor_Click(ViewerForm& f, int index) {
     if (index >= 0 && index < 7) pickColor(f, f.cmdBreakColor[static_cast<std::size_t>(index)]);
 }
 
-void Label19_Click(ViewerForm& f) { f.txtGradMin.text.clear(); }
-void Label18_Click(ViewerForm& f) { f.txtGradMax.text.clear(); }
-void Label37_Click(ViewerForm& f) { f.txtBreakMin.text.clear(); }
-void Label38_Click(ViewerForm& f) { f.txtBreakMax.text.clear(); }
+void Label19_Click(ViewerForm& f) { useDataBound(f.txtGradMin); }
+void Label18_Click(ViewerForm& f) { useDataBound(f.txtGradMax); }
+void Label37_Click(ViewerForm& f) { useDataBound(f.txtBreakMin); }
+void Label38_Click(ViewerForm& f) { useDataBound(f.txtBreakMax); }
 
 void cmdReturn_Click(ViewerForm& f) {
     f.fraFieldToUse.visible = false;

@@ -70,7 +70,7 @@ void colourContours(ViewerForm& f, int handle, bool bands) {
 
 // The surface and its contours as two new layers with their legend
 // entries; none of them when any step fails.
-void addContourLayers(ViewerForm& f, surface::ContourJobResult& r, bool bands) {
+void addContourLayers(ViewerForm& f, surface::ContourMap& r, bool bands) {
     auto grid = std::make_shared<const surface::Grid>(std::move(r.surface));
     const auto range = grid->range();
     const double lo = range ? range->first : 0, hi = range ? range->second : 0;
@@ -160,20 +160,23 @@ void cmdCreateContour_Click(ViewerForm& f) {
         options.smoothDegree = f.txtSmooth.text;
         options.coordinateSystemWkt = lp.coordinateSystemWkt;
 
-        surface::ContourJobResult result;
+        std::optional<surface::ContourJobResult> result;
         {
             ProgressShown shown(f.prompts, "Creating the contour map of " + options.columnName + " ...");
             result = surface::makeContourMap(
                 lp.points, options, surface::Progress([&f](double done) { return f.prompts.reportProgress(done); }));
         }
-        if (result.cancelled) return;
-        if (!result.ok) {
-            f.prompts.message(f.dialogs, result.message, MessageIcon::None);
+        if (result->cancelled()) return;
+        if (!result->ok()) {
+            f.prompts.message(f.dialogs, result->reason(), MessageIcon::None);
             return;
         }
-        addContourLayers(f, result, options.fill);
+        addContourLayers(f, result->value(), options.fill);
     } catch (...) {
-        // Any other failure ends the operation silently.
+        // Silent on purpose: the job's own failures were shown above; any
+        // other (a grid layer gone, layers that cannot be added, whose
+        // half-made entries are removed) ends the operation after the tab
+        // switch without a message, as the viewer's operations do.
     }
 }
 

@@ -189,7 +189,7 @@ public:
 
     // Layer buttons
     Frame fraMapL;
-    CommandButton cmdAddLayer;       // "Add Shapfile"
+    CommandButton cmdAddLayer;       // "Add Shapfile", spelt as the window has always shown it
     CommandButton cmdAddGrid;        // "Add Grid File"
     CommandButton cmdClearLayers;    // "Clear All Layers"
     CommandButton cmdRemoveLayer;    // "Remove Layer"

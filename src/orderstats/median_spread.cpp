@@ -20,11 +20,12 @@ namespace {
 }  // namespace
 
 void Median(stats_form::StatsForm& f, const std::string& Sname, double&, double&, double&, std::int16_t,
-            std::int16_t ik) {
+            stats_form::BoxIndex ik) {
     stats_form::AnalysisState& s = f.state;
     const int field = ik - 2;
     stats_form::openFieldShapefile(s.fieldShapefile, Sname, field);
     const long S = s.fieldShapefile.NumShapes();
+    // The same start values as Regression's (seven nines, six nines).
     s.fieldMin = 9999999.0f;
     s.fieldMax = -999999.0f;
 

@@ -90,8 +90,8 @@ std::string PointerReadout::valueAt(const ViewerForm& f, double px, double py) {
     const int h = f.statusColumn->handle, c = f.statusColumn->column;
     const map::Layer* layer = f.Map1.layer(h);
     const map::Shapefile* own = f.Map1.GetObject(h);
-    const map::Shapefile* drawn = f.Map1.DrawnObject(h);
-    if (!layer || !layer->visible || !own || !drawn || c < 0 || c >= own->NumFields()) return {};
+    if (!layer || !layer->visible || !own || !layer->shapefile || c < 0 || c >= own->NumFields()) return {};
+    const std::shared_ptr<const map::Shapefile>& drawn = layer->shapefile;  // in the map's system
     const double scale = f.Map1.view.Scale();
     if (!(scale > 0)) return {};
     const map::Point at = f.Map1.view.PixelToMap({px, py});

@@ -41,7 +41,8 @@ public:
 
 private:
     std::string systemPart(const ViewerForm& f);
-    const map::Shapefile* indexed_ = nullptr;
+    // The points indexed, kept alive as long as the index refers to them.
+    std::shared_ptr<const map::Shapefile> indexed_;
     NearestPointIndex index_;
     std::unique_ptr<map::LonLatConverter> lonLat_;
     std::string lonLatSystem_;  // the WKT lonLat_ converts from

@@ -109,6 +109,23 @@ TEST_F(LegendAndStatus, TheValueUnderThePointerIsThatOfTheColumnLastColouredAtTh
     EXPECT_EQ(readout.valueAt(form, third.x + 200, third.y + 200), "");
 }
 
+TEST_F(LegendAndStatus, TheValueFollowsALayerAddedAfterTheOneReadBeforeWasRemoved) {
+    PointerReadout readout;
+    const map::Point third = form.Map1.view.MapToPixel({2, 4});
+    prompts.continueChoices = {0};
+    runWithHints(form, Needs::ActiveLayer, [&] { cmdColorBreaks_Click(form); });
+    EXPECT_EQ(readout.valueAt(form, third.x, third.y), "V = 30");
+    cmdRemoveLayer_Click(form);
+    EXPECT_EQ(readout.valueAt(form, third.x, third.y), "");
+    // Fewer points at the same places, other values.
+    add(points("b.shp", {7, 8, 9}));
+    lvLegend_ItemClick(form, 1);
+    prompts.continueChoices = {0};
+    runWithHints(form, Needs::ActiveLayer, [&] { cmdColorBreaks_Click(form); });
+    const map::Point nowThird = form.Map1.view.MapToPixel({2, 4});  // the new first layer is shown whole
+    EXPECT_EQ(readout.valueAt(form, nowThird.x, nowThird.y), "V = 9");
+}
+
 TEST_F(LegendAndStatus, TheScaleIsTheMetresOnTheMapOfAMetreOnTheScreen) {
     // Without a coordinate system map units count as metres: at s pixels a
     // unit a screen pixel (0.0254 / 96 m) shows 1 / s m.

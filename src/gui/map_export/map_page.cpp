@@ -22,7 +22,9 @@ namespace {
 namespace mv = tarvel::map_viewer;
 using kit::toQColor;
 
-constexpr double kMargin = 8, kLegendWidth = 190, kTitleHeight = 28, kRowHeight = 15, kIndent = 14;
+constexpr double kMargin = 8, kTitleHeight = 28, kRowHeight = 15, kIndent = 14;
+// The legend is as wide as its longest line needs, within these bounds.
+constexpr double kNarrowestLegend = 120, kWidestLegend = 420;
 
 double unitOf(const PageOptions& o) { return o.dpi / 96.0; }
 
@@ -212,12 +214,25 @@ PageLayout pageLayout(const mv::ViewerForm& f, const PageOptions& o) {
     PageLayout l;
     const double w = f.Map1.view.Width(), h = f.Map1.view.Height();
     const double titleH = o.title.empty() ? 0 : kTitleHeight;
-    if (!o.title.empty()) l.title = QRectF(kMargin, kMargin, w + (o.legend ? kLegendWidth + kMargin : 0), titleH);
+    const std::vector<LegendLine> lines = o.legend ? legendLines(f) : std::vector<LegendLine>{};
+    double legendWidth = kNarrowestLegend;
+    if (o.legend) {
+        QFont font;
+        font.setPixelSize(11);
+        for (const LegendLine& line : lines) {
+            font.setBold(line.entry);
+            const double mark = line.swatch ? 16 : line.strip.empty() ? 0 : 40;
+            legendWidth = std::max(legendWidth, (line.entry ? 0 : kIndent) + mark +
+                                                    QFontMetricsF(font).horizontalAdvance(line.text) + 4);
+        }
+        legendWidth = std::min(legendWidth, kWidestLegend);
+    }
+    if (!o.title.empty()) l.title = QRectF(kMargin, kMargin, w + (o.legend ? legendWidth + kMargin : 0), titleH);
     l.map = QRectF(kMargin, kMargin + titleH + (titleH > 0 ? kMargin / 2 : 0), w, h);
     double bottom = l.map.bottom();
     if (o.legend) {
-        const double rows = static_cast<double>(legendLines(f).size());
-        l.legend = QRectF(l.map.right() + kMargin, l.map.top(), kLegendWidth, std::max(rows * kRowHeight, 1.0));
+        const double rows = static_cast<double>(lines.size());
+        l.legend = QRectF(l.map.right() + kMargin, l.map.top(), legendWidth, std::max(rows * kRowHeight, 1.0));
         bottom = std::max(bottom, l.legend.bottom());
     }
     const double right = o.legend ? l.legend.right() : l.map.right();

@@ -58,7 +58,7 @@ TEST_F(ViewerLayoutTest, ALargerWindowGrowsTheMapAndLegendAndRedrawsOnceTheResiz
     map->picture();
     const QSize start = viewer->size();
     EXPECT_EQ(viewer->minimumSize(), start);
-    const char* parts[] = {"Map1", "lvLegend", "SSTab3", "fraMapL", "fraMaps", "statusLine", "cmdAddLayer"};
+    const char* parts[] = {"Map1", "lvLegend", "SSTab3", "fraMapL", "fraClasses", "fraMaps", "statusLine", "cmdAddLayer"};
     std::map<std::string, QRect> before;
     for (const char* p : parts) before[p] = place(p);
 
@@ -82,6 +82,7 @@ TEST_F(ViewerLayoutTest, ALargerWindowGrowsTheMapAndLegendAndRedrawsOnceTheResiz
     EXPECT_EQ(place("lvLegend"), before["lvLegend"].adjusted(0, 0, 0, 300));
     EXPECT_EQ(place("SSTab3"), before["SSTab3"].translated(0, 300));
     EXPECT_EQ(place("fraMapL"), before["fraMapL"].translated(0, 300));
+    EXPECT_EQ(place("fraClasses"), before["fraClasses"].translated(0, 300));
     EXPECT_EQ(place("statusLine").bottom(), place("Map1").bottom());
     EXPECT_EQ(place("statusLine").width(), place("Map1").width());
     EXPECT_EQ(place("cmdAddLayer"), before["cmdAddLayer"]);  // within its frame

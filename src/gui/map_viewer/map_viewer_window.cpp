@@ -154,6 +154,7 @@ void MapViewerWindow::build() {
     parts.statusLine = status_;
     parts.splitter = findChild<QWidget*>("legendSplitter");
     parts.overMap = {findChild<QWidget*>("fraFieldToUse"), findChild<QWidget*>("fraContourToUse")};
+    parts.alongBottom = {fraClasses};
     layout_ = std::make_unique<ViewerLayout>(parts);
     showForm();
     // After the form is shown, so that the captions are in place. The

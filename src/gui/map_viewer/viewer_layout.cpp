@@ -51,6 +51,7 @@ ViewerLayout::ViewerLayout(Parts parts)
       splitter_(note(parts_.splitter)),
       current_(start_) {
     for (QWidget* w : parts_.overMap) overMap_.push_back(note(w));
+    for (QWidget* w : parts_.alongBottom) alongBottom_.push_back(note(w));
     parts_.window->setMinimumSize(start_);
 }
 
@@ -71,6 +72,7 @@ void ViewerLayout::apply(QSize size) {
     setPlace(status_.w, QRect(map.left(), map.bottom() + 1 - status_.start.height(), map.width(),
                               status_.start.height()));
     setPlace(fraMapL_.w, fraMapL_.start.translated(0, dy));
+    for (const Noted& n : alongBottom_) setPlace(n.w, n.start.translated(0, dy));
     // Frames over the map keep their place relative to the map's centre.
     const QPoint shift = map.center() - map_.start.center();
     for (const Noted& n : overMap_) setPlace(n.w, n.start.translated(shift));

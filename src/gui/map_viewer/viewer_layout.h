@@ -45,6 +45,7 @@ public:
         QWidget* statusLine = nullptr;  // over the bottom of the map
         QWidget* splitter = nullptr;    // between the legend and the map
         std::vector<QWidget*> overMap;  // frames shown over the map
+        std::vector<QWidget*> alongBottom;  // further frames that stay along the bottom with fraMapL
     };
     // Notes every part's place as it stands now: the start layout.
     explicit ViewerLayout(Parts parts);
@@ -67,7 +68,7 @@ private:
     Parts parts_;
     QSize start_;
     Noted fraMaps_, legend_, map_, tabs_, fraMapL_, status_, splitter_;
-    std::vector<Noted> overMap_;
+    std::vector<Noted> overMap_, alongBottom_;
     int split_ = 0;
     QSize current_;
 };

@@ -149,7 +149,10 @@ void runWithHints(ViewerForm& f, Needs needs, const std::function<void()>& opera
 
     const unsigned revisionBefore = f.Map1.revision();
     std::string hint = needs == Needs::ActiveLayer && !active ? kSelectLayerHint : "";
+    f.breaksNote.clear();
     operation();
+    // What the breaks had to say (fewer classes than rows) is shown as well.
+    if (hint.empty()) hint = f.breaksNote;
 
     // A colouring of the active layer (a new scheme, or the map changed with
     // the scheme of the column just chosen), or labels added: their column

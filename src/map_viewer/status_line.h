@@ -57,7 +57,8 @@ enum class Needs { Nothing, ActiveLayer };
 // Runs `operation` on the form and sets lblStatusHint: "Select a layer in
 // the legend first." when it needs the active layer and there is none;
 // "<name> lies outside the view: Zoom to Full Extent shows it." when it
-// added a layer the view does not show; empty otherwise. Notes the column a
+// added a layer the view does not show; the breaks' note when "Add Color
+// Breaks" made fewer classes than rows; empty otherwise. Notes the column a
 // colouring or labelling used as statusColumn.
 void runWithHints(ViewerForm& f, Needs needs, const std::function<void()>& operation);
 

@@ -1,5 +1,6 @@
 // The legend's class rows, the status line's readout and its hints, and the
 // nearest-point index behind the value under the pointer.
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -89,6 +90,23 @@ TEST_F(LegendAndStatus, HintsSayWhatAnOperationFoundNothingToActOn) {
     cmdZoomFull_Click(form);
     dialogs.openAnswers.push_back(points("near.shp", {5}));
     runWithHints(form, Needs::Nothing, [&] { cmdAddLayer_Click(form); });
+    EXPECT_EQ(form.lblStatusHint.caption, "");
+}
+
+TEST_F(LegendAndStatus, FewerClassesThanRowsAreSaidInTheStatusLine) {
+    // Three distinct values, seven quantile classes.
+    const int h = add(points("three.shp", {1, 1, 2, 2, 3, 3, 3}));
+    lvLegend_ItemClick(form, 1);
+    ASSERT_EQ(form.activeHandle(), h);
+    const auto quantile = std::find(form.cmbClasses.items.begin(), form.cmbClasses.items.end(), "Quantile");
+    ASSERT_NE(quantile, form.cmbClasses.items.end());
+    form.cmbClasses.SetListIndex(static_cast<int>(quantile - form.cmbClasses.items.begin()));
+    prompts.continueChoices = {0};
+    runWithHints(form, Needs::ActiveLayer, [&] { cmdColorBreaks_Click(form); });
+    EXPECT_FALSE(form.breaksNote.empty());
+    EXPECT_EQ(form.lblStatusHint.caption, form.breaksNote);
+    // The next operation with nothing to say clears it.
+    runWithHints(form, Needs::ActiveLayer, [&] { cmdZoomToLayer_Click(form); });
     EXPECT_EQ(form.lblStatusHint.caption, "");
 }
 

@@ -287,6 +287,21 @@ public:
     };
     std::optional<Highlight> highlight;
 
+    // Beyond the layout: "Export Map" beside "Save Layer", the switches of
+    // the map's scale bar and north arrow, and the status line along the
+    // bottom of the map with its one-line hint.
+    CommandButton cmdExportMap{"Export Map", true, true, kLayerButtonColor};  // in Frame12
+    CheckBox chkScaleBar{"Scale Bar", 1};
+    CheckBox chkNorthArrow{"North Arrow", 1};
+    Label lblStatusHint;  // what the last operation found nothing to act on; empty when it did
+    // The column whose value the status line shows under the pointer: the
+    // one last coloured or labelled, on its layer.
+    struct ValueColumn {
+        int handle = -1;
+        int column = -1;
+    };
+    std::optional<ValueColumn> statusColumn;
+
     // The last comparison: its summary as the status text shows it, and in
     // numbers; the CV threshold its dialog offers next time (the method and
     // grid are the contour frame's).

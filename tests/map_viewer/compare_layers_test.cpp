@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "map_viewer/legend_rows.h"
 #include "viewer_fixture.h"
 
 namespace tarvel::map_viewer::testing {
@@ -108,6 +109,13 @@ TEST_F(CompareLayersForm, ThreeLayersGiveTheStabilityLayers) {
     EXPECT_EQ(form.lastStability->layers, 3u);
     EXPECT_EQ(form.lastStability->cvThreshold, 20);
     EXPECT_EQ(form.compareCvThreshold, "20");  // offered again next time
+    // The class layer's legend rows: its three classes, each in its colour.
+    const std::vector<LegendRow> rows = legendRows(form, form.lvLegend.items[0].tag);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].text, "high, stable");
+    EXPECT_EQ(rows[1].text, "low, stable");
+    EXPECT_EQ(rows[2].text, "unstable");
+    EXPECT_NE(rows[0].colors, rows[2].colors);
     // Patterns alike in every year: all stable, high in the east, low in the west.
     EXPECT_EQ(form.lastStability->shareUnstable, 0);
     EXPECT_GT(form.lastStability->shareHighStable, 0.3);

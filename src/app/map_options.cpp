@@ -6,7 +6,7 @@
 namespace tarvel::app {
 
 std::string mapUsageText() {
-    return R"(Usage: tarvel-map [options]
+    return R"usage(Usage: tarvel-map [options]
 
 Works the map viewer from a script: each option performs one user operation
 of the viewer, in the order given, on one viewer; dialogs and "Continue" are
@@ -22,6 +22,13 @@ entry number (1 = top); R,G,B three integers 0..255; X, Y pixels of the map.
   --remove, --clear          "Remove Layer", "Clear All Layers"
   --gradient COL             "Add Color Gradient", COL chosen, "Continue"
   --breaks COL               "Add Color Breaks", COL chosen, "Continue"
+  --classes equal|quantile|jenks|sd
+                             the "Classes" entry "Equal Interval", "Quantile",
+                             "Natural Breaks (Jenks)", "Standard Deviation"
+                             (for the next --breaks)
+  --colours default|rdylgn|viridis|grey
+                             the "Colours" entry "Default", "Red-Yellow-Green",
+                             "Viridis", "Grey": the break buttons take its colours
   --grad-min TEXT, --grad-max TEXT, --break-min TEXT, --break-max TEXT
                              typed into the range box ("" empties it)
   --min-color R,G,B, --max-color R,G,B, --break-color I R,G,B,
@@ -60,7 +67,7 @@ entry number (1 = top); R,G,B three integers 0..255; X, Y pixels of the map.
 
 Exit status: 0 no message box was shown, 1 one was (its text also on
 standard error) or an output file could not be written, 2 a bad command line.
-)";
+)usage";
 }
 
 namespace {
@@ -85,7 +92,9 @@ bool isColor(const std::string& s) {
 }
 
 // What each value of an option must be.
-enum class Kind { Text, Entry, OnOff, Color, BreakIndex, Pixel, Steps, ZoomName, CursorName, Size, MethodName };
+enum class Kind {
+    Text, Entry, OnOff, Color, BreakIndex, Pixel, Steps, ZoomName, CursorName, Size, MethodName, ClassesName, ColoursName
+};
 
 bool valid(Kind k, const std::string& v) {
     switch (k) {
@@ -99,6 +108,8 @@ bool valid(Kind k, const std::string& v) {
         case Kind::ZoomName: return v == "full" || v == "prev" || v == "in" || v == "out" || v == "layer";
         case Kind::CursorName:
             return v == "zoom-in" || v == "zoom-out" || v == "pan" || v == "select" || v == "none";
+        case Kind::ClassesName: return v == "equal" || v == "quantile" || v == "jenks" || v == "sd";
+        case Kind::ColoursName: return v == "default" || v == "rdylgn" || v == "viridis" || v == "grey";
         case Kind::MethodName:
             return v == "IDW1" || v == "CFWAI" || v == "KRIGING" || v == "IDW2" || v == "CFWPAI" || v == "NN";
         case Kind::Size: {
@@ -119,6 +130,7 @@ const std::map<std::string, std::vector<Kind>>& optionTable() {
         {"gradient", {K::Text}},      {"breaks", {K::Text}},
         {"grad-min", {K::Text}},      {"grad-max", {K::Text}},
         {"break-min", {K::Text}},     {"break-max", {K::Text}},
+        {"classes", {K::ClassesName}}, {"colours", {K::ColoursName}},
         {"min-color", {K::Color}},    {"max-color", {K::Color}},
         {"break-color", {K::BreakIndex, K::Color}},
         {"fill-color", {K::Color}},   {"line-color", {K::Color}},

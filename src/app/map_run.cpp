@@ -114,7 +114,19 @@ std::vector<std::string> runMapScript(const MapScript& script, ViewerForm& f, fo
         {"remove", [&](const Values&) { cmdRemoveLayer_Click(f); }},
         {"clear", [&](const Values&) { cmdClearLayers_Click(f); }},
         {"gradient", [&](const Values& v) { colour(v[0], "gradient", btnColorLayer_Click); }},
-        {"breaks", [&](const Values& v) { colour(v[0], "breaks", cmdColorBreaks_Click); }},
+        {"breaks", [&](const Values& v) {
+             colour(v[0], "breaks", cmdColorBreaks_Click);
+             if (!f.breaksNote.empty()) notes.push_back("--breaks " + v[0] + ": " + f.breaksNote);
+         }},
+        {"classes", [&](const Values& v) {
+             static const std::map<std::string, int> entry = {{"equal", 0}, {"quantile", 1}, {"jenks", 2}, {"sd", 3}};
+             f.cmbClasses.SetListIndex(entry.at(v[0]));
+         }},
+        {"colours", [&](const Values& v) {
+             static const std::map<std::string, int> entry = {{"default", 0}, {"rdylgn", 1}, {"viridis", 2}, {"grey", 3}};
+             f.cmbColours.SetListIndex(entry.at(v[0]));
+             cmbColours_Click(f);
+         }},
         {"grad-min", [&](const Values& v) { typed(f.txtGradMin, v[0]); }},
         {"grad-max", [&](const Values& v) { typed(f.txtGradMax, v[0]); }},
         {"break-min", [&](const Values& v) { typed(f.txtBreakMin, v[0]); }},

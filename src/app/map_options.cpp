@@ -182,11 +182,12 @@ const std::map<std::string, std::vector<Kind>>& optionTable() {
         {"add-grid", {K::Text}},      {"interval", {K::Text}},
         {"method", {K::MethodName}},  {"fill", {}},
         {"smooth", {K::Text}},        {"contour", {K::Text}},
-        {"save-layer", {K::Text}},    {"cell-size", {K::Text}},
-        {"radius", {K::Text}},        {"cv-threshold", {K::Pixel}},
+        {"save-layer", {K::Text}},
         {"export", {K::Text}},        {"dpi", {K::Dpi}},
         {"title", {K::Text}},         {"scale-bar", {K::OnOff}},
         {"north-arrow", {K::OnOff}},
+        {"cell-size", {K::Text}},     {"radius", {K::Text}},
+        {"cv-threshold", {K::Pixel}},
     };
     return table;
 }

@@ -46,6 +46,7 @@ TEST_F(CleaningWindowTest, TheWindowKeepsWhatTarvelCleanKeepsOnTheSamples) {
     }
     EXPECT_EQ(get<QComboBox>("cmbCleanColumn(0)")->currentText(), "1 - TIME");
     EXPECT_EQ(get<QComboBox>("cmbCleanColumn2(3)")->currentText(), "4 - SWATH_WDTH");
+    EXPECT_EQ(get<QComboBox>("cmbCleanColumn2(3)")->toolTip(), "4 - SWATH_WDTH");  // cut in the closed list
     EXPECT_EQ(get<QComboBox>("cmbCleanColumn(5)")->currentText(), "(none)");
     showTab(get<QTabWidget>("SSTab3"), 3);
     click(get<QAbstractButton>("chkClean"));

@@ -1,14 +1,16 @@
-// compare-screenshots OUTDIR A.shp B.shp [COLUMN]
+// compare-screenshots OUTDIR A.shp B.shp [C.shp ...] [COLUMN]
 // Opens the map viewer with both fields, shows the "Compare Layers" dialog,
 // compares them by IDW2 and by kriging, and saves a picture of the dialog
 // and of the viewer after each comparison, at the start size and
-// maximised. For looking at the result; not a test.
+// maximised; with three or more fields also their stability classes. The
+// messages shown are printed. For looking at the result; not a test.
 #include <cstdio>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QEventLoop>
 #include <QStyleFactory>
 #include <QTimer>
 
@@ -25,11 +27,14 @@ int main(int argc, char** argv) {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     const QStringList args = QApplication::arguments();
     if (args.size() < 4) {
-        std::fputs("usage: compare-screenshots OUTDIR A.shp B.shp [COLUMN]\n", stderr);
+        std::fputs("usage: compare-screenshots OUTDIR A.shp B.shp [C.shp ...] [COLUMN]\n", stderr);
         return 2;
     }
     const QString out = args[1];
-    const QString column = args.size() > 4 ? args[4] : QStringLiteral("YLD_VOL_DR");
+    QStringList fields;
+    QString column = QStringLiteral("YLD_VOL_DR");
+    for (int i = 2; i < args.size(); ++i)
+        (args[i].endsWith(".shp", Qt::CaseInsensitive) ? fields.append(args[i]) : (void)(column = args[i]));
     QDir().mkpath(out);
 
     form_kit::ScriptedDialogs dialogs;
@@ -45,19 +50,34 @@ int main(int argc, char** argv) {
         viewer.grab().save(path);
         std::printf("%s\n", qPrintable(path));
     };
+    // The map takes a new window size once the resizing settles; until then
+    // it shows its old picture.
+    auto settleResize = [] {
+        QEventLoop loop;
+        QTimer::singleShot(400, &loop, &QEventLoop::quit);
+        loop.exec();
+        test::settle();
+    };
     auto press = [&](const char* name) { test::click(test::widget<QAbstractButton>(viewer, name)); };
-    for (int i : {2, 3}) {
-        dialogs.openAnswers.push_back(args[i].toStdString());
-        press("cmdAddLayer");
-    }
-    // Answers the dialog: the method, the column of both layers, OK.
-    auto answer = [&](int method, const QString& picture) {
-        QTimer::singleShot(50, [&, method, picture] {
+    // Adds the first `count` fields (the first one at the bottom).
+    auto addFields = [&](int count) {
+        press("cmdClearLayers");
+        for (int i = 0; i < count; ++i) {
+            dialogs.openAnswers.push_back(fields[i].toStdString());
+            press("cmdAddLayer");
+        }
+    };
+    // Answers the dialog: `layers` rows (each its own layer), the method,
+    // the column of every row, OK.
+    auto answer = [&](int method, const QString& picture, int layers = 2) {
+        QTimer::singleShot(50, [&, method, picture, layers] {
             for (QWidget* w : QApplication::topLevelWidgets()) {
                 auto* d = qobject_cast<QDialog*>(w);
                 if (!d || d->objectName() != "compareDialog" || !d->isVisible()) continue;
-                for (const char* name : {"compareColumn0", "compareColumn1"}) {
-                    auto* box = d->findChild<QComboBox*>(name);
+                for (int r = 2; r < layers; ++r) test::click(d->findChild<QAbstractButton*>("compareAddLayer"));
+                for (int r = 0; r < layers; ++r) {
+                    d->findChild<QComboBox*>(QString("compareLayer%1").arg(r))->setCurrentIndex(r);
+                    auto* box = d->findChild<QComboBox*>(QString("compareColumn%1").arg(r));
                     box->setCurrentIndex(box->findText(column));
                 }
                 d->findChild<QComboBox*>("compareMethod")->setCurrentIndex(method);
@@ -71,18 +91,30 @@ int main(int argc, char** argv) {
         });
         press("cmdCompareLayers");
     };
+    addFields(2);
     answer(3, "1-compare-dialog");
     shot("2-difference-idw2");
     viewer.showMaximized();
-    test::settle();
+    settleResize();
     shot("3-difference-idw2-maximised");
     viewer.showNormal();
-    press("cmdClearLayers");
-    for (int i : {2, 3}) {
-        dialogs.openAnswers.push_back(args[i].toStdString());
-        press("cmdAddLayer");
-    }
+    settleResize();
+    addFields(2);
     answer(2, "");
     shot("4-significant-kriging");
+    viewer.showMaximized();
+    settleResize();
+    shot("5-significant-kriging-maximised");
+    viewer.showNormal();
+    settleResize();
+    if (fields.size() > 2) {
+        addFields(static_cast<int>(fields.size()));
+        answer(3, "6-compare-dialog-stability", static_cast<int>(fields.size()));
+        shot("7-stability-idw2");
+        viewer.showMaximized();
+        settleResize();
+        shot("8-stability-idw2-maximised");
+    }
+    for (const std::string& m : dialogs.messages) std::printf("message: %s\n", m.c_str());
     return 0;
 }

@@ -9,7 +9,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QStyleFactory>
+#include <QTimer>
 
 #include "form_kit/dialogs.h"
 #include "gui/map_viewer/map_viewer_window.h"
@@ -45,6 +47,14 @@ int main(int argc, char** argv) {
         const QString path = out + "/" + name + ".png";
         viewer.grab().save(path);
         std::printf("%s\n", qPrintable(path));
+    };
+    // The map takes a new window size once the resizing settles; until then
+    // it shows its old picture.
+    auto settleResize = [] {
+        QEventLoop loop;
+        QTimer::singleShot(400, &loop, &QEventLoop::quit);
+        loop.exec();
+        test::settle();
     };
     auto press = [&](const char* name) { test::click(test::widget<QAbstractButton>(viewer, name)); };
     auto addField = [&] {
@@ -105,7 +115,7 @@ int main(int argc, char** argv) {
     press("cmdClearLayers");
     addField();
     viewer.showMaximized();
-    test::settle();
+    settleResize();
     map_viewer::showAutomaticGrid(f, f.lvLegend.items[0].tag, columnIndex());
     f.fraContourToUse.visible = true;
     shot("6-contour-options-maximised");

@@ -75,8 +75,8 @@ surface::CompareSource sourceOf(const ViewerForm& f, int handle, int column) {
 }
 
 // The comparison's grids as new layers with their legend entries, the
-// first lowest; none of them when any step fails.
-void addComparisonLayers(ViewerForm& f, surface::ComparisonResult& r) {
+// first lowest; none of them when any step fails. Gives their handles.
+std::vector<int> addComparisonLayers(ViewerForm& f, surface::ComparisonResult& r) {
     std::vector<int> added;
     try {
         for (surface::ComparisonLayer& l : r.layers) {
@@ -101,6 +101,7 @@ void addComparisonLayers(ViewerForm& f, surface::ComparisonResult& r) {
         f.forgetRemovedLayers();
         throw;
     }
+    return added;
 }
 
 // A box's number; `fallback` when it holds none (or 0).
@@ -153,7 +154,7 @@ void cmdCompareLayers_Click(ViewerForm& f) {
             f.prompts.message(f.dialogs, result.message, MessageIcon::None);
             return;
         }
-        addComparisonLayers(f, result);
+        f.lastComparisonLayers = addComparisonLayers(f, result);
         f.lastDifference = result.difference;
         f.lastStability = result.stability;
         f.lblComparison.caption = result.summaryText;

@@ -1,5 +1,7 @@
 #include "map_viewer/viewer_form.h"
 
+#include <algorithm>
+
 #include "classify/class_breaks.h"
 #include "map_viewer/viewer_events.h"
 #include "surface/methods.h"
@@ -118,6 +120,13 @@ void ViewerForm::forgetRemovedLayers() {
     std::erase_if(memoryLayers, [&](const auto& e) { return !Map1.layer(e.first); });
     std::erase_if(comparisonLegends, [&](const auto& e) { return !Map1.layer(e.first); });
     if (highlight && !Map1.layer(highlight->handle)) highlight.reset();
+    if (!lastComparisonLayers.empty() &&
+        std::none_of(lastComparisonLayers.begin(), lastComparisonLayers.end(), [&](int h) { return Map1.layer(h); })) {
+        lastComparisonLayers.clear();
+        lastDifference.reset();
+        lastStability.reset();
+        lblComparison.caption.clear();
+    }
 }
 
 std::optional<std::string> ScriptedPrompts::inputBox(const std::string& prompt, const std::string& title,

@@ -311,6 +311,9 @@ public:
     std::map<int, std::vector<surface::LegendRow>> comparisonLegends;
     std::optional<surface::DifferenceSummary> lastDifference;
     std::optional<surface::StabilitySummary> lastStability;
+    // The layers the last comparison added: once none of them is left, its
+    // summary goes too (it would describe layers no longer on the map).
+    std::vector<int> lastComparisonLayers;
     std::string compareCvThreshold = "30";
 };
 

@@ -122,6 +122,37 @@ TEST_F(CompareLayersForm, ThreeLayersGiveTheStabilityLayers) {
     EXPECT_GT(form.lastStability->shareLowStable, 0.3);
 }
 
+TEST_F(CompareLayersForm, TheSummaryGoesWithTheLastOfItsLayers) {
+    const int a = add(field("a.shp", 500000, 5000000, 0));
+    const int b = add(field("b.shp", 500000, 5000000, 10));
+    compare({a, b});
+    ASSERT_EQ(legendTexts(), (std::vector<std::string>{"B / A − 1", "B − A", "b.shp", "a.shp"}));
+    // One of its two layers removed: the summary still describes the other.
+    lvLegend_ItemClick(form, 1);
+    cmdRemoveLayer_Click(form);
+    EXPECT_TRUE(form.lastDifference);
+    EXPECT_FALSE(form.lblComparison.caption.empty());
+    // Removing a compared field keeps it too.
+    lvLegend_ItemClick(form, 2);
+    cmdRemoveLayer_Click(form);
+    EXPECT_TRUE(form.lastDifference);
+    // The last one removed: no summary of layers no longer on the map.
+    lvLegend_ItemClick(form, 1);
+    cmdRemoveLayer_Click(form);
+    ASSERT_EQ(legendTexts(), (std::vector<std::string>{"a.shp"}));
+    EXPECT_FALSE(form.lastDifference);
+    EXPECT_EQ(form.lblComparison.caption, "");
+
+    // "Clear All Layers" after a stability comparison drops its summary.
+    const int c = add(field("c.shp", 500000, 5000000, 10));
+    const int d = add(field("d.shp", 500000, 5000000, 20));
+    compare({form.lvLegend.items[2].tag, c, d}, 1);
+    ASSERT_TRUE(form.lastStability);
+    cmdClearLayers_Click(form);
+    EXPECT_FALSE(form.lastStability);
+    EXPECT_EQ(form.lblComparison.caption, "");
+}
+
 TEST_F(CompareLayersForm, FailuresShowTheirMessageAndAddNoLayer) {
     const int a = add(field("a.shp", 500000, 5000000, 0));
     const int far = add(field("far.shp", 510000, 5010000, 0));

@@ -1,5 +1,6 @@
 // "Compare Layers": layers put on one grid, their difference or their
 // stability as new grid layers.
+#include <map>
 #include <stdexcept>
 
 #include "common/number_text.h"
@@ -41,6 +42,12 @@ CompareOffer offerOf(const ViewerForm& f) {
         }
         offer.layers.push_back(std::move(l));
     }
+    // Layers of one name (each year's file often is) told apart by the
+    // handle the legend shows beside them.
+    std::map<std::string, int> named;
+    for (const CompareOffer::Layer& l : offer.layers) ++named[l.name];
+    for (CompareOffer::Layer& l : offer.layers)
+        if (named[l.name] > 1) l.name += " (handle " + std::to_string(l.handle) + ")";
     for (std::size_t i = 0; i < f.Option3.size(); ++i) {
         offer.methods.push_back(f.Option3[i].caption);
         if (f.Option3[i].value) offer.method = static_cast<int>(i);

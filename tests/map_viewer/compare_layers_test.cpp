@@ -122,6 +122,20 @@ TEST_F(CompareLayersForm, ThreeLayersGiveTheStabilityLayers) {
     EXPECT_GT(form.lastStability->shareLowStable, 0.3);
 }
 
+TEST_F(CompareLayersForm, LayersOfOneNameAreOfferedWithTheirHandles) {
+    const int a = add(field("a.shp", 500000, 5000000, 0));
+    const int again = add(field("a.shp", 500000, 5000000, 10));
+    const int b = add(field("b.shp", 500000, 5000000, 10));
+    compare({a, again});
+    ASSERT_EQ(prompts.compareOffers.size(), 1u);
+    std::vector<std::string> names;
+    for (const CompareOffer::Layer& l : prompts.compareOffers[0].layers) names.push_back(l.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"b.shp", "a.shp (handle " + std::to_string(again) + ")",
+                                               "a.shp (handle " + std::to_string(a) + ")"}));
+    EXPECT_EQ(prompts.compareOffers[0].layers[0].handle, b);
+    EXPECT_EQ(form.Map1.LayerName(a), "a.shp");  // the layer keeps its name
+}
+
 TEST_F(CompareLayersForm, TheSummaryGoesWithTheLastOfItsLayers) {
     const int a = add(field("a.shp", 500000, 5000000, 0));
     const int b = add(field("b.shp", 500000, 5000000, 10));

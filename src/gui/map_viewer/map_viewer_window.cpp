@@ -185,6 +185,8 @@ void MapViewerWindow::buildMapArea(QWidget* fraMaps) {
     status_->setGeometry(mapPlace.left(), mapPlace.bottom() + 1 - StatusLineWidget::lineHeight(), mapPlace.width(),
                          StatusLineWidget::lineHeight());
     b.addShow([this] { status_->showForm(); });
+    // Zooms fit what they show above the status line.
+    f.Map1.SetFitBottomInset(StatusLineWidget::lineHeight());
     bindMap(map_);
 
     // The column choice frame over the map.

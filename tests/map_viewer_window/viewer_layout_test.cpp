@@ -120,11 +120,15 @@ TEST_F(ViewerLayoutTest, TheLegendShowsTheClassesUnderAColouredEntryAndTheWholeN
     ASSERT_EQ(legend->topLevelItemCount(), 2);
     EXPECT_EQ(legend->topLevelItem(0)->childCount(), 0);
     EXPECT_EQ(legend->topLevelItem(0)->toolTip(0), "field_b.shp");
+    EXPECT_FALSE(legend->topLevelItem(0)->icon(0).isNull());  // the layer's fill colour
     clickEntry(1);
     colourWith("cmdColorBreaks");
     QTreeWidgetItem* top = legend->topLevelItem(0);
     ASSERT_EQ(top->childCount(), 7);
     EXPECT_TRUE(top->isExpanded());
+    // Its fill colour is not what the map shows: the rows' swatches say it.
+    EXPECT_TRUE(top->icon(0).isNull());
+    EXPECT_FALSE(legend->topLevelItem(1)->icon(0).isNull());
     EXPECT_EQ(top->child(0)->text(0), "15 \u2013 25");  // field_b: V 15 .. 85 in steps of 10
     EXPECT_EQ(top->child(6)->text(0), "75 \u2013 85");
     EXPECT_FALSE(top->child(0)->icon(0).isNull());

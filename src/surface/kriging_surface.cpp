@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -17,7 +18,7 @@ constexpr int kKrigingNeighbours = 30;
 }  // namespace
 
 void ordinaryKriging(const std::vector<SurfacePoint>& points, const PointBuckets& buckets, Grid& grid,
-                     const InterpolationSettings& s, const Progress& progress) {
+                     const InterpolationSettings& s, const Progress& progress, std::vector<double>* variance) {
     std::vector<double> x(points.size()), y(points.size()), z(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
         x[i] = points[i].x;
@@ -32,6 +33,7 @@ void ordinaryKriging(const std::vector<SurfacePoint>& points, const PointBuckets
     const geostat::VariogramModel& model = fit->model;
     const geostat::OrdinaryKriging kriging(x, y, z, model, kKrigingNeighbours);
     const GridGeometry& g = grid.geometry;
+    if (variance) variance->assign(g.cellCount(), s.noData);
     forEachRow(g.rows, [&](int row) {
         const double cy = g.centreY(row);
         for (int col = 0; col < g.columns; ++col) {
@@ -43,8 +45,16 @@ void ordinaryKriging(const std::vector<SurfacePoint>& points, const PointBuckets
                 cell = s.noData;
                 continue;
             }
-            const double v = kriging.estimate(cx, cy);
-            cell = std::isfinite(v) ? v : s.noData;
+            if (!variance) {
+                const double v = kriging.estimate(cx, cy);
+                cell = std::isfinite(v) ? v : s.noData;
+                continue;
+            }
+            const geostat::KrigingEstimate e = kriging.estimateWithVariance(cx, cy);
+            const bool ok = std::isfinite(e.value) && std::isfinite(e.variance);
+            cell = ok ? e.value : s.noData;
+            (*variance)[static_cast<std::size_t>(row) * static_cast<std::size_t>(g.columns) + static_cast<std::size_t>(col)] =
+                ok ? std::max(0.0, e.variance) : s.noData;
         }
     }, progress.part(0.05, 1));
     grid.metadata.emplace_back("KRIGING_MODEL", std::string(geostat::kindName(model.kind)));

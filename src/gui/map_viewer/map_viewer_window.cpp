@@ -140,6 +140,12 @@ void MapViewerWindow::build() {
     // The lists of "Add Color Breaks" beside the layer buttons, in room the
     // layout leaves free (the tab "Breaks" has none).
     place(fraClasses, this, 6600, 7380, 3700, 795);
+    // The last comparison's summary, beside the layer buttons under the class lists, wrapped.
+    QLabel* summary = binder_->label(f.lblComparison, "lblComparison");
+    summary->setParent(this);
+    summary->setWordWrap(true);
+    summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    place(summary, this, 6600, 8190, 3780, 780);
     fraMaps->raise();
     fraMapL->raise();
     resize(twips(f.width), twips(f.height));
@@ -154,13 +160,16 @@ void MapViewerWindow::build() {
     parts.statusLine = status_;
     parts.splitter = findChild<QWidget*>("legendSplitter");
     parts.overMap = {findChild<QWidget*>("fraFieldToUse"), findChild<QWidget*>("fraContourToUse")};
-    parts.alongBottom = {fraClasses};
+    parts.alongBottom = {fraClasses, summary};
     layout_ = std::make_unique<ViewerLayout>(parts);
     showForm();
     // After the form is shown, so that the captions are in place. The
     // contour options' captions are longer than their places in this font.
     for (QWidget* w : findChild<QWidget*>("fraContourToUse")->findChildren<QWidget*>())
         if (qobject_cast<QLabel*>(w) || qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) shrinkToFit(w);
+    // The grid options' three labels in one size, that of the longest.
+    const QFont gridFont = findChild<QWidget*>("lblSearchRadius")->font();
+    for (const char* name : {"lblCellSize", "lblGridMetres"}) findChild<QWidget*>(name)->setFont(gridFont);
 }
 
 void MapViewerWindow::buildMapArea(QWidget* fraMaps) {
@@ -202,7 +211,8 @@ void MapViewerWindow::buildMapArea(QWidget* fraMaps) {
     // the frame's blue.
     const Rgb blue = rgb(192, 192, 255);
     QWidget* contour = filled(b.frame(f.fraContourToUse, "fraContourToUse"), blue);
-    place(contour, fraMaps, 3840, 1560, 4815, 3855);
+    // The frame's width of 4815 with the grid options to its right.
+    place(contour, fraMaps, 3840, 1560, 6135, 3855);
     auto plainFrame = [contour, blue](const char* name, int l, int t, int w, int h) {
         auto* fr = new QFrame;
         fr->setObjectName(name);
@@ -212,7 +222,8 @@ void MapViewerWindow::buildMapArea(QWidget* fraMaps) {
     };
     QFrame* frame8 = plainFrame("Frame8", 240, 240, 2415, 1935);
     place(filled(b.label(f.Label40, "Label40"), blue), frame8, 240, 240, 2055, 255);
-    place(dropDownList(b, f.cmbContourToUse, "cmbContourToUse", {}), frame8, 240, 480, 2055, 315);
+    place(dropDownList(b, f.cmbContourToUse, "cmbContourToUse", {}, [&f] { mv::cmbContourToUse_Click(f); }), frame8,
+          240, 480, 2055, 315);
     place(filled(b.label(f.Label41, "Label41"), blue), frame8, 720, 1080, 1215, 255);
     QLineEdit* interval = b.textBox(f.txtContourInterval, "txtContourInterval");
     interval->setAlignment(Qt::AlignCenter);
@@ -235,6 +246,20 @@ void MapViewerWindow::buildMapArea(QWidget* fraMaps) {
                                        [&f, i] { mv::Option3_Click(f, i); });
         place(filled(o, blue), frame1, opts[i].l, opts[i].t, opts[i].w, opts[i].h);
     }
+    QFrame* grid = plainFrame("fraGridOptions", 4680, 240, 1215, 2895);
+    auto centred = [](QLabel* l) {
+        l->setAlignment(Qt::AlignCenter);
+        return l;
+    };
+    place(filled(centred(b.label(f.lblCellSize, "lblCellSize")), blue), grid, 120, 240, 975, 255);
+    QLineEdit* cell = b.textBox(f.txtCellSize, "txtCellSize");
+    cell->setAlignment(Qt::AlignCenter);
+    place(cell, grid, 120, 480, 975, 285);
+    place(filled(centred(b.label(f.lblSearchRadius, "lblSearchRadius")), blue), grid, 120, 1080, 975, 255);
+    QLineEdit* radius = b.textBox(f.txtSearchRadius, "txtSearchRadius");
+    radius->setAlignment(Qt::AlignCenter);
+    place(radius, grid, 120, 1320, 975, 285);
+    place(filled(centred(b.label(f.lblGridMetres, "lblGridMetres")), blue), grid, 120, 1920, 975, 255);
     place(b.button(f.cmdContourReturn, "cmdContourReturn", [&f] { mv::cmdContourReturn_Click(f); }), contour, 240,
           3360, 4335, 375);
     contour->raise();
@@ -348,8 +373,10 @@ void MapViewerWindow::buildLayerButtons(QWidget* fraMapL) {
            fraMapL);
     QWidget* frame12 = filled(b.strip(f.Frame12, "Frame12"), mv::kGradientFrameColor);
     place(frame12, fraMapL, 4560, 840, 1815, 645);
-    button(f.cmdSaveLayer, "cmdSaveLayer", hinted(mv::Needs::ActiveLayer, [&f] { mv::cmdSaveLayer_Click(f); }), 120, 120, 795, 405, frame12);
-    button(f.cmdExportMap, "cmdExportMap", [&f] { map_export::cmdExportMap_Click(f); }, 960, 120, 735, 405, frame12);
+    button(f.cmdSaveLayer, "cmdSaveLayer", hinted(mv::Needs::ActiveLayer, [&f] { mv::cmdSaveLayer_Click(f); }), 120, 45, 795, 270, frame12);
+    button(f.cmdExportMap, "cmdExportMap", [&f] { map_export::cmdExportMap_Click(f); }, 960, 45, 735, 270, frame12);
+    button(f.cmdCompareLayers, "cmdCompareLayers", [&f] { mv::cmdCompareLayers_Click(f); }, 120, 330, 1575, 270,
+           frame12);
 
     QWidget* gradient = filled(b.strip(f.fraColorGradient, "fraColorGradient"), mv::kGradientFrameColor);
     place(gradient, fraMapL, 120, 720, 2725, 885);

@@ -10,13 +10,10 @@
 namespace tarvel::app {
 
 // Runs the steps in order on `f` (after its start-up, sized to the script's
-// map size). Notes for standard error: options that found nothing to act on
-// (a column or layer not there, an entry number out of range).
+// map size). Returns what the options named and did not find (a column or
+// layer not there, an entry number out of range), each with what there is:
+// each fails the run.
 std::vector<std::string> runMapScript(const MapScript& script, map_viewer::ViewerForm& f,
                                       form_kit::ScriptedDialogs& dialogs, map_viewer::ScriptedPrompts& prompts);
-
-// The 0-based index of COL among `names`: a name matched without regard to
-// case first, then a 0-based index; -1 when neither.
-int columnIndex(const std::vector<std::string>& names, const std::string& col);
 
 }  // namespace tarvel::app

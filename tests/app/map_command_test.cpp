@@ -60,7 +60,7 @@ TEST_F(TarvelMap, BadCommandLinesExitTwo) {
         {"--min-color", "1,2"}, {"--min-color", "1,2,256"}, {"--break-color", "7", "1,2,3"},
         {"--zoom", "sideways"}, {"--cursor", "lasso"}, {"--drag", "1", "2", "3"}, {"--click", "x", "1"},
         {"--size", "0x10"}, {"--size", "100"}, {"--wheel", "1", "1", "1.5"},
-        {"--method", "IDW3"}, {"--method", "idw1"}, {"--contour"}, {"--add-grid"}, {"--save-layer"},
+        {"--method", "IDW3"}, {"--method", "idw"}, {"--contour"}, {"--add-grid"}, {"--save-layer"},
         {"--fill", "yes"},
     };
     for (const auto& args : cases) {
@@ -126,6 +126,50 @@ TEST_F(TarvelMap, MessagesExitOneAndAreListed) {
     EXPECT_NE(r.err.find("was not found."), std::string::npos);
 }
 
+// A column, layer or legend entry named that is not there fails the run: exit
+// 1, and the message, with what there is, on stderr and in the state.
+TEST_F(TarvelMap, NamesThatFindNothingExitOneWithWhatThereIs) {
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--breaks", "NOPE"}, "--breaks NOPE: no column NOPE in field.shp; Columns: V, NAME"},
+        {{"--gradient", "NAM"}, "--gradient NAM: no column NAM in field.shp; did you mean NAME? Columns: V, NAME"},
+        {{"--contour", "W"}, "--contour W: no column W in field.shp; Columns: V, NAME"},
+        {{"--label", "0", "NMAE"}, "--label 0 NMAE: no column NMAE in field.shp; did you mean NAME? Columns: V, NAME"},
+        {{"--label", "7", "V"}, "--label 7: the map has no layer with handle 7; its layers by handle: 0 - field.shp"},
+        {{"--activate", "3"}, "--activate 3: the legend has no entry 3; its entries: 1 field.shp"},
+        {{"--check", "2", "off"}, "--check 2: the legend has no entry 2; its entries: 1 field.shp"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--add", field, "--activate", "1"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), {"--state", "-"});
+        const MapRun r = run(args);
+        EXPECT_EQ(r.status, 1) << c.args[0];
+        EXPECT_NE(r.err.find("tarvel-map: " + c.message + "\n"), std::string::npos) << r.err;
+        const QJsonArray messages = r.state()["messages"].toArray();
+        ASSERT_EQ(messages.size(), 1) << c.args[0];
+        EXPECT_EQ(messages[0].toString().toStdString(), c.message);
+    }
+    // Found names, in any letter case of any script, keep exit 0; so does a
+    // method in any letter case.
+    const std::string german = test::writeShapefile(dir.file("german.shp"), wkbPoint, {{"ERTRAG\xC3\x96", OFTReal, 10, 2}},
+                                                    test::pointRows({{"1"}, {"2"}, {"3"}}));
+    const MapRun found = run({"--add", german, "--activate", "1", "--breaks", "ertrag\xC3\xB6", "--method", "idw2",
+                              "--state", "-"});
+    EXPECT_EQ(found.status, 0) << found.err;
+    EXPECT_EQ(found.state()["boxes"].toObject()["txtBreakMax"].toString().toStdString(), "3");
+    EXPECT_TRUE(parseMapCommandLine({"--method", "Kriging"}).error.empty());
+    // A file not found: exit 1; the picture and the state are written, the
+    // state with the message.
+    const std::string png = dir.file("none.png");
+    const MapRun gone = run({"--add", dir.file("gone.shp"), "--image", png, "--state", "-"});
+    EXPECT_EQ(gone.status, 1);
+    EXPECT_TRUE(std::filesystem::exists(png));
+    EXPECT_EQ(gone.state()["messages"].toArray().size(), 1);
+}
+
 TEST_F(TarvelMap, ZoomSelectAndThePicture) {
     const std::string png = dir.file("map.png"), bmp = dir.file("map.bmp");
     // Full view of the ten points, then a select box over the left half of the picture.
@@ -158,16 +202,6 @@ TEST_F(TarvelMap, ZoomSelectAndThePicture) {
     // A picture that cannot be written.
     const MapRun bad = run({"--add", field, "--image", dir.file("no/such/folder/map.png")});
     EXPECT_EQ(bad.status, 1);
-}
-
-TEST_F(TarvelMap, ColumnsByNameOrIndex) {
-    const struct {
-        std::vector<std::string> names;
-        std::string col;
-        int index;
-    } cases[] = {{{"V", "NAME"}, "name", 1}, {{"V", "NAME"}, "1", 1}, {{"V", "NAME"}, "2", -1},
-                 {{"V", "NAME"}, "yield", -1}, {{"1", "X"}, "1", 0}};
-    for (const auto& c : cases) EXPECT_EQ(columnIndex(c.names, c.col), c.index) << c.col;
 }
 
 TEST_F(TarvelMap, ContoursGridsAndSavedLayers) {
@@ -213,9 +247,9 @@ TEST_F(TarvelMap, ContoursGridsAndSavedLayers) {
     r = run({"--add", other, "--activate", "1", "--contour", "V", "--state", "-"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.state()["layers"].toArray().size(), 1);
-    // A column that is not there is noted and makes nothing.
+    // A column that is not there fails the run and makes nothing.
     r = run({"--add", shp, "--activate", "1", "--contour", "NOPE", "--state", "-"});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("--contour NOPE"), std::string::npos);
     EXPECT_EQ(r.state()["layers"].toArray().size(), 1);
 }

@@ -294,7 +294,39 @@ TEST_F(Compare, ProgramExitStatus) {
     EXPECT_EQ(runProgram("--help").first, 0);
     const auto [badFile, report] = runProgram(a + " /nonexistent/x.shp --yield YLD");
     EXPECT_EQ(badFile, 1);
-    EXPECT_NE(report.find("Means"), std::string::npos);
+    EXPECT_NE(report.find("\nMessage: Field 2: "), std::string::npos) << report;
+}
+
+// A run that ends with a message reports the settings and the message, the
+// one that names the cause (a misspelt column with the file's columns and the
+// nearest name); boxes and JSON keep every box and the window's message.
+TEST_F(Compare, ARunEndedByAMessageReportsTheSettingsAndTheCause) {
+    const struct {
+        std::string args, settings, message;
+    } cases[] = {
+        {"--yield YLDD", "  Yield Column YLDD / YLDD   Scale Factor 1.0 / 1.0\n",
+         "no column YLDD in a.shp; did you mean YLD? Columns: YLD, ELEV, SPEED"},
+        {"--yield YLD --regressor ELEVV --robust",
+         "  Regressor Column ELEVV / ELEVV   Scale Factor 1.0 / 1.0\n"
+         "  Reweighted Least Squares Analysis, Number of Iterations 20\n",
+         "no column ELEVV in a.shp; did you mean ELEV? Columns: YLD, ELEV, SPEED"},
+        {"--yield YLD --constraint KMH --limits 2 7",
+         "  Confine to Range: KMH / KMH, Lower Limit 2, Upper Limit 7\n",
+         "no column KMH in a.shp; Columns: YLD, ELEV, SPEED"},
+    };
+    for (const auto& c : cases) {
+        const auto [status, report] = runProgram(a + " " + b + " " + c.args);
+        EXPECT_EQ(status, 1) << c.args;
+        EXPECT_NE(report.find(c.settings), std::string::npos) << report;
+        EXPECT_NE(report.find("  Lower Threshold 0   Upper Threshold 99999\n\nMessage: " + c.message + "\n"),
+                  std::string::npos)
+            << report;
+        EXPECT_EQ(report.find("Means"), std::string::npos) << report;
+        const auto [boxesStatus, boxes] = runProgram(a + " " + b + " " + c.args + " --output boxes");
+        EXPECT_EQ(boxesStatus, 1);
+        EXPECT_EQ(boxes.rfind("txtNum(0)\t", 0), 0u);
+        EXPECT_EQ(boxes.find(c.message), std::string::npos) << "the boxes keep the window's message";
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QStyleFactory>
 
+#include "app/qt_notices.h"
 #include "gui/kit/qt_dialogs.h"
 #include "gui/stats_window/stats_window.h"
 #include "stats_form/form_events.h"
@@ -21,6 +22,7 @@ const char* const kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvel::app::dropRuntimeDirNotice();
     QApplication app(argc, argv);  // takes Qt's own options (-platform, ...) off the list
     QApplication::setApplicationName(QString::fromUtf8(tarvel::form_kit::kAppTitle));
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);

@@ -9,6 +9,7 @@
 #include <gdal.h>
 
 #include "surface/gdal_handles.h"
+#include "surface/grid_file_check.h"
 
 namespace tarvel::surface {
 
@@ -62,10 +63,10 @@ bool GridFile::Open(const std::string& path) {
         lastReason_ = std::move(reason);
         return false;
     };
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (path.empty() || !std::filesystem::exists(status)) return fail(FileNotFound, "");
-    if (std::filesystem::is_directory(status)) return fail(NotAFile, "");
+    if (const auto problem = checkGridFiles(path)) {
+        if (problem->kind == GridFilesProblem::Missing) return fail(FileNotFound, "");
+        return fail(NotAFile, problem->reason);
+    }
     GdalSession session;
     boundCache();
     auto h = std::make_unique<Handle>();
@@ -114,7 +115,11 @@ std::string GridFile::ErrorMsg(int code) const {
     switch (code) {
         case NoError: return "No error.";
         case FileNotFound: text = "The file was not found."; break;
-        case NotAFile: text = "The path is a folder, not a grid file."; break;
+        case NotAFile:
+            // A named pipe or device at the path or beside it says which.
+            if (code == lastError_ && !lastReason_.empty()) return lastReason_;
+            text = "The path is a folder, not a grid file.";
+            break;
         case NotAGrid: text = "The file is not a grid in a format that can be read."; break;
         case ReadFailed: text = "The grid's cells cannot be read: the file is damaged or cut short."; break;
         default: return "Unknown error.";

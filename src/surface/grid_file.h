@@ -19,7 +19,7 @@ public:
     enum ErrorCode : int {
         NoError = 0,
         FileNotFound = 1,  // nothing at the path
-        NotAFile = 2,      // the path is a folder
+        NotAFile = 2,      // the path is a folder, or it or a file beside it a pipe, device or socket
         NotAGrid = 3,      // not in a raster format that can be read (or no band)
         ReadFailed = 4,    // the cells cannot be read: truncated or damaged
     };

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include <gdal.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include "surface/color_ramps.h"
@@ -85,6 +86,38 @@ TEST(GridFile, FailuresNameTheCause) {
             EXPECT_NE(msg.find(" ("), std::string::npos) << msg;
         }
     }
+}
+
+// A named pipe at the path, or named like the grid beside it (GDAL looks for
+// .aux.xml, world and .prj files and overviews), is refused before GDAL
+// opens anything, so nothing waits for a writer.
+TEST(GridFile, NamedPipesAtOrBesideTheGridAreRefused) {
+    const struct {
+        std::string pipe, message;
+    } cases[] = {
+        {"grid.tif", "The path is a named pipe, not a file."},
+        {"grid.tif.aux.xml", "Its companion file \"grid.tif.aux.xml\" is a named pipe, not a file."},
+        {"GRID.TFW", "Its companion file \"GRID.TFW\" is a named pipe, not a file."},
+        {"grid.prj", "Its companion file \"grid.prj\" is a named pipe, not a file."},
+    };
+    for (const auto& c : cases) {
+        TempFolder tmp;
+        const std::string path = tmp.file("grid.tif");
+        if (c.pipe != "grid.tif") saveGridAsGeoTiff(sampleGrid(), path);
+        ASSERT_EQ(mkfifo(tmp.file(c.pipe).c_str(), 0600), 0);
+        GridFile grid;
+        EXPECT_FALSE(grid.Open(path)) << c.pipe;
+        EXPECT_EQ(grid.LastErrorCode(), GridFile::NotAFile) << c.pipe;
+        EXPECT_EQ(grid.ErrorMsg(grid.LastErrorCode()), c.message);
+    }
+    // Other files named like it are no obstacle.
+    TempFolder tmp;
+    const std::string path = tmp.file("grid.tif");
+    saveGridAsGeoTiff(sampleGrid(), path);
+    ASSERT_EQ(mkfifo(tmp.file("gridded.tif").c_str(), 0600), 0);
+    std::filesystem::create_directory(tmp.file("grid.parts"));
+    GridFile grid;
+    EXPECT_TRUE(grid.Open(path)) << grid.ErrorMsg(grid.LastErrorCode());
 }
 
 TEST(GridFile, PictureOfAWindowAtReducedResolution) {

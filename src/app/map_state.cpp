@@ -129,7 +129,11 @@ void writeMapState(std::ostream& out, const map_viewer::ViewerForm& f, const std
             num(out, g->second.minimum);
             out << ", \"maximum\": ";
             num(out, g->second.maximum);
-            out << ", \"columns\": " << g->second.columns << ", \"rows\": " << g->second.rows << '}';
+            out << ", \"columns\": " << g->second.columns << ", \"rows\": " << g->second.rows;
+            // A huge grid's range, not read from every cell, says where it is from.
+            if (g->second.file && g->second.file->RangeFrom() != surface::RangeSource::AllCells)
+                out << ", \"rangeFrom\": \"" << surface::rangeSourceName(g->second.file->RangeFrom()) << '"';
+            out << '}';
         }
         out << '}';
     }

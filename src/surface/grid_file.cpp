@@ -10,6 +10,7 @@
 
 #include "surface/gdal_handles.h"
 #include "surface/grid_file_check.h"
+#include "surface/grid_range.h"
 
 namespace tarvel::surface {
 
@@ -18,9 +19,6 @@ namespace {
 // Blocks read for a picture or a pass over the cells stay in GDAL's cache;
 // keep that cache small enough that a huge grid never fills memory.
 constexpr GIntBig kCacheBytes = 64ll * 1024 * 1024;
-// Rows read at a time when passing over all cells.
-constexpr std::size_t kChunkCells = 1 << 20;
-
 void boundCache() {
     if (GDALGetCacheMax64() > kCacheBytes) GDALSetCacheMax64(kCacheBytes);
 }
@@ -47,6 +45,7 @@ void GridFile::Close() {
     path_.clear();
     min_ = max_ = 0;
     hasValues_ = false;
+    rangeSource_ = RangeSource::AllCells;
     noData_.reset();
     columns_ = rows_ = 0;
     extents_ = {};
@@ -87,24 +86,12 @@ bool GridFile::Open(const std::string& path) {
     const double xs[2] = {geo_[0], geo_[0] + geo_[1] * columns_ + geo_[2] * rows_};
     const double ys[2] = {geo_[3], geo_[3] + geo_[4] * columns_ + geo_[5] * rows_};
     extents_ = {std::min(xs[0], xs[1]), std::min(ys[0], ys[1]), std::max(xs[0], xs[1]), std::max(ys[0], ys[1])};
-    // One pass over the cells, a few rows at a time: the value range, and a
-    // check that every cell can be read.
-    const int chunkRows = std::max(1, static_cast<int>(kChunkCells / std::max(1, columns_)));
-    std::vector<double> buffer(static_cast<std::size_t>(chunkRows) * static_cast<std::size_t>(columns_));
-    for (int row = 0; row < rows_; row += chunkRows) {
-        const int n = std::min(chunkRows, rows_ - row);
-        if (GDALRasterIO(h->band, GF_Read, 0, row, columns_, n, buffer.data(), columns_, n, GDT_Float64, 0, 0) !=
-            CE_None)
-            return fail(ReadFailed, GdalSession::lastMessage());
-        for (std::size_t i = 0; i < static_cast<std::size_t>(n) * columns_; ++i) {
-            const double v = buffer[i];
-            if (!std::isfinite(v) || (noData_ && v == *noData_)) continue;
-            if (!hasValues_) min_ = max_ = v;
-            hasValues_ = true;
-            min_ = std::min(min_, v);
-            max_ = std::max(max_, v);
-        }
-    }
+    const GridRange range = readGridRange(h->band, columns_, rows_, noData_ ? &*noData_ : nullptr);
+    if (range.readFailed) return fail(ReadFailed, range.failure);
+    min_ = range.minimum;
+    max_ = range.maximum;
+    hasValues_ = range.hasValues;
+    rangeSource_ = range.source;
     handle_ = std::move(h);
     path_ = path;
     return true;

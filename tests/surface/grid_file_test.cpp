@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <gtest/gtest.h>
 
+#include "fifo_watchdog.h"
 #include "surface/color_ramps.h"
 #include "surface/layer_save.h"
 #include "surface_fixture.h"
@@ -106,8 +107,10 @@ TEST(GridFile, NamedPipesAtOrBesideTheGridAreRefused) {
         const std::string path = tmp.file("grid.tif");
         if (c.pipe != "grid.tif") saveGridAsGeoTiff(sampleGrid(), path);
         ASSERT_EQ(mkfifo(tmp.file(c.pipe).c_str(), 0600), 0);
+        const ::tarvel::test::FifoWatchdog watchdog({tmp.file(c.pipe)});
         GridFile grid;
         EXPECT_FALSE(grid.Open(path)) << c.pipe;
+        EXPECT_FALSE(watchdog.fired()) << c.pipe;
         EXPECT_EQ(grid.LastErrorCode(), GridFile::NotAFile) << c.pipe;
         EXPECT_EQ(grid.ErrorMsg(grid.LastErrorCode()), c.message);
     }

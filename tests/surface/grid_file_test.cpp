@@ -7,6 +7,7 @@
 
 #include <gdal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include "fifo_watchdog.h"
@@ -326,6 +327,44 @@ TEST(Saving, AFolderAtTheNameIsRefusedAndNothingIsWrittenBesideIt) {
         }
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()), {}), before) << c.what;
     }
+}
+
+// Into a folder that cannot be written to, every save names the system's
+// reason, not what GDAL's translation says after failing. /sys refuses new
+// files even to root; a folder without write permission is tried where
+// permissions hold (not as root).
+TEST(Saving, AFolderThatCannotBeWrittenToGivesTheReason) {
+    TempFolder tmp;
+    const std::vector<SurfacePoint> pts{{1, 2, 3.5}, {4, 5, 6.25}, {7, 8, 9}};
+    const std::string src = tmp.file("src.shp"), tif = tmp.file("src.tif");
+    test::writePointShapefile(src, pts, 4326);
+    saveGridAsGeoTiff(sampleGrid(), tif);
+    const std::string locked = tmp.file("locked");
+    std::filesystem::create_directory(locked);
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const bool permissionsHold = ::access(locked.c_str(), W_OK) != 0;
+    for (const std::string& folder : {std::string("/sys"), locked}) {
+        if (folder == locked && !permissionsHold) continue;
+        const struct {
+            const char* what;
+            std::function<void()> save;
+        } cases[] = {
+            {"a layer", [&] { saveAsShapefile(src, folder + "/out.shp"); }},
+            {"a surface", [&] { saveGridAsGeoTiff(sampleGrid(), folder + "/out.tif"); }},
+            {"a grid file", [&] { saveRasterAsGeoTiff(tif, folder + "/copy.tif"); }},
+        };
+        for (const auto& c : cases) {
+            try {
+                c.save();
+                ADD_FAILURE() << c.what << ": saved into " << folder;
+            } catch (const std::runtime_error& e) {
+                EXPECT_NE(std::string(e.what()).find("its folder \"" + folder + "\" cannot be written to: Permission denied."),
+                          std::string::npos)
+                    << e.what();
+            }
+        }
+    }
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
 }
 
 TEST(Saving, AReplacedLayerKeepsNoPartOfTheOldOne) {

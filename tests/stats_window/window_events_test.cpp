@@ -305,5 +305,52 @@ TEST_F(ButtonsTest, NothingTypedIntoTheBoxesCrashesARun) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// The threshold strip below the options tabs stays where it is whichever
+// tab is in front and whether or not "Confine to Range" shows its limits,
+// so that a click lands in the box it was aimed at; at the start size and
+// maximised, before and after a run.
+using OptionsStripTest = WindowTest;
+
+TEST_F(OptionsStripTest, TheThresholdStripStaysPutOnEveryOptionsTab) {
+    auto* tabs = get<QTabWidget>("SSTab3");
+    auto* limits = get<QCheckBox>("chkLimits");
+    ASSERT_TRUE(tabs && limits);
+    // Where the threshold boxes are, on each tab, limits hidden and shown.
+    auto places = [&] {
+        std::vector<QRect> at;
+        for (bool shown : {false, true}) {
+            if (limits->isChecked() != shown) {
+                showTab(tabs, 1);
+                click(limits);
+            }
+            for (int i = 0; i < tabs->count(); ++i) {
+                showTab(tabs, i);
+                settle();
+                for (const char* name : {"txtLthresh", "txtUThresh", "cmdMinColor"}) {
+                    auto* w = get<QWidget>(name);
+                    at.emplace_back(w->mapTo(&window, QPoint(0, 0)), w->size());
+                }
+            }
+        }
+        return at;
+    };
+    const struct {
+        const char* what;
+        bool run, maximised;
+    } cases[] = {{"start", false, false}, {"maximised", false, true}, {"after a run", true, false},
+                 {"after a run, maximised", true, true}};
+    for (const auto& c : cases) {
+        if (c.run) {
+            prepareRun(true);
+            pressCalculate();
+        }
+        if (c.maximised) window.showMaximized();
+        else window.showNormal();
+        settle();
+        const std::vector<QRect> at = places();
+        for (std::size_t i = 3; i < at.size(); ++i) EXPECT_EQ(at[i], at[i % 3]) << c.what << ", place " << i;
+    }
+}
+
 }  // namespace
 }  // namespace tarvel::test

@@ -103,21 +103,21 @@ int contour(int argc, char** argv) {
             return true;
         }));
     const double tJob = since(t1);
-    if (!r.ok) {
-        std::fprintf(stderr, "%s\n", r.message.c_str());
+    if (!r.ok()) {
+        std::fprintf(stderr, "%s\n", r.reason().c_str());
         return 1;
     }
     double tSurface = 0;
     for (const auto& [done, t] : marks)
         if (done <= 0.751) tSurface = t;
     const auto t2 = Clock::now();
-    if (!saveGrid.empty()) surface::saveGridAsGeoTiff(r.surface, saveGrid);
-    if (!saveContours.empty()) surface::saveAsShapefile(r.contours.path, saveContours);
+    if (!saveGrid.empty()) surface::saveGridAsGeoTiff(r->surface, saveGrid);
+    if (!saveContours.empty()) surface::saveAsShapefile(r->contours.path, saveContours);
     const double tSave = since(t2);
     std::printf("points\t%zu\ncells\t%d x %d = %zu (%.3g m)\ncells with a value\t%zu\nfeatures\t%ld\n",
-                lp.points.size(), r.surface.geometry.columns, r.surface.geometry.rows,
-                r.surface.geometry.cellCount(), r.surface.geometry.cellSize, r.surface.cellsWithValue(),
-                r.contours.features);
+                lp.points.size(), r->surface.geometry.columns, r->surface.geometry.rows,
+                r->surface.geometry.cellCount(), r->surface.geometry.cellSize, r->surface.cellsWithValue(),
+                r->contours.features);
     std::printf("read+project\t%.3f s\nsurface\t%.3f s\ncontours\t%.3f s\nsave\t%.3f s\ntotal\t%.3f s\npeak\t%ld MiB\n",
                 tRead, tSurface, tJob - tSurface, tSave, since(t0), peakKiB() / 1024);
     return 0;

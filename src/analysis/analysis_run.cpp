@@ -45,11 +45,12 @@ void setupField(stats_form::StatsForm& f, int field, FieldChoice& choice) {
     stats_form::AnalysisState& s = f.state;
     f.Fmap[field].RemoveAllLayers();
     s.sourceColumn = static_cast<std::int16_t>(f.cmbSourceOf(field).listIndex);
+    // The message with its two blanks, as users have always seen it.
     if (s.sourceColumn == -1) throw ActionFailure("Specify  Source Column");
     float& last = field == 0 ? s.lastSourceColumn1 : s.lastSourceColumn2;
     if (s.sourceColumn != last) {
         f.txtLthresh.text = "0";
-        f.txtUThresh.text = "99999";
+        f.txtUThresh.text = stats_form::kOpenUpperBoundText;
         last = s.sourceColumn;
     }
     s.lowerThreshold = static_cast<float>(leadingNumber(f.txtLthresh.text));
@@ -103,7 +104,7 @@ void analyseField(stats_form::StatsForm& f, int field, Lines& lines, double& aa,
         std::vector<double> retained;
         std::vector<long> shapes;
         const bool spatial = f.chkSpatial.checked();
-        Regression(f, Sname, aa, m, sres, 1, ik, &retained, spatial ? &shapes : nullptr);
+        Regression(f, Sname, aa, m, sres, FitType::LeastSquares, ik, &retained, spatial ? &shapes : nullptr);
         lines.a[field] = aa;
         lines.b[field] = m;
         writeNormalityTest(f, field, retained);
@@ -129,7 +130,7 @@ void analyseField(stats_form::StatsForm& f, int field, Lines& lines, double& aa,
     orderstats::NonParametric(f, Sname, static_cast<std::int16_t>(field + 2));
 
     if (robust) {
-        Regression(f, Sname, aa, m, sres, 2, static_cast<std::int16_t>(field + 2));
+        Regression(f, Sname, aa, m, sres, FitType::Robust, static_cast<std::int16_t>(field + 2));
         float& robustSlope = field == 0 ? s.robustSlope1 : s.robustSlope2;
         robustSlope = static_cast<float>(m);
         lines.c[field] = aa;

@@ -67,11 +67,11 @@ void recalculate(stats_form::StatsForm& f, int i) {
 
 void resetThresholdsAndRun(stats_form::StatsForm& f) {
     f.txtLthresh.text = "0";
-    f.txtUThresh.text = "99999";
+    f.txtUThresh.text = stats_form::kOpenUpperBoundText;
     const double p = leadingNumber(f.txtGProb[4].text);
     float upper[2] = {0, 0}, lower[2] = {0, 0};
     for (int field = 0; field < 2; ++field) {
-        const long m = fieldSample(f, field, 0, 99999);
+        const long m = fieldSample(f, field, 0, stats_form::kOpenUpperBound);
         const std::vector<float>& v = f.state.workValues;
         if (m == 0) continue;
         if (p <= 0 || p >= 1) {

@@ -22,17 +22,17 @@ struct FieldColumns {
 }  // namespace
 
 void Regression(stats_form::StatsForm& f, const std::string& Sname, double& aa, double& m, double& sres,
-                std::int16_t itype, std::int16_t ik) {
+                FitType itype, std::int16_t ik) {
     Regression(f, Sname, aa, m, sres, itype, ik, nullptr);
 }
 
 void Regression(stats_form::StatsForm& f, const std::string& Sname, double& aa, double& m, double& sres,
-                std::int16_t itype, std::int16_t ik, std::vector<double>* retainedYield) {
+                FitType itype, std::int16_t ik, std::vector<double>* retainedYield) {
     Regression(f, Sname, aa, m, sres, itype, ik, retainedYield, nullptr);
 }
 
 void Regression(stats_form::StatsForm& f, const std::string& Sname, double& aa, double& m, double& sres,
-                std::int16_t itype, std::int16_t ik, std::vector<double>* retainedYield,
+                FitType itype, std::int16_t ik, std::vector<double>* retainedYield,
                 std::vector<long>* retainedShapes) {
     stats_form::AnalysisState& s = f.state;
     const int field = ik % 2;
@@ -42,11 +42,13 @@ void Regression(stats_form::StatsForm& f, const std::string& Sname, double& aa, 
     const long S = s.fieldShapefile.NumShapes();
 
     double xm = 0, ym = 0;
-    if (itype == 2) {
+    if (itype == FitType::Robust) {
         xm = static_cast<float>((static_cast<double>(s.regressorMin) + s.regressorMax) / 2);
         ym = aa + xm * m;
     }
 
+    // The start values are not symmetric (the yield minimum seven nines, the
+    // other three six): a field beyond them keeps them, as it always has.
     s.fieldMin = 9999999.0f;
     s.fieldMax = -999999.0f;
     s.fieldCount = 1.0f;
@@ -77,7 +79,7 @@ void Regression(stats_form::StatsForm& f, const std::string& Sname, double& aa, 
     col.x = &stats_form::numericColumn(s.fieldShapefile, s.regressorColumn, field);
     if (f.chkLimits.checked()) col.range = &stats_form::numericColumn(s.fieldShapefile, s.rangeColumn, field);
 
-    if (itype == 2) {
+    if (itype == FitType::Robust) {
         if (S <= 3) {
             throw ActionFailure(fieldLabel(field) + ": the robust fit needs at least 4 shapes; the shapefile holds " +
                                 std::to_string(S) + ".");
@@ -111,7 +113,7 @@ void Regression(stats_form::StatsForm& f, const std::string& Sname, double& aa, 
         if (x < s.regressorMin) s.regressorMin = static_cast<float>(x);
         if (y < s.fieldMin) s.fieldMin = static_cast<float>(y);
         if (!retained(y)) continue;
-        const double w = itype == 1 ? 1.0 : static_cast<double>(s.inlierWeights[i]);
+        const double w = itype == FitType::LeastSquares ? 1.0 : static_cast<double>(s.inlierWeights[i]);
         if (retainedYield) retainedYield->push_back(y);
         if (retainedShapes) retainedShapes->push_back(i);
         if (w == 0) continue;
@@ -133,7 +135,7 @@ void Regression(stats_form::StatsForm& f, const std::string& Sname, double& aa, 
     s.fieldSumSq = static_cast<float>(Syy);
     if (N < 3) {
         const long shown = static_cast<long>(N);
-        if (itype == 1) {
+        if (itype == FitType::LeastSquares) {
             throw ActionFailure(fieldLabel(field) + ": only " + std::to_string(shown) +
                                 (shown == 1 ? " point lies" : " points lie") +
                                 " within the thresholds and the constraint range; at least 3 are needed.");
@@ -144,13 +146,13 @@ void Regression(stats_form::StatsForm& f, const std::string& Sname, double& aa, 
     }
     if (yLow == yHigh) {
         throw ActionFailure(fieldLabel(field) +
-                            (itype == 1 ? ": every retained yield value is "
+                            (itype == FitType::LeastSquares ? ": every retained yield value is "
                                         : ": every inlier of the robust fit has the yield ") +
                             plainText(yLow) + "; the statistics need yields that differ.");
     }
     if (xLow == xHigh) {
         throw ActionFailure(fieldLabel(field) +
-                            (itype == 1 ? ": every retained regressor value is "
+                            (itype == FitType::LeastSquares ? ": every retained regressor value is "
                                         : ": every inlier of the robust fit has the regressor value ") +
                             plainText(xLow) + "; no line can be fitted.");
     }

@@ -7,14 +7,15 @@
 
 #include "common/number_text.h"
 #include "form_kit/action_failure.h"
+#include "form_kit/box_value.h"
 
 namespace tarvel::analysis {
 
 using form_kit::ActionFailure;
+using form_kit::boxValue;
 
 namespace {
 double twoSided(double P) { return 2 * std::min(P, 1 - P); }
-double boxValue(const form_kit::TextBox& b) { return leadingNumber(b.text); }
 }  // namespace
 
 WelchResult welchTest(double m1, double s1, double n1, double m2, double s2, double n2) {

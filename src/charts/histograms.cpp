@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "common/number_text.h"
+#include "form_kit/box_value.h"
 #include "stats_form/field_access.h"
 
 namespace tarvel::charts {
@@ -18,7 +19,7 @@ constexpr Rgb kMeanColor = rgb(0, 0, 0);
 constexpr Rgb kMedianColor = rgb(0, 0, 255);
 constexpr double kMarkerHalfWidth = 0.002;
 
-float textValue(const form_kit::TextBox& box) { return static_cast<float>(leadingNumber(box.text)); }
+using form_kit::boxSingleValue;
 
 // Bin 1..30 of y on the range low..high, whose width is taken in single
 // precision. The clamp is done on the double so that a huge r never reaches
@@ -49,16 +50,16 @@ void Histograms(stats_form::StatsForm& f, const std::string& Sname, std::int16_t
     form_kit::PictureBox& pic = f.picHist[k];
 
     pic.Cls();
-    st.lowerThreshold = textValue(f.txtLthresh);
-    st.upperThreshold = textValue(f.txtUThresh);
+    st.lowerThreshold = boxSingleValue(f.txtLthresh);
+    st.upperThreshold = boxSingleValue(f.txtUThresh);
     st.sourceColumn = static_cast<std::int16_t>(f.cmbSourceOf(k).listIndex);
 
     // The range common to both fields, cut to the thresholds.
-    float low = textValue(f.txtMin[0]);
-    if (float v = textValue(f.txtMin[1]); v < low) low = v;
+    float low = boxSingleValue(f.txtMin[0]);
+    if (float v = boxSingleValue(f.txtMin[1]); v < low) low = v;
     if (low < st.lowerThreshold) low = st.lowerThreshold;
-    float high = textValue(f.txtMax[0]);
-    if (float v = textValue(f.txtMax[1]); v > high) high = v;
+    float high = boxSingleValue(f.txtMax[0]);
+    if (float v = boxSingleValue(f.txtMax[1]); v > high) high = v;
     if (high > st.upperThreshold) high = st.upperThreshold;
 
     f.txtHistMin.text = signPaddedText(std::floor(static_cast<double>(low) * 10 + 0.5) / 10);

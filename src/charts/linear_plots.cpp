@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/number_text.h"
+#include "form_kit/box_value.h"
 #include "map_component/map_model.h"
 #include "map_component/shapefile.h"
 #include "stats_form/field_access.h"
@@ -15,8 +16,8 @@ constexpr Rgb kPointColor = rgb(0, 0, 255);
 constexpr Rgb kLeastSquaresColor = rgb(255, 0, 0);
 constexpr Rgb kRobustColor = rgb(0, 255, 0);
 
-double value(const form_kit::TextBox& box) { return leadingNumber(box.text); }
-float singleValue(const form_kit::TextBox& box) { return static_cast<float>(value(box)); }
+using form_kit::boxSingleValue;
+using form_kit::boxValue;
 
 struct AxisRange {
     float low = 0, high = 0;
@@ -26,9 +27,9 @@ struct AxisRange {
 // second box of each pair is compared as a single.
 AxisRange boxRange(const form_kit::TextBox& low1, const form_kit::TextBox& low2, const form_kit::TextBox& high1,
                    const form_kit::TextBox& high2) {
-    AxisRange r{singleValue(low1), singleValue(high1)};
-    if (float v = singleValue(low2); v < r.low) r.low = v;
-    if (float v = singleValue(high2); v > r.high) r.high = v;
+    AxisRange r{boxSingleValue(low1), boxSingleValue(high1)};
+    if (float v = boxSingleValue(low2); v < r.low) r.low = v;
+    if (float v = boxSingleValue(high2); v > r.high) r.high = v;
     return r;
 }
 
@@ -46,14 +47,14 @@ AxisRange regressorRange(const stats_form::AnalysisState& st) {
 AxisRange inverseRegressionRange(stats_form::StatsForm& f, double C, double m, double CR, float MR) {
     const bool robust = f.chkRLS.checked();
     if (m == 0 || (robust && MR == 0)) return regressorRange(f.state);
-    double a = (value(f.txt95[0]) - C) / m;
+    double a = (boxValue(f.txt95[0]) - C) / m;
     if (robust) {
-        const double ar = (value(f.txt95[2]) - CR) / MR;
+        const double ar = (boxValue(f.txt95[2]) - CR) / MR;
         if (ar < a) a = ar;
     }
-    double b = (value(f.txt05[0]) - C) / m;
+    double b = (boxValue(f.txt05[0]) - C) / m;
     if (robust) {
-        const double br = (value(f.txt05[2]) - CR) / MR;
+        const double br = (boxValue(f.txt05[2]) - CR) / MR;
         if (br > b) b = br;
     }
     if (a > b) swap(a, b);
@@ -111,8 +112,8 @@ void LinearPlots(stats_form::StatsForm& f, const std::string& Sname, std::int16_
     for (form_kit::TextBox* t : {&f.txtLineMin, &f.txtLineMax, &f.txtYL1, &f.txtYL2, &f.txtYH1, &f.txtYH2})
         t->visible = true;
 
-    st.lowerThreshold = singleValue(f.txtLthresh);
-    st.upperThreshold = singleValue(f.txtUThresh);
+    st.lowerThreshold = boxSingleValue(f.txtLthresh);
+    st.upperThreshold = boxSingleValue(f.txtUThresh);
 
     stats_form::openFieldShapefile(st.fieldShapefile, Sname, k);
     const long S = st.fieldShapefile.NumShapes();
@@ -162,10 +163,10 @@ void LinearPlots(stats_form::StatsForm& f, const std::string& Sname, std::int16_
 void ColourFieldMap(stats_form::StatsForm& f, const std::string& Sname, std::int16_t k) {
     // Graded from the minimum colour at the lower Gaussian 0.95 value of both
     // fields to the maximum colour at the higher 0.05 value.
-    double lo = value(f.txt95[0]);
-    if (double v = value(f.txt95[1]); v < lo) lo = v;
-    double hi = value(f.txt05[0]);
-    if (double v = value(f.txt05[1]); v > hi) hi = v;
+    double lo = boxValue(f.txt95[0]);
+    if (double v = boxValue(f.txt95[1]); v < lo) lo = v;
+    double hi = boxValue(f.txt05[0]);
+    if (double v = boxValue(f.txt05[1]); v > hi) hi = v;
 
     map::Shapefile layerFile;
     stats_form::openFieldShapefile(layerFile, Sname, k);
@@ -173,7 +174,7 @@ void ColourFieldMap(stats_form::StatsForm& f, const std::string& Sname, std::int
     map::ColorScheme scheme;
     scheme.layerHandle = handle;
     scheme.fieldIndex = f.state.sourceColumn;
-    scheme.AddBreak(map::ColorBreak{"test", f.cmdMinColor.backColor, f.cmdMaxColor.backColor, lo, hi});
+    scheme.AddBreak(map::ColorBreak{map::kBreakCaption, f.cmdMinColor.backColor, f.cmdMaxColor.backColor, lo, hi});
     f.Fmap[k].ApplyLegendColors(scheme);
 }
 

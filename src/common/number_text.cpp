@@ -96,6 +96,12 @@ bool incrementDigits(std::string& digits) {
 std::string plainText(float v) { return plainWithPrecision(v, 7); }
 std::string plainText(double v) { return plainWithPrecision(v, 15); }
 
+std::string shortestText(double v) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
 std::string signPaddedText(float v) { return signPaddedWithPrecision(v, 7); }
 std::string signPaddedText(double v) { return signPaddedWithPrecision(v, 15); }
 

@@ -14,6 +14,11 @@ namespace tarvel {
 std::string plainText(float v);
 std::string plainText(double v);
 
+// Shortest text that reads back as exactly `v` (std::to_chars): "." as the
+// point, an exponent where that is shorter (1e+300), "inf" and "nan" as
+// such. For settings handed to libraries, not for boxes.
+std::string shortestText(double v);
+
 // Sign-padded number text: the plain digits, no 0 before the point when
 // |v| < 1, one leading blank when v >= 0: " .5", " 3.25", "-3", "-.5".
 std::string signPaddedText(float v);

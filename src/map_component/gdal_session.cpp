@@ -15,7 +15,7 @@ GdalQuiet::GdalQuiet() {
 
 GdalQuiet::~GdalQuiet() { CPLPopErrorHandler(); }
 
-std::string GdalQuiet::lastMessage() const {
+std::string GdalQuiet::lastMessage() {
     const char* msg = CPLGetLastErrorMsg();
     return msg ? msg : "";
 }

@@ -1,7 +1,7 @@
 #pragma once
-// GDAL set-up shared by the readers: drivers registered once per process,
-// errors kept off the console while a reader works, and data set handles
-// closed on scope exit.
+// GDAL set-up shared by the map component's readers and the surface code:
+// drivers registered once per process, errors kept off the console while
+// GDAL works, and data set handles closed on scope exit.
 #include <memory>
 #include <string>
 
@@ -17,7 +17,7 @@ public:
     ~GdalQuiet();
     GdalQuiet(const GdalQuiet&) = delete;
     GdalQuiet& operator=(const GdalQuiet&) = delete;
-    std::string lastMessage() const;
+    static std::string lastMessage();
 };
 
 // A GDAL error text as the user should read it: on one line, without

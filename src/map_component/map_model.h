@@ -13,6 +13,11 @@
 
 namespace tarvel::map {
 
+// The caption the program gives the breaks of its colour schemes: "test",
+// and "test0" .. "test6" for the seven breaks. A legend shows them, so they
+// stay the captions they have always been.
+inline constexpr char kBreakCaption[] = "test";
+
 struct ColorBreak {
     std::string caption;
     Rgb startColor = 0;

@@ -1,6 +1,9 @@
 // Colouring the active layer: the gradient, the seven breaks, the column
 // choice frame they share, and the colour buttons.
+#include <algorithm>
+
 #include "common/number_text.h"
+#include "map_component/column_range.h"
 #include "map_viewer/viewer_events.h"
 
 namespace tarvel::map_viewer {
@@ -23,11 +26,15 @@ std::optional<int> chooseColumn(ViewerForm& f, int handle) {
 }
 
 // A range box: a typed bound is read from its text; an empty box shows the
-// data's bound.
+// data's bound. The bound read back is the text's number on purpose: what
+// the box shows is what colours.
 void rangeBox(TextBox& box, double& bound) {
     if (!box.text.empty()) bound = leadingNumber(box.text);
     else box.text = plainText(bound);
 }
+
+// Emptied, a range box takes the data's bound at the next colouring.
+void useDataBound(TextBox& box) { box.text.clear(); }
 
 void pickColor(ViewerForm& f, CommandButton& button) {
     if (const std::optional<Rgb> c = f.dialogs.chooseColor(button.backColor)) button.backColor = *c;
@@ -42,28 +49,19 @@ void btnColorLayer_Click(ViewerForm& f) {
         const std::optional<int> c = chooseColumn(f, *h);
         if (!c) return;
         const map::Shapefile& sf = *f.Map1.GetObject(*h);
-        const map::NumericColumn& cells = sf.NumericCells(*c);
         // Cells without a number take no part; a column of texts colours nothing.
-        bool any = false;
-        double lo = 0, hi = 0;
-        for (std::size_t i = 0; i < cells.values.size(); ++i) {
-            if (!cells.isNumber(static_cast<long>(i))) continue;
-            const double v = cells.values[i];
-            if (!any) {
-                lo = hi = v;
-                any = true;
-            }
-            if (v < lo) lo = v;
-            if (v > hi) hi = v;
-        }
-        if (!any) return;
+        const std::optional<map::ValueRange> range = map::numberRange(sf.NumericCells(*c));
+        if (!range) return;
+        double lo = range->low, hi = range->high;
         rangeBox(f.txtGradMax, hi);
         rangeBox(f.txtGradMin, lo);
         map::ColorScheme scheme{*h, *c, {}};
-        scheme.AddBreak({"test", f.cmdMinColor.backColor, f.cmdMaxColor.backColor, lo, hi});
+        scheme.AddBreak({map::kBreakCaption, f.cmdMinColor.backColor, f.cmdMaxColor.backColor, lo, hi});
         f.Map1.ApplyLegendColors(scheme);
     } catch (...) {
-        // Colouring ends silently on any failure.
+        // Silent on purpose, as every colouring: a grid layer, a column that
+        // cannot be compared as numbers or any other failure colours nothing
+        // and says nothing; the range boxes already filled stay.
     }
 }
 
@@ -77,17 +75,17 @@ void cmdColorBreaks_Click(ViewerForm& f) {
         if (!c) return;
         const map::Shapefile& sf = *f.Map1.GetObject(*h);
         const map::NumericColumn& cells = sf.NumericCells(*c);
-        double lo = 99999999999999.0, hi = 0;
-        bool anyNumber = false;
-        for (std::size_t i = 0; i < cells.values.size(); ++i) {
-            if (!cells.isNumber(static_cast<long>(i))) continue;
-            anyNumber = true;
-            const double v = cells.values[i];
-            if (v < lo) lo = v;
-            if (v > hi) hi = v;
-        }
+        const std::optional<map::ValueRange> range = map::numberRange(cells);
         // A column without a single number cannot be compared as numbers.
-        if (!cells.values.empty() && !anyNumber) return;
+        if (!cells.values.empty() && !range) return;
+        // The scan starts from these bounds, not from the first value: the
+        // default maximum is never below 0 and the default minimum never
+        // above 99999999999999, as the breaks have always been laid out.
+        double lo = 99999999999999.0, hi = 0;
+        if (range) {
+            lo = std::min(lo, range->low);
+            hi = std::max(hi, range->high);
+        }
         rangeBox(f.txtBreakMax, hi);
         rangeBox(f.txtBreakMin, lo);
         const double step = (hi - lo) / 7;
@@ -99,12 +97,15 @@ void cmdColorBreaks_Click(ViewerForm& f) {
         map::ColorScheme scheme{*h, *c, {}};
         for (std::size_t i = 0; i < 7; ++i) {
             const Rgb color = f.cmdBreakColor[i].backColor;
-            scheme.AddBreak({"test" + std::to_string(i), color, color, leadingNumber(f.txtBreakColorLow[i].text),
+            // The bounds as the boxes show them, read back on purpose: the
+            // rounded numbers shown are the ones applied.
+            scheme.AddBreak({map::kBreakCaption + std::to_string(i), color, color, leadingNumber(f.txtBreakColorLow[i].text),
                              leadingNumber(f.txtBreakColorHigh[i].text)});
         }
         f.Map1.ApplyLegendColors(scheme);
     } catch (...) {
-        // Colouring ends silently on any failure.
+        // Silent on purpose, as every colouring: the tab switch and the boxes
+        // already filled stay, nothing is coloured and nothing is said.
     }
 }
 
@@ -114,12 +115,15 @@ void cmdBreakColor_Click(ViewerForm& f, int index) {
     if (index >= 0 && index < 7) pickColor(f, f.cmdBreakColor[static_cast<std::size_t>(index)]);
 }
 
-void Label19_Click(ViewerForm& f) { f.txtGradMin.text.clear(); }
-void Label18_Click(ViewerForm& f) { f.txtGradMax.text.clear(); }
-void Label37_Click(ViewerForm& f) { f.txtBreakMin.text.clear(); }
-void Label38_Click(ViewerForm& f) { f.txtBreakMax.text.clear(); }
+void Label19_Click(ViewerForm& f) { useDataBound(f.txtGradMin); }
+void Label18_Click(ViewerForm& f) { useDataBound(f.txtGradMax); }
+void Label37_Click(ViewerForm& f) { useDataBound(f.txtBreakMin); }
+void Label38_Click(ViewerForm& f) { useDataBound(f.txtBreakMax); }
 
-void cmdReturn_Click(ViewerForm& f) { f.fraFieldToUse.visible = false; }
+void cmdReturn_Click(ViewerForm& f) {
+    f.fraFieldToUse.visible = false;
+    f.prompts.continuePressed(f.fraFieldToUse);
+}
 
 void cmdFillColor_Click(ViewerForm& f) {
     const std::optional<int> h = f.activeHandle();

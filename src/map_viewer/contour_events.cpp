@@ -1,5 +1,6 @@
 // "Create Contour Map": the contour options frame and the two layers made
 // from its choices, the surface and its contours.
+#include "map_component/column_range.h"
 #include "map_component/projection.h"
 #include "map_viewer/viewer_events.h"
 #include "surface/color_ramps.h"
@@ -10,8 +11,6 @@
 namespace tarvel::map_viewer {
 
 namespace {
-
-constexpr int kGridRamp = 4;
 
 form_kit::ListItem legendEntry(int handle, const std::string& name) {
     return {name, {std::to_string(handle)}, handle, true};
@@ -59,19 +58,10 @@ void colourContours(ViewerForm& f, int handle, bool bands) {
     for (int k = 0; k < sf->NumFields(); ++k)
         if (sf->FieldByIndex(k)->name == "LEVEL") level = k;
     if (level < 0) return;
-    const map::NumericColumn& cells = sf->NumericCells(level);
-    bool any = false;
-    double lo = 0, hi = 0;
-    for (std::size_t i = 0; i < cells.values.size(); ++i) {
-        if (!cells.isNumber(static_cast<long>(i))) continue;
-        const double v = cells.values[i];
-        lo = any ? std::min(lo, v) : v;
-        hi = any ? std::max(hi, v) : v;
-        any = true;
-    }
-    if (!any) return;
+    const std::optional<map::ValueRange> range = map::numberRange(sf->NumericCells(level));
+    if (!range) return;
     map::ColorScheme scheme{handle, level, {}};
-    scheme.AddBreak({"levels", f.cmdMinColor.backColor, f.cmdMaxColor.backColor, lo, hi});
+    scheme.AddBreak({"levels", f.cmdMinColor.backColor, f.cmdMaxColor.backColor, range->low, range->high});
     f.Map1.ApplyLegendColors(scheme);
     const map::Layer* l = f.Map1.layer(handle);
     const std::vector<Rgb> fills = l->shapeFillColors;
@@ -80,7 +70,7 @@ void colourContours(ViewerForm& f, int handle, bool bands) {
 
 // The surface and its contours as two new layers with their legend
 // entries; none of them when any step fails.
-void addContourLayers(ViewerForm& f, surface::ContourJobResult& r, bool bands) {
+void addContourLayers(ViewerForm& f, surface::ContourMap& r, bool bands) {
     auto grid = std::make_shared<const surface::Grid>(std::move(r.surface));
     const auto range = grid->range();
     const double lo = range ? range->first : 0, hi = range ? range->second : 0;
@@ -127,7 +117,10 @@ void chkSmoothContours_Click(ViewerForm& f) {
     f.txtSmooth.enabled = on;
 }
 
-void cmdContourReturn_Click(ViewerForm& f) { f.fraContourToUse.visible = false; }
+void cmdContourReturn_Click(ViewerForm& f) {
+    f.fraContourToUse.visible = false;
+    f.prompts.continuePressed(f.fraContourToUse);
+}
 
 void Option3_Click(ViewerForm& f, int index) {
     if (index < 0 || index >= static_cast<int>(f.Option3.size())) return;
@@ -167,20 +160,23 @@ void cmdCreateContour_Click(ViewerForm& f) {
         options.smoothDegree = f.txtSmooth.text;
         options.coordinateSystemWkt = lp.coordinateSystemWkt;
 
-        surface::ContourJobResult result;
+        std::optional<surface::ContourJobResult> result;
         {
             ProgressShown shown(f.prompts, "Creating the contour map of " + options.columnName + " ...");
             result = surface::makeContourMap(
                 lp.points, options, surface::Progress([&f](double done) { return f.prompts.reportProgress(done); }));
         }
-        if (result.cancelled) return;
-        if (!result.ok) {
-            f.prompts.message(f.dialogs, result.message, MessageIcon::None);
+        if (result->cancelled()) return;
+        if (!result->ok()) {
+            f.prompts.message(f.dialogs, result->reason(), MessageIcon::None);
             return;
         }
-        addContourLayers(f, result, options.fill);
+        addContourLayers(f, result->value(), options.fill);
     } catch (...) {
-        // Any other failure ends the operation silently.
+        // Silent on purpose: the job's own failures were shown above; any
+        // other (a grid layer gone, layers that cannot be added, whose
+        // half-made entries are removed) ends the operation after the tab
+        // switch without a message, as the viewer's operations do.
     }
 }
 

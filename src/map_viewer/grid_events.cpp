@@ -9,13 +9,6 @@
 
 namespace tarvel::map_viewer {
 
-namespace {
-
-// The ramp grid layers are coloured with.
-constexpr int kGridRamp = 4;
-
-}  // namespace
-
 void cmdAddGrid_Click(ViewerForm& f) {
     try {
         const std::optional<std::string> path = f.dialogs.openFile(surface::GridFile::Filter());
@@ -27,7 +20,9 @@ void cmdAddGrid_Click(ViewerForm& f) {
         }
         AddGridLayer(f, *path);
     } catch (...) {
-        // Any other failure ends the button silently.
+        // Silent on purpose: the two failures the user is told of (not
+        // found, cannot be opened) have their messages; any other ends the
+        // button without one, as the viewer's operations do.
     }
 }
 

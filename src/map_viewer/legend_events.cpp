@@ -69,7 +69,9 @@ void cmdAddLayer_Click(ViewerForm& f) {
         }
         AddShapefileLayer(f, *path);
     } catch (...) {
-        // Any failure of the button ends it silently.
+        // Silent on purpose: the failures the user is told of (not found,
+        // not a shapefile, cannot be opened) have their messages; any other
+        // ends the button without one, as the viewer's operations do.
     }
 }
 
@@ -110,7 +112,8 @@ void Map1_FileDropped(ViewerForm& f, const std::string& path) {
     try {
         AddShapefileLayer(f, path);
     } catch (...) {
-        // As for the button: silent.
+        // A dropped file ends as "Add Shapfile" does: its messages above,
+        // silent on anything else.
     }
 }
 

@@ -51,12 +51,15 @@ public:
     // A text-input box; nullopt when cancelled.
     virtual std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
                                                 const std::string& defaultText) = 0;
-    // Returns once `frame` is hidden again (cmdReturn_Click does that) or
-    // the window goes away. Events keep being handled meanwhile, so waits
-    // may nest: the most recently started returns first. The form must
-    // outlive every wait (a closing window hides the frame and lets the
-    // waits return before the form is destroyed).
+    // Returns once the frame's "Continue" has hidden `frame` again
+    // (continuePressed) or the window goes away. Events keep being handled
+    // meanwhile, so waits may nest: the most recently started returns
+    // first. The form must outlive every wait (a closing window hides the
+    // frame and lets the waits return before the form is destroyed).
     virtual void waitForContinue(ViewerForm& form, Frame& frame) = 0;
+    // "Continue" has hidden `frame`: every wait on it is to return. A
+    // script's waits press "Continue" themselves and need nothing here.
+    virtual void continuePressed(Frame& frame) { (void)frame; }
     // A message box with its icon. By default the common dialogs' message
     // box, which has none; a window shows the icon by overriding this.
     virtual void message(Dialogs& dialogs, const std::string& text, MessageIcon icon) {
@@ -133,6 +136,8 @@ inline constexpr Rgb kStartLineColor = rgb(0, 0, 0);
 inline constexpr Rgb kStartFillColor = rgb(255, 192, 255);
 inline constexpr Rgb kStartPointColor = rgb(0, 0, 255);
 inline constexpr Rgb kStartFontColor = rgb(0, 0, 0);
+// The preset ramp every grid layer is coloured with ("Yield").
+inline constexpr int kGridRamp = 4;
 // The select highlight: yellow fill, red outline.
 inline constexpr Rgb kHighlightFill = 65535;
 inline constexpr Rgb kHighlightLine = 255;
@@ -184,7 +189,7 @@ public:
 
     // Layer buttons
     Frame fraMapL;
-    CommandButton cmdAddLayer;       // "Add Shapfile"
+    CommandButton cmdAddLayer;       // "Add Shapfile", spelt as the window has always shown it
     CommandButton cmdAddGrid;        // "Add Grid File"
     CommandButton cmdClearLayers;    // "Clear All Layers"
     CommandButton cmdRemoveLayer;    // "Remove Layer"

@@ -25,6 +25,7 @@ void Median(stats_form::StatsForm& f, const std::string& Sname, double&, double&
     const int field = ik - 2;
     stats_form::openFieldShapefile(s.fieldShapefile, Sname, field);
     const long S = s.fieldShapefile.NumShapes();
+    // The same start values as Regression's (seven nines, six nines).
     s.fieldMin = 9999999.0f;
     s.fieldMax = -999999.0f;
 

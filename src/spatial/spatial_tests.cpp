@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "common/number_text.h"
+#include "form_kit/box_value.h"
 #include "geostat/corrected_tests.h"
 #include "spatial/spatial_field.h"
 #include "stats_form/field_access.h"
@@ -14,8 +15,7 @@ namespace {
 
 using geostat::SampleSize;
 using geostat::TestResult;
-
-double boxValue(const form_kit::TextBox& b) { return leadingNumber(b.text); }
+using form_kit::boxValue;
 
 struct TestBoxes {
     form_kit::TextBox* statistic;

@@ -6,7 +6,7 @@ namespace tarvel::stats_form {
 
 void resetThresholds(StatsForm& f) {
     f.txtLthresh.text = "0";
-    f.txtUThresh.text = "99999";
+    f.txtUThresh.text = kOpenUpperBoundText;
     f.cmdResetThresholds.visible = false;
     f.txtGProb[4].visible = false;
 }

@@ -52,7 +52,7 @@ StatsForm::StatsForm(Dialogs& d) : dialogs(d) {
     lblLowerLimit.caption = "Lower Limit";
     lblUpperLimit.caption = "Upper Limit";
     txtLowerLimit.text = "0";
-    txtUpperLimit.text = "99999";
+    txtUpperLimit.text = kOpenUpperBoundText;
     lblLowerLimit.visible = lblUpperLimit.visible = false;
     txtLowerLimit.visible = txtUpperLimit.visible = false;
     chkSpatial.caption = "Correct for Spatial Autocorrelation";
@@ -60,7 +60,7 @@ StatsForm::StatsForm(Dialogs& d) : dialogs(d) {
     lblLthresh.caption = "Lower Threshold";
     lblUThresh.caption = "Upper Threshold";
     txtLthresh.text = "0";
-    txtUThresh.text = "99999";
+    txtUThresh.text = kOpenUpperBoundText;
     cmdResetThresholds.caption = "<<->>";
     cmdResetThresholds.visible = false;
     lblMinColor.caption = "Minimum Color";

@@ -26,6 +26,11 @@ using form_kit::Label;
 using form_kit::PictureBox;
 using form_kit::TabStrip;
 using form_kit::TextBox;
+// The upper limit and the upper threshold at start and after a reset: above
+// any yield or constraint value a field is expected to hold, so that nothing
+// is cut off until the user types a bound.
+inline constexpr const char* kOpenUpperBoundText = "99999";
+inline constexpr float kOpenUpperBound = 99999;
 inline constexpr Rgb kField1Color = rgb(224, 224, 224);
 inline constexpr Rgb kField2Color = rgb(192, 192, 255);
 inline constexpr Rgb kStartMinColor = rgb(255, 255, 0);

@@ -15,11 +15,7 @@ namespace tarvel::surface {
 
 namespace {
 
-ContourJobResult failure(std::string message) {
-    ContourJobResult r;
-    r.message = std::move(message);
-    return r;
-}
+ContourJobResult failure(std::string message) { return ContourJobResult::failure(std::move(message)); }
 
 }  // namespace
 
@@ -47,7 +43,7 @@ ContourJobResult makeContourMap(const std::vector<SurfacePoint>& input, const Co
     // over them bounds the surface's.
     if (auto problem = levelProblem(low, high, options.interval)) return failure(*problem);
 
-    ContourJobResult result;
+    ContourMap result;
     try {
         const double cell = options.cellSize > 0 ? options.cellSize : chooseCellSize(points);
         InterpolationSettings settings;
@@ -71,14 +67,11 @@ ContourJobResult makeContourMap(const std::vector<SurfacePoint>& input, const Co
         ContourSettings contour{options.interval, options.fill, "contours"};
         result.contours = makeContours(result.surface, contour, progress.part(0.8, 1));
     } catch (const Cancelled&) {
-        ContourJobResult r;
-        r.cancelled = true;
-        return r;
+        return ContourJobResult::cancel();
     } catch (const std::exception& e) {
         return failure(e.what());
     }
-    result.ok = true;
-    return result;
+    return ContourJobResult::success(std::move(result));
 }
 
 }  // namespace tarvel::surface

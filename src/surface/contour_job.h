@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/outcome.h"
 #include "surface/grid.h"
 #include "surface/memory_files.h"
 #include "surface/progress.h"
@@ -31,15 +32,15 @@ constexpr double kRadiusCells = 2.5;
 // The interval box's text: its leading number, 0 becoming 1.
 double contourInterval(std::string_view text);
 
-struct ContourJobResult {
-    bool ok = false;
-    bool cancelled = false;
-    std::string message;  // why it failed; empty when ok or cancelled
+// What "Create Contour Map" makes.
+struct ContourMap {
     Grid surface;          // with its metadata for saving
     MemoryShapefile contours;
     std::string surfaceName;  // "<layer name> <column> <method>"
     std::string contoursName; // the same followed by " contours"
 };
+// The map, or the reason why there is none, or cancelled with nothing left.
+using ContourJobResult = Outcome<ContourMap>;
 
 // points: x and y in metres, the column's value. Fails with a message for
 // fewer than 3 points, an unknown method, an interval that is not a

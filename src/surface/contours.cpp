@@ -1,7 +1,6 @@
 #include "surface/contours.h"
 
 #include <algorithm>
-#include <charconv>
 #include <memory>
 #include <stdexcept>
 
@@ -12,18 +11,16 @@
 #include <ogr_api.h>
 #include <ogr_srs_api.h>
 
+#include "common/number_text.h"
+#include "map_component/gdal_session.h"
 #include "surface/contour_levels.h"
-#include "surface/gdal_handles.h"
 
 namespace tarvel::surface {
 
-namespace {
+using map::detail::Dataset;
+using map::detail::GdalQuiet;
 
-std::string numberText(double v) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
+namespace {
 
 // A GDAL progress function over a Progress; remembers a cancel.
 struct GdalProgress {
@@ -126,12 +123,12 @@ MemoryShapefile lines(const Grid& g, const std::vector<double>& levels, const st
     Dataset work;
     OGRLayerH workLayer = memoryLayer(work, wkbLineString, "LEVEL", OFTReal);
     std::string fixed;
-    for (double l : levels) fixed += (fixed.empty() ? "" : ",") + numberText(l);
+    for (double l : levels) fixed += (fixed.empty() ? "" : ",") + shortestText(l);
     char** options = nullptr;
     options = CSLSetNameValue(options, "FIXED_LEVELS", fixed.c_str());
     options = CSLSetNameValue(options, "ID_FIELD", "0");
     options = CSLSetNameValue(options, "ELEV_FIELD", "1");
-    options = CSLSetNameValue(options, "NODATA", numberText(g.noData).c_str());
+    options = CSLSetNameValue(options, "NODATA", shortestText(g.noData).c_str());
     GdalProgress gp{&progress};
     const CPLErr err = levels.empty() ? CE_None
                                       : GDALContourGenerateEx(band, workLayer, options, GdalProgress::call, &gp);
@@ -199,7 +196,7 @@ MemoryShapefile makeContours(const Grid& surface, const ContourSettings& setting
     const double low = range ? range->first : 0, high = range ? range->second : 0;
     if (auto problem = levelProblem(low, high, settings.interval)) throw std::runtime_error(*problem);
     if (surface.geometry.columns < 1 || surface.geometry.rows < 1) throw std::runtime_error("The surface is empty.");
-    GdalSession session;
+    GdalQuiet session;
     const std::vector<double> levels = levelsInside(low, high, settings.interval);
     MemoryShapefile result = settings.fill ? bands(surface, levels, low, high, settings.layerName, progress)
                                            : lines(surface, levels, settings.layerName, progress);

@@ -8,11 +8,14 @@
 #include <cpl_conv.h>
 #include <gdal.h>
 
-#include "surface/gdal_handles.h"
+#include "map_component/gdal_session.h"
 #include "surface/grid_file_check.h"
 #include "surface/grid_range.h"
 
 namespace tarvel::surface {
+
+using map::detail::Dataset;
+using map::detail::GdalQuiet;
 
 namespace {
 
@@ -66,11 +69,11 @@ bool GridFile::Open(const std::string& path) {
         if (problem->kind == GridFilesProblem::Missing) return fail(FileNotFound, "");
         return fail(NotAFile, problem->reason);
     }
-    GdalSession session;
+    GdalQuiet session;
     boundCache();
     auto h = std::make_unique<Handle>();
     h->ds.reset(GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR, nullptr, nullptr, nullptr));
-    if (!h->ds) return fail(NotAGrid, GdalSession::lastMessage());
+    if (!h->ds) return fail(NotAGrid, GdalQuiet::lastMessage());
     if (GDALGetRasterCount(h->ds.get()) < 1) return fail(NotAGrid, "it holds no band of cells.");
     h->band = GDALGetRasterBand(h->ds.get(), 1);
     columns_ = GDALGetRasterXSize(h->ds.get());
@@ -157,7 +160,7 @@ RgbImage GridFile::ToImage(const GridColorScheme& scheme, const map::Extents& wi
     const int xSize = std::clamp(static_cast<int>(std::ceil(extra.dfXOff + extra.dfXSize)) - xOff, 1, columns_ - xOff);
     const int ySize = std::clamp(static_cast<int>(std::ceil(extra.dfYOff + extra.dfYSize)) - yOff, 1, rows_ - yOff);
     std::vector<double> cells(static_cast<std::size_t>(bw) * bh);
-    GdalSession session;
+    GdalQuiet session;
     boundCache();
     if (GDALRasterIOEx(handle_->band, GF_Read, xOff, yOff, xSize, ySize, cells.data(), bw, bh, GDT_Float64, 0, 0,
                        &extra) != CE_None)

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <stdexcept>
 
+#include "common/number_text.h"
 #include "surface/method_kernels.h"
 #include "surface/point_buckets.h"
 
@@ -32,12 +32,6 @@ const MethodNames& namesOf(Method m) {
     for (const MethodNames& n : kMethods)
         if (n.method == m) return n;
     throw std::invalid_argument("method");
-}
-
-std::string numberText(double v) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
 }
 
 }  // namespace
@@ -94,7 +88,7 @@ Grid interpolate(const std::vector<SurfacePoint>& points, const GridGeometry& ge
 }
 
 std::string gdalGridAlgorithm(Method method, const InterpolationSettings& s) {
-    const std::string r = numberText(s.radius), nd = numberText(s.noData);
+    const std::string r = shortestText(s.radius), nd = shortestText(s.noData);
     switch (method) {
         case Method::IDW1:
         case Method::IDW2:

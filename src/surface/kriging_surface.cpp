@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <cmath>
 #include <stdexcept>
 
+#include "common/number_text.h"
 #include "geostat/empirical_variogram.h"
 #include "geostat/ordinary_kriging.h"
 #include "geostat/variogram_fit.h"
@@ -15,12 +15,6 @@ namespace tarvel::surface::detail {
 namespace {
 
 constexpr int kKrigingNeighbours = 30;
-
-std::string numberText(double v) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
 
 // Points at one position make the kriging system singular (two equal rows):
 // their values are averaged into the first of them, as gstat's users are
@@ -98,9 +92,9 @@ void ordinaryKriging(const std::vector<SurfacePoint>& points, const PointBuckets
                                  std::string(geostat::kindName(model.kind)) + " model.");
     }
     grid.metadata.emplace_back("KRIGING_MODEL", std::string(geostat::kindName(model.kind)));
-    grid.metadata.emplace_back("KRIGING_NUGGET", numberText(model.nugget));
-    grid.metadata.emplace_back("KRIGING_PSILL", numberText(model.psill));
-    grid.metadata.emplace_back("KRIGING_RANGE", numberText(model.range));
+    grid.metadata.emplace_back("KRIGING_NUGGET", shortestText(model.nugget));
+    grid.metadata.emplace_back("KRIGING_PSILL", shortestText(model.psill));
+    grid.metadata.emplace_back("KRIGING_RANGE", shortestText(model.range));
     grid.metadata.emplace_back("KRIGING_NMAX", std::to_string(kKrigingNeighbours));
 }
 

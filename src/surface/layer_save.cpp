@@ -15,9 +15,12 @@
 #include <cerrno>
 #include <system_error>
 
-#include "surface/gdal_handles.h"
+#include "map_component/gdal_session.h"
 
 namespace tarvel::surface {
+
+using map::detail::Dataset;
+using map::detail::GdalQuiet;
 
 namespace {
 
@@ -74,7 +77,7 @@ void saveGridAsGeoTiff(const Grid& grid, const std::string& path) {
     const GridGeometry& g = grid.geometry;
     if (g.columns < 1 || g.rows < 1 || grid.values.size() != g.cellCount()) failed(path, "the grid is empty.");
     requireFileTarget(path, path);
-    GdalSession session;
+    GdalQuiet session;
     const fs::path temp = temporaryBeside(path);
     requireWritableFolder(path, temp);
     const GDALDataType type = grid.cellType == CellType::Float32 ? GDT_Float32 : GDT_Float64;
@@ -82,7 +85,7 @@ void saveGridAsGeoTiff(const Grid& grid, const std::string& path) {
     options = CSLSetNameValue(options, "TILED", "YES");
     Dataset ds(GDALCreate(GDALGetDriverByName("GTiff"), temp.c_str(), g.columns, g.rows, 1, type, options));
     CSLDestroy(options);
-    if (!ds) failed(path, GdalSession::lastMessage());
+    if (!ds) failed(path, GdalQuiet::lastMessage());
     bool ok = true;
     double gt[6] = {g.originX, g.cellSize, 0, g.originY, 0, -g.cellSize};
     ok &= GDALSetGeoTransform(ds.get(), gt) == CE_None;
@@ -99,16 +102,16 @@ void saveGridAsGeoTiff(const Grid& grid, const std::string& path) {
     std::error_code ec;
     if (ok) fs::rename(temp, path, ec);
     if (!ok || ec) {
-        const std::string why = ec ? ec.message() : GdalSession::lastMessage();
+        const std::string why = ec ? ec.message() : GdalQuiet::lastMessage();
         removeQuietly(temp);
         failed(path, why.empty() ? "the file could not be written." : why);
     }
 }
 
 void saveRasterAsGeoTiff(const std::string& sourcePath, const std::string& path) {
-    GdalSession session;
+    GdalQuiet session;
     Dataset src(GDALOpenEx(sourcePath.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
-    if (!src) failed(path, "the grid \"" + sourcePath + "\" cannot be read (" + GdalSession::lastMessage() + ").");
+    if (!src) failed(path, "the grid \"" + sourcePath + "\" cannot be read (" + GdalQuiet::lastMessage() + ").");
     requireFileTarget(path, path);
     const fs::path temp = temporaryBeside(path);
     requireWritableFolder(path, temp);
@@ -119,12 +122,12 @@ void saveRasterAsGeoTiff(const std::string& sourcePath, const std::string& path)
     Dataset out(GDALCreateCopy(GDALGetDriverByName("GTiff"), temp.c_str(), src.get(), FALSE, options, nullptr, nullptr));
     CSLDestroy(options);
     bool ok = static_cast<bool>(out) && CPLGetLastErrorType() < CE_Failure;
-    std::string why = ok ? std::string() : GdalSession::lastMessage();
+    std::string why = ok ? std::string() : GdalQuiet::lastMessage();
     CPLErrorReset();
     out.reset();  // writes the file out
     if (ok && CPLGetLastErrorType() >= CE_Failure) {
         ok = false;
-        why = GdalSession::lastMessage();
+        why = GdalQuiet::lastMessage();
     }
     std::error_code ec;
     if (ok) fs::rename(temp, path, ec);
@@ -137,9 +140,9 @@ void saveRasterAsGeoTiff(const std::string& sourcePath, const std::string& path)
 }
 
 void saveAsShapefile(const std::string& sourcePath, const std::string& path) {
-    GdalSession session;
+    GdalQuiet session;
     Dataset src(GDALOpenEx(sourcePath.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
-    if (!src) failed(path, "the layer \"" + sourcePath + "\" cannot be read (" + GdalSession::lastMessage() + ").");
+    if (!src) failed(path, "the layer \"" + sourcePath + "\" cannot be read (" + GdalQuiet::lastMessage() + ").");
     requireFileTarget(path, path);
     const fs::path dest = fs::path(path).replace_extension(".shp");
     for (const char* ext : kShapefileParts) requireFileTarget(path, fs::path(dest).replace_extension(ext));
@@ -155,14 +158,14 @@ void saveAsShapefile(const std::string& sourcePath, const std::string& path) {
     Dataset out(GDALVectorTranslate(temp.c_str(), nullptr, 1, &srcHandle, opts, &usageError));
     GDALVectorTranslateOptionsFree(opts);
     if (!out) {
-        const std::string why = GdalSession::lastMessage();
+        const std::string why = GdalQuiet::lastMessage();
         removeTemps();
         failed(path, why);
     }
     CPLErrorReset();
     out.reset();
     if (CPLGetLastErrorType() >= CE_Failure) {
-        const std::string why = GdalSession::lastMessage();
+        const std::string why = GdalQuiet::lastMessage();
         removeTemps();
         failed(path, why);
     }

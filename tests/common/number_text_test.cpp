@@ -14,6 +14,7 @@ namespace {
 using tarvel::leadingNumber;
 using tarvel::patternText;
 using tarvel::plainText;
+using tarvel::shortestText;
 using tarvel::signPaddedText;
 
 template <typename T>
@@ -121,6 +122,21 @@ TEST(NumberTexts, NonFiniteValuesGiveEmptyText) {
         EXPECT_EQ(signPaddedText(v), "");
         EXPECT_EQ(signPaddedText(static_cast<float>(v)), "");
         EXPECT_EQ(patternText(v, "##0.##"), "");
+    }
+}
+
+// Settings handed to GDAL are written in full: every text reads back as
+// the same double, whatever the locale.
+TEST(ShortestText, ReadsBackAsTheSameDouble) {
+    const TextCase<double> cases[] = {
+        {2.5, "2.5"}, {-1e-14, "-1e-14"}, {1e300, "1e+300"}, {0.1 + 0.2, "0.30000000000000004"},
+        {-9999, "-9999"}, {0, "0"}, {std::numeric_limits<double>::infinity(), "inf"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shortestText(c.value), c.expected);
+        if (std::isfinite(c.value)) {
+            EXPECT_EQ(leadingNumber(shortestText(c.value)), c.value) << c.expected;
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "file_patches.h"
+#include "map_component/column_range.h"
 #include "map_component/dbf_table.h"
 #include "map_component/number_parse.h"
 #include "map_component/ogr_reader.h"
@@ -368,6 +369,34 @@ TEST_F(ShapefileColumns, SameNumbersAndTextsUnderADecimalCommaLocale) {
     EXPECT_EQ(texts, (std::vector<std::string>{"12.5", "1000.125", "-0.5"}));
     expectColumn(straightColumn, {12.5, -3.25, kNone, 0, 1000.125, 7}, "NUM");
     expectSameColumn(straightColumn, viaOgr, "NUM");
+}
+
+// The range of a column's numbers leaves out the cells without one, and
+// there is none when no cell holds a number.
+TEST(ColumnRange, SpansTheCellsThatHoldANumber) {
+    struct Case {
+        std::vector<double> values;  // kNone: no number
+        std::optional<ValueRange> range;
+    };
+    const Case cases[] = {
+        {{10, 20, 80}, ValueRange{10, 80}},
+        {{kNone, -9, -2, kNone, -5}, ValueRange{-9, -2}},
+        {{kNone, 3}, ValueRange{3, 3}},
+        {{kNone, kNone}, std::nullopt},
+        {{}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        NumericColumn cells;
+        for (double v : c.values) {
+            cells.values.push_back(std::isnan(v) ? 0 : v);
+            cells.noNumber.push_back(std::isnan(v));
+        }
+        const std::optional<ValueRange> got = numberRange(cells);
+        ASSERT_EQ(got.has_value(), c.range.has_value()) << c.values.size();
+        if (!got) continue;
+        EXPECT_EQ(got->low, c.range->low);
+        EXPECT_EQ(got->high, c.range->high);
+    }
 }
 
 }  // namespace

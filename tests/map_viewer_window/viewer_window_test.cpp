@@ -1,5 +1,6 @@
 // The map viewer window driven by clicks, drags, the wheel and a drop, as
 // opened from the statistics window.
+#include <QApplication>
 #include <QComboBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -8,7 +9,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "gui/kit/cursor_guard.h"
 #include "gui/map_canvas/map_view_widget.h"
+#include "map_viewer/viewer_events.h"
 #include "viewer_fixture.h"
 
 namespace tarvel::test {
@@ -86,6 +89,78 @@ TEST_F(ViewerWindowTest, ContinueResumesTheWaitingColouringsMostRecentFirst) {
     EXPECT_EQ(layer->shapeFillColors.back(), rgb(0, 64, 0));
     const Rgb middle = layer->shapeFillColors[10];
     for (Rgb c : tarvel::map_viewer::kStartBreakColors) EXPECT_NE(middle, c);
+}
+
+// While a choice frame waits for "Continue" the window waits for the user:
+// the ordinary cursor shows, even though both buttons run their work under
+// the busy one; it is back once everything has resumed and ended.
+TEST_F(ViewerWindowTest, BothChoiceFramesWaitUnderTheOrdinaryCursor) {
+    enterMapview();
+    addLayer(fieldA);
+    clickEntry(1);
+    auto cursorShown = [] {
+        const QCursor* c = QApplication::overrideCursor();
+        return c ? c->shape() : Qt::ArrowCursor;
+    };
+    Qt::CursorShape whileColumnWaits = Qt::WaitCursor, whileBothWait = Qt::WaitCursor;
+    int bothWaiting = 0;
+    QTimer::singleShot(0, [&] {
+        whileColumnWaits = cursorShown();
+        QTimer::singleShot(0, [&] {
+            whileBothWait = cursorShown();
+            bothWaiting = prompts.waiting();
+            choose(get<QComboBox>("cmbContourToUse"), 0);
+            click(get<QAbstractButton>("cmdContourReturn"));
+            choose(get<QComboBox>("cmbFieldtoUse"), 0);
+            click(get<QAbstractButton>("cmdReturn"));
+        });
+        click(get<QAbstractButton>("cmdCreateContour"));  // waits inside the first wait
+    });
+    click(get<QAbstractButton>("cmdColorBreaks"));
+    EXPECT_EQ(bothWaiting, 2);
+    EXPECT_EQ(whileColumnWaits, Qt::ArrowCursor);
+    EXPECT_EQ(whileBothWait, Qt::ArrowCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(prompts.waiting(), 0);
+    // Both resumed and did their work: the breaks and the two contour layers.
+    EXPECT_EQ(form().txtBreakColorLow[3].text, "40");
+    EXPECT_EQ(form().lvLegend.count(), 3);
+}
+
+// "Continue" itself ends the wait on its frame: no repaint of a window is
+// needed (here there is none), and a busy cursor set around the wait is
+// back when the work resumes.
+TEST(ViewerPromptsTest, ContinueEndsTheWaitOnItsFrameWithoutAWindow) {
+    form_kit::ScriptedDialogs noDialogs;
+    gui::map_viewer::QtViewerPrompts prompts;
+    tarvel::map_viewer::ViewerForm form(noDialogs, prompts);
+    bool stuck = false;
+    Qt::CursorShape whileWaiting = Qt::WaitCursor;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        if (prompts.waiting() == 0) return;
+        stuck = true;
+        prompts.endAllWaits();
+    });
+    QTimer::singleShot(0, [&] {
+        const QCursor* c = QApplication::overrideCursor();
+        whileWaiting = c ? c->shape() : Qt::ArrowCursor;
+        tarvel::map_viewer::cmdReturn_Click(form);
+        watchdog.start(0);  // only runs when the wait did not end
+    });
+    Qt::CursorShape afterWait = Qt::ArrowCursor;
+    {
+        gui::kit::CursorGuard busy(Qt::WaitCursor, true);
+        form.fraFieldToUse.visible = true;
+        prompts.waitForContinue(form, form.fraFieldToUse);
+        afterWait = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
+    }
+    EXPECT_FALSE(stuck);
+    EXPECT_EQ(prompts.waiting(), 0);
+    EXPECT_EQ(whileWaiting, Qt::ArrowCursor);
+    EXPECT_EQ(afterWait, Qt::WaitCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(ViewerWindowTest, ClosingWhileAColouringWaitsEndsTheWaitWithoutHarm) {

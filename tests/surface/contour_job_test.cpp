@@ -60,9 +60,9 @@ TEST(ContourJob, FailuresWithAMessageAndNoWork) {
         o.method = c.method;
         int calls = 0;
         const ContourJobResult r = makeContourMap(c.points, o, Progress([&](double) { return ++calls > 0; }));
-        EXPECT_FALSE(r.ok);
-        EXPECT_FALSE(r.cancelled);
-        EXPECT_NE(r.message.find(c.expected), std::string::npos) << r.message;
+        EXPECT_FALSE(r.ok());
+        EXPECT_FALSE(r.cancelled());
+        EXPECT_NE(r.reason().find(c.expected), std::string::npos) << r.reason();
         EXPECT_EQ(calls, 0) << c.expected;
     }
 }
@@ -81,10 +81,10 @@ TEST(ContourJob, SurfaceAndContoursForEveryMethod) {
             o.smooth = true;
             o.smoothDegree = "abc";
             const ContourJobResult r = makeContourMap(pts, o);
-            ASSERT_TRUE(r.ok) << r.message;
-            EXPECT_EQ(r.surfaceName, std::string("field_a YLD_VOL_DR ") + method);
-            EXPECT_EQ(r.contoursName, r.surfaceName + " contours");
-            std::map<std::string, std::string> meta(r.surface.metadata.begin(), r.surface.metadata.end());
+            ASSERT_TRUE(r.ok()) << r.reason();
+            EXPECT_EQ(r->surfaceName, std::string("field_a YLD_VOL_DR ") + method);
+            EXPECT_EQ(r->contoursName, r->surfaceName + " contours");
+            std::map<std::string, std::string> meta(r->surface.metadata.begin(), r->surface.metadata.end());
             EXPECT_EQ(meta["TARVEL_SOURCE"], "field_a YLD_VOL_DR");
             EXPECT_EQ(meta["TARVEL_METHOD"], method);
             EXPECT_EQ(meta["SMOOTHING_PASSES"], "1");
@@ -92,11 +92,11 @@ TEST(ContourJob, SurfaceAndContoursForEveryMethod) {
             EXPECT_EQ(meta.count("GDAL_GRID_ALGORITHM"), gdalMethod ? 1u : 0u);
             EXPECT_EQ(meta.count("KRIGING_MODEL"), std::string(method) == "Ord. Kriging" ? 1u : 0u);
             // Cells from the spacing: a few per point, the field's surroundings empty.
-            EXPECT_GE(r.surface.geometry.cellCount(), pts.size() / 2);
-            EXPECT_LE(r.surface.geometry.cellCount(), 10 * pts.size());
+            EXPECT_GE(r->surface.geometry.cellCount(), pts.size() / 2);
+            EXPECT_LE(r->surface.geometry.cellCount(), 10 * pts.size());
             map::Shapefile sf;
-            ASSERT_TRUE(sf.Open(r.contours.path)) << sf.ErrorMsg(sf.LastErrorCode());
-            EXPECT_EQ(sf.NumShapes(), r.contours.features);
+            ASSERT_TRUE(sf.Open(r->contours.path)) << sf.ErrorMsg(sf.LastErrorCode());
+            EXPECT_EQ(sf.NumShapes(), r->contours.features);
             EXPECT_GT(sf.NumShapes(), 2);
         }
     }
@@ -111,9 +111,9 @@ TEST(ContourJob, CancelLeavesNothing) {
         o.method = "IDW2";
         o.fill = true;
         const ContourJobResult r = makeContourMap(yieldLike(), o, Progress([&](double d) { return d < stopAt; }));
-        EXPECT_TRUE(r.cancelled) << stopAt;
-        EXPECT_FALSE(r.ok);
-        EXPECT_TRUE(r.contours.path.empty());
+        EXPECT_TRUE(r.cancelled()) << stopAt;
+        EXPECT_FALSE(r.ok());
+        EXPECT_TRUE(r.reason().empty());  // a cancel is no failure
         EXPECT_EQ(memoryFiles(), before);
     }
 }

@@ -245,9 +245,9 @@ TEST(CellSize, PointsSpreadOverTheLargestDoubles) {
         o.columnName = "V";
         o.interval = 10;
         const ContourJobResult r = makeContourMap(*pts, o);
-        EXPECT_TRUE(r.ok || !r.message.empty());
-        if (r.ok) {
-            EXPECT_TRUE(std::isfinite(r.surface.geometry.cellSize));
+        EXPECT_TRUE(r.ok() || !r.reason().empty());
+        if (r.ok()) {
+            EXPECT_TRUE(std::isfinite(r->surface.geometry.cellSize));
         }
     }
 }

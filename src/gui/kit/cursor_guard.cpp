@@ -12,4 +12,7 @@ CursorGuard::~CursorGuard() {
     if (on_) QApplication::restoreOverrideCursor();
 }
 
+NormalCursorWhileWaiting::NormalCursorWhileWaiting()
+    : CursorGuard(Qt::ArrowCursor, QApplication::overrideCursor() != nullptr) {}
+
 }  // namespace tarvel::gui::kit

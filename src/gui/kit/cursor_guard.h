@@ -16,4 +16,12 @@ private:
     bool on_;
 };
 
+// While the window waits for the user (a dialog, a choice frame's
+// "Continue"), the ordinary cursor in place of a busy one that the work
+// around the wait has set; nothing when no override cursor is set.
+class NormalCursorWhileWaiting : public CursorGuard {
+public:
+    NormalCursorWhileWaiting();
+};
+
 }  // namespace tarvel::gui::kit

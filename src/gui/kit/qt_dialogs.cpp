@@ -1,6 +1,5 @@
 #include "gui/kit/qt_dialogs.h"
 
-#include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -15,10 +14,7 @@ namespace {
 
 // A run shows the busy cursor; a dialog it opens gets the ordinary one back
 // for as long as it is open.
-class NormalCursorWhileOpen : public CursorGuard {
-public:
-    NormalCursorWhileOpen() : CursorGuard(Qt::ArrowCursor, QApplication::overrideCursor() != nullptr) {}
-};
+using NormalCursorWhileOpen = NormalCursorWhileWaiting;
 
 std::optional<std::string> answer(const QString& path) {
     if (path.isEmpty()) return std::nullopt;

@@ -372,7 +372,6 @@ unsigned MapViewerWindow::pictureRevision() {
 }
 
 void MapViewerWindow::afterEvent() {
-    if (waits_) waits_->endFinishedWaits();
     if (map_) map_->refresh();
 }
 

@@ -8,6 +8,7 @@
 #include <QProgressDialog>
 
 #include "form_kit/dialogs.h"
+#include "gui/kit/cursor_guard.h"
 #include "gui/kit/qt_dialogs.h"
 
 namespace tarvel::gui::map_viewer {
@@ -15,6 +16,7 @@ namespace tarvel::gui::map_viewer {
 std::optional<std::string> QtViewerPrompts::inputBox(const std::string& prompt, const std::string& title,
                                                      const std::string& defaultText) {
     if (beforePrompt_) beforePrompt_();
+    kit::NormalCursorWhileWaiting cursor;
     bool ok = false;
     const QString answer =
         QInputDialog::getText(parent_, QString::fromStdString(title), QString::fromStdString(prompt),
@@ -33,6 +35,7 @@ void QtViewerPrompts::message(form_kit::Dialogs& dialogs, const std::string& tex
     const auto shown = icon == tarvel::map_viewer::MessageIcon::Critical ? QMessageBox::Critical : QMessageBox::NoIcon;
     QMessageBox box(shown, QString::fromUtf8(form_kit::kAppTitle), QString::fromStdString(text), QMessageBox::Ok,
                     parent_);
+    kit::NormalCursorWhileWaiting cursor;
     box.exec();
 }
 
@@ -41,7 +44,12 @@ void QtViewerPrompts::waitForContinue(tarvel::map_viewer::ViewerForm&, form_kit:
     if (beforePrompt_) beforePrompt_();
     QEventLoop loop;
     waits_.push_back({&frame, &loop});
-    loop.exec();
+    {
+        // The work before and after the wait may run under the busy cursor;
+        // the wait for the user does not.
+        kit::NormalCursorWhileWaiting cursor;
+        loop.exec();
+    }
     waits_.erase(std::remove_if(waits_.begin(), waits_.end(), [&](const Wait& w) { return w.loop == &loop; }),
                  waits_.end());
     if (waits_.empty() && onLastWaitEnded_) onLastWaitEnded_();
@@ -85,9 +93,9 @@ void QtViewerPrompts::endProgress() {
     progress_ = nullptr;
 }
 
-void QtViewerPrompts::endFinishedWaits() {
+void QtViewerPrompts::continuePressed(form_kit::Frame& frame) {
     for (const Wait& w : waits_)
-        if (!w.frame->visible) w.loop->exit();
+        if (w.frame == &frame) w.loop->exit();
 }
 
 void QtViewerPrompts::endAllWaits() {

@@ -1,10 +1,11 @@
 #pragma once
 // The viewer's prompts answered by Qt: the text-input box, and the wait for a
 // choice frame's "Continue" as a nested event loop. Each wait runs its own
-// loop; when a frame is hidden every loop waiting on a hidden frame is told
-// to end, and since an outer loop can only return after the inner ones, the
-// most recently started wait resumes first. Messages of the viewer show
-// their icon.
+// loop; when "Continue" hides a frame every loop waiting on that frame is
+// told to end, and since an outer loop can only return after the inner ones,
+// the most recently started wait resumes first. While a prompt waits for the
+// user the ordinary cursor shows, not the busy one of the work around it.
+// Messages of the viewer show their icon.
 #include <functional>
 #include <vector>
 
@@ -37,8 +38,8 @@ public:
     bool reportProgress(double done) override;
     void endProgress() override;
 
-    // Ends the waits whose frame is hidden (after each event of the window).
-    void endFinishedWaits();
+    // Ends the waits on `frame`, which its "Continue" has just hidden.
+    void continuePressed(form_kit::Frame& frame) override;
     // Ends every wait (the window is going away).
     void endAllWaits();
     int waiting() const { return static_cast<int>(waits_.size()); }

@@ -11,6 +11,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleFactory>
 
 #include "form_kit/dialogs.h"
@@ -66,6 +68,27 @@ int main(int argc, char** argv) {
         test::showTab(strip3, v[2]);
         save(QStringLiteral("run-%1-%2-%3").arg(v[0]).arg(v[1]).arg(v[2]));
     }
+    // The "Spatial" page scrolled down: Field 2 and the corrected tests.
+    auto scrollSpatial = [&](double share) {
+        if (auto* panel = test::widget<QWidget>(w, "PicMap(7)"))
+            for (QWidget* p = panel->parentWidget(); p; p = p->parentWidget())
+                if (auto* area = qobject_cast<QScrollArea*>(p)) {
+                    QScrollBar* bar = area->verticalScrollBar();
+                    bar->setValue(static_cast<int>(bar->maximum() * share));
+                    break;
+                }
+    };
+    test::showTab(strip2, 5);
+    scrollSpatial(0.5);
+    save(QStringLiteral("run-spatial-middle"));
+    scrollSpatial(1);
+    save(QStringLiteral("run-spatial-bottom"));
+    scrollSpatial(0);
+    w.showMaximized();
+    test::settle();
+    save(QStringLiteral("maximised-0-5"));
+    w.showNormal();
+    test::settle();
     // Enlarged, the result tabs take the room.
     w.resize(w.width() * 3 / 2, w.height() * 4 / 3);
     test::showTab(strip1, 1);

@@ -68,16 +68,13 @@ int findColumnEntry(const form_kit::ComboBox& box, const std::string& col) {
     return columnIndex(entryNames(box), col);
 }
 
-CompareOutcome runCompare(const CompareOptions& o, stats_form::StatsForm& f, form_kit::ScriptedDialogs& dialogs) {
+CompareOutcome setCompareControls(const CompareOptions& o, stats_form::StatsForm& f) {
     CompareOutcome out;
-    // The first file that cannot be used names the outcome, as its message
-    // box is the first the window shows; the run's message follows it.
-    std::optional<std::string> fileMessage;
     bool chosen[2];
     for (int field = 0; field < 2; ++field) {
         std::string why;
         chosen[field] = stats_form::chooseShapefile(f, field, o.field[field], &why);
-        if (!chosen[field] && !fileMessage) fileMessage = why;
+        if (!chosen[field] && !out.fileMessage) out.fileMessage = why;
     }
 
     if (o.regressor[0]) {
@@ -114,7 +111,12 @@ CompareOutcome runCompare(const CompareOptions& o, stats_form::StatsForm& f, for
     // column were already that of a previous run.
     if (f.cmbSource.listIndex >= 0) f.state.lastSourceColumn1 = static_cast<float>(f.cmbSource.listIndex);
     if (f.cmbSource2.listIndex >= 0) f.state.lastSourceColumn2 = static_cast<float>(f.cmbSource2.listIndex);
+    return out;
+}
 
+CompareOutcome runCompare(const CompareOptions& o, stats_form::StatsForm& f, form_kit::ScriptedDialogs& dialogs) {
+    CompareOutcome out = setCompareControls(o, f);
+    const std::optional<std::string>& fileMessage = out.fileMessage;
     const std::size_t before = dialogs.messages.size();
     analysis::cmdExecute_Click(f);
     if (o.resetThresholds && dialogs.messages.size() == before) {

@@ -18,6 +18,9 @@ struct CompareOutcome {
     // The message that names the outcome: that of the first file that could
     // not be used, else the last message of the run.
     std::string lastMessage;
+    // The message of the first file that could not be used: it names the
+    // outcome, as its message box is the first the window shows.
+    std::optional<std::string> fileMessage;
     // The first column named on the command line that its file does not have:
     // "no column COL in FILE; did you mean NEAR? Columns: ...".
     std::optional<std::string> columnMessage;
@@ -27,6 +30,12 @@ struct CompareOutcome {
 };
 
 CompareOutcome runCompare(const CompareOptions& o, stats_form::StatsForm& f, form_kit::ScriptedDialogs& dialogs);
+
+// What runCompare does before "Calculate Statistics": chooses both fields and
+// sets every control the options name, the thresholds given kept in force
+// for the first press. Fills the outcome's notes, fileMessage and
+// columnMessage. The statistics window opens with it from its command line.
+CompareOutcome setCompareControls(const CompareOptions& o, stats_form::StatsForm& f);
 
 // The list position of the entry "i - NAME" matching col: the first whose
 // NAME is col without regard to the case of any letter, or else the one whose

@@ -9,11 +9,15 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+
+#include <sys/stat.h>
 
 #include "app/map_command.h"
 #include "app/map_run.h"
 #include "map_component/shapefile_cache.h"
+#include "fifo_watchdog.h"
 #include "shapefile_fixture.h"
 
 namespace tarvel::app {
@@ -287,6 +291,73 @@ TEST_F(TarvelMap, ContoursOfExtremeLayersEndWithAStatus) {
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_EQ(r.state()["layers"].toArray().size(), c.status == 0 ? 3 : 1) << r.err;
     }
+}
+
+// Damaged and extreme inputs, each as a script gives it: a pipe as a grid,
+// a field without its table, a field given twice to kriging, an empty
+// layer's extent, the wheel far in, a save into a folder no one may write.
+TEST_F(TarvelMap, DamagedAndExtremeInputsEndWithAResultOrTheReason) {
+    const std::string pipe = dir.file("grid.tif");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const test::FifoWatchdog watchdog({pipe});
+    const std::string noTable = test::writeShapefile(dir.file("bare.shp"), wkbPoint, {{"V", OFTReal, 10, 2}},
+                                                     test::pointRows({{"1"}, {"2"}}));
+    std::filesystem::remove(dir.file("bare.dbf"));
+    const std::string empty = test::writeShapefile(dir.file("empty.shp"), wkbPoint, {{"V", OFTReal, 10, 2}}, {});
+    // A field of 12 x 12 points 5 m apart, every point twice.
+    std::vector<test::Row> rows;
+    for (int copy = 0; copy < 2; ++copy)
+        for (int j = 0; j < 12; ++j)
+            for (int i = 0; i < 12; ++i)
+                rows.push_back({"POINT (" + std::to_string(500000 + 5 * i) + " " + std::to_string(5000000 + 5 * j) + ")",
+                                {std::to_string(i * j)}});
+    const std::string twice = test::writeShapefile(dir.file("twice.shp"), wkbPoint, {{"V", OFTReal, 10, 2}}, rows);
+    auto width = [](const QJsonObject& st) {
+        const QJsonObject e = st["extents"].toObject();
+        return e["xMax"].toDouble() - e["xMin"].toDouble();
+    };
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        int status;
+        std::string message;  // a part of the one message; "" for none
+        std::function<void(const QJsonObject&)> check;
+    } cases[] = {
+        {"a named pipe as a grid", {"--add-grid", pipe}, 1, "The path is a named pipe, not a file.",
+         [](const QJsonObject& st) { EXPECT_TRUE(st["layers"].toArray().isEmpty()); }},
+        {"no .dbf", {"--add", noTable}, 1, "is added, but its attribute table \"bare.dbf\" is missing.",
+         [](const QJsonObject& st) { EXPECT_EQ(st["layers"].toArray().size(), 1); }},
+        {"kriging of a field given twice", {"--add", twice, "--activate", "1", "--method", "kriging", "--interval", "20",
+                                            "--contour", "V"}, 0, "",
+         [](const QJsonObject& st) {
+             const QJsonObject grid = st["layers"].toArray()[1].toObject()["grid"].toObject();
+             EXPECT_LT(grid["minimum"].toDouble(), 10);
+             EXPECT_GT(grid["maximum"].toDouble(), 100);
+         }},
+        {"an empty layer and Zoom to Full Extent", {"--add", twice, "--add", empty, "--zoom", "full"}, 0, "",
+         [&](const QJsonObject& st) { EXPECT_LT(width(st), 200); }},  // the field, 55 m across
+        {"the wheel far in, then Zoom Out", {"--add", field, "--wheel", "100", "100", "1000", "--zoom", "out"}, 0, "",
+         [&](const QJsonObject& st) { EXPECT_GT(width(st), 0); }},
+        {"Save Layer into /sys", {"--add", field, "--activate", "1", "--save-layer", "/sys/field.shp"}, 1,
+         "its folder \"/sys\" cannot be written to: Permission denied.", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--state", "-"});
+        const MapRun r = run(args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        const QJsonObject st = r.state();
+        const QJsonArray messages = st["messages"].toArray();
+        if (c.message.empty()) {
+            EXPECT_TRUE(messages.isEmpty()) << r.err;
+        } else {
+            ASSERT_EQ(messages.size(), 1) << r.err;
+            EXPECT_NE(messages[0].toString().toStdString().find(c.message), std::string::npos) << r.err;
+        }
+        if (c.check) c.check(st);
+    }
+    EXPECT_FALSE(watchdog.fired());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ packages=(
   time          # /usr/bin/time for the benchmark
   gdal-bin      # gdal_grid: the reference the surface tests compare with
   r-base-core r-cran-gstat r-cran-spdep r-cran-sf   # reference values for the geostatistics tests (sf: needed by gstat and spdep)
+  r-cran-classint   # reference classes for the class break tests
 )
 
 missing=()

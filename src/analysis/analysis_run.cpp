@@ -97,7 +97,7 @@ void analyseField(stats_form::StatsForm& f, int field, Lines& lines, double& aa,
                   std::future<void>& spatialWork) {
     stats_form::AnalysisState& s = f.state;
     const std::string Sname = f.cmbSFOf(field).text;
-    const auto ik = static_cast<std::int16_t>(field);
+    const auto ik = static_cast<stats_form::BoxIndex>(field);
     const bool robust = f.chkRLS.checked();
 
     {
@@ -127,10 +127,10 @@ void analyseField(stats_form::StatsForm& f, int field, Lines& lines, double& aa,
         slopeBetweenFields(f, robust ? s.robustSlope1 : lines.b[0], robust ? s.robustSlope2 : lines.b[1]);
     }
 
-    orderstats::NonParametric(f, Sname, static_cast<std::int16_t>(field + 2));
+    orderstats::NonParametric(f, Sname, static_cast<stats_form::BoxIndex>(field + 2));
 
     if (robust) {
-        Regression(f, Sname, aa, m, sres, FitType::Robust, static_cast<std::int16_t>(field + 2));
+        Regression(f, Sname, aa, m, sres, FitType::Robust, static_cast<stats_form::BoxIndex>(field + 2));
         float& robustSlope = field == 0 ? s.robustSlope1 : s.robustSlope2;
         robustSlope = static_cast<float>(m);
         lines.c[field] = aa;
@@ -142,7 +142,7 @@ void analyseField(stats_form::StatsForm& f, int field, Lines& lines, double& aa,
     if (field == 1) writeSlopeStatistics(f);
 
     CalculateStatistics(f, ik);
-    orderstats::Median(f, Sname, aa, m, sres, 2, static_cast<std::int16_t>(field + 2));
+    orderstats::Median(f, Sname, aa, m, sres, 2, static_cast<stats_form::BoxIndex>(field + 2));
 }
 
 void drawCharts(stats_form::StatsForm& f, int field, const FieldChoice& choice, const Lines& lines) {

@@ -22,17 +22,17 @@ struct FieldColumns {
 }  // namespace
 
 void Regression(stats_form::StatsForm& f, const std::string& Sname, double& aa, double& m, double& sres,
-                FitType itype, std::int16_t ik) {
+                FitType itype, stats_form::BoxIndex ik) {
     Regression(f, Sname, aa, m, sres, itype, ik, nullptr);
 }
 
 void Regression(stats_form::StatsForm& f, const std::string& Sname, double& aa, double& m, double& sres,
-                FitType itype, std::int16_t ik, std::vector<double>* retainedYield) {
+                FitType itype, stats_form::BoxIndex ik, std::vector<double>* retainedYield) {
     Regression(f, Sname, aa, m, sres, itype, ik, retainedYield, nullptr);
 }
 
 void Regression(stats_form::StatsForm& f, const std::string& Sname, double& aa, double& m, double& sres,
-                FitType itype, std::int16_t ik, std::vector<double>* retainedYield,
+                FitType itype, stats_form::BoxIndex ik, std::vector<double>* retainedYield,
                 std::vector<long>* retainedShapes) {
     stats_form::AnalysisState& s = f.state;
     const int field = ik % 2;

@@ -17,20 +17,21 @@ enum class FitType : std::int16_t {
     Robust = 2,  // the robust search around the line handed in, then least squares on its inliers
 };
 
-// ik: the field's box index (0, 2 Field 1; 1, 3 Field 2); it picks the
-// field's scale boxes and names the field in messages.
+// ik: the field's box index (kMeansField1 or kMediansField1 for Field 1,
+// the ...Field2 ones for Field 2); it picks the field's scale boxes and
+// names the field in messages.
 void Regression(stats_form::StatsForm& f, const std::string& Sname, double& aa, double& m, double& sres,
-                FitType itype, std::int16_t ik);
+                FitType itype, stats_form::BoxIndex ik);
 
 // The same, also handing back the retained yield values (for the normality
 // test, which takes the sample itself).
 void Regression(stats_form::StatsForm& f, const std::string& Sname, double& aa, double& m, double& sres,
-                FitType itype, std::int16_t ik, std::vector<double>* retainedYield);
+                FitType itype, stats_form::BoxIndex ik, std::vector<double>* retainedYield);
 
 // The same, also handing back the shape of each retained yield (for the
 // spatial analysis, which needs the points' places).
 void Regression(stats_form::StatsForm& f, const std::string& Sname, double& aa, double& m, double& sres,
-                FitType itype, std::int16_t ik, std::vector<double>* retainedYield,
+                FitType itype, stats_form::BoxIndex ik, std::vector<double>* retainedYield,
                 std::vector<long>* retainedShapes);
 
 }  // namespace tarvel::analysis

@@ -52,14 +52,15 @@ int runTarvelMap(const std::vector<std::string>& args, std::ostream& out, std::o
     map_viewer::ScriptedPrompts prompts;
     auto form = std::make_unique<map_viewer::ViewerForm>(dialogs, prompts);
     map_viewer::Form_Load(*form);
-    const std::vector<std::string> notes = runMapScript(cl.script, *form, dialogs, prompts);
-    for (const std::string& n : notes) err << "tarvel-map: " << n << '\n';
+    const MapScriptNotes notes = runMapScript(cl.script, *form, dialogs, prompts);
+    for (const std::string& n : notes.notes) err << "tarvel-map: " << n << '\n';
+    for (const std::string& n : notes.notFound) err << "tarvel-map: " << n << '\n';
     for (const std::string& m : dialogs.messages) err << "tarvel-map: message: " << m << '\n';
     // A name that finds nothing fails the run as a message box does, and the
     // state lists it with the messages, so that it does not pass for a
     // success.
     std::vector<std::string> messages = dialogs.messages;
-    messages.insert(messages.end(), notes.begin(), notes.end());
+    messages.insert(messages.end(), notes.notFound.begin(), notes.notFound.end());
     int status = messages.empty() ? 0 : 1;
 
     if (cl.script.imagePath) {

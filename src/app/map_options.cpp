@@ -6,7 +6,7 @@
 namespace tarvel::app {
 
 std::string mapUsageText() {
-    return R"(Usage: tarvel-map [options]
+    return R"usage(Usage: tarvel-map [options]
 
 Works the map viewer from a script: each option performs one user operation
 of the viewer, in the order given, on one viewer; dialogs and "Continue" are
@@ -22,6 +22,13 @@ entry number (1 = top); R,G,B three integers 0..255; X, Y pixels of the map.
   --remove, --clear          "Remove Layer", "Clear All Layers"
   --gradient COL             "Add Color Gradient", COL chosen, "Continue"
   --breaks COL               "Add Color Breaks", COL chosen, "Continue"
+  --classes equal|quantile|jenks|sd
+                             the "Classes" entry "Equal Interval", "Quantile",
+                             "Natural Breaks (Jenks)", "Standard Deviation"
+                             (for the next --breaks)
+  --colours default|rdylgn|viridis|grey
+                             the "Colours" entry "Default", "Red-Yellow-Green",
+                             "Viridis", "Grey": the break buttons take its colours
   --grad-min TEXT, --grad-max TEXT, --break-min TEXT, --break-max TEXT
                              typed into the range box ("" empties it)
   --min-color R,G,B, --max-color R,G,B, --break-color I R,G,B,
@@ -58,7 +65,7 @@ Exit status: 0 no message box was shown, 1 one was (its text also on
 standard error), a column, layer or legend entry named was not there (said on
 standard error with what there is) or an output file could not be written,
 2 a bad command line. The state's "messages" list both kinds of message.
-)";
+)usage";
 }
 
 std::string methodName(std::string v) {
@@ -88,7 +95,9 @@ bool isColor(const std::string& s) {
 }
 
 // What each value of an option must be.
-enum class Kind { Text, Entry, OnOff, Color, BreakIndex, Pixel, Steps, ZoomName, CursorName, Size, MethodName };
+enum class Kind {
+    Text, Entry, OnOff, Color, BreakIndex, Pixel, Steps, ZoomName, CursorName, Size, MethodName, ClassesName, ColoursName
+};
 
 bool valid(Kind k, const std::string& v) {
     switch (k) {
@@ -102,6 +111,8 @@ bool valid(Kind k, const std::string& v) {
         case Kind::ZoomName: return v == "full" || v == "prev" || v == "in" || v == "out" || v == "layer";
         case Kind::CursorName:
             return v == "zoom-in" || v == "zoom-out" || v == "pan" || v == "select" || v == "none";
+        case Kind::ClassesName: return v == "equal" || v == "quantile" || v == "jenks" || v == "sd";
+        case Kind::ColoursName: return v == "default" || v == "rdylgn" || v == "viridis" || v == "grey";
         case Kind::MethodName: {
             const std::string m = methodName(v);
             return m == "IDW1" || m == "CFWAI" || m == "KRIGING" || m == "IDW2" || m == "CFWPAI" || m == "NN";
@@ -124,6 +135,7 @@ const std::map<std::string, std::vector<Kind>>& optionTable() {
         {"gradient", {K::Text}},      {"breaks", {K::Text}},
         {"grad-min", {K::Text}},      {"grad-max", {K::Text}},
         {"break-min", {K::Text}},     {"break-max", {K::Text}},
+        {"classes", {K::ClassesName}}, {"colours", {K::ColoursName}},
         {"min-color", {K::Color}},    {"max-color", {K::Color}},
         {"break-color", {K::BreakIndex, K::Color}},
         {"fill-color", {K::Color}},   {"line-color", {K::Color}},

@@ -80,10 +80,10 @@ std::string activeLayerName(const ViewerForm& f) {
 
 }  // namespace
 
-std::vector<std::string> runMapScript(const MapScript& script, ViewerForm& f, form_kit::ScriptedDialogs& dialogs,
-                                      map_viewer::ScriptedPrompts& prompts) {
+MapScriptNotes runMapScript(const MapScript& script, ViewerForm& f, form_kit::ScriptedDialogs& dialogs,
+                            map_viewer::ScriptedPrompts& prompts) {
     using namespace map_viewer;
-    std::vector<std::string> notes;
+    std::vector<std::string> notes, notFound;
     f.Map1.Resize(script.width, script.height);
 
     using Values = std::vector<std::string>;
@@ -95,13 +95,13 @@ std::vector<std::string> runMapScript(const MapScript& script, ViewerForm& f, fo
     auto entryOk = [&](const std::string& n, const std::string& option) {
         const int k = toInt(n);
         if (k >= 1 && k <= f.lvLegend.count()) return k;
-        notes.push_back("--" + option + " " + n + ": the legend has no entry " + n + "; " + legendEntries(f));
+        notFound.push_back("--" + option + " " + n + ": the legend has no entry " + n + "; " + legendEntries(f));
         return 0;
     };
     auto colour = [&](const std::string& col, const std::string& option, const std::function<void(ViewerForm&)>& op) {
         const std::vector<std::string> names = activeColumns(f);
         const int c = columnIndex(names, col);
-        if (c < 0 && f.activeHandle()) notes.push_back(noColumn(option, col, names, activeLayerName(f)));
+        if (c < 0 && f.activeHandle()) notFound.push_back(noColumn(option, col, names, activeLayerName(f)));
         prompts.continueChoices = {c};
         op(f);
         prompts.continueChoices.clear();
@@ -129,7 +129,19 @@ std::vector<std::string> runMapScript(const MapScript& script, ViewerForm& f, fo
         {"remove", [&](const Values&) { cmdRemoveLayer_Click(f); }},
         {"clear", [&](const Values&) { cmdClearLayers_Click(f); }},
         {"gradient", [&](const Values& v) { colour(v[0], "gradient", btnColorLayer_Click); }},
-        {"breaks", [&](const Values& v) { colour(v[0], "breaks", cmdColorBreaks_Click); }},
+        {"breaks", [&](const Values& v) {
+             colour(v[0], "breaks", cmdColorBreaks_Click);
+             if (!f.breaksNote.empty()) notes.push_back("--breaks " + v[0] + ": " + f.breaksNote);
+         }},
+        {"classes", [&](const Values& v) {
+             static const std::map<std::string, int> entry = {{"equal", 0}, {"quantile", 1}, {"jenks", 2}, {"sd", 3}};
+             f.cmbClasses.SetListIndex(entry.at(v[0]));
+         }},
+        {"colours", [&](const Values& v) {
+             static const std::map<std::string, int> entry = {{"default", 0}, {"rdylgn", 1}, {"viridis", 2}, {"grey", 3}};
+             f.cmbColours.SetListIndex(entry.at(v[0]));
+             cmbColours_Click(f);
+         }},
         {"grad-min", [&](const Values& v) { typed(f.txtGradMin, v[0]); }},
         {"grad-max", [&](const Values& v) { typed(f.txtGradMax, v[0]); }},
         {"break-min", [&](const Values& v) { typed(f.txtBreakMin, v[0]); }},
@@ -147,13 +159,13 @@ std::vector<std::string> runMapScript(const MapScript& script, ViewerForm& f, fo
              for (std::size_t i = 0; i < f.cbLayerToLabel.items.size(); ++i)
                  if (itemNumber(f.cbLayerToLabel.items[i]) == toInt(v[0]) && !v[0].empty()) layerItem = static_cast<int>(i);
              if (layerItem < 0)
-                 notes.push_back("--label " + v[0] + ": the map has no layer with handle " + v[0] + "; " + layerHandles(f));
+                 notFound.push_back("--label " + v[0] + ": the map has no layer with handle " + v[0] + "; " + layerHandles(f));
              f.cbLayerToLabel.SetListIndex(layerItem);
              cbFieldToUse_DropDown(f);
              const std::vector<std::string> names = namesOf(f.cbFieldToUse.items);
              const int c = columnIndex(names, v[1]);
              if (layerItem >= 0 && c < 0)
-                 notes.push_back(noColumn("label " + v[0], v[1], names,
+                 notFound.push_back(noColumn("label " + v[0], v[1], names,
                                           namesOf({f.cbLayerToLabel.items[static_cast<std::size_t>(layerItem)]}).front()));
              f.cbFieldToUse.SetListIndex(c);
              cmdLabel_Click(f);
@@ -209,7 +221,7 @@ std::vector<std::string> runMapScript(const MapScript& script, ViewerForm& f, fo
              const std::optional<int> h = f.activeHandle();
              const std::vector<std::string> names = activeColumns(f);
              const int c = columnIndex(names, v[0]);
-             if (c < 0 && h && f.Map1.GetObject(*h)) notes.push_back(noColumn("contour", v[0], names, activeLayerName(f)));
+             if (c < 0 && h && f.Map1.GetObject(*h)) notFound.push_back(noColumn("contour", v[0], names, activeLayerName(f)));
              prompts.continueChoices = {c};
              cmdCreateContour_Click(f);
              prompts.continueChoices.clear();
@@ -221,7 +233,7 @@ std::vector<std::string> runMapScript(const MapScript& script, ViewerForm& f, fo
          }},
     };
     for (const MapStep& step : script.steps) ops.at(step.name)(step.values);
-    return notes;
+    return {notes, notFound};
 }
 
 }  // namespace tarvel::app

@@ -9,11 +9,17 @@
 
 namespace tarvel::app {
 
+struct MapScriptNotes {
+    std::vector<std::string> notes;  // for standard error: what an option did otherwise than asked
+    // What the options named and did not find (a column or layer not there,
+    // an entry number out of range), each with what there is: each fails
+    // the run.
+    std::vector<std::string> notFound;
+};
+
 // Runs the steps in order on `f` (after its start-up, sized to the script's
-// map size). Returns what the options named and did not find (a column or
-// layer not there, an entry number out of range), each with what there is:
-// each fails the run.
-std::vector<std::string> runMapScript(const MapScript& script, map_viewer::ViewerForm& f,
-                                      form_kit::ScriptedDialogs& dialogs, map_viewer::ScriptedPrompts& prompts);
+// map size).
+MapScriptNotes runMapScript(const MapScript& script, map_viewer::ViewerForm& f, form_kit::ScriptedDialogs& dialogs,
+                            map_viewer::ScriptedPrompts& prompts);
 
 }  // namespace tarvel::app

@@ -46,6 +46,34 @@ void colors(std::ostream& out, const std::vector<Rgb>& cs) {
     out << ']';
 }
 
+void triple(std::ostream& out, Rgb c) {
+    out << '[' << redOf(c) << ", " << greenOf(c) << ", " << blueOf(c) << ']';
+}
+
+// The classes of the colour scheme last applied to the layer, in the order
+// its legend lists them; a graded class also gives the colour at its top.
+void classes(std::ostream& out, const map_viewer::ViewerForm& f, int handle) {
+    out << '[';
+    const map::Layer* l = f.Map1.layer(handle);
+    if (l && l->appliedScheme) {
+        const std::vector<map::ColorBreak>& breaks = l->appliedScheme->breaks;
+        for (std::size_t i = 0; i < breaks.size(); ++i) {
+            out << (i ? ", " : "") << "{\"low\": ";
+            num(out, breaks[i].startValue);
+            out << ", \"high\": ";
+            num(out, breaks[i].endValue);
+            out << ", \"color\": ";
+            triple(out, breaks[i].startColor);
+            if (breaks[i].endColor != breaks[i].startColor) {
+                out << ", \"endColor\": ";
+                triple(out, breaks[i].endColor);
+            }
+            out << '}';
+        }
+    }
+    out << ']';
+}
+
 }  // namespace
 
 void writeMapState(std::ostream& out, const map_viewer::ViewerForm& f, const std::vector<std::string>& messages) {
@@ -55,7 +83,9 @@ void writeMapState(std::ostream& out, const map_viewer::ViewerForm& f, const std
         out << (k ? ",\n    " : "\n    ") << "{\"text\": ";
         str(out, item.text);
         out << ", \"handle\": " << item.tag << ", \"checked\": " << (item.checked ? "true" : "false")
-            << ", \"selected\": " << (f.lvLegend.selected == k ? "true" : "false") << '}';
+            << ", \"selected\": " << (f.lvLegend.selected == k ? "true" : "false") << ", \"classes\": ";
+        classes(out, f, item.tag);
+        out << '}';
     }
     out << "],\n  \"boxes\": {";
     bool first = true;

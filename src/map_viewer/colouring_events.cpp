@@ -2,8 +2,10 @@
 // choice frame they share, and the colour buttons.
 #include <algorithm>
 
+#include "classify/class_breaks.h"
 #include "common/number_text.h"
 #include "map_component/column_range.h"
+#include "map_viewer/select_highlight.h"
 #include "map_viewer/viewer_events.h"
 
 namespace tarvel::map_viewer {
@@ -33,6 +35,32 @@ void rangeBox(TextBox& box, double& bound) {
     else box.text = plainText(bound);
 }
 
+// The method of the "Classes" list; equal intervals when none is chosen.
+classify::Method chosenMethod(const ViewerForm& f) {
+    const int i = f.cmbClasses.listIndex;
+    if (i < 0 || i >= static_cast<int>(std::size(classify::kMethods))) return classify::Method::EqualInterval;
+    return classify::kMethods[i];
+}
+
+struct ClassBounds {
+    double low, high;
+};
+
+// Why there are fewer classes than rows; empty when there are not.
+std::string breaksNote(classify::Method method, const classify::Classes& classes, const std::string& column,
+                       std::size_t rows) {
+    const std::size_t n = classes.ranges.size();
+    if (n >= rows) return {};
+    const std::string count = std::to_string(n) + (n == 1 ? " class" : " classes");
+    if (n == 0) return "No values of " + column + " lie between the minimum and the maximum.";
+    if (classes.fewerValuesThanClasses)
+        return count + " only: " + column + " holds " + std::to_string(classes.distinctValues) +
+               (classes.distinctValues == 1 ? " distinct value" : " distinct values") + " in the range.";
+    if (method == classify::Method::StandardDeviation)
+        return count + " only: the other standard deviation breaks lie beyond the values of " + column + ".";
+    return count + " only: tied values of " + column + " make quantiles meet.";
+}
+
 // Emptied, a range box takes the data's bound at the next colouring.
 void useDataBound(TextBox& box) { box.text.clear(); }
 
@@ -57,6 +85,7 @@ void btnColorLayer_Click(ViewerForm& f) {
         rangeBox(f.txtGradMin, lo);
         map::ColorScheme scheme{*h, *c, {}};
         scheme.AddBreak({map::kBreakCaption, f.cmdMinColor.backColor, f.cmdMaxColor.backColor, lo, hi});
+        HighlightLifted lifted(f);
         f.Map1.ApplyLegendColors(scheme);
     } catch (...) {
         // Silent on purpose, as every colouring: a grid layer, a column that
@@ -66,6 +95,7 @@ void btnColorLayer_Click(ViewerForm& f) {
 }
 
 void cmdColorBreaks_Click(ViewerForm& f) {
+    f.breaksNote.clear();
     try {
         const std::optional<int> h = f.activeHandle();
         if (!h) return;
@@ -75,6 +105,7 @@ void cmdColorBreaks_Click(ViewerForm& f) {
         if (!c) return;
         const map::Shapefile& sf = *f.Map1.GetObject(*h);
         const map::NumericColumn& cells = sf.NumericCells(*c);
+        const classify::Method method = chosenMethod(f);
         const std::optional<map::ValueRange> range = map::numberRange(cells);
         // A column without a single number cannot be compared as numbers.
         if (!cells.values.empty() && !range) return;
@@ -88,25 +119,44 @@ void cmdColorBreaks_Click(ViewerForm& f) {
         }
         rangeBox(f.txtBreakMax, hi);
         rangeBox(f.txtBreakMin, lo);
-        const double step = (hi - lo) / 7;
-        for (std::size_t i = 0; i < 7; ++i) {
-            const double low = lo + step * static_cast<double>(i);
-            f.txtBreakColorLow[i].text = plainText(low);
-            f.txtBreakColorHigh[i].text = plainText(low + step);
+        // The other methods classify the column's numbers within the range.
+        std::vector<double> values;
+        if (method != classify::Method::EqualInterval) {
+            values.reserve(cells.values.size());
+            for (std::size_t i = 0; i < cells.values.size(); ++i)
+                if (cells.isNumber(static_cast<long>(i))) values.push_back(cells.values[i]);
         }
+        const std::size_t rows = f.txtBreakColorLow.size();
+        const classify::Classes classes = classify::classBreaks(method, values, lo, hi, static_cast<int>(rows));
+        const std::vector<classify::ClassRange>& ranges = classes.ranges;
+        for (std::size_t i = 0; i < rows; ++i) {
+            f.txtBreakColorLow[i].text = i < ranges.size() ? plainText(ranges[i].low) : std::string();
+            f.txtBreakColorHigh[i].text = i < ranges.size() ? plainText(ranges[i].high) : std::string();
+        }
+        f.breaksNote = breaksNote(method, classes, sf.FieldByIndex(*c)->name, rows);
         map::ColorScheme scheme{*h, *c, {}};
-        for (std::size_t i = 0; i < 7; ++i) {
+        for (std::size_t i = 0; i < ranges.size() && i < rows; ++i) {
             const Rgb color = f.cmdBreakColor[i].backColor;
-            // The bounds as the boxes show them, read back on purpose: the
-            // rounded numbers shown are the ones applied.
-            scheme.AddBreak({map::kBreakCaption + std::to_string(i), color, color, leadingNumber(f.txtBreakColorLow[i].text),
-                             leadingNumber(f.txtBreakColorHigh[i].text)});
+            ClassBounds b{ranges[i].low, ranges[i].high};
+            // Equal intervals apply the bounds as the boxes show them, read back
+            // on purpose: their rounding puts the top value back into the last class.
+            if (method == classify::Method::EqualInterval)
+                b = {leadingNumber(f.txtBreakColorLow[i].text), leadingNumber(f.txtBreakColorHigh[i].text)};
+            scheme.AddBreak({map::kBreakCaption + std::to_string(i), color, color, b.low, b.high});
         }
+        HighlightLifted lifted(f);
         f.Map1.ApplyLegendColors(scheme);
     } catch (...) {
         // Silent on purpose, as every colouring: the tab switch and the boxes
         // already filled stay, nothing is coloured and nothing is said.
     }
+}
+
+void cmbColours_Click(ViewerForm& f) {
+    const int i = f.cmbColours.listIndex;
+    if (i < 0 || i >= static_cast<int>(std::size(classify::kBreakColourLists))) return;
+    const auto& colours = classify::breakColours(classify::kBreakColourLists[i]);
+    for (std::size_t k = 0; k < f.cmdBreakColor.size(); ++k) f.cmdBreakColor[k].backColor = colours[k];
 }
 
 void cmdMinColor_Click(ViewerForm& f) { pickColor(f, f.cmdMinColor); }
@@ -131,6 +181,7 @@ void cmdFillColor_Click(ViewerForm& f) {
     const std::optional<Rgb> c = f.dialogs.chooseColor(f.cmdFillColor.backColor);
     if (!c) return;
     f.cmdFillColor.backColor = *c;
+    HighlightLifted lifted(f);
     f.Map1.SetShapeLayerFillColor(*h, *c);
 }
 
@@ -140,6 +191,7 @@ void cmdLineColor_Click(ViewerForm& f) {
     const std::optional<Rgb> c = f.dialogs.chooseColor(f.cmdLineColor.backColor);
     if (!c) return;
     f.cmdLineColor.backColor = *c;
+    HighlightLifted lifted(f);
     f.Map1.SetShapeLayerLineColor(*h, *c);
 }
 
@@ -149,6 +201,7 @@ void cmdPointColor_Click(ViewerForm& f) {
     const std::optional<Rgb> c = f.dialogs.chooseColor(f.cmdPointColor.backColor);
     if (!c) return;
     f.cmdPointColor.backColor = *c;
+    HighlightLifted lifted(f);
     f.Map1.SetShapeLayerPointColor(*h, *c);
 }
 

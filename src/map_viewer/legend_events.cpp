@@ -147,12 +147,9 @@ void lvLegend_ItemCheck(ViewerForm& f) {
 
 void lvLegend_ItemClick(ViewerForm& f, int number) {
     if (number < 1 || number > f.lvLegend.count()) return;
+    // Only the selection changes: every layer keeps its colouring (resetting
+    // all layers' shapes here would throw away the user's colourings).
     f.lvLegend.selected = number - 1;
-    for (int p = 0; p < f.Map1.NumLayers(); ++p) {
-        const int h = f.Map1.LayerHandle(p);
-        if (const auto line = f.Map1.ShapeLayerLineColor(h)) f.Map1.SetShapeLayerLineColor(h, *line);
-        if (const auto fill = f.Map1.ShapeLayerFillColor(h)) f.Map1.SetShapeLayerFillColor(h, *fill);
-    }
 }
 
 }  // namespace tarvel::map_viewer

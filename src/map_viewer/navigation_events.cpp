@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "map_viewer/select_highlight.h"
 #include "map_viewer/viewer_events.h"
 
 namespace tarvel::map_viewer {
@@ -70,13 +71,14 @@ void Map1_SelectBoxFinal(ViewerForm& f, double left, double right, double bottom
     const std::optional<map::Extents> own = f.Map1.MapRectToLayer(*h, {x1, y1, x2, y2});
     if (!own) return;
     std::vector<long> found;
-    if (!f.Map1.SelectShapes(*h, *own, found)) return;
-    if (const auto fill = f.Map1.ShapeLayerFillColor(*h)) f.Map1.SetShapeLayerFillColor(*h, *fill);
-    if (const auto line = f.Map1.ShapeLayerLineColor(*h)) f.Map1.SetShapeLayerLineColor(*h, *line);
-    for (const long i : found) {
-        f.Map1.SetShapeFillColor(*h, i, kHighlightFill);
-        f.Map1.SetShapeLineColor(*h, i, kHighlightLine);
+    if (!f.Map1.SelectShapes(*h, *own, found)) {
+        // A click on an empty place clears the highlight; a dragged box
+        // that meets nothing leaves it.
+        const double clickSide = 2.0 * map::MapControl::kClickBoxHalf;
+        if (right - left <= clickSide && bottom - top <= clickSide) clearHighlight(f);
+        return;
     }
+    showHighlight(f, *h, found);
 }
 
 }  // namespace tarvel::map_viewer

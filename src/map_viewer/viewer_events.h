@@ -29,7 +29,7 @@ void btnMoveLayerDown_Click(ViewerForm& f);
 // state into lvLegend.items first): every layer's visibility follows its box.
 void lvLegend_ItemCheck(ViewerForm& f);
 // Entry `number` (1 = top) clicked: it becomes the selected entry, the
-// active layer; every layer's shapes go back to the layer colours.
+// active layer. Every layer keeps its colours and the select highlight.
 void lvLegend_ItemClick(ViewerForm& f, int number);
 
 // Grid layers, contours and saving
@@ -59,7 +59,16 @@ std::string selectedMethod(const ViewerForm& f);
 
 // Colouring the active layer
 void btnColorLayer_Click(ViewerForm& f);   // "Add Color Gradient"
-void cmdColorBreaks_Click(ViewerForm& f);  // "Add Color Breaks"
+// "Add Color Breaks": classes of the chosen column by the method chosen in
+// cmbClasses over the range of txtBreakMin .. txtBreakMax (a box left empty
+// shows the data's bound), shown in the fourteen bound boxes and applied in
+// the colours of the break buttons. Equal intervals always fill seven rows;
+// the other methods may give fewer classes (fewer distinct values than
+// rows, standard deviation breaks beyond the values), the rows below then
+// empty and breaksNote saying why.
+void cmdColorBreaks_Click(ViewerForm& f);
+// A colour list chosen in cmbColours: the break buttons take its colours.
+void cmbColours_Click(ViewerForm& f);
 void cmdMinColor_Click(ViewerForm& f);
 void cmdMaxColor_Click(ViewerForm& f);
 void cmdBreakColor_Click(ViewerForm& f, int index);
@@ -92,7 +101,9 @@ void cmdZoomToShape_Click(ViewerForm& f);  // asks for the shape index
 // is selected too, so both groups show the mode in force.
 void optCursorMode_Click(ViewerForm& f, int index);
 // The select box (pixels of the map area): highlights the active layer's
-// shapes that the box meets.
+// shapes that the box meets, clearing the highlight before (on any layer)
+// and giving its shapes their own colours back; a click that meets no shape
+// clears the highlight, a dragged box that meets none leaves it.
 void Map1_SelectBoxFinal(ViewerForm& f, double left, double right, double bottom, double top);
 
 // The number before the first " - " of a list item's text; nullopt when the

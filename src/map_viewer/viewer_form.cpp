@@ -1,5 +1,6 @@
 #include "map_viewer/viewer_form.h"
 
+#include "classify/class_breaks.h"
 #include "map_viewer/viewer_events.h"
 
 namespace tarvel::map_viewer {
@@ -66,6 +67,12 @@ ViewerForm::ViewerForm(Dialogs& d, ViewerPrompts& p) : dialogs(d), prompts(p) {
     for (std::size_t i = 0; i < cmdBreakColor.size(); ++i) cmdBreakColor[i] = colorButton(kStartBreakColors[i]);
     Label37 = label("Minimum");
     Label38 = label("Maximum");
+    lblClasses = label("Classes");
+    for (const classify::Method m : classify::kMethods) cmbClasses.AddItem(classify::methodCaption(m));
+    cmbClasses.SetListIndex(0);
+    lblColours = label("Colours");
+    for (const classify::BreakColours l : classify::kBreakColourLists) cmbColours.AddItem(classify::breakColoursCaption(l));
+    cmbColours.SetListIndex(0);
 
     Frame17.caption = "Shape Colors";
     lblLine = label("Line");
@@ -107,6 +114,7 @@ std::optional<int> ViewerForm::activeHandle() const {
 void ViewerForm::forgetRemovedLayers() {
     std::erase_if(gridLayers, [&](const auto& e) { return !Map1.layer(e.first); });
     std::erase_if(memoryLayers, [&](const auto& e) { return !Map1.layer(e.first); });
+    if (highlight && !Map1.layer(highlight->handle)) highlight.reset();
 }
 
 std::optional<std::string> ScriptedPrompts::inputBox(const std::string& prompt, const std::string& title,

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "classify/break_colours.h"
 #include "form_kit/controls.h"
 #include "form_kit/dialogs.h"
 #include "map_component/map_control.h"
@@ -129,9 +130,7 @@ inline constexpr Rgb kLayerFrameColor = rgb(221, 221, 255);
 inline constexpr Rgb kGradientFrameColor = rgb(224, 224, 224);
 inline constexpr Rgb kStartGradMinColor = rgb(255, 255, 0);
 inline constexpr Rgb kStartGradMaxColor = rgb(0, 64, 0);
-inline constexpr std::array<Rgb, 7> kStartBreakColors = {rgb(255, 255, 0), rgb(192, 192, 0), rgb(128, 128, 0),
-                                                         rgb(0, 255, 0),   rgb(0, 192, 0),   rgb(0, 128, 0),
-                                                         rgb(0, 64, 0)};
+inline constexpr std::array<Rgb, 7> kStartBreakColors = classify::kDefaultBreakColours;
 inline constexpr Rgb kStartLineColor = rgb(0, 0, 0);
 inline constexpr Rgb kStartFillColor = rgb(255, 192, 255);
 inline constexpr Rgb kStartPointColor = rgb(0, 0, 255);
@@ -213,6 +212,16 @@ public:
     Frame Frame18;
     Label Label37, Label38;  // "Minimum", "Maximum"
     TextBox txtBreakMin, txtBreakMax;
+    // How "Add Color Breaks" classifies and which colours its rows take:
+    // fixed lists beside the layer buttons (the tab holds no free room).
+    Frame fraClasses;
+    Label lblClasses;   // "Classes"
+    ComboBox cmbClasses;  // the methods' captions; "Equal Interval" at first
+    Label lblColours;   // "Colours"
+    ComboBox cmbColours;  // the colour lists' captions; "Default" at first
+    // What the last "Add Color Breaks" has to tell beside its classes (fewer
+    // classes than rows), for the status line; empty when nothing.
+    std::string breaksNote;
 
     // Shape colours (tab "Zoom")
     Frame Frame17;                     // "Shape Colors"
@@ -247,6 +256,15 @@ public:
     std::map<int, surface::MemoryShapefile> memoryLayers;
     // Drops the entries above whose layer is no longer on the map.
     void forgetRemovedLayers();
+
+    // The select highlight: the shapes of one layer shown in the highlight
+    // colours, with the colours they had before, which clearing it restores.
+    struct Highlight {
+        int handle = -1;
+        std::vector<long> shapes;
+        std::vector<Rgb> fill, line;  // the shapes' own colours
+    };
+    std::optional<Highlight> highlight;
 };
 
 }  // namespace tarvel::map_viewer

@@ -20,7 +20,7 @@ namespace {
 }  // namespace
 
 void Median(stats_form::StatsForm& f, const std::string& Sname, double&, double&, double&, std::int16_t,
-            std::int16_t ik) {
+            stats_form::BoxIndex ik) {
     stats_form::AnalysisState& s = f.state;
     const int field = ik - 2;
     stats_form::openFieldShapefile(s.fieldShapefile, Sname, field);

@@ -10,8 +10,9 @@
 
 namespace tarvel::orderstats {
 
-// ik: 2 for Field 1, 3 for Field 2. aa, m, sres and itype take no part.
+// ik: kMediansField1 or kMediansField2. aa, m, sres and itype take no part
+// (the run passes them as it has always called it).
 void Median(stats_form::StatsForm& f, const std::string& Sname, double& aa, double& m, double& sres,
-            std::int16_t itype, std::int16_t ik);
+            std::int16_t itype, stats_form::BoxIndex ik);
 
 }  // namespace tarvel::orderstats

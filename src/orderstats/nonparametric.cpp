@@ -9,7 +9,7 @@
 
 namespace tarvel::orderstats {
 
-void NonParametric(stats_form::StatsForm& f, const std::string& Sname, std::int16_t ik) {
+void NonParametric(stats_form::StatsForm& f, const std::string& Sname, stats_form::BoxIndex ik) {
     stats_form::AnalysisState& s = f.state;
     const int field = ik - 2;
     stats_form::openFieldShapefile(s.fieldShapefile, Sname, field);

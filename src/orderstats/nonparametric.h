@@ -12,6 +12,6 @@ namespace tarvel::orderstats {
 inline constexpr const char* kUndefinedRatio = "n/a";
 
 // ik: 2 for Field 1, 3 for Field 2.
-void NonParametric(stats_form::StatsForm& f, const std::string& Sname, std::int16_t ik);
+void NonParametric(stats_form::StatsForm& f, const std::string& Sname, stats_form::BoxIndex ik);
 
 }  // namespace tarvel::orderstats

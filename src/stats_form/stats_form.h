@@ -4,6 +4,7 @@
 // statistics and the charts work on this object; the Qt window only binds
 // widgets to it.
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "form_kit/controls.h"
@@ -31,6 +32,9 @@ using form_kit::TextBox;
 // is cut off until the user types a bound.
 inline constexpr const char* kOpenUpperBoundText = "99999";
 inline constexpr float kOpenUpperBound = 99999;
+// The box index of a field's per-field result boxes (txtNum, txtAvg, ...):
+// the Gaussian results on "Means", the distribution-free ones on "Medians".
+enum BoxIndex : std::int16_t { kMeansField1 = 0, kMeansField2 = 1, kMediansField1 = 2, kMediansField2 = 3 };
 inline constexpr Rgb kField1Color = rgb(224, 224, 224);
 inline constexpr Rgb kField2Color = rgb(192, 192, 255);
 inline constexpr Rgb kStartMinColor = rgb(255, 255, 0);

@@ -32,7 +32,7 @@ protected:
 TEST_F(RegressionTest, LeastSquaresWorkedExample) {
     field({2, 4, 5, 8}, {1, 2, 3, 4});
     std::vector<double> sample;
-    Regression(f, path, aa, m, sres, analysis::FitType::LeastSquares, 0, &sample);
+    Regression(f, path, aa, m, sres, analysis::FitType::LeastSquares, stats_form::kMeansField1, &sample);
     const auto& s = f.state;
     EXPECT_FLOAT_EQ(s.fieldCount, 4);
     EXPECT_FLOAT_EQ(s.fieldMean, 4.75f);
@@ -51,7 +51,7 @@ TEST_F(RegressionTest, LeastSquaresWorkedExample) {
 TEST_F(RegressionTest, WithoutRegressionTheYieldIsItsOwnRegressor) {
     field({2, 4, 5, 8}, {1, 2, 3, 4});
     f.chkPlotGraphs.value = 0;
-    Regression(f, path, aa, m, sres, analysis::FitType::LeastSquares, 0);
+    Regression(f, path, aa, m, sres, analysis::FitType::LeastSquares, stats_form::kMeansField1);
     EXPECT_EQ(m, 1);
     EXPECT_EQ(aa, 0);
     EXPECT_EQ(f.state.slopeVariance, 0);
@@ -68,7 +68,7 @@ TEST_F(RegressionTest, BoundsAreInclusiveAndOutsidersOnlyMoveTheExtremes) {
     f.state.lowerLimit = 1;
     f.state.upperLimit = 6;
     f.chkLimits.value = 1;
-    Regression(f, path, aa, m, sres, analysis::FitType::LeastSquares, 0);
+    Regression(f, path, aa, m, sres, analysis::FitType::LeastSquares, stats_form::kMeansField1);
     const auto& s = f.state;
     EXPECT_FLOAT_EQ(s.fieldCount, 4);
     EXPECT_FLOAT_EQ(s.fieldMean, 4.75f);
@@ -83,7 +83,7 @@ TEST_F(RegressionTest, TheScaleFactorsOfTheFieldApply) {
     field({2, 4, 5, 8}, {1, 2, 3, 4});
     f.txtScaleY.text = "10";
     f.txtScaleX.text = "0.5";
-    Regression(f, path, aa, m, sres, analysis::FitType::LeastSquares, 0);
+    Regression(f, path, aa, m, sres, analysis::FitType::LeastSquares, stats_form::kMeansField1);
     EXPECT_FLOAT_EQ(f.state.fieldMean, 47.5f);
     EXPECT_NEAR(m, 38, 1e-9);
 }
@@ -106,7 +106,7 @@ TEST_F(RegressionTest, UndefinedFitsEndWithAMessageNamingTheField) {
     for (const auto& c : cases) {
         field(c.y, c.x);
         try {
-            Regression(f, path, aa, m, sres, analysis::FitType::LeastSquares, 0);
+            Regression(f, path, aa, m, sres, analysis::FitType::LeastSquares, stats_form::kMeansField1);
             ADD_FAILURE() << c.name << ": no failure";
         } catch (const form_kit::ActionFailure& e) {
             EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos)
@@ -121,7 +121,7 @@ TEST_F(RegressionTest, ValuesBeyondASingleEndWithAMessage) {
     f.txtScaleY.text = "1e34";
     f.state.upperThreshold = 1e35f;
     try {
-        Regression(f, path, aa, m, sres, analysis::FitType::LeastSquares, 0);
+        Regression(f, path, aa, m, sres, analysis::FitType::LeastSquares, stats_form::kMeansField1);
         FAIL() << "no failure";
     } catch (const form_kit::ActionFailure& e) {
         EXPECT_EQ(std::string(e.what()),
@@ -156,11 +156,11 @@ TEST_F(RegressionTest, RobustFitIgnoresPlantedOutliers) {
     }
     field(y, x);
     f.txtIter.text = "20";
-    Regression(f, path, aa, m, sres, analysis::FitType::LeastSquares, 0);
+    Regression(f, path, aa, m, sres, analysis::FitType::LeastSquares, stats_form::kMeansField1);
     const double lsSlope = m;
     f.state.fitYMin = f.state.fieldMin;
     f.state.fitYMax = f.state.fieldMax;
-    Regression(f, path, aa, m, sres, analysis::FitType::Robust, 2);
+    Regression(f, path, aa, m, sres, analysis::FitType::Robust, stats_form::kMediansField1);
     EXPECT_NEAR(m, 3, 0.09);  // within 3 %
     EXPECT_NEAR(aa, 50, 0.6);
     EXPECT_GT(std::fabs(lsSlope - 3), 0.15);  // the outliers move least squares visibly
@@ -169,8 +169,8 @@ TEST_F(RegressionTest, RobustFitIgnoresPlantedOutliers) {
 
 TEST_F(RegressionTest, RobustFitWithFewShapesEndsWithAMessage) {
     field({1, 2, 3}, {1, 2, 4});
-    Regression(f, path, aa, m, sres, analysis::FitType::LeastSquares, 0);
-    EXPECT_THROW(Regression(f, path, aa, m, sres, analysis::FitType::Robust, 2), form_kit::ActionFailure);
+    Regression(f, path, aa, m, sres, analysis::FitType::LeastSquares, stats_form::kMeansField1);
+    EXPECT_THROW(Regression(f, path, aa, m, sres, analysis::FitType::Robust, stats_form::kMediansField1), form_kit::ActionFailure);
 }
 
 TEST_F(RegressionTest, RobustSearchUsesEveryShapeButFitsOnlyRetainedInliers) {
@@ -186,10 +186,10 @@ TEST_F(RegressionTest, RobustSearchUsesEveryShapeButFitsOnlyRetainedInliers) {
     y.push_back(500);
     field(y, x);
     f.state.upperThreshold = 100;
-    Regression(f, path, aa, m, sres, analysis::FitType::LeastSquares, 0);
+    Regression(f, path, aa, m, sres, analysis::FitType::LeastSquares, stats_form::kMeansField1);
     f.state.fitYMin = f.state.fieldMin;
     f.state.fitYMax = f.state.fieldMax;
-    Regression(f, path, aa, m, sres, analysis::FitType::Robust, 2);
+    Regression(f, path, aa, m, sres, analysis::FitType::Robust, stats_form::kMediansField1);
     EXPECT_EQ(f.state.inlierWeights.size(), 32u);
     EXPECT_EQ(f.state.inlierWeights[30], 0);
     EXPECT_NEAR(m, 2, 0.01);

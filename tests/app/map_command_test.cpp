@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -65,7 +66,7 @@ TEST_F(TarvelMap, BadCommandLinesExitTwo) {
         {"--zoom", "sideways"}, {"--cursor", "lasso"}, {"--drag", "1", "2", "3"}, {"--click", "x", "1"},
         {"--size", "0x10"}, {"--size", "100"}, {"--wheel", "1", "1", "1.5"},
         {"--method", "IDW3"}, {"--method", "idw"}, {"--contour"}, {"--add-grid"}, {"--save-layer"},
-        {"--fill", "yes"},
+        {"--fill", "yes"}, {"--classes", "natural"}, {"--classes", "Quantile"}, {"--colours", "red"}, {"--colours"},
     };
     for (const auto& args : cases) {
         const MapRun r = run(args);
@@ -117,6 +118,59 @@ TEST_F(TarvelMap, OptionsRunInOrderOnOneViewer) {
     EXPECT_EQ(labels[3]["y"].toDouble(), 6);
     EXPECT_EQ(labels[3]["color"].toInt(), 65536 * 255);
     EXPECT_TRUE(s["messages"].toArray().isEmpty());
+}
+
+// --classes and --colours act on the next --breaks; each legend entry lists
+// the classes of its layer's scheme.
+TEST_F(TarvelMap, ClassesColoursAndTheLegendsClasses) {
+    // V = 0, 10, .. 90: mean 45, sd 30.3, so only the breaks at +-0.5 sd
+    // lie inside; evenly spread values have quantiles at 90 j / 7.
+    const struct {
+        std::vector<std::string> options;
+        std::size_t classes;
+        bool evenSteps;
+        std::array<int, 3> firstColor;
+        bool note;
+    } cases[] = {
+        {{}, 7, true, {255, 255, 0}, false},
+        {{"--classes", "quantile", "--colours", "grey"}, 7, true, {224, 224, 224}, false},
+        {{"--classes", "jenks", "--colours", "rdylgn"}, 7, false, {215, 48, 39}, false},
+        {{"--colours", "viridis", "--classes", "sd"}, 3, false, {68, 1, 84}, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"--add", field, "--activate", "1"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.insert(args.end(), {"--breaks", "V", "--add", other, "--state", "-"});
+        const MapRun r = run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const QJsonObject s = r.state();
+        const QJsonArray legend = s["legend"].toArray();
+        ASSERT_EQ(legend.size(), 2);
+        EXPECT_TRUE(legend[0]["classes"].toArray().isEmpty()) << "other.shp is not coloured";
+        const QJsonArray classes = legend[1]["classes"].toArray();
+        ASSERT_EQ(classes.size(), static_cast<int>(c.classes));
+        EXPECT_EQ(classes[0]["low"].toDouble(), 0);
+        EXPECT_EQ(classes[classes.size() - 1]["high"].toDouble(), 90);
+        for (int i = 0; i < classes.size(); ++i) {
+            if (c.evenSteps) {
+                EXPECT_NEAR(classes[i]["low"].toDouble(), 90.0 * i / 7, 1e-9);
+                EXPECT_NEAR(classes[i]["high"].toDouble(), 90.0 * (i + 1) / 7, 1e-9);
+            }
+            if (i > 0 && !c.options.empty()) {  // equal intervals compute each bound apart
+                EXPECT_EQ(classes[i]["low"].toDouble(), classes[i - 1]["high"].toDouble());
+            }
+            const QJsonArray color = classes[i]["color"].toArray();
+            ASSERT_EQ(color.size(), 3);
+            EXPECT_EQ(color[0].toInt() + 256 * color[1].toInt() + 65536 * color[2].toInt(),
+                      s["colorButtons"]["cmdBreakColor(" + QString::number(i) + ")"].toInt());
+        }
+        const QJsonArray first = classes[0]["color"].toArray();
+        EXPECT_EQ((std::array<int, 3>{first[0].toInt(), first[1].toInt(), first[2].toInt()}), c.firstColor);
+        // Rows beyond the classes are empty; the note goes to standard error.
+        const QJsonObject boxes = s["boxes"].toObject();
+        EXPECT_EQ(boxes["txtBreakColorLow(6)"].toString().isEmpty(), c.classes < 7);
+        EXPECT_EQ(r.err.find("--breaks V: 3 classes only") != std::string::npos, c.note) << r.err;
+    }
 }
 
 TEST_F(TarvelMap, MessagesExitOneAndAreListed) {

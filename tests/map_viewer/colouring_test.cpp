@@ -222,3 +222,91 @@ TEST_F(Colouring, WaitsResumeMostRecentFirst) {
 
 }  // namespace
 }  // namespace tarvel::map_viewer::testing
+
+namespace tarvel::map_viewer::testing {
+namespace {
+
+// The "Classes" list decides how "Add Color Breaks" fills the rows; rows
+// beyond the classes are left empty and the note says why.
+TEST_F(Colouring, ClassesListFillsTheRows) {
+    using V = std::vector<std::string>;
+    const struct {
+        std::string method;
+        std::vector<double> values;
+        V low, high;
+        std::string note;
+    } cases[] = {
+        {"Quantile", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15},
+         {"1", "3", "5", "7", "9", "11", "13"}, {"3", "5", "7", "9", "11", "13", "15"}, ""},
+        // Seven pairs far apart: a class each.
+        {"Natural Breaks (Jenks)", {1, 2, 40, 41, 80, 81, 120, 121, 200, 201, 300, 301, 500, 501},
+         {"1", "2", "41", "81", "121", "201", "301"}, {"2", "41", "81", "121", "201", "301", "501"}, ""},
+        {"Natural Breaks (Jenks)", {5, 5, 9, 1}, {"1", "5", "9", "", "", "", ""}, {"1", "5", "9", "", "", "", ""},
+         "3 classes only: V holds 3 distinct values in the range."},
+        {"Standard Deviation", {-10, -4, -3, -2, -1, 0, 1, 2, 3, 4, 10},
+         {"-10", "-7.64852927038918", "-2.54950975679639", "2.54950975679639", "7.64852927038918", "", ""},
+         {"-7.64852927038918", "-2.54950975679639", "2.54950975679639", "7.64852927038918", "10", "", ""},
+         "5 classes only: the other standard deviation breaks lie beyond the values of V."},
+    };
+    for (const auto& c : cases) {
+        const int h = layerOf(c.values);
+        Label37_Click(form);
+        Label38_Click(form);
+        form.cmbClasses.SetListIndex(static_cast<int>(
+            std::find(form.cmbClasses.items.begin(), form.cmbClasses.items.end(), c.method) - form.cmbClasses.items.begin()));
+        ASSERT_EQ(form.cmbClasses.text, c.method);
+        prompts.continueChoices = {0};
+        cmdColorBreaks_Click(form);
+        V low, high;
+        for (std::size_t i = 0; i < 7; ++i) {
+            low.push_back(form.txtBreakColorLow[i].text);
+            high.push_back(form.txtBreakColorHigh[i].text);
+        }
+        EXPECT_EQ(low, c.low) << c.method;
+        EXPECT_EQ(high, c.high) << c.method;
+        EXPECT_EQ(form.breaksNote, c.note) << c.method;
+        const map::ColorScheme& s = *form.Map1.layer(h)->appliedScheme;
+        std::size_t filled = 0;
+        while (filled < 7 && !c.low[filled].empty()) ++filled;
+        ASSERT_EQ(s.breaks.size(), filled) << c.method;
+        for (std::size_t i = 0; i < filled; ++i) EXPECT_EQ(s.breaks[i].startColor, kStartBreakColors[i]);
+    }
+}
+
+TEST_F(Colouring, NaturalBreaksApplyTheClassesUnrounded) {
+    // 0.1234567890123454 shows as 0.123456789012345, below the value: read
+    // back from its box, the first class's top value would fall into the second.
+    std::vector<std::vector<std::optional<std::string>>> cells{{"0.1"}, {"0.1234567890123454"}};
+    for (const char* v : {"10", "11", "20", "21", "30", "31", "40", "41", "50", "51", "60", "61"}) cells.push_back({v});
+    cmdClearLayers_Click(form);
+    const int h = add(test::writeShapefile(dir.file("long.shp"), wkbPoint, {{"V", OFTReal, 20, 16}}, test::pointRows(cells)));
+    lvLegend_ItemClick(form, 1);
+    form.cmbClasses.SetListIndex(2);
+    prompts.continueChoices = {0};
+    cmdColorBreaks_Click(form);
+    const map::ColorScheme& s = *form.Map1.layer(h)->appliedScheme;
+    ASSERT_EQ(s.breaks.size(), 7u);
+    const double top = form.Map1.GetObject(h)->NumericCells(0).values[1];
+    EXPECT_EQ(s.breaks[0].endValue, top);
+    EXPECT_EQ(form.txtBreakColorHigh[0].text, "0.123456789012345");
+    EXPECT_LT(leadingNumber(form.txtBreakColorHigh[0].text), top);
+    EXPECT_EQ(shapeFill(h, 1), kStartBreakColors[0]);
+    EXPECT_EQ(shapeFill(h, 2), kStartBreakColors[1]);
+}
+
+TEST_F(Colouring, ColoursListSetsTheBreakButtons) {
+    for (std::size_t l = 0; l < form.cmbColours.items.size(); ++l) {
+        form.cmbColours.SetListIndex(static_cast<int>(l));
+        cmbColours_Click(form);
+        const auto& expected = classify::breakColours(classify::kBreakColourLists[l]);
+        for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(form.cmdBreakColor[i].backColor, expected[i]) << form.cmbColours.text;
+    }
+    EXPECT_EQ(form.cmbColours.items.front(), "Default");
+    EXPECT_EQ(form.cmbClasses.text, "Equal Interval") << "as the window starts";
+    // The gradient's colours stay.
+    EXPECT_EQ(form.cmdMinColor.backColor, kStartGradMinColor);
+    EXPECT_EQ(form.cmdMaxColor.backColor, kStartGradMaxColor);
+}
+
+}  // namespace
+}  // namespace tarvel::map_viewer::testing

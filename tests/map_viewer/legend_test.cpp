@@ -202,17 +202,19 @@ TEST_F(LegendOfThree, RemoveAndClear) {
     EXPECT_EQ(add(points("d.shp", {1})), 3) << "handles are not reused";
 }
 
-TEST_F(LegendOfThree, EntryClickResetsShapeColoursOfEveryLayer) {
+// A click selects the entry and keeps every layer's colouring (resetting
+// them all would lose the user's work).
+TEST_F(LegendOfThree, EntryClickKeepsEveryLayersColours) {
     for (int h = 0; h < 3; ++h) {
-        form.Map1.SetShapeFillColor(h, 0, 65535);
-        form.Map1.SetShapeLineColor(h, 0, 255);
+        form.Map1.SetShapeFillColor(h, 0, rgb(1, 2, h));
+        form.Map1.SetShapeLineColor(h, 0, rgb(3, 4, h));
     }
     lvLegend_ItemClick(form, 2);
     EXPECT_EQ(form.activeHandle(), 1);
     for (int h = 0; h < 3; ++h) {
         const map::Layer& l = *form.Map1.layer(h);
-        EXPECT_EQ(l.shapeFillColors[0], l.fillColor);
-        EXPECT_EQ(l.shapeLineColors[0], l.lineColor);
+        EXPECT_EQ(l.shapeFillColors[0], rgb(1, 2, h));
+        EXPECT_EQ(l.shapeLineColors[0], rgb(3, 4, h));
     }
 }
 

@@ -112,9 +112,57 @@ TEST_F(Navigation, SelectBoxConditionsAndHighlight) {
     form.lvLegend.selected = -1;
     dragBetween(a2, b2);
     EXPECT_EQ(highlighted(), std::vector<long>{7});
-    // A legend click clears every highlight.
+    // A legend click only selects: the highlight stays.
     lvLegend_ItemClick(form, 1);
+    EXPECT_EQ(highlighted(), std::vector<long>{7});
+    // A click on an empty place clears it.
+    const map::Point empty = pixel(5, 0.5);
+    form.Map1.MouseDown(empty.x, empty.y);
+    form.Map1.MouseUp(empty.x, empty.y);
     EXPECT_TRUE(highlighted().empty());
+    EXPECT_EQ(form.Map1.layer(handle)->shapeLineColors[7], form.Map1.layer(handle)->lineColor);
+}
+
+// The highlight lies over the layer's own colours: clearing it gives them
+// back, a colouring applied under it becomes the shapes' own, and the next
+// selection on another layer clears the first.
+TEST_F(Navigation, HighlightKeepsTheLayersOwnColours) {
+    // The first break's yellow is the highlight's fill: look at the outlines.
+    auto highlighted = [&] {
+        std::vector<long> out;
+        const auto& lines = form.Map1.layer(handle)->shapeLineColors;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (lines[i] == kHighlightLine) out.push_back(static_cast<long>(i));
+        return out;
+    };
+    prompts.continueChoices = {0};
+    cmdColorBreaks_Click(form);  // V = 0 .. 9
+    const std::vector<Rgb> own = form.Map1.layer(handle)->shapeFillColors;
+    ASSERT_EQ(own[9], kStartBreakColors[6]);
+    optCursorMode_Click(form, 6);
+    dragBetween(pixel(1.5, 2.5), pixel(4.5, 9.5));
+    EXPECT_EQ(highlighted(), (std::vector<long>{2, 3, 4}));
+    EXPECT_EQ(form.Map1.layer(handle)->shapeFillColors[9], own[9]) << "the shapes outside keep their breaks";
+    // A gradient under the highlight.
+    prompts.continueChoices = {0};
+    btnColorLayer_Click(form);
+    EXPECT_EQ(highlighted(), (std::vector<long>{2, 3, 4}));
+    EXPECT_EQ(form.Map1.layer(handle)->shapeFillColors[9], kStartGradMaxColor);
+    // A selection on another layer clears this one's highlight.
+    const int other = add(points("other.shp", {5, 6}));
+    lvLegend_ItemClick(form, 1);
+    ASSERT_EQ(form.activeHandle(), other);
+    const map::Point o = pixel(1, 2);  // the other layer's second point
+    form.Map1.MouseDown(o.x, o.y);
+    form.Map1.MouseUp(o.x, o.y);
+    EXPECT_EQ(form.Map1.layer(other)->shapeFillColors[1], kHighlightFill);
+    EXPECT_TRUE(highlighted().empty());
+    const map::Layer& l = *form.Map1.layer(handle);
+    EXPECT_NE(l.shapeFillColors[3], kHighlightFill) << "the gradient's colour back";
+    EXPECT_EQ(l.shapeLineColors[3], l.lineColor);
+    // Removing the highlighted layer forgets the highlight.
+    cmdRemoveLayer_Click(form);
+    EXPECT_FALSE(form.highlight);
 }
 
 TEST_F(Navigation, MouseInEachMode) {

@@ -2,6 +2,7 @@
 // opened from the statistics window.
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTabWidget>
@@ -9,6 +10,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "classify/break_colours.h"
 #include "gui/kit/cursor_guard.h"
 #include "gui/map_canvas/map_view_widget.h"
 #include "map_viewer/viewer_events.h"
@@ -275,6 +277,44 @@ TEST_F(ViewerWindowTest, AMissingFileIsReportedByItsMessageAndAddsNothing) {
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0], "The file, " + files.dir().string() + "/none.shp was not found.");
     EXPECT_EQ(get<QTreeWidget>("lvLegend")->topLevelItemCount(), 0);
+}
+
+// The lists chosen in the window classify the next "Add Color Breaks"; a
+// click on the other legend entry keeps the colours on the map.
+TEST_F(ViewerWindowTest, ClassListsColourTheBreaksAndALegendClickKeepsTheColours) {
+    enterMapview();
+    addLayer(fieldA);
+    addLayer(fieldB);
+    clickEntry(2);  // field A
+    auto choose = [&](const char* name, int index) {
+        auto* list = get<QComboBox>(name);
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+    };
+    choose("cmbClasses", 1);  // "Quantile"
+    choose("cmbColours", 3);  // "Grey"
+    EXPECT_EQ(get<QComboBox>("cmbClasses")->currentText().toStdString(), "Quantile");
+    const auto& grey = classify::breakColours(classify::BreakColours::Grey);
+    EXPECT_EQ(form().cmdBreakColor[0].backColor, grey[0]);
+    QTimer::singleShot(0, [&] {
+        choose("cmbFieldtoUse", 0);
+        click(get<QAbstractButton>("cmdReturn"));
+    });
+    click(get<QAbstractButton>("cmdColorBreaks"));
+    const int a = form().lvLegend.items[1].tag;
+    const map::Layer* layer = form().Map1.layer(a);
+    ASSERT_TRUE(layer && layer->appliedScheme);
+    ASSERT_EQ(layer->appliedScheme->breaks.size(), 7u);
+    EXPECT_EQ(layer->shapeFillColors.front(), grey[0]) << "the smallest value, 10";
+    EXPECT_EQ(layer->shapeFillColors.back(), grey[6]) << "the largest, 80";
+    EXPECT_EQ(get<QLineEdit>("txtBreakColorLow(0)")->text().toStdString(), form().txtBreakColorLow[0].text);
+    const std::vector<Rgb> before = layer->shapeFillColors;
+    auto* map = get<MapViewWidget>("Map1");
+    const QImage colouredPicture = map->picture();
+    clickEntry(1);  // field B
+    EXPECT_EQ(form().activeHandle(), form().lvLegend.items[0].tag);
+    EXPECT_EQ(form().Map1.layer(a)->shapeFillColors, before);
+    EXPECT_EQ(map->picture(), colouredPicture) << "nothing on the map changes";
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ protected:
 TEST_F(MedianSpread, DropsTheOutlierOfTheWorkedExample) {
     const auto path = field({1, 2, 3, 4, 5, 6, 7, 8, 100});
     f.txtAvg[2].text = " 5";
-    Median(f, path, aa, m, sres, 2, 2);
+    Median(f, path, aa, m, sres, 2, stats_form::kMediansField1);
     EXPECT_FLOAT_EQ(f.state.robustCount1, 8);
     EXPECT_FLOAT_EQ(f.state.robustMean1, 4.5f);
     EXPECT_FLOAT_EQ(f.state.robustStdDev1, static_cast<float>(std::sqrt(6.0)));
@@ -44,7 +44,7 @@ TEST_F(MedianSpread, PointsOutsideTheThresholdsMarkButDoNotCount) {
     const auto path = field({1, 2, 3, 4, 5, 6, 7, 8, 100});
     f.state.upperThreshold = 6;
     f.txtAvg[3].text = " 5";
-    Median(f, path, aa, m, sres, 2, 3);
+    Median(f, path, aa, m, sres, 2, stats_form::kMediansField2);
     EXPECT_FLOAT_EQ(f.state.robustCount2, 6);  // 1..6
     EXPECT_FLOAT_EQ(f.state.robustMean2, 3.5f);
     EXPECT_FLOAT_EQ(f.state.fieldMax, 100);
@@ -56,7 +56,7 @@ TEST_F(MedianSpread, ConstraintTestComesBeforeTheExtremes) {
     f.chkLimits.value = 1;
     f.state.upperLimit = 7;
     f.txtAvg[2].text = " 5";
-    Median(f, path, aa, m, sres, 2, 2);
+    Median(f, path, aa, m, sres, 2, stats_form::kMediansField1);
     EXPECT_FLOAT_EQ(f.state.fieldMax, 8);
     EXPECT_FLOAT_EQ(f.state.robustCount1, 8);
 }
@@ -64,14 +64,14 @@ TEST_F(MedianSpread, ConstraintTestComesBeforeTheExtremes) {
 TEST_F(MedianSpread, ZeroScaleEndsWithAMessage) {
     const auto path = field({5, 5, 5, 5, 9});
     f.txtAvg[2].text = " 5";
-    EXPECT_THROW(Median(f, path, aa, m, sres, 2, 2), form_kit::ActionFailure);
+    EXPECT_THROW(Median(f, path, aa, m, sres, 2, stats_form::kMediansField1), form_kit::ActionFailure);
 }
 
 TEST_F(MedianSpread, ThreeShapesEndWithAMessage) {
     const auto path = field({1, 2, 3});
     f.txtAvg[2].text = " 2";
     try {
-        Median(f, path, aa, m, sres, 2, 2);
+        Median(f, path, aa, m, sres, 2, stats_form::kMediansField1);
         FAIL() << "no failure";
     } catch (const form_kit::ActionFailure& e) {
         EXPECT_NE(std::string(e.what()).find("Field 1"), std::string::npos);

@@ -25,7 +25,7 @@ protected:
 };
 
 TEST_F(Summary, FourValues) {
-    NonParametric(f, field({3, 9, 5, 7}), 2);
+    NonParametric(f, field({3, 9, 5, 7}), stats_form::kMediansField1);
     EXPECT_EQ(f.txtAvg[2].text, " 6");
     EXPECT_EQ(f.txtStDev[2].text, " 4");
     EXPECT_EQ(f.txtStDev[4].text, " 2");
@@ -36,14 +36,14 @@ TEST_F(Summary, FourValues) {
 }
 
 TEST_F(Summary, OneValueAndSignedTexts) {
-    NonParametric(f, field({12.5}), 3);
+    NonParametric(f, field({12.5}), stats_form::kMediansField2);
     EXPECT_EQ(f.txtAvg[3].text, " 12.5");
     EXPECT_EQ(f.txtStDev[3].text, " 0");
     EXPECT_EQ(f.txtStDev[5].text, " 1");
     f.txtScaleY.text = "-1";
     const auto path = field({3});
     f.state.lowerThreshold = -10;
-    NonParametric(f, path, 2);
+    NonParametric(f, path, stats_form::kMediansField1);
     EXPECT_EQ(f.txtAvg[2].text, "-3");
 }
 
@@ -54,16 +54,16 @@ TEST_F(Summary, BoundsAreInclusiveAndTheScaleApplies) {
     f.state.upperLimit = 4;
     f.state.upperThreshold = 60;
     f.txtScaleY.text = "2";
-    NonParametric(f, path, 2);  // kept 40, 60 (80 is above the threshold)
+    NonParametric(f, path, stats_form::kMediansField1);  // kept 40, 60 (80 is above the threshold)
     EXPECT_EQ(f.txtAvg[2].text, " 50");
 }
 
 TEST_F(Summary, EmptySampleAndZeroLowerQuartileShowNoNan) {
     const auto path = field({0, 0, 0, 8});
-    NonParametric(f, path, 2);
+    NonParametric(f, path, stats_form::kMediansField1);
     EXPECT_EQ(f.txtStDev[4].text, kUndefinedRatio);
     f.state.lowerThreshold = 100;
-    NonParametric(f, path, 2);
+    NonParametric(f, path, stats_form::kMediansField1);
     EXPECT_EQ(f.txtAvg[2].text, " 0");
     EXPECT_EQ(f.txtStDev[4].text, kUndefinedRatio);
 }

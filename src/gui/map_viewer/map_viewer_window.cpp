@@ -115,6 +115,7 @@ void MapViewerWindow::build() {
     buildMapArea(fraMaps);
     buildTabs(fraMaps);
     buildLayerButtons(fraMapL);
+    QWidget* fraClasses = buildClassLists();
     binder_->addShow([this] { afterEvent(); });
     QFont condensed = font();
     condensed.setStretch(QFont::Condensed);
@@ -128,6 +129,9 @@ void MapViewerWindow::build() {
     mv::Form_Load(f);
     place(fraMaps, this, 40, 120, 10100, 7295);
     place(fraMapL, this, 40, 7320, 6495, 1695);
+    // The lists of "Add Color Breaks" beside the layer buttons, in room the
+    // layout leaves free (the tab "Breaks" has none).
+    place(fraClasses, this, 6600, 7380, 3700, 795);
     fraMaps->raise();
     fraMapL->raise();
     resize(twips(f.width), twips(f.height));
@@ -329,6 +333,21 @@ void MapViewerWindow::buildLayerButtons(QWidget* fraMapL) {
     place(b.textBox(f.txtGradMax, "txtGradMax"), gradient, 1680, 480, 555, 315);
     place(b.button(f.cmdMinColor, "cmdMinColor", [&f] { mv::cmdMinColor_Click(f); }), gradient, 2280, 120, 375, 315);
     place(b.button(f.cmdMaxColor, "cmdMaxColor", [&f] { mv::cmdMaxColor_Click(f); }), gradient, 2280, 480, 375, 315);
+}
+
+QWidget* MapViewerWindow::buildClassLists() {
+    mv::ViewerForm& f = *form_;
+    kit::FormBinder& b = *binder_;
+    QWidget* frame = filled(b.strip(f.fraClasses, "fraClasses"), mv::kLayerFrameColor);
+    frame->setParent(this);
+    place(b.label(f.lblClasses, "lblClasses"), frame, 120, 120, 780, 285);
+    place(b.label(f.lblColours, "lblColours"), frame, 120, 450, 780, 285);
+    place(dropDownList(b, f.cmbClasses, "cmbClasses", {}), frame, 960, 90, 2640, 300);
+    QComboBox* colours = dropDownList(b, f.cmbColours, "cmbColours", {});
+    // After the list has taken the choice: the break buttons take its colours.
+    QObject::connect(colours, &QComboBox::activated, &b, [&b, &f] { b.runEvent([&f] { mv::cmbColours_Click(f); }); });
+    place(colours, frame, 960, 420, 2640, 300);
+    return frame;
 }
 
 void MapViewerWindow::bindMap(map_canvas::MapViewWidget* map) {

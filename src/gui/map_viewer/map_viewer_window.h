@@ -41,6 +41,7 @@ private:
     void buildMapArea(QWidget* fraMaps);
     void buildTabs(QWidget* fraMaps);
     void buildLayerButtons(QWidget* fraMapL);
+    QWidget* buildClassLists();  // "Classes" and "Colours"; returns their frame
     void bindMap(map_canvas::MapViewWidget* map);
     void afterEvent();
     unsigned pictureRevision();

@@ -49,15 +49,17 @@ GridRange allCells(GDALRasterBandH band, int columns, int rows, const double* no
     return {scan.minimum, scan.maximum, scan.hasValues, source, false, {}};
 }
 
-// Whole blocks spread evenly over the band, at most kSampleCells cells.
+// Whole blocks spread evenly over the band, at most kSampleCells cells (at
+// least one block).
 GridRange sampledBlocks(GDALRasterBandH band, int columns, int rows, const double* noData) {
     int bw = 0, bh = 0;
     GDALGetBlockSize(band, &bw, &bh);
     bw = std::clamp(bw, 1, columns);
     bh = std::clamp(bh, 1, rows);
-    // A block too large for the budget (a strip of a very wide grid): a part of it.
+    // Whole blocks, as a block is decoded whole even for a part of it; of a
+    // block beyond the budget (a strip of a very wide grid), its first rows.
     if (static_cast<double>(bw) * bh > kSampleCells) {
-        bw = std::min(bw, static_cast<int>(std::sqrt(kSampleCells)));
+        bw = std::min(bw, static_cast<int>(kSampleCells));
         bh = std::max(1, std::min(bh, static_cast<int>(kSampleCells / bw)));
     }
     const double blocksAcross = std::ceil(static_cast<double>(columns) / bw);

@@ -367,7 +367,7 @@ TEST_F(SpatialPageTest, NumbersCaptionsAndChartsShowWholeAtTheStartSizeAndMaximi
     pressCalculate();
     ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
     ASSERT_NE(f.txtMoranI[0].text.size(), 0u);
-    EXPECT_EQ(get<QLineEdit>("txtMoranI(0)")->text().toStdString(), significantText(std::stod(f.txtMoranI[0].text), 4));
+    EXPECT_EQ(get<QLineEdit>("txtMoranI(0)")->text().toStdString(), significantText(leadingNumber(f.txtMoranI[0].text), 4));
     EXPECT_GT(f.txtMoranI[0].text.size(), 6u) << "the form keeps the whole text";
     showTab(get<QTabWidget>("SSTab2"), 5);
     auto* page = get<QWidget>("PicMap(7)");

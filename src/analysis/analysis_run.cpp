@@ -16,6 +16,8 @@
 #include "charts/histograms.h"
 #include "charts/linear_plots.h"
 #include "common/number_text.h"
+#include "field_cleaning/clean_field.h"
+#include "field_cleaning/cleaning_page.h"
 #include "form_kit/action_failure.h"
 #include "form_kit/action_guard.h"
 #include "orderstats/median_spread.h"
@@ -167,14 +169,22 @@ void analysisRun(stats_form::StatsForm& f) {
     s.upperLimit = static_cast<float>(leadingNumber(f.txtUpperLimit.text));
     s.lowerLimit = static_cast<float>(leadingNumber(f.txtLowerLimit.text));
 
+    // What an earlier run's cleaning kept is not this run's.
+    s.keptRecords = {};
+    field_cleaning::clearCleaningPage(f);
+
     double aa = 0, m = 0, sres = 0;
     Lines lines;
     FieldChoice choice[2];
     // Declared before anything can throw, so that a failing run still waits
     // for them (their destructors do) before it leaves.
     std::future<void> spatialWork[2];
+    // Field 2's cleaning runs beside Field 1's cleaning and analysis.
+    std::future<field_cleaning::CleanedField> cleaning[2];
+    if (f.chkClean.checked()) cleaning[1] = field_cleaning::startCleaning(f, 1);
     for (int field = 0; field < 2; ++field) {
         setupField(f, field, choice[field]);
+        if (f.chkClean.checked()) field_cleaning::CleanField(f, field, &cleaning[field]);
         analyseField(f, field, lines, aa, m, sres, spatialWork[field]);
     }
     for (int field = 0; field < 2; ++field) drawCharts(f, field, choice[field], lines);

@@ -38,7 +38,7 @@ void Regression(stats_form::StatsForm& f, const std::string& Sname, double& aa, 
     const int field = ik % 2;
 
     // Preparation
-    stats_form::openFieldShapefile(s.fieldShapefile, Sname, field);
+    stats_form::openFieldRecords(s, s.fieldShapefile, Sname, field);
     const long S = s.fieldShapefile.NumShapes();
 
     double xm = 0, ym = 0;

@@ -1,9 +1,11 @@
 #include "app/compare_options.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
 
+#include "cleaning/filter_settings.h"
 #include "common/number_text.h"
 
 namespace tarvel::app {
@@ -39,6 +41,18 @@ first of columns with the same name), and as a 0-based column index second.
                                       txtSpVariancedF1, txtSpVariancedF2, txtSpVariancepValue,
                                       txtSpChiSqr, txtSpdFChi, txtSpPChi and the reasons for
                                       "n/a" lblSpatialStatus(0..2) follow the other boxes
+  --clean                             tick "Clean Yield Data": each field is cleaned before the
+                                      run, as the window does it; removed records enter no
+                                      statistic, plot, map or test. The boxes txtCleanRead(i),
+                                      txtCleanKept(i), txtCleanDelay(i) (i = 0, 1) follow the
+                                      other boxes; the report and the JSON gain a "Cleaning"
+                                      section with the records removed by each filter
+  --off NAME,...                      untick these filters (position, delay, header, pass_ends,
+                                      speed, swath, moisture, overlap, global, local)
+  --set NAME.PARAM=VALUE              a filter's setting (may be given more than once)
+  --time COL, --pass COL, --speed COL, --swath COL, --moisture COL, --heading COL
+                                      the cleaning's columns, for both fields (default: the
+                                      names the "Cleaning" tab recognises; COL (none): none)
   --output report|boxes|json          what is printed (default report)
   --help                              this text
 
@@ -62,6 +76,11 @@ std::vector<std::string> warningsFor(const CompareOptions& o) {
         w.push_back("--iterations is ignored without --robust: only the reweighted fit iterates");
     if (o.iterations && o.robust && !(std::nearbyint(leadingNumber(*o.iterations)) >= 10))
         w.push_back("--iterations \"" + *o.iterations + "\" is read as 10, the fewest iterations the robust fit makes");
+    const bool cleaningOptions = !o.cleanOff.empty() || !o.cleanSet.empty() ||
+                                 std::any_of(std::begin(o.cleanColumn), std::end(o.cleanColumn),
+                                             [](const auto& c) { return c.has_value(); });
+    if (cleaningOptions && !o.clean)
+        w.push_back("--off, --set and the cleaning's columns are ignored without --clean");
     if (!o.regressor[0]) {
         if (o.scaleX[0]) w.push_back("--scale-x is ignored without --regressor");
         if (o.scaleX[1]) w.push_back("--scale-x2 is ignored without --regressor");
@@ -86,6 +105,15 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         {"--regressor2", {1, [&](auto& v) { regressor2 = v[0]; }}},
         {"--robust", {0, [&](auto&) { o.robust = true; }}},
         {"--spatial", {0, [&](auto&) { o.spatial = true; }}},
+        {"--clean", {0, [&](auto&) { o.clean = true; }}},
+        {"--off", {1, [&](auto& v) { o.cleanOff.push_back(v[0]); }}},
+        {"--set", {1, [&](auto& v) { o.cleanSet.push_back(v[0]); }}},
+        {"--time", {1, [&](auto& v) { o.cleanColumn[0] = v[0]; }}},
+        {"--pass", {1, [&](auto& v) { o.cleanColumn[1] = v[0]; }}},
+        {"--speed", {1, [&](auto& v) { o.cleanColumn[2] = v[0]; }}},
+        {"--swath", {1, [&](auto& v) { o.cleanColumn[3] = v[0]; }}},
+        {"--moisture", {1, [&](auto& v) { o.cleanColumn[4] = v[0]; }}},
+        {"--heading", {1, [&](auto& v) { o.cleanColumn[5] = v[0]; }}},
         {"--iterations", {1, [&](auto& v) { o.iterations = v[0]; }}},
         {"--constraint", {1, [&](auto& v) { o.constraint[0] = v[0]; }}},
         {"--constraint2", {1, [&](auto& v) { constraint2 = v[0]; }}},
@@ -153,6 +181,12 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     }
     if (o.constraint[0]) o.constraint[1] = constraint2 ? constraint2 : o.constraint[0];
     if (o.robust && !o.regressor[0]) r.error = "--robust needs --regressor";
+    // Filter names and settings are checked as the cleaning takes them.
+    cleaning::CleaningSettings check = cleaning::CleaningSettings::defaults();
+    for (const std::string& names : o.cleanOff)
+        if (std::string why = cleaning::switchOff(check, names); !why.empty() && r.error.empty()) r.error = why;
+    for (const std::string& setting : o.cleanSet)
+        if (std::string why = cleaning::applySetting(check, setting); !why.empty() && r.error.empty()) r.error = why;
     if (r.error.empty()) r.warnings = warningsFor(o);
     return r;
 }

@@ -16,6 +16,12 @@ struct CompareOptions {
     std::optional<std::string> constraint[2]; // ticks "Confine to Range"
     bool robust = false;
     bool spatial = false;                     // ticks "Correct for Spatial Autocorrelation"
+    bool clean = false;                       // ticks "Clean Yield Data"
+    std::vector<std::string> cleanOff;        // --off lists: filters unticked
+    std::vector<std::string> cleanSet;        // --set NAME.PARAM=VALUE, in order
+    // --time, --pass, --speed, --swath, --moisture, --heading: the column of
+    // each role of the "Cleaning" tab, for both fields.
+    std::optional<std::string> cleanColumn[6];
     std::optional<std::string> iterations;
     std::optional<std::string> limits[2];     // low, high
     std::optional<std::string> thresholds[2]; // low, high

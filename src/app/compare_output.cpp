@@ -75,8 +75,55 @@ void writeBoxes(std::ostream& out, const stats_form::StatsForm& f, const std::op
             out << name << '\t' << oneLine(box->text) << '\n';
         for (int i = 0; i < 3; ++i) out << statusName(i) << '\t' << oneLine(f.lblSpatialStatus[i].caption) << '\n';
     }
+    if (f.chkClean.checked())
+        for (const auto& [name, box] : stats_form::cleaningResultBoxes(f)) out << name << '\t' << oneLine(box->text) << '\n';
     if (message) out << "message\t" << oneLine(*message) << '\n';
 }
+
+namespace {
+// ", "cleaning": {...}": the three boxes per field, then per field every
+// count of the page, each filter's records removed and limits, the figures
+// before and after, the retention line and the notes, all as shown.
+void writeCleaningJson(std::ostream& out, const stats_form::StatsForm& f) {
+    out << ", \"cleaning\": {\"boxes\": {";
+    bool first = true;
+    for (const auto& [name, box] : stats_form::cleaningResultBoxes(f)) {
+        out << (first ? "" : ", ") << jsonString(name) << ": " << jsonString(box->text);
+        first = false;
+    }
+    out << "}, \"fields\": [";
+    for (std::size_t i = 0; i < 2; ++i) {
+        auto item = [&](const char* key, const std::string& text) {
+            out << jsonString(key) << ": " << jsonString(text) << ", ";
+        };
+        out << (i ? ", " : "") << "{";
+        item("read", f.txtCleanRead[i].text);
+        item("kept", f.txtCleanKept[i].text);
+        item("removed", f.txtCleanRemoved[i].text);
+        item("removed_pct", f.txtCleanShare[i].text);
+        item("flow_delay_s", f.txtCleanDelay[i].text);
+        out << "\"filters\": [";
+        for (int k = 0; k < stats_form::kCleanFilterCount; ++k) {
+            const std::size_t box = i * stats_form::kCleanFilterCount + static_cast<std::size_t>(k);
+            out << (k ? ", " : "") << "{\"name\": " << jsonString(f.chkCleanFilter[k].caption)
+                << ", \"removed\": " << jsonString(f.txtCleanFilterCount[box].text)
+                << ", \"limits\": " << jsonString(f.txtCleanFilterLimit[box].text) << "}";
+        }
+        out << "], ";
+        item("mean_before", f.txtCleanMeanBefore[i].text);
+        item("mean_after", f.txtCleanMeanAfter[i].text);
+        item("sd_before", f.txtCleanSDBefore[i].text);
+        item("sd_after", f.txtCleanSDAfter[i].text);
+        item("cv_before", f.txtCleanCVBefore[i].text);
+        item("cv_after", f.txtCleanCVAfter[i].text);
+        item("moran_before", f.txtCleanMoranBefore[i].text);
+        item("moran_after", f.txtCleanMoranAfter[i].text);
+        item("retention", f.lblCleanRetention[i].caption);
+        out << "\"notes\": " << jsonString(f.lblCleanNotes[i].caption) << "}";
+    }
+    out << "]}";
+}
+}  // namespace
 
 void writeJson(std::ostream& out, const stats_form::StatsForm& f, const std::optional<std::string>& message) {
     out << "{\"boxes\": {";
@@ -98,6 +145,7 @@ void writeJson(std::ostream& out, const stats_form::StatsForm& f, const std::opt
             out << (i ? ", " : "") << jsonString(statusName(i)) << ": " << jsonString(f.lblSpatialStatus[i].caption);
         out << "}}";
     }
+    if (f.chkClean.checked()) writeCleaningJson(out, f);
     out << ", \"message\": " << (message ? jsonString(*message) : std::string("null")) << "}\n";
 }
 
@@ -240,6 +288,45 @@ void writeReport(std::ostream& out, const stats_form::StatsForm& f, const std::o
               f.txtSpVariancepValue.text);
         r.row("Histograms", f.txtSpChiSqr.text, f.txtSpdFChi.text, f.txtSpPChi.text);
         if (!f.lblSpatialStatus[2].caption.empty()) r.row("n/a", f.lblSpatialStatus[2].caption);
+    }
+
+    if (f.chkClean.checked()) {
+        r.heading("Cleaning");
+        r.wideRow("", "Field 1", "Field 2");
+        auto pair = [&](const char* caption, const std::array<form_kit::TextBox, 2>& b) {
+            r.wideRow(caption, b[0].text, b[1].text);
+        };
+        pair("Records read", f.txtCleanRead);
+        pair("Kept", f.txtCleanKept);
+        pair("Removed", f.txtCleanRemoved);
+        pair("Removed %", f.txtCleanShare);
+        pair("Flow delay (s)", f.txtCleanDelay);
+        r.row("Removed by filter", "");
+        for (int k = 0; k < stats_form::kCleanFilterCount; ++k)
+            r.wideRow("  " + f.chkCleanFilter[k].caption, f.txtCleanFilterCount[k].text,
+                      f.txtCleanFilterCount[k + stats_form::kCleanFilterCount].text);
+        r.row("Limits used", "");
+        for (int i = 0; i < 2; ++i)
+            for (int k = 0; k < stats_form::kCleanFilterCount; ++k) {
+                const std::string& limits = f.txtCleanFilterLimit[i * stats_form::kCleanFilterCount + k].text;
+                if (!limits.empty())
+                    r.row("  " + std::string(i == 0 ? "Field 1 " : "Field 2 ") + f.chkCleanFilter[k].caption,
+                          visibleText(limits));
+            }
+        pair("Mean before", f.txtCleanMeanBefore);
+        pair("Mean after", f.txtCleanMeanAfter);
+        pair("SD before", f.txtCleanSDBefore);
+        pair("SD after", f.txtCleanSDAfter);
+        pair("CV before", f.txtCleanCVBefore);
+        pair("CV after", f.txtCleanCVAfter);
+        pair("Moran's I before", f.txtCleanMoranBefore);
+        pair("Moran's I after", f.txtCleanMoranAfter);
+        for (int i = 0; i < 2; ++i) {
+            const char* field = i == 0 ? "Field 1" : "Field 2";
+            if (!f.lblCleanRetention[i].caption.empty()) r.row(field, visibleText(f.lblCleanRetention[i].caption));
+            if (!f.lblCleanNotes[i].caption.empty())
+                r.row(std::string(field) + " notes", visibleText(f.lblCleanNotes[i].caption));
+        }
     }
 
     if (message) out << "\nMessage: " << visibleText(*message) << '\n';

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
+#include <vector>
 
 #include "analysis/analysis_events.h"
 #include "app/column_lookup.h"
+#include "cleaning/column_roles.h"
 #include "stats_form/form_events.h"
 
 namespace tarvel::app {
@@ -62,6 +65,66 @@ void choose(form_kit::ComboBox& box, const std::string& col, const std::string& 
                             "; the first, " + box.items[static_cast<std::size_t>(i)] + ", is used");
     }
 }
+
+// Splits a comma-separated list of names.
+std::vector<std::string> namesOf(const std::string& list) {
+    std::vector<std::string> names;
+    std::size_t at = 0;
+    while (at <= list.size()) {
+        const std::size_t comma = std::min(list.find(',', at), list.size());
+        std::string name = list.substr(at, comma - at);
+        name.erase(0, name.find_first_not_of(' '));
+        name.erase(name.find_last_not_of(' ') + 1);
+        if (!name.empty()) names.push_back(name);
+        at = comma + 1;
+    }
+    return names;
+}
+
+// The "Cleaning" tab as the command line sets it: the switch ticked, the
+// filters of --off unticked, each --set written into its filter's setting
+// box when it is the setting the tab shows, else into "Other settings", and
+// each column named chosen in both fields' lists (a name a field does not
+// hold stays typed in its list, and the run names it); a column taken from
+// its recognised name is noted.
+void setCleaning(const CompareOptions& o, stats_form::StatsForm& f, const bool chosen[2],
+                 std::vector<std::string>& notes) {
+    f.chkClean.value = 1;
+    for (const std::string& list : o.cleanOff)
+        for (const std::string& name : namesOf(list))
+            for (auto& tick : f.chkCleanFilter)
+                if (tick.caption == name) tick.value = 0;
+    for (const std::string& setting : o.cleanSet) {
+        const auto dot = setting.find('.'), equals = setting.find('=');
+        bool shown = false;
+        for (int k = 0; k < stats_form::kCleanFilterCount && dot < equals && equals != std::string::npos; ++k) {
+            if (f.chkCleanFilter[k].caption == setting.substr(0, dot) &&
+                f.lblCleanSetting[k].caption == setting.substr(dot + 1, equals - dot - 1)) {
+                f.txtCleanSetting[k].text = setting.substr(equals + 1);
+                shown = true;
+            }
+        }
+        if (!shown) f.txtCleanMore.text += (f.txtCleanMore.text.empty() ? "" : " ") + setting;
+    }
+    for (int field = 0; field < 2; ++field) {
+        if (!chosen[field]) continue;
+        for (int k = 0; k < stats_form::kCleanColumnCount; ++k) {
+            form_kit::ComboBox& box = f.cmbCleanColumnOf(field)[static_cast<std::size_t>(k)];
+            if (!o.cleanColumn[k]) {
+                // Said on stderr, as tarvel-clean says it: the run is audited.
+                if (box.listIndex > 0)
+                    notes.push_back("Field " + std::to_string(field + 1) + ": the cleaning's " +
+                                    std::string(cleaning::roleName(stats_form::cleanColumnRole(k))) +
+                                    " column is " + box.text + " (recognised by its name)");
+                continue;
+            }
+            const int i = findColumnEntry(box, *o.cleanColumn[k]);
+            if (i >= 0) box.SetListIndex(i);
+            else box.EditText(*o.cleanColumn[k]);
+        }
+    }
+}
+
 }  // namespace
 
 int findColumnEntry(const form_kit::ComboBox& box, const std::string& col) {
@@ -83,6 +146,7 @@ CompareOutcome setCompareControls(const CompareOptions& o, stats_form::StatsForm
     }
     if (o.robust) f.chkRLS.value = 1;
     if (o.spatial) f.chkSpatial.value = 1;
+    if (o.clean) setCleaning(o, f, chosen, out.notes);
     if (o.constraint[0]) {
         f.chkLimits.value = 1;
         stats_form::chkLimits_Click(f);

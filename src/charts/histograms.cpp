@@ -68,7 +68,7 @@ void Histograms(stats_form::StatsForm& f, const std::string& Sname, std::int16_t
 
     // 32-bit counts: a field of a million points overflows a 16-bit bin.
     std::array<std::int32_t, kBins + 1> counts{};
-    stats_form::openFieldShapefile(st.fieldShapefile, Sname, k);
+    stats_form::openFieldRecords(st, st.fieldShapefile, Sname, k);
     const long S = st.fieldShapefile.NumShapes();
     const std::vector<double>& yield = stats_form::numericColumn(st.fieldShapefile, st.sourceColumn, k);
     const std::vector<double>* range =

@@ -115,7 +115,7 @@ void LinearPlots(stats_form::StatsForm& f, const std::string& Sname, std::int16_
     st.lowerThreshold = boxSingleValue(f.txtLthresh);
     st.upperThreshold = boxSingleValue(f.txtUThresh);
 
-    stats_form::openFieldShapefile(st.fieldShapefile, Sname, k);
+    stats_form::openFieldRecords(st, st.fieldShapefile, Sname, k);
     const long S = st.fieldShapefile.NumShapes();
 
     form_kit::PictureBox& pic = f.picLine[k];
@@ -169,7 +169,7 @@ void ColourFieldMap(stats_form::StatsForm& f, const std::string& Sname, std::int
     if (double v = boxValue(f.txt05[1]); v > hi) hi = v;
 
     map::Shapefile layerFile;
-    stats_form::openFieldShapefile(layerFile, Sname, k);
+    stats_form::openFieldRecords(f.state, layerFile, Sname, k);
     const int handle = f.Fmap[k].AddLayer(layerFile, true);
     map::ColorScheme scheme;
     scheme.layerHandle = handle;

@@ -1,5 +1,6 @@
 #include "map_component/shapefile.h"
 
+#include <cmath>
 #include <numeric>
 #include <algorithm>
 #include <filesystem>
@@ -122,6 +123,10 @@ NumericColumn noNumbers(long n) {
 }
 
 void readNumbers(ShapefileData& d, int column, NumericColumn& out) {
+    if (d.makeNumbers) {
+        d.makeNumbers(column, out);
+        return;
+    }
     const FieldType type = d.layout.fields[static_cast<std::size_t>(column)].type;
     const long n = d.layout.numShapes;
     if (!holdsNumbers(type)) {
@@ -139,6 +144,10 @@ void readNumbers(ShapefileData& d, int column, NumericColumn& out) {
 }
 
 void readTexts(const ShapefileData& d, int column, detail::TextColumn& out) {
+    if (d.makeTexts) {
+        d.makeTexts(column, out);
+        return;
+    }
     if (!detail::ogrReadTexts(d.path, d.layout, column, out)) {
         out = {};
         out.ends.assign(static_cast<std::size_t>(d.layout.numShapes), 0);
@@ -491,6 +500,9 @@ std::shared_ptr<ShapefileData> Shapefile::tableCopy(const Extents& bounds) const
     d->shxPath = data_->shxPath;
     d->hasDbfFile = data_->hasDbfFile;
     d->tableProblem = data_->tableProblem;
+    d->makeNumbers = data_->makeNumbers;
+    d->makeTexts = data_->makeTexts;
+    d->fileRecords = data_->fileRecords;
     d->columns = std::make_unique<ShapefileData::ColumnSlot[]>(d->layout.fields.size());
     return d;
 }
@@ -522,6 +534,123 @@ std::optional<Shapefile> Shapefile::WithPointsConvertedOnFirstUse(std::function<
     copy.data_ = std::move(d);
     copy.path_ = path_;
     return copy;
+}
+
+namespace {
+
+NumericColumn keptNumbers(const NumericColumn& all, const std::vector<long>& records) {
+    NumericColumn out;
+    out.values.reserve(records.size());
+    for (long r : records) out.values.push_back(all.values[static_cast<std::size_t>(r)]);
+    if (all.noNumber.empty()) return out;
+    out.noNumber.reserve(records.size());
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        const bool none = all.noNumber[static_cast<std::size_t>(records[k])];
+        out.noNumber.push_back(none);
+        if (none && out.firstNonNumeric < 0) {
+            out.firstNonNumeric = static_cast<long>(k);
+            if (records[k] == all.firstNonNumeric) out.firstNonNumericText = all.firstNonNumericText;
+        }
+    }
+    if (out.firstNonNumeric < 0) out.noNumber.clear();
+    return out;
+}
+
+detail::TextColumn keptTexts(const detail::TextColumn& all, const std::vector<long>& records) {
+    detail::TextColumn out;
+    out.ends.reserve(records.size());
+    for (long r : records) {
+        out.chars += all.at(r);
+        out.ends.push_back(out.chars.size());
+    }
+    return out;
+}
+
+detail::ShapeSet keptShapes(const detail::ShapeSet& all, const std::vector<long>& records) {
+    detail::ShapeSet out;
+    out.pointsOnly = all.pointsOnly;
+    out.points.reserve(records.size());
+    out.isNull.reserve(records.size());
+    for (long r : records) {
+        const auto i = static_cast<std::size_t>(r);
+        out.points.push_back(all.points[i]);
+        out.isNull.push_back(all.isNull[i]);
+        if (!all.pointsOnly) {
+            out.shapes.push_back(all.shapes[i]);
+            out.extents.push_back(all.extents[i]);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<Shapefile> Shapefile::WithRecordsKept(std::vector<long> records, int replaced,
+                                                    std::vector<double> values) const {
+    if (!data_ || replaced < 0 || replaced >= NumFields() || values.size() != records.size()) return std::nullopt;
+    for (std::size_t k = 0; k < records.size(); ++k)
+        if (records[k] < 0 || records[k] >= NumShapes() || (k > 0 && records[k] <= records[k - 1]))
+            return std::nullopt;
+
+    detail::ShapeSet shapes = keptShapes(shapesOf(*data_), records);
+    Extents bounds;
+    bool any = false;
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        if (shapes.isNull[k]) continue;
+        const Extents e = shapes.pointsOnly
+                              ? Extents{shapes.points[k].x, shapes.points[k].y, shapes.points[k].x, shapes.points[k].y}
+                              : shapes.extents[k];
+        bounds = any ? Extents{std::min(bounds.xMin, e.xMin), std::min(bounds.yMin, e.yMin),
+                               std::max(bounds.xMax, e.xMax), std::max(bounds.yMax, e.yMax)}
+                     : e;
+        any = true;
+    }
+
+    auto d = std::make_shared<ShapefileData>();
+    d->path = data_->path;
+    d->layout = data_->layout;
+    d->layout.numShapes = static_cast<long>(records.size());
+    d->layout.bounds = bounds;
+    d->tableProblem = data_->tableProblem;
+    d->fileRecords.reserve(records.size());
+    for (long r : records)
+        d->fileRecords.push_back(data_->fileRecords.empty() ? r : data_->fileRecords[static_cast<std::size_t>(r)]);
+    d->columns = std::make_unique<ShapefileData::ColumnSlot[]>(d->layout.fields.size());
+    std::call_once(d->shapesOnce, [&] { d->shapes = std::move(shapes); });
+
+    Shapefile source;
+    source.data_ = data_;
+    auto kept = std::make_shared<const std::vector<long>>(std::move(records));
+    d->makeNumbers = [source, kept, replaced, values = std::move(values)](int column, NumericColumn& out) {
+        if (column == replaced) {
+            out = {};
+            out.values = values;
+            for (std::size_t k = 0; k < values.size(); ++k) {
+                if (!std::isnan(values[k])) continue;
+                if (out.noNumber.empty()) {
+                    out.noNumber.assign(values.size(), false);
+                    out.firstNonNumeric = static_cast<long>(k);
+                }
+                out.noNumber[k] = true;
+                out.values[k] = 0;
+            }
+            return;
+        }
+        out = keptNumbers(source.NumericCells(column), *kept);
+    };
+    d->makeTexts = [source, kept](int column, detail::TextColumn& out) {
+        out = keptTexts(textsOf(*source.data_, column), *kept);
+    };
+
+    Shapefile copy;
+    copy.data_ = std::move(d);
+    copy.path_ = path_;
+    return copy;
+}
+
+long Shapefile::RecordInFile(long shape) const {
+    if (!data_ || data_->fileRecords.empty() || shape < 0 || shape >= NumShapes()) return shape;
+    return data_->fileRecords[static_cast<std::size_t>(shape)];
 }
 
 int Shapefile::LastErrorCode() const { return lastError_; }

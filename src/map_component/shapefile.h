@@ -135,6 +135,20 @@ public:
     std::optional<Shapefile> WithPointsConvertedOnFirstUse(std::function<bool(std::vector<Point>&)> convert,
                                                           const Extents& bounds) const;
 
+    // A copy holding only the records `records` of this object (ascending
+    // indices), numbered 0 .. records.size() - 1 in that order, in which
+    // column `replaced` holds `values` (one number per record kept) instead
+    // of the file's cells (a NaN: a cell without a number). Columns, texts and shapes come from this object's
+    // on first use; Path() stays the file's, so its .prj and its name go
+    // with it; Bounds() are those of the kept shapes. Nullopt when nothing
+    // is open, an index is out of range or not ascending, or the counts
+    // differ.
+    std::optional<Shapefile> WithRecordsKept(std::vector<long> records, int replaced,
+                                             std::vector<double> values) const;
+    // The file's record that `shape` is: the same index, except in a copy
+    // made by WithRecordsKept.
+    long RecordInFile(long shape) const;
+
     int LastErrorCode() const;
     // The text for an error code; for the last error it names the file and
     // the reason.

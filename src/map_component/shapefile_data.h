@@ -84,6 +84,12 @@ struct ShapefileData {
     // Set for a copy whose shapes are made from another's on first use
     // instead of being read from the file.
     std::function<void(detail::ShapeSet&)> makeShapes;
+    // Set for a copy that holds some records of another file: each column's
+    // numbers and texts are made from the other's on first use, and
+    // fileRecords[i] is the file's record that the copy's record i is.
+    std::function<void(int, NumericColumn&)> makeNumbers;
+    std::function<void(int, detail::TextColumn&)> makeTexts;
+    std::vector<long> fileRecords;
 };
 
 }  // namespace tarvel::map

@@ -23,7 +23,7 @@ void Median(stats_form::StatsForm& f, const std::string& Sname, double&, double&
             stats_form::BoxIndex ik) {
     stats_form::AnalysisState& s = f.state;
     const int field = ik - 2;
-    stats_form::openFieldShapefile(s.fieldShapefile, Sname, field);
+    stats_form::openFieldRecords(s, s.fieldShapefile, Sname, field);
     const long S = s.fieldShapefile.NumShapes();
     // The same start values as Regression's (seven nines, six nines).
     s.fieldMin = 9999999.0f;

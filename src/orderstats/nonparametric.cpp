@@ -12,7 +12,7 @@ namespace tarvel::orderstats {
 void NonParametric(stats_form::StatsForm& f, const std::string& Sname, stats_form::BoxIndex ik) {
     stats_form::AnalysisState& s = f.state;
     const int field = ik - 2;
-    stats_form::openFieldShapefile(s.fieldShapefile, Sname, field);
+    stats_form::openFieldRecords(s, s.fieldShapefile, Sname, field);
     const double scale = leadingNumber(f.txtScaleYOf(field).text);
 
     const long n = collectYieldSample(f, field, scale, s.sourceColumn,

@@ -7,6 +7,7 @@
 // a million points overflows a 16-bit count.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "common/uniform_random.h"
@@ -22,6 +23,10 @@ struct AnalysisState {
     float lowerThreshold = 0, upperThreshold = 0;
 
     map::Shapefile fieldShapefile;
+    // Per field, the records the last run's cleaning kept (with the yields
+    // it corrected), while "Clean Yield Data" was ticked for that run: every
+    // procedure that reads the field reads these instead of the file.
+    std::array<std::optional<map::Shapefile>, 2> keptRecords;
 
     float fieldMin = 0, fieldMax = 0;
     float fieldCount = 0;

@@ -24,6 +24,15 @@ void openFieldShapefile(map::Shapefile& shapefile, const std::string& path, int 
     }
 }
 
+void openFieldRecords(const AnalysisState& s, map::Shapefile& shapefile, const std::string& path, int field) {
+    const std::optional<map::Shapefile>& kept = s.keptRecords.at(static_cast<std::size_t>(field));
+    if (kept && kept->Path() == path) {
+        shapefile = *kept;
+        return;
+    }
+    openFieldShapefile(shapefile, path, field);
+}
+
 const std::vector<double>& numericColumn(const map::Shapefile& shapefile, int column, int field) {
     if (column < 0 || column >= shapefile.NumFields()) {
         throw ActionFailure(fieldLabel(field) + ": the shapefile has no column " +
@@ -34,7 +43,7 @@ const std::vector<double>& numericColumn(const map::Shapefile& shapefile, int co
     if (shape >= 0) {
         const std::string name = "column " + std::to_string(column) + " - " +
                                  shapefile.FieldByIndex(column)->name;
-        const std::string where = " at shape " + std::to_string(shape);
+        const std::string where = " at shape " + std::to_string(shapefile.RecordInFile(shape));
         if (shapefile.RecordIsDeleted(shape)) {
             throw ActionFailure(fieldLabel(field) + ": record " + std::to_string(shape) +
                                 " of the attribute table is marked deleted; save the shapefile "

@@ -7,6 +7,7 @@
 
 #include "form_kit/action_failure.h"
 #include "map_component/shapefile.h"
+#include "stats_form/analysis_state.h"
 
 namespace tarvel::stats_form {
 
@@ -17,6 +18,13 @@ inline std::string fieldLabel(int field) { return "Field " + std::to_string(fiel
 
 // Opens `path` into `shapefile`; throws ActionFailure naming `field` (0/1).
 void openFieldShapefile(map::Shapefile& shapefile, const std::string& path, int field);
+
+// Opens the field's records as the run reads them: those the last run's
+// cleaning kept, when it cleaned the field at `path`, else the file itself
+// (as openFieldShapefile). Every procedure of the run and of the
+// recalculations reads a field this way, so a record the cleaning removed
+// enters no statistic, chart or map.
+void openFieldRecords(const AnalysisState& s, map::Shapefile& shapefile, const std::string& path, int field);
 
 // The column's cells as numbers; throws ActionFailure when the column does not
 // exist or one of its cells holds no number.

@@ -1,5 +1,6 @@
 #include "stats_form/form_events.h"
 
+#include "stats_form/cleaning_controls.h"
 #include "stats_form/field_access.h"
 
 namespace tarvel::stats_form {
@@ -42,6 +43,9 @@ bool chooseShapefile(StatsForm& f, int field, const std::string& path, std::stri
         for (int i = 0; i < shapefile.NumFields(); ++i)
             box->AddItem(std::to_string(i) + " - " + shapefile.FieldByIndex(i)->name);
     }
+    fillCleaningColumns(f, field, shapefile);
+    // What an earlier run's cleaning kept belongs to the file chosen then.
+    f.state.keptRecords[static_cast<std::size_t>(field)].reset();
     resetThresholds(f);
     return true;
 }

@@ -109,6 +109,17 @@ std::vector<std::pair<std::string, const TextBox*>> spatialResultBoxes(const Sta
     return spatialBoxesOf<const StatsForm, const TextBox>(f);
 }
 
+std::vector<std::pair<std::string, const TextBox*>> cleaningResultBoxes(const StatsForm& f) {
+    std::vector<std::pair<std::string, const TextBox*>> boxes;
+    for (int i = 0; i < 2; ++i) {
+        const std::string index = "(" + std::to_string(i) + ")";
+        boxes.emplace_back("txtCleanRead" + index, &f.txtCleanRead[i]);
+        boxes.emplace_back("txtCleanKept" + index, &f.txtCleanKept[i]);
+        boxes.emplace_back("txtCleanDelay" + index, &f.txtCleanDelay[i]);
+    }
+    return boxes;
+}
+
 std::vector<std::pair<std::string, TextBox*>> resultBoxes(StatsForm& f) { return boxesOf<StatsForm, TextBox>(f); }
 
 std::vector<std::pair<std::string, const TextBox*>> resultBoxes(const StatsForm& f) {

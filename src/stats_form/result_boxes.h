@@ -17,4 +17,8 @@ std::vector<std::pair<std::string, const TextBox*>> resultBoxes(const StatsForm&
 std::vector<std::pair<std::string, TextBox*>> spatialResultBoxes(StatsForm& f);
 std::vector<std::pair<std::string, const TextBox*>> spatialResultBoxes(const StatsForm& f);
 
+// The boxes of the cleaning that tarvel-compare prints after those:
+// txtCleanRead(i), txtCleanKept(i), txtCleanDelay(i) for i = 0, 1.
+std::vector<std::pair<std::string, const TextBox*>> cleaningResultBoxes(const StatsForm& f);
+
 }  // namespace tarvel::stats_form

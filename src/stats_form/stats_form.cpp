@@ -1,5 +1,7 @@
 #include "stats_form/stats_form.h"
 
+#include "stats_form/cleaning_controls.h"
+
 namespace tarvel::stats_form {
 
 namespace {
@@ -35,7 +37,7 @@ StatsForm::StatsForm(Dialogs& d) : dialogs(d) {
     txtScaleX.text = txtScaleX2.text = "1.0";
     txtScaleX.enabled = txtScaleX2.enabled = false;
 
-    SSTab3.captions = {"Regression", "Filtration", "Spatial"};
+    SSTab3.captions = {"Regression", "Filtration", "Spatial", "Cleaning"};
     chkPlotGraphs.caption = "Perform Regression Analysis";
     chkRLS.caption = "Reweighted Least Squares Analysis";
     chkRLS.enabled = false;
@@ -56,6 +58,7 @@ StatsForm::StatsForm(Dialogs& d) : dialogs(d) {
     lblLowerLimit.visible = lblUpperLimit.visible = false;
     txtLowerLimit.visible = txtUpperLimit.visible = false;
     chkSpatial.caption = "Correct for Spatial Autocorrelation";
+    startCleaningControls(*this);
 
     lblLthresh.caption = "Lower Threshold";
     lblUThresh.caption = "Upper Threshold";
@@ -77,7 +80,7 @@ StatsForm::StatsForm(Dialogs& d) : dialogs(d) {
     cmdQuit.caption = "Quit";
 
     SSTab1.captions = {"Histograms", "Plots", "Analysis"};
-    SSTab2.captions = {"Means", "Medians", "Field 1 Map", "Field 2 Map", "Analysis", "Spatial"};
+    SSTab2.captions = {"Means", "Medians", "Field 1 Map", "Field 2 Map", "Analysis", "Spatial", "Cleaning"};
 
     for (int i = 0; i < 4; ++i) {
         chkProb[i].caption = i < 2 ? "Gaussian Distribution Exceedance Probability of"

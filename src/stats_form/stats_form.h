@@ -10,6 +10,8 @@
 #include "form_kit/controls.h"
 #include "form_kit/dialogs.h"
 #include "form_kit/picture_box.h"
+#include "cleaning/column_roles.h"
+#include "cleaning/filter_settings.h"
 #include "map_component/map_control.h"
 #include "stats_form/analysis_state.h"
 
@@ -39,8 +41,14 @@ inline constexpr Rgb kField1Color = rgb(224, 224, 224);
 inline constexpr Rgb kField2Color = rgb(192, 192, 255);
 inline constexpr Rgb kStartMinColor = rgb(255, 255, 0);
 inline constexpr Rgb kStartMaxColor = rgb(0, 64, 0);
-// Result panels PicMap(0) .. PicMap(7), each with its "Save Bitmap" button.
-inline constexpr int kResultPanelCount = 8;
+// Result panels PicMap(0) .. PicMap(8), each with its "Save Bitmap" button.
+inline constexpr int kResultPanelCount = 9;
+// The cleaning's filters, and the column roles the "Cleaning" tab chooses
+// (every role but the yield, which is cmbSource's): time, pass, speed,
+// swath, moisture, heading.
+inline constexpr int kCleanFilterCount = cleaning::kFilterCount;
+inline constexpr int kCleanColumnCount = cleaning::kRoleCount - 1;
+inline cleaning::Role cleanColumnRole(int k) { return static_cast<cleaning::Role>(k + 1); }
 
 class StatsForm {
 public:
@@ -75,6 +83,18 @@ public:
     Label lblLowerLimit, lblUpperLimit;     // "Lower Limit", "Upper Limit"
     TextBox txtLowerLimit, txtUpperLimit;
     CheckBox chkSpatial;                    // "Correct for Spatial Autocorrelation"
+    // "Cleaning": the switch, each filter's tick (captioned with its name)
+    // and its main setting, further settings typed as NAME.PARAM=VALUE, and
+    // per field the column of each role, "(none)" first.
+    CheckBox chkClean;                                         // "Clean Yield Data"
+    std::array<CheckBox, kCleanFilterCount> chkCleanFilter;
+    std::array<Label, kCleanFilterCount> lblCleanSetting;      // the main setting's name
+    std::array<TextBox, kCleanFilterCount> txtCleanSetting;    // its value
+    Label lblCleanMore;                                        // "Other settings"
+    TextBox txtCleanMore;
+    Label lblCleanField1, lblCleanField2;                      // "Field 1", "Field 2"
+    std::array<Label, kCleanColumnCount> lblCleanColumn;       // "Time", "Pass", ...
+    std::array<ComboBox, kCleanColumnCount> cmbCleanColumn, cmbCleanColumn2;
 
     // Threshold and colour panel
     Label lblLthresh, lblUThresh;           // "Lower Threshold", "Upper Threshold"
@@ -88,7 +108,7 @@ public:
 
     // Result strips
     TabStrip SSTab1;  // "Histograms", "Plots", "Analysis"
-    TabStrip SSTab2;  // "Means", "Medians", "Field 1 Map", "Field 2 Map", "Analysis", "Spatial"
+    TabStrip SSTab2;  // "Means", "Medians", "Field 1 Map", "Field 2 Map", "Analysis", "Spatial", "Cleaning"
 
     // Per-field result arrays: 0, 1 Gaussian (Means); 2, 3 empirical (Medians)
     std::array<TextBox, 4> txtNum, txtMin, txtMax, txtAvg;
@@ -125,6 +145,19 @@ public:
     TextBox txtSpChiSqr, txtSpdFChi, txtSpPChi;
     std::array<Label, 3> lblSpatialStatus;
 
+    // The cleaning, per field (0 = Field 1, 1 = Field 2): records read,
+    // kept, removed and the share removed, the flow delay found, per filter
+    // (box field * kCleanFilterCount + filter) the records it removed and
+    // the limits it used, the yield figures before and after, the map of the
+    // records with the removed ones coloured by reason, the line on the
+    // retention and the cleaning's notes.
+    std::array<TextBox, 2> txtCleanRead, txtCleanKept, txtCleanRemoved, txtCleanShare, txtCleanDelay;
+    std::array<TextBox, 2 * kCleanFilterCount> txtCleanFilterCount, txtCleanFilterLimit;
+    std::array<TextBox, 2> txtCleanMeanBefore, txtCleanMeanAfter, txtCleanSDBefore, txtCleanSDAfter;
+    std::array<TextBox, 2> txtCleanCVBefore, txtCleanCVAfter, txtCleanMoranBefore, txtCleanMoranAfter;
+    std::array<PictureBox, 2> picCleanMap;
+    std::array<Label, 2> lblCleanRetention, lblCleanNotes;
+
     // Charts
     std::array<PictureBox, 2> picHist;
     TextBox txtHistMin, txtHistMax;
@@ -148,6 +181,12 @@ public:
     ComboBox& cmbRangeOf(int f) { return f == 0 ? cmbRange : cmbRange2; }
     TextBox& txtScaleYOf(int f) { return f == 0 ? txtScaleY : txtScaleY2; }
     TextBox& txtScaleXOf(int f) { return f == 0 ? txtScaleX : txtScaleX2; }
+    std::array<ComboBox, kCleanColumnCount>& cmbCleanColumnOf(int f) {
+        return f == 0 ? cmbCleanColumn : cmbCleanColumn2;
+    }
+    const std::array<ComboBox, kCleanColumnCount>& cmbCleanColumnOf(int f) const {
+        return f == 0 ? cmbCleanColumn : cmbCleanColumn2;
+    }
 };
 
 }  // namespace tarvel::stats_form

@@ -371,6 +371,58 @@ TEST_F(ShapefileColumns, SameNumbersAndTextsUnderADecimalCommaLocale) {
     expectSameColumn(straightColumn, viaOgr, "NUM");
 }
 
+// A copy holding some records only: every column, text and shape of the
+// kept records in order, one column replaced, and the way back to the file's
+// records; copies of it (converted points, records kept again) read the
+// same records.
+TEST_F(ShapefileColumns, CopyWithRecordsKept) {
+    const std::string shp = test::writeShapefile(dir.file("mixed.shp"), wkbPoint, kMixedColumns, mixedRows());
+    Shapefile sf;
+    ASSERT_TRUE(sf.Open(shp));
+    const std::optional<Shapefile> kept = sf.WithRecordsKept({1, 3, 4}, 1, {10, kNone, 40});
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->Path(), shp);
+    EXPECT_EQ(kept->NumShapes(), 3);
+    EXPECT_EQ(kept->NumFields(), 4);
+    expectColumn(kept->NumericCells(0), {-3.25, 0, 1000.125}, "NUM kept");
+    expectColumn(kept->NumericCells(1), {10, kNone, 40}, "CNT replaced");
+    expectColumn(kept->NumericCells(2), {kNone, 1000, -0.5}, "TXT kept");
+    EXPECT_EQ(kept->CellText(2, 0), "abc");
+    EXPECT_EQ(kept->CellText(2, 2), "-0.5");
+    ASSERT_EQ(kept->ShapePoints().size(), 3u);
+    EXPECT_EQ(kept->ShapePoints()[1].x, 3);
+    EXPECT_EQ(kept->ShapePoints()[1].y, 6);
+    const Extents b = kept->Bounds();
+    EXPECT_EQ(b.xMin, 1);
+    EXPECT_EQ(b.yMin, 2);
+    EXPECT_EQ(b.xMax, 4);
+    EXPECT_EQ(b.yMax, 8);
+    EXPECT_EQ(kept->RecordInFile(0), 1);
+    EXPECT_EQ(kept->RecordInFile(2), 4);
+    EXPECT_EQ(sf.RecordInFile(2), 2);
+    // The file itself is untouched.
+    expectColumn(sf.NumericCells(1), {5, -2, 0, kNone, 123456, 7}, "CNT of the file");
+
+    const std::optional<Shapefile> moved =
+        kept->WithPointsConverted([](std::vector<Point>& p) {
+            for (Point& q : p) q.x += 100;
+            return true;
+        });
+    ASSERT_TRUE(moved);
+    expectColumn(moved->NumericCells(1), {10, kNone, 40}, "CNT of the converted copy");
+    EXPECT_EQ(moved->ShapePoints()[0].x, 101);
+
+    const std::optional<Shapefile> again = kept->WithRecordsKept({0, 2}, 0, {7, 8});
+    ASSERT_TRUE(again);
+    expectColumn(again->NumericCells(1), {10, 40}, "CNT kept twice");
+    EXPECT_EQ(again->RecordInFile(1), 4);
+
+    EXPECT_FALSE(sf.WithRecordsKept({3, 1}, 1, {0, 0}));   // not ascending
+    EXPECT_FALSE(sf.WithRecordsKept({1, 6}, 1, {0, 0}));   // beyond the file
+    EXPECT_FALSE(sf.WithRecordsKept({1, 2}, 1, {0}));      // a value short
+    EXPECT_FALSE(sf.WithRecordsKept({1}, 4, {0}));         // no such column
+}
+
 // The range of a column's numbers leaves out the cells without one, and
 // there is none when no cell holds a number.
 TEST(ColumnRange, SpansTheCellsThatHoldANumber) {

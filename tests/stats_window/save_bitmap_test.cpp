@@ -174,7 +174,7 @@ TEST_F(SaveBitmapTest, EveryPanelSavesItsOwnPixelsEvenBeforeARun) {
     // Panel i sits on this tab of SSTab1 (strip 1) or SSTab2 (strip 2).
     const std::pair<const char*, int> tabOf[stats_form::kResultPanelCount] = {
         {"SSTab2", 2}, {"SSTab2", 3}, {"SSTab1", 0}, {"SSTab2", 4},
-        {"SSTab1", 1}, {"SSTab2", 4}, {"SSTab1", 2}, {"SSTab2", 5}};
+        {"SSTab1", 1}, {"SSTab2", 4}, {"SSTab1", 2}, {"SSTab2", 5}, {"SSTab2", 6}};
     for (int i = 0; i < stats_form::kResultPanelCount; ++i) {
         showTab(get<QTabWidget>(tabOf[i].first), tabOf[i].second);
         QWidget* panel = window.panel(i);

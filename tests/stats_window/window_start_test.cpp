@@ -48,8 +48,8 @@ TEST_F(StartTest, TabStripsCarryTheirCaptionsWithTheFirstTabInFront) {
     };
     const Strip strips[] = {
         {"SSTab1", {"Histograms", "Plots", "Analysis"}},
-        {"SSTab2", {"Means", "Medians", "Field 1 Map", "Field 2 Map", "Analysis", "Spatial"}},
-        {"SSTab3", {"Regression", "Filtration", "Spatial"}},
+        {"SSTab2", {"Means", "Medians", "Field 1 Map", "Field 2 Map", "Analysis", "Spatial", "Cleaning"}},
+        {"SSTab3", {"Regression", "Filtration", "Spatial", "Cleaning"}},
     };
     for (const Strip& s : strips) {
         auto* tabs = get<QTabWidget>(s.name);
@@ -106,6 +106,35 @@ TEST_F(StartTest, ControlsShowTheStartState) {
     EXPECT_EQ(get<QPushButton>("cmdXScale")->text(), "---  > >");
     EXPECT_EQ(get<QPushButton>("cmdExecute")->text(), "Calculate Statistics");
     EXPECT_EQ(get<QPushButton>("cmdSaveMap(5)")->text(), "Save Bitmap");
+    // "Cleaning": unticked, every filter ticked with its name and its main
+    // setting, each column list holding "(none)" only.
+    EXPECT_EQ(get<QCheckBox>("chkClean")->text(), "Clean Yield Data");
+    EXPECT_FALSE(get<QCheckBox>("chkClean")->isChecked());
+    EXPECT_EQ(get<QCheckBox>("chkCleanFilter(0)")->text(), "position");
+    EXPECT_EQ(get<QCheckBox>("chkCleanFilter(9)")->text(), "local");
+    for (int k = 0; k < stats_form::kCleanFilterCount; ++k) {
+        const std::string name = "chkCleanFilter(" + std::to_string(k) + ")";
+        EXPECT_TRUE(get<QCheckBox>(name.c_str())->isChecked()) << name;
+        const std::string value = "txtCleanSetting(" + std::to_string(k) + ")";
+        EXPECT_FALSE(textOf(value.c_str()).isEmpty()) << value;
+    }
+    for (const char* name : {"cmbCleanColumn(0)", "cmbCleanColumn2(5)"}) {
+        auto* box = get<QComboBox>(name);
+        ASSERT_EQ(box->count(), 1) << name;
+        EXPECT_EQ(box->currentText(), "(none)") << name;
+    }
+    EXPECT_EQ(get<QPushButton>("cmdSaveMap(8)")->text(), "Save Bitmap");
+}
+
+TEST_F(StartTest, OptionsStripKeepsItsPlaceOnEveryTab) {
+    auto* strip = get<QTabWidget>("SSTab3");
+    QWidget* below = get<QWidget>("thresholdPanel");
+    const QRect stripAt = strip->geometry(), belowAt = below->geometry();
+    for (int tab = 0; tab < strip->count(); ++tab) {
+        showTab(strip, tab);
+        EXPECT_EQ(strip->geometry(), stripAt) << "tab " << tab;
+        EXPECT_EQ(below->geometry(), belowAt) << "tab " << tab;
+    }
 }
 
 TEST_F(StartTest, DisabledControlsAreGreyedAndHiddenOnesHidden) {

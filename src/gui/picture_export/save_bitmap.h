@@ -16,7 +16,7 @@ inline constexpr const char* kBitmapFilter = "Bitmap Files (*.bmp)|*.bmp|All Fil
 // the user cancels.
 std::optional<std::string> ShowSaveDialog(stats_form::StatsForm& f, const std::string& kind);
 
-// The window's result panels PicMap(0) .. PicMap(7).
+// The window's result panels PicMap(0) .. PicMap(8).
 using PanelArray = std::array<const CapturePanel*, stats_form::kResultPanelCount>;
 
 // Click of cmdSaveMap(Index): asks for the file name, captures PicMap(Index)

@@ -3,12 +3,15 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QProxyStyle>
 #include <QStyle>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 #include "analysis/analysis_events.h"
 #include "gui/kit/qt_color.h"
 #include "gui/kit/window_look.h"
+#include "gui/stats_window/cleaning_options.h"
 #include "gui/stats_window/window_parts.h"
 #include "stats_form/form_events.h"
 
@@ -57,9 +60,22 @@ QWidget* fieldPanel(FormBinder& b, stats_form::StatsForm& f, int field) {
     return frame;
 }
 
-// SSTab3: "Regression", "Filtration" and "Spatial".
+// Tabs with half the style's room beside their captions, so that the four
+// tabs of the options strip fit its width.
+class NarrowTabs : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        const int m = QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_TabBarTabHSpace ? m / 2 : m;
+    }
+};
+
+// SSTab3: "Regression", "Filtration", "Spatial" and "Cleaning".
 QWidget* optionsStrip(FormBinder& b, stats_form::StatsForm& f) {
     QTabWidget* tabs = b.tabStrip(f.SSTab3, "SSTab3");
+    auto* narrow = new NarrowTabs;
+    narrow->setParent(tabs->tabBar());
+    tabs->tabBar()->setStyle(narrow);
 
     auto* regression = new QWidget;
     auto* reg = new QVBoxLayout(regression);
@@ -109,6 +125,7 @@ QWidget* optionsStrip(FormBinder& b, stats_form::StatsForm& f) {
     tabs->addTab(regression, QString::fromStdString(captions.at(0)));
     tabs->addTab(filtration, QString::fromStdString(captions.at(1)));
     tabs->addTab(spatial, QString::fromStdString(captions.at(2)));
+    tabs->addTab(cleaningOptions(b, f), QString::fromStdString(captions.at(3)));
     return tabs;
 }
 

@@ -1,5 +1,6 @@
-// SSTab2: "Means", "Medians", the two field maps and "Analysis" (the tests
-// of variances, means and medians, and the normality tests).
+// SSTab2: "Means", "Medians", the two field maps, "Analysis" (the tests
+// of variances, means and medians, and the normality tests), "Spatial" and
+// "Cleaning".
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include "gui/kit/window_look.h"
 #include "gui/map_canvas/map_widget.h"
 #include "gui/stats_window/chart_tabs.h"
+#include "gui/stats_window/cleaning_tab.h"
 #include "gui/stats_window/result_panels.h"
 #include "gui/stats_window/spatial_tab.h"
 
@@ -232,6 +234,7 @@ QWidget* buildTableStrip(FormBinder& b, stats_form::StatsForm& f, const WindowAc
     tabs->addTab(mapPage(b, f, actions, panels, 1), cap(3));
     tabs->addTab(testsPage(b, f, actions, panels), cap(4));
     tabs->addTab(spatialPage(b, f, actions, panels), cap(5));
+    tabs->addTab(cleaningPage(b, f, actions, panels), cap(6));
     return tabs;
 }
 

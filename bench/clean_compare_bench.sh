@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Benchmark of tarvel-compare --clean beside the plain run, whole process:
+# wall time and peak memory.
+#
+#   bench/clean_compare_bench.sh [BUILD_DIR [N [DIR]]]
+#
+# Writes two fields of N points (default 10^6) with
+#   BUILD_DIR/tarvel-make-fields DIR --points N
+# (DIR is reused when it already holds field_a.shp and field_b.shp; default a
+# temporary folder, removed at the end), then times, RUNS times each (default
+# 3, environment RUNS) after one untimed warm-up run,
+#   tarvel-compare A B --yield YLD_VOL_DR --output boxes             (plain)
+#   tarvel-compare A B --yield YLD_VOL_DR --clean --output boxes     (cleaned)
+# under /usr/bin/time -v and prints each run and the medians of the wall time
+# and of the maximum resident set size, and the kept counts of the cleaned run.
+set -u -o pipefail
+export LC_ALL=C
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(dirname "$here")
+build=${1:-$root/build}
+points=${2:-1000000}
+dir=${3:-}
+runs=${RUNS:-3}
+
+[[ -x $build/tarvel-compare && -x $build/tarvel-make-fields ]] || {
+  echo "clean_compare_bench.sh: build tarvel-compare and tarvel-make-fields in $build first" >&2; exit 2; }
+[[ -x /usr/bin/time ]] || { echo "clean_compare_bench.sh: /usr/bin/time is needed (Debian's time)" >&2; exit 2; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+if [[ -z $dir ]]; then dir=$work/fields; fi
+if [[ ! -f $dir/field_a.shp || ! -f $dir/field_b.shp ]]; then
+  mkdir -p "$dir"
+  "$build/tarvel-make-fields" "$dir" --points "$points" >/dev/null || { echo "generator failed" >&2; exit 1; }
+fi
+a=$dir/field_a.shp
+b=$dir/field_b.shp
+
+median() { sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
+
+# time_runs NAME ARGS...: prints one line per run, then the medians.
+time_runs() {
+  local name=$1; shift
+  "$build/tarvel-compare" "$a" "$b" "$@" >"$work/out.txt" 2>/dev/null || { echo "$name: the warm-up run failed" >&2; return 1; }
+  : >"$work/wall"; : >"$work/rss"
+  for ((i = 1; i <= runs; ++i)); do
+    /usr/bin/time -v "$build/tarvel-compare" "$a" "$b" "$@" >"$work/out.txt" 2>"$work/time.txt" ||
+      { echo "$name: run $i failed" >&2; return 1; }
+    local wall rss
+    wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {n=split($2, p, ":"); s=0; for (k=1; k<=n; ++k) s=s*60+p[k]; print s}' "$work/time.txt")
+    rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt")
+    echo "$name run $i: ${wall} s, ${rss} kB"
+    echo "$wall" >>"$work/wall"; echo "$rss" >>"$work/rss"
+  done
+  echo "$name median: $(median <"$work/wall") s wall, $(median <"$work/rss") kB peak"
+}
+
+echo "fields: $a, $b ($(nproc) cores, load $(cut -d' ' -f1 /proc/loadavg))"
+time_runs plain --yield YLD_VOL_DR --output boxes || exit 1
+time_runs clean --yield YLD_VOL_DR --clean --output boxes || exit 1
+grep -E '^(txtNum\(0\)|txtNum\(1\)|txtClean)' "$work/out.txt"

@@ -1,0 +1,287 @@
+#include "app/clean_shapefile.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <vector>
+
+#include <unistd.h>
+
+namespace tarvel::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kParts[] = {".shp", ".shx", ".dbf", ".prj", ".cpg"};
+
+[[noreturn]] void fail(const std::string& path, const std::string& why) {
+    throw std::runtime_error("Cannot write \"" + path + "\": " + why);
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The part of a shapefile with the extension in lower, else upper case:
+// the one that exists, else the lower-case name.
+fs::path partOf(const fs::path& shp, const char* ext) {
+    fs::path lowerName = fs::path(shp).replace_extension(ext);
+    std::string upperExt = ext;
+    for (char& c : upperExt) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    fs::path upperName = fs::path(shp).replace_extension(upperExt);
+    std::error_code ec;
+    if (fs::exists(lowerName, ec)) return lowerName;
+    if (fs::exists(upperName, ec)) return upperName;
+    return lowerName;
+}
+
+bool sameFile(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    if (fs::exists(a, ec) && fs::exists(b, ec) && fs::equivalent(a, b, ec)) return true;
+    // Not there yet, or on a file system that ignores letter case.
+    const fs::path ca = fs::weakly_canonical(fs::absolute(a), ec);
+    const fs::path cb = fs::weakly_canonical(fs::absolute(b), ec);
+    return lower(ca.string()) == lower(cb.string());
+}
+
+fs::path temporaryStem(const fs::path& out) {
+    static std::atomic<unsigned> serial{0};
+    fs::path t = out;
+    t.replace_filename(out.stem().string() + ".tarvel-tmp-" + std::to_string(getpid()) + "-" +
+                       std::to_string(++serial) + ".shp");
+    return t;
+}
+
+void removeQuietly(const fs::path& p) {
+    std::error_code ec;
+    fs::remove(p, ec);
+}
+
+std::uint32_t le32(const unsigned char* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+void put16(unsigned char* p, std::size_t v) {
+    p[0] = static_cast<unsigned char>(v & 0xFF);
+    p[1] = static_cast<unsigned char>(v >> 8 & 0xFF);
+}
+
+// A field descriptor of a dBASE table.
+std::array<unsigned char, 32> descriptor(const char* name, char type, int width, int decimals) {
+    std::array<unsigned char, 32> d{};
+    std::memcpy(d.data(), name, std::strlen(name));
+    d[11] = static_cast<unsigned char>(type);
+    d[16] = static_cast<unsigned char>(width);
+    d[17] = static_cast<unsigned char>(decimals);
+    return d;
+}
+
+// A number right-aligned in width with the given decimals; blanks for NaN.
+void putNumber(char* out, int width, int decimals, double v) {
+    std::memset(out, ' ', static_cast<std::size_t>(width));
+    if (!std::isfinite(v)) return;
+    char text[64];
+    auto r = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, decimals);
+    if (r.ec != std::errc() || r.ptr - text > width) r = std::to_chars(text, text + sizeof text, v);
+    const auto length = static_cast<int>(r.ptr - text);
+    if (length > width) return;
+    std::memcpy(out + (width - length), text, static_cast<std::size_t>(length));
+}
+
+void writeTable(const fs::path& in, const fs::path& out, const map::Field& yieldField,
+                const cleaning::CleanResult& result, const std::string& shown) {
+    std::ifstream src(in, std::ios::binary);
+    if (!src) fail(shown, "the table " + in.string() + " cannot be read.");
+    unsigned char head[32];
+    if (!src.read(reinterpret_cast<char*>(head), 32)) fail(shown, "the table " + in.string() + " is damaged.");
+    const std::uint32_t records = le32(head + 4);
+    const std::uint16_t headerLength = le16(head + 8);
+    const std::uint16_t recordLength = le16(head + 10);
+    if (records != result.keep.size())
+        fail(shown, "the table " + in.string() + " does not hold one record per shape.");
+    if (headerLength < 33) fail(shown, "the table " + in.string() + " is damaged.");
+    std::vector<unsigned char> rest(headerLength - 32u);
+    if (!src.read(reinterpret_cast<char*>(rest.data()), static_cast<std::streamsize>(rest.size())))
+        fail(shown, "the table " + in.string() + " is damaged.");
+    // The descriptors end at the 0x0D terminator.
+    std::size_t end = 0;
+    while (end < rest.size() && rest[end] != 0x0D) end += 32;
+    if (end >= rest.size()) fail(shown, "the table " + in.string() + " is damaged.");
+    for (std::size_t d = 0; d < end; d += 32) {
+        char name[12] = {};
+        std::memcpy(name, rest.data() + d, 11);
+        for (const char* ours : {"TV_KEEP", "TV_REASON", "TV_YIELD"})
+            if (lower(name) == lower(ours))
+                fail(shown, "the input already has a column " + std::string(ours) + ".");
+    }
+
+    const int yieldDecimals = std::clamp(yieldField.precision, 0, 15);
+    const int yieldWidth = std::clamp(std::max(yieldField.width, yieldDecimals + 3), 12, 30);
+    constexpr int kReasonWidth = 10;
+    const std::size_t added = 1 + kReasonWidth + static_cast<std::size_t>(yieldWidth);
+    const std::size_t newRecord = recordLength + added;
+    const std::size_t newHeader = headerLength + 3u * 32u;
+    if (newRecord > 65535 || newHeader > 65535) fail(shown, "the table would have records too long for a .dbf.");
+
+    std::ofstream dst(out, std::ios::binary | std::ios::trunc);
+    if (!dst) fail(shown, "it cannot be created.");
+    put16(head + 8, newHeader);
+    put16(head + 10, newRecord);
+    dst.write(reinterpret_cast<const char*>(head), 32);
+    dst.write(reinterpret_cast<const char*>(rest.data()), static_cast<std::streamsize>(end));
+    for (const auto& d : {descriptor("TV_KEEP", 'N', 1, 0), descriptor("TV_REASON", 'C', kReasonWidth, 0),
+                          descriptor("TV_YIELD", 'N', yieldWidth, yieldDecimals)})
+        dst.write(reinterpret_cast<const char*>(d.data()), 32);
+    dst.write(reinterpret_cast<const char*>(rest.data() + end), static_cast<std::streamsize>(rest.size() - end));
+
+    // Records in blocks.
+    constexpr std::size_t kBlock = 8192;
+    std::vector<char> inBlock(kBlock * recordLength), outBlock(kBlock * newRecord);
+    for (std::size_t first = 0; first < records; first += kBlock) {
+        const std::size_t count = std::min<std::size_t>(kBlock, records - first);
+        if (!src.read(inBlock.data(), static_cast<std::streamsize>(count * recordLength)))
+            fail(shown, "the table " + in.string() + " is shorter than its header says.");
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t i = first + k;
+            char* o = outBlock.data() + k * newRecord;
+            std::memcpy(o, inBlock.data() + k * recordLength, recordLength);
+            o += recordLength;
+            *o++ = result.keep[i] ? '1' : '0';
+            std::memset(o, ' ', kReasonWidth);
+            const std::string reason = result.reasonName(i);
+            std::memcpy(o, reason.data(), std::min<std::size_t>(reason.size(), kReasonWidth));
+            o += kReasonWidth;
+            putNumber(o, yieldWidth, yieldDecimals, result.correctedYield[i]);
+        }
+        dst.write(outBlock.data(), static_cast<std::streamsize>(count * newRecord));
+    }
+    dst.put(0x1A);
+    dst.close();
+    if (!dst) fail(shown, "the table could not be written in full.");
+}
+
+// Renames the finished temporary parts into place; an old output part the
+// new one lacks is removed. Should a rename fail, the old output is put
+// back whole.
+void placeParts(const fs::path& temp, const fs::path& dest, const std::string& shown) {
+    const fs::path aside = temporaryStem(dest);
+    std::vector<std::pair<fs::path, fs::path>> movedAside, placed;
+    auto undo = [&](const std::string& why) {
+        std::error_code ignore;
+        for (const auto& [from, to] : placed) fs::remove(to, ignore);
+        for (const auto& [from, to] : movedAside) fs::rename(to, from, ignore);
+        for (const char* ext : kParts) removeQuietly(fs::path(temp).replace_extension(ext));
+        fail(shown, why);
+    };
+    std::error_code ec;
+    for (const char* ext : kParts) {
+        for (const fs::path& old : {fs::path(dest).replace_extension(ext), partOf(dest, ext)}) {
+            if (!fs::exists(old, ec)) continue;
+            const fs::path to = fs::path(aside).replace_extension(std::string(".old") + old.extension().string());
+            fs::rename(old, to, ec);
+            if (ec) undo(ec.message());
+            movedAside.emplace_back(old, to);
+        }
+    }
+    for (const char* ext : kParts) {
+        const fs::path from = fs::path(temp).replace_extension(ext), to = fs::path(dest).replace_extension(ext);
+        if (!fs::exists(from, ec)) continue;
+        fs::rename(from, to, ec);
+        if (ec) undo(ec.message());
+        placed.emplace_back(from, to);
+    }
+    for (const auto& [from, to] : movedAside) removeQuietly(to);
+}
+
+}  // namespace
+
+std::string outputProblem(const std::string& input, const std::string& output) {
+    const fs::path in(input), out(output);
+    for (const char* a : kParts)
+        for (const char* b : kParts) {
+            const fs::path inPart = partOf(in, a), outPart = fs::path(out).replace_extension(b);
+            if (sameFile(inPart, outPart) || sameFile(inPart, partOf(out, b)))
+                return "The output \"" + output + "\" names the input \"" + input +
+                       "\" (its files would be written over); choose another name.";
+        }
+    for (const char* b : kParts) {
+        std::error_code ec;
+        const fs::path part = fs::path(out).replace_extension(b);
+        const fs::file_status st = fs::status(part, ec);
+        if (!ec && fs::exists(st) && !fs::is_regular_file(st))
+            return "Cannot write \"" + output + "\": \"" + part.string() + "\" is not a regular file.";
+    }
+    return {};
+}
+
+bool isFileOfShapefile(const std::string& shp, const std::string& path) {
+    for (const char* ext : kParts) {
+        const fs::path part = partOf(fs::path(shp), ext);
+        if (sameFile(part, path) || sameFile(fs::path(shp).replace_extension(ext), path)) return true;
+    }
+    return false;
+}
+
+void writeCleanedShapefile(const std::string& input, const std::string& output, const map::Field& yieldField,
+                           const cleaning::CleanResult& result) {
+    if (const std::string why = outputProblem(input, output); !why.empty()) throw std::runtime_error(why);
+    const fs::path in(input), dest = fs::path(output).replace_extension(".shp");
+    const fs::path temp = temporaryStem(dest);
+    auto removeTemps = [&] {
+        for (const char* ext : kParts) removeQuietly(fs::path(temp).replace_extension(ext));
+    };
+    try {
+        for (const char* ext : {".shp", ".shx", ".prj", ".cpg"}) {
+            const fs::path from = partOf(in, ext);
+            std::error_code ec;
+            if (!fs::exists(from, ec)) {
+                if (std::string(ext) == ".shp" || std::string(ext) == ".shx")
+                    fail(output, "the input has no " + std::string(ext) + " file.");
+                continue;
+            }
+            fs::copy_file(from, fs::path(temp).replace_extension(ext), fs::copy_options::overwrite_existing, ec);
+            if (ec) fail(output, ec.message());
+        }
+        writeTable(partOf(in, ".dbf"), fs::path(temp).replace_extension(".dbf"), yieldField, result, output);
+    } catch (...) {
+        removeTemps();
+        throw;
+    }
+    placeParts(temp, dest, output);
+}
+
+void writeTextFile(const std::string& path, const std::string& text) {
+    static std::atomic<unsigned> serial{0};
+    const fs::path dest(path);
+    std::error_code ec;
+    if (fs::exists(dest, ec) && !fs::is_regular_file(dest, ec))
+        fail(path, "it is not a regular file.");
+    fs::path temp = dest;
+    temp.replace_filename(dest.filename().string() + ".tarvel-tmp-" + std::to_string(getpid()) + "-" +
+                          std::to_string(++serial));
+    {
+        std::ofstream o(temp, std::ios::binary | std::ios::trunc);
+        if (!o) fail(path, "it cannot be created.");
+        o << text;
+        o.close();
+        if (!o) {
+            removeQuietly(temp);
+            fail(path, "it could not be written in full.");
+        }
+    }
+    fs::rename(temp, dest, ec);
+    if (ec) {
+        removeQuietly(temp);
+        fail(path, ec.message());
+    }
+}
+
+}  // namespace tarvel::app

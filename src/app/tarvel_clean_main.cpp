@@ -1,0 +1,26 @@
+// tarvel-clean: cleans a yield log (see cleanUsageText()).
+#include <exception>
+#include <iostream>
+
+#include "app/clean_options.h"
+#include "app/clean_run.h"
+
+int main(int argc, char** argv) {
+    using namespace tarvel;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const app::ParsedCleanCommandLine cl = app::parseCleanCommandLine(args);
+    if (cl.help) {
+        std::cout << app::cleanUsageText();
+        return 0;
+    }
+    if (!cl.error.empty()) {
+        std::cerr << "tarvel-clean: " << cl.error << "\n\n" << app::cleanUsageText();
+        return 2;
+    }
+    try {
+        return app::runClean(cl.command, std::cout, std::cerr);
+    } catch (const std::exception& e) {
+        std::cerr << "tarvel-clean: the cleaning could not be completed: " << e.what() << '\n';
+        return 1;
+    }
+}

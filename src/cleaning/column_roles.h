@@ -1,0 +1,34 @@
+#pragma once
+// The roles a column of a yield log can play, and the recognition of the
+// usual column names of yield monitors for each role.
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvel::cleaning {
+
+enum class Role : int { Yield, Time, Pass, Speed, Swath, Moisture, Heading };
+inline constexpr int kRoleCount = 7;
+
+// "yield", "time", "pass", "speed", "swath", "moisture", "heading" (the
+// command line's option names without "--").
+std::string_view roleName(Role role);
+
+// A 0-based column index per role; -1 for none.
+struct ColumnChoice {
+    std::array<int, kRoleCount> column{-1, -1, -1, -1, -1, -1, -1};
+    int& operator[](Role r) { return column[static_cast<std::size_t>(r)]; }
+    int operator[](Role r) const { return column[static_cast<std::size_t>(r)]; }
+};
+
+// Proposes a column for each role from the names of a table's columns
+// (letter case ignored; e.g. "YLD_VOL_DR"/"YIELD" for yield, "TIME"/
+// "DATETIME"/"SECONDS" for time, "PASS_NUM"/"PASS" for pass, "SPEED"/
+// "VELOCITY", "SWATH_WDTH"/"SWATH", "MOISTURE"/"H2O", "HEADING"/"TRACK"/
+// "DIRECTION"), first by whole names, then by a part that begins a word of
+// the name ("GPS_TIME_UTC"). A column is proposed for one role at most; -1
+// where no name is recognised.
+ColumnChoice proposeColumns(const std::vector<std::string>& columnNames);
+
+}  // namespace tarvel::cleaning

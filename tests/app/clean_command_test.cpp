@@ -1,0 +1,213 @@
+// tarvel-clean as a script uses it: exit codes and messages, the output's
+// records and columns, the report, inputs never written over, unusual
+// column names given on the command line.
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <gdal.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "cleaning/clean.h"
+#include "fieldgen/log_writer.h"
+#include "map_component/shapefile.h"
+#include "shapefile_fixture.h"
+
+namespace tarvel::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::pair<int, std::string> runClean(const std::string& args) {
+    const std::string cmd = std::string(TARVEL_CLEAN_PATH) + " " + args + " 2>&1";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    std::string out;
+    std::array<char, 4096> buf{};
+    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe)) out.append(buf.data(), n);
+    return {WEXITSTATUS(pclose(pipe)), out};
+}
+
+std::string bytesOf(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Two simulated logs in a folder of their own (the same log, standard and
+// unusual column names), and an empty folder for the outputs.
+class CleanCommand : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        GDALAllRegister();
+        inputs = new test::TempDir;
+        outputs = new test::TempDir;
+        fieldgen::LogOptions options;
+        options.records = 2500;
+        options.seed = 4;
+        const auto records = fieldgen::simulateLog(options);
+        ASSERT_EQ(fieldgen::writeLog(records, {}, inputs->file("log.shp"), outputs->file("log_truth.csv")), "");
+        ASSERT_EQ(fieldgen::writeLog(records, {false, true, true}, inputs->file("odd.shp"), outputs->file("odd_truth.csv")), "");
+    }
+    static void TearDownTestSuite() {
+        delete inputs;
+        delete outputs;
+    }
+    static std::string in(const char* name = "log.shp") { return inputs->file(name); }
+    static std::string out(const char* name) { return outputs->file(name); }
+    static std::map<std::string, std::string> inputBytes() {
+        std::map<std::string, std::string> b;
+        for (const auto& e : fs::directory_iterator(inputs->path())) b[e.path().filename().string()] = bytesOf(e.path());
+        return b;
+    }
+    static test::TempDir* inputs;
+    static test::TempDir* outputs;
+};
+test::TempDir* CleanCommand::inputs = nullptr;
+test::TempDir* CleanCommand::outputs = nullptr;
+
+TEST_F(CleanCommand, ExitCodesAndMessagesNameWhatIsWrong) {
+    const auto before = inputBytes();
+    fs::create_symlink(in(), out("link.shp"));
+    struct Case {
+        std::string args;
+        int code;
+        std::string says;
+    };
+    const std::string io = in() + " " + out("c.shp");
+    const std::vector<Case> cases = {
+        {io + " --yield YLD_VOL_DR", 0, "read 2500"},
+        {io + " --yield yld_vol_dr --time '(none)'", 0, "No time column"},
+        {io + " --yield YLD_VOL_DR --time NOPE", 1, "The time column \"NOPE\" is not in"},
+        {io + " --yield NOPE", 1, "The yield column \"NOPE\" is not in"},
+        {io + " --yield YLD_VOL_DR --speed TIME", 1, "The speed column \"TIME\" of " + in() + " is not numeric"},
+        {io + " --yield YLD_VOL_DR --set header.min_yield=1e9", 1, "Cleaning removed every record of " + in() + "."},
+        {in() + " " + in() + " --yield YLD_VOL_DR", 1, "names the input"},
+        {in() + " " + inputs->file("LOG.SHP") + " --yield YLD_VOL_DR", 1, "names the input"},
+        {in() + " " + inputs->file("log.dbf") + " --yield YLD_VOL_DR", 1, "names the input"},
+        {in() + " " + out("link.shp") + " --yield YLD_VOL_DR", 1, "names the input"},
+        {io + " --yield YLD_VOL_DR --report " + inputs->file("log.prj"), 1, "names a file of the input"},
+        {io + " --yield YLD_VOL_DR --report " + inputs->file("LOG.DBF"), 1, "names a file of the input"},
+        {io + " --yield YLD_VOL_DR --report " + out("c.dbf"), 1, "names a file of the output"},
+        {io, 2, "--yield COL is required"},
+        {in() + " --yield YLD_VOL_DR", 2, "Give the input and the output"},
+        {io + " --yield YLD_VOL_DR --off speed,nosuch", 2, "no filter \"nosuch\""},
+        {io + " --yield YLD_VOL_DR --set speed.widen=wide", 2, "\"wide\" is not a number"},
+        {io + " --yield YLD_VOL_DR --frobnicate", 2, "Unknown option --frobnicate"},
+        {io + " --yield YLD_VOL_DR --yield SPEED", 2, "--yield is given twice"},
+        {"--help", 0, "TV_REASON"},
+    };
+    for (const Case& c : cases) {
+        const auto [code, text] = runClean(c.args);
+        EXPECT_EQ(code, c.code) << c.args << "\n" << text;
+        EXPECT_NE(text.find(c.says), std::string::npos) << c.args << "\n" << text;
+    }
+    EXPECT_EQ(inputBytes(), before);  // nothing written over, nothing beside the input
+}
+
+TEST_F(CleanCommand, TheOutputHoldsEveryRecordAndColumnUnchangedPlusTheThreeNew) {
+    ASSERT_EQ(runClean(in() + " " + out("kept.shp") + " --yield YLD_VOL_DR").first, 0);
+    for (const char* ext : {".shx", ".dbf", ".prj", ".cpg"}) EXPECT_TRUE(fs::exists(fs::path(out("kept.shp")).replace_extension(ext))) << ext;
+    map::Shapefile a, b;
+    ASSERT_TRUE(a.Open(in()));
+    ASSERT_TRUE(b.Open(out("kept.shp")));
+    ASSERT_EQ(b.NumShapes(), a.NumShapes());
+    ASSERT_EQ(b.NumFields(), a.NumFields() + 3);
+    EXPECT_EQ(b.ShapePoints(), a.ShapePoints());
+    for (int c = 0; c < a.NumFields(); ++c) {
+        EXPECT_EQ(b.FieldByIndex(c)->name, a.FieldByIndex(c)->name);
+        for (long i = 0; i < a.NumShapes(); i += 7) ASSERT_EQ(b.CellText(c, i), a.CellText(c, i)) << c << " " << i;
+    }
+    const int keep = a.NumFields(), reason = keep + 1, yield = keep + 2;
+    EXPECT_EQ(b.FieldByIndex(keep)->name, "TV_KEEP");
+    EXPECT_EQ(b.FieldByIndex(reason)->name, "TV_REASON");
+    EXPECT_EQ(b.FieldByIndex(yield)->name, "TV_YIELD");
+
+    // The same records as the engine keeps for the same columns.
+    std::vector<std::string> names;
+    for (int c = 0; c < a.NumFields(); ++c) names.push_back(a.FieldByIndex(c)->name);
+    const auto input = cleaning::inputFromShapefile(a, cleaning::proposeColumns(names));
+    ASSERT_TRUE(input.ok());
+    const cleaning::CleanResult r = cleaning::clean(*input, cleaning::CleaningSettings::defaults());
+    const auto& keptCells = b.NumericCells(keep);
+    const auto& yieldCells = b.NumericCells(yield);
+    long removed = 0;
+    for (long i = 0; i < a.NumShapes(); ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        ASSERT_EQ(keptCells.values[k], r.keep[k]) << i;
+        std::string why = b.CellText(reason, i);
+        while (!why.empty() && why.back() == ' ') why.pop_back();
+        ASSERT_EQ(why, r.reasonName(k)) << i;
+        if (std::isnan(r.correctedYield[k])) ASSERT_FALSE(yieldCells.isNumber(i)) << i;
+        else ASSERT_NEAR(yieldCells.values[k], r.correctedYield[k], 1e-9) << i;
+        removed += r.keep[k] == 0;
+    }
+    EXPECT_GT(removed, 0);
+    // Writing again replaces the output whole.
+    ASSERT_EQ(runClean(in() + " " + out("kept.shp") + " --yield YLD_VOL_DR --off local").first, 0);
+    map::Shapefile again;
+    ASSERT_TRUE(again.Open(out("kept.shp")));
+    EXPECT_EQ(again.NumShapes(), a.NumShapes());
+    for (const auto& e : fs::directory_iterator(outputs->path()))
+        EXPECT_EQ(e.path().filename().string().find("tarvel-tmp"), std::string::npos) << e.path();
+}
+
+TEST_F(CleanCommand, TheReportHoldsCountsDelayFiltersAndFigures) {
+    ASSERT_EQ(runClean(in() + " " + out("r.shp") + " --yield YLD_VOL_DR --off overlap --set speed.widen=0.4 --report " +
+                       out("r.json")).first, 0);
+    const QJsonObject j = QJsonDocument::fromJson(QByteArray::fromStdString(bytesOf(out("r.json")))).object();
+    EXPECT_EQ(j["read"].toInt(), 2500);
+    EXPECT_EQ(j["kept"].toInt() + j["removed"].toInt(), 2500);
+    EXPECT_TRUE(j["flow_delay_s"].isDouble());
+    const QJsonArray filters = j["filters"].toArray();
+    ASSERT_EQ(filters.size(), cleaning::kFilterCount);
+    long sum = 0;
+    for (int k = 0; k < cleaning::kFilterCount; ++k) {
+        const QJsonObject f = filters[k].toObject();
+        EXPECT_EQ(f["name"].toString().toStdString(), cleaning::filterName(static_cast<cleaning::FilterId>(k)));
+        EXPECT_TRUE(f["parameters"].isObject());
+        EXPECT_TRUE(f["thresholds"].isObject());
+        sum += f["removed"].toInt();
+    }
+    EXPECT_EQ(sum, j["removed"].toInt());
+    EXPECT_FALSE(filters[7].toObject()["on"].toBool());
+    EXPECT_EQ(filters[4].toObject()["parameters"].toObject()["widen"].toDouble(), 0.4);
+    EXPECT_TRUE(filters[4].toObject()["thresholds"].toObject().contains("low"));
+    for (const char* side : {"before", "after"})
+        for (const char* key : {"count", "mean", "sd", "cv", "moran_i"}) EXPECT_TRUE(j[side].toObject()[key].isDouble()) << side << key;
+
+    ASSERT_EQ(runClean(in() + " " + out("r.shp") + " --yield YLD_VOL_DR --time '(none)' --report " + out("r.json")).first, 0);
+    const QJsonObject k = QJsonDocument::fromJson(QByteArray::fromStdString(bytesOf(out("r.json")))).object();
+    EXPECT_TRUE(k["flow_delay_s"].isNull());
+    EXPECT_TRUE(k["columns"].toObject()["time"].isNull());
+    EXPECT_NE(QJsonDocument(k["notes"].toArray()).toJson().indexOf("No time column"), -1);
+}
+
+TEST_F(CleanCommand, UnusualColumnNamesGivenOnTheCommandLineCleanAsTheUsualOnes) {
+    ASSERT_EQ(runClean(in() + " " + out("usual.shp") + " --yield YLD_VOL_DR").first, 0);
+    const auto [code, text] = runClean(in("odd.shp") + " " + out("odd.shp") +
+                                       " --yield crop_mass --time CLK --pass lane --speed GROUND_V --swath CUT_W"
+                                       " --moisture wet_pct --heading COMPASS");
+    ASSERT_EQ(code, 0) << text;
+    map::Shapefile usual, odd;
+    ASSERT_TRUE(usual.Open(out("usual.shp")));
+    ASSERT_TRUE(odd.Open(out("odd.shp")));
+    const auto& a = usual.NumericCells(usual.NumFields() - 3);
+    const auto& b = odd.NumericCells(odd.NumFields() - 3);
+    EXPECT_EQ(a.values, b.values);
+    // Without the names nothing but the yield is recognised: no delay.
+    const auto [plainCode, plain] = runClean(in("odd.shp") + " " + out("odd2.shp") + " --yield CROP_MASS");
+    EXPECT_EQ(plainCode, 0);
+    EXPECT_NE(plain.find("flow delay: none"), std::string::npos) << plain;
+}
+
+}  // namespace
+}  // namespace tarvel::app

@@ -1,0 +1,133 @@
+// The cleaning on simulated 1 Hz logs whose every artefact is labelled:
+// the delay found, each kind of artefact mostly removed, few good records
+// removed, the kept corrected mean close to the truth; the same field in
+// longitude/latitude, and without time and pass columns.
+#include <cmath>
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "cleaning/clean.h"
+#include "simulated_logs.h"
+
+namespace tarvel::cleaning {
+namespace {
+
+using fieldgen::Artefact;
+
+struct Cleaned {
+    CleanInput input;
+    CleanResult result;
+};
+
+Cleaned cleanFile(const std::string& path, const ColumnChoice* columns = nullptr) {
+    map::Shapefile file;
+    EXPECT_TRUE(file.Open(path)) << file.ErrorMsg(file.LastErrorCode());
+    std::vector<std::string> names;
+    for (int c = 0; c < file.NumFields(); ++c) names.push_back(file.FieldByIndex(c)->name);
+    const ColumnChoice choice = columns != nullptr ? *columns : proposeColumns(names);
+    auto input = inputFromShapefile(file, choice);
+    EXPECT_TRUE(input.ok()) << input.reason();
+    Cleaned c{*input, {}};
+    c.result = clean(c.input, CleaningSettings::defaults());
+    return c;
+}
+
+const Cleaned& standard() {
+    static const Cleaned c = cleanFile(test::simulatedLog("standard").path);
+    return c;
+}
+
+double mean(const std::vector<double>& v) {
+    double s = 0;
+    for (double d : v) s += d;
+    return s / static_cast<double>(v.size());
+}
+
+TEST(SimulatedLog, TheFlowDelayIsFoundWithinASecond) {
+    const CleanResult& r = standard().result;
+    ASSERT_TRUE(r.flowDelaySeconds);
+    EXPECT_TRUE(r.delaySearched);
+    EXPECT_NEAR(*r.flowDelaySeconds, test::simulatedLog("standard").delay, 1.0);
+    EXPECT_EQ(r.delayScores.size(), 26u);
+}
+
+TEST(SimulatedLog, EachArtefactIsMostlyRemovedAndFewGoodRecordsAre) {
+    const auto& records = test::simulatedLog("standard").records;
+    const CleanResult& r = standard().result;
+    ASSERT_EQ(r.keep.size(), records.size());
+    std::map<Artefact, std::pair<long, long>> seen;  // records, removed
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        auto& [count, removed] = seen[records[i].artefact];
+        ++count;
+        removed += r.keep[i] ? 0 : 1;
+    }
+    for (int k = 0; k < fieldgen::kArtefactCount; ++k) {
+        const auto a = static_cast<Artefact>(k);
+        const auto [count, removed] = seen[a];
+        ASSERT_GT(count, 0) << fieldgen::artefactName(a);  // the simulator injects every kind
+        const double share = static_cast<double>(removed) / static_cast<double>(count);
+        if (a == Artefact::Good) EXPECT_LT(share, 0.03);
+        else EXPECT_GT(share, 0.6) << fieldgen::artefactName(a);
+    }
+}
+
+TEST(SimulatedLog, TheKeptCorrectedMeanIsCloseToTheTruthAndTheRawMeanIsNot) {
+    const auto& records = test::simulatedLog("standard").records;
+    const CleanResult& r = standard().result;
+    std::vector<double> truth, raw, kept;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        truth.push_back(records[i].trueYield);
+        raw.push_back(records[i].yield);
+        if (r.keep[i]) kept.push_back(r.correctedYield[i]);
+    }
+    const double t = mean(truth);
+    EXPECT_LT(std::fabs(mean(kept) / t - 1), 0.015);
+    EXPECT_GT(std::fabs(mean(raw) / t - 1), 0.05);
+    EXPECT_NEAR(r.before.mean, mean(raw), 1e-4 * t);  // the file holds 4 decimals
+    EXPECT_NEAR(r.after.mean, mean(kept), 1e-9 * t);
+    EXPECT_LT(r.after.cv, r.before.cv);
+    EXPECT_GT(r.after.moranI, r.before.moranI);
+}
+
+TEST(SimulatedLog, ALongitudeLatitudeFieldIsCleanedInMetresLikeTheSameFieldInUtm) {
+    const Cleaned lonlat = cleanFile(test::simulatedLog("lonlat").path);
+    const CleanResult& a = standard().result;
+    const CleanResult& b = lonlat.result;
+    bool noted = false;
+    for (const std::string& n : b.notes) noted |= n.find("EPSG:32615") != std::string::npos;
+    EXPECT_TRUE(noted);
+    // Back in the zone the field was simulated in, to the millimetre.
+    for (std::size_t i = 0; i < lonlat.input.size(); i += 997) {
+        EXPECT_NEAR(lonlat.input.x[i], standard().input.x[i], 1e-3);
+        EXPECT_NEAR(lonlat.input.y[i], standard().input.y[i], 1e-3);
+    }
+    ASSERT_TRUE(b.flowDelaySeconds);
+    EXPECT_EQ(*b.flowDelaySeconds, *a.flowDelaySeconds);
+    long differ = 0;
+    for (std::size_t i = 0; i < a.keep.size(); ++i) differ += a.keep[i] != b.keep[i];
+    EXPECT_LE(differ, static_cast<long>(a.keep.size() / 200));
+}
+
+TEST(SimulatedLog, WithoutTimeAndPassColumnsPassesAreFoundAndNoDelayIsSearched) {
+    const auto& records = test::simulatedLog("no_time").records;
+    const Cleaned c = cleanFile(test::simulatedLog("no_time").path);
+    const CleanResult& r = c.result;
+    EXPECT_TRUE(c.input.time.empty());
+    EXPECT_TRUE(c.input.pass.empty());
+    EXPECT_FALSE(r.flowDelaySeconds);
+    bool noted = false;
+    for (const std::string& n : r.notes) noted |= n.find("No time column") != std::string::npos;
+    EXPECT_TRUE(noted);
+    // The pass ends are found from heading reversals and jumps of position.
+    long fill = 0, fillRemoved = 0, good = 0, goodRemoved = 0;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (records[i].artefact == Artefact::Fill) ++fill, fillRemoved += !r.keep[i];
+        if (records[i].artefact == Artefact::Good) ++good, goodRemoved += !r.keep[i];
+    }
+    EXPECT_GT(static_cast<double>(fillRemoved), 0.9 * static_cast<double>(fill));
+    EXPECT_LT(static_cast<double>(goodRemoved), 0.05 * static_cast<double>(good));
+}
+
+}  // namespace
+}  // namespace tarvel::cleaning

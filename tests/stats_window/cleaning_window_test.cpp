@@ -1,0 +1,97 @@
+// The cleaning through the window's own widgets: the "Cleaning" tab's lists
+// filled when a field is chosen, the switch and a filter's tick and setting
+// taken from their widgets, the page showing the counts, the map drawn, and
+// the window keeping exactly the records tarvel-clean keeps on the samples.
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <set>
+
+#include <QCheckBox>
+#include <QLabel>
+
+#include "field_cleaning/reason_map.h"
+#include "gui/kit/picture_box_widget.h"
+
+#include "window_fixture.h"
+
+namespace tarvel::test {
+namespace {
+
+const std::string kSamples = TARVEL_SAMPLES_DIR;
+
+std::set<long> keptByTarvelClean(const std::string& in, const std::string& out, const std::string& options) {
+    const std::string cmd = std::string(TARVEL_CLEAN_PATH) + " " + in + " " + out + " " + options + " >/dev/null 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    map::Shapefile sf;
+    EXPECT_TRUE(sf.Open(out));
+    std::set<long> kept;
+    for (int c = 0; c < sf.NumFields(); ++c) {
+        if (sf.FieldByIndex(c)->name != "TV_KEEP") continue;
+        for (long i = 0; i < sf.NumShapes(); ++i)
+            if (sf.NumericCells(c).values[static_cast<std::size_t>(i)] == 1) kept.insert(i);
+    }
+    return kept;
+}
+
+using CleaningWindowTest = WindowTest;
+
+TEST_F(CleaningWindowTest, TheWindowKeepsWhatTarvelCleanKeepsOnTheSamples) {
+    chooseFile(0, kSamples + "/field_a.shp");
+    chooseFile(1, kSamples + "/field_b.shp");
+    for (const char* list : {"cmbSource", "cmbSource2"}) {
+        auto* box = get<QComboBox>(list);
+        choose(box, entryContaining(box, QStringLiteral("YLD_VOL_DR")));
+    }
+    EXPECT_EQ(get<QComboBox>("cmbCleanColumn(0)")->currentText(), "1 - TIME");
+    EXPECT_EQ(get<QComboBox>("cmbCleanColumn2(3)")->currentText(), "4 - SWATH_WDTH");
+    EXPECT_EQ(get<QComboBox>("cmbCleanColumn(5)")->currentText(), "(none)");
+    showTab(get<QTabWidget>("SSTab3"), 3);
+    click(get<QAbstractButton>("chkClean"));
+    click(get<QAbstractButton>("chkCleanFilter(7)"));  // overlap unticked
+    type(get<QLineEdit>("txtCleanSetting(4)"), QStringLiteral("0.1"));  // speed.widen
+    pressCalculate();
+    ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages.back();
+
+    TempDir dir;
+    const std::string options = "--yield YLD_VOL_DR --off overlap --set speed.widen=0.1";
+    for (int field = 0; field < 2; ++field) {
+        const std::set<long> expected = keptByTarvelClean(
+            kSamples + (field == 0 ? "/field_a.shp" : "/field_b.shp"), dir.file("out.shp"), options);
+        const auto& kept = f.state.keptRecords[static_cast<std::size_t>(field)];
+        ASSERT_TRUE(kept);
+        std::set<long> records;
+        for (long i = 0; i < kept->NumShapes(); ++i) records.insert(kept->RecordInFile(i));
+        EXPECT_EQ(records, expected) << "field " << field;
+        const std::string box = "txtCleanKept(" + std::to_string(field) + ")";
+        EXPECT_EQ(textOf(box.c_str()).toStdString(), std::to_string(expected.size()));
+    }
+    EXPECT_EQ(textOf("txtNum(0)"), textOf("txtCleanKept(0)"));
+    EXPECT_EQ(textOf("txtCleanRead(1)"), "3000");
+    EXPECT_EQ(textOf("txtCleanFilterCount(7)"), "off");
+    // The map holds every record, the removed ones in their filters' colours.
+    std::size_t drawn = 0;
+    for (const auto& run : f.picCleanMap[0].pointRuns()) drawn += run.xy.size() / 2;
+    EXPECT_EQ(drawn, 3000u);
+    EXPECT_GT(f.picCleanMap[0].pointRuns().size(), 2u);
+
+    // On screen: the map at the field's shape, kept records grey, removed
+    // ones in their reasons' colours.
+    showTab(get<QTabWidget>("SSTab2"), 6);
+    auto* map = get<gui::kit::PictureBoxWidget>("picCleanMap(0)");
+    ASSERT_TRUE(map && map->isVisible());
+    const form_kit::UserFrame& frame = f.picCleanMap[0].frame();
+    const double aspect = std::abs((frame.right - frame.left) / (frame.top - frame.bottom));
+    EXPECT_NEAR(map->width(), aspect * map->height(), 2.0);
+    const QImage img = map->drawing();
+    std::set<QRgb> colours;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) colours.insert(img.pixel(x, y) | 0xff000000u);
+    for (auto [what, c] : {std::pair{"kept", field_cleaning::kKeptColor},
+                           {"pass_ends", field_cleaning::reasonColor(cleaning::FilterId::PassEnds)},
+                           {"speed", field_cleaning::reasonColor(cleaning::FilterId::Speed)}})
+        EXPECT_TRUE(colours.count(qRgb(redOf(c), greenOf(c), blueOf(c)))) << what;
+}
+
+}  // namespace
+}  // namespace tarvel::test

@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev libgdal-dev libalglib-dev
+  qt6-svg-dev   # the map viewer's SVG export
+  poppler-utils # pdfinfo and pdftoppm: the tests read the map viewer's PDF export
   libgtest-dev googletest
   locales-all   # de_DE.UTF-8 for the decimal-comma test run
   time          # /usr/bin/time for the benchmark

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "form_kit/dialogs.h"
+#include "gui/map_canvas/map_view_widget.h"
 #include "gui/map_viewer/map_viewer_window.h"
 #include "gui/stats_window/stats_window.h"
 #include "map_viewer/viewer_events.h"
@@ -100,6 +101,29 @@ int main(int argc, char** argv) {
     QTest::mouseClick(map, Qt::LeftButton, {}, to);
     test::showTab(test::widget<QTabWidget>(*viewer, "SSTab3"), 0);
     shot("6-zoomed");
+
+    // Maximised on a large screen: the map takes the room, the legend shows
+    // the classes, the status line reads the pointer.
+    viewer->resize(1800, 1100);
+    test::settle();
+    static_cast<gui::map_canvas::MapViewWidget*>(map)->finishResize();
+    press("cmdZoomFull");
+    // Seven breaks on the top field, a gradient on the other (chosen
+    // without a legend click, which would clear the breaks' colours).
+    f.lvLegend.selected = 1;
+    prompts.continueChoices.push_back(columnIndex);
+    press("btnColorLayer");
+    f.lvLegend.selected = 0;
+    prompts.continueChoices.push_back(columnIndex);
+    press("cmdColorBreaks");
+    test::settle();
+    const map::Layer* coloured = f.Map1.layer(f.lvLegend.items[0].tag);
+    const map::Shapefile* drawn = coloured ? f.Map1.DrawnObject(coloured->handle) : nullptr;
+    if (drawn && drawn->NumShapes() > 0) {
+        const map::Point p = f.Map1.view.MapToPixel(drawn->ShapePoints()[drawn->NumShapes() / 2]);
+        QTest::mouseMove(map, QPoint(static_cast<int>(p.x), static_cast<int>(p.y)));
+    }
+    shot("7-maximised");
     for (const std::string& m : dialogs.messages) std::printf("message: %s\n", m.c_str());
     return 0;
 }

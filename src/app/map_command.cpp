@@ -6,10 +6,14 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 
 #include "app/map_run.h"
 #include "app/map_state.h"
+#include "gui/map_canvas/map_decorations.h"
 #include "gui/map_canvas/map_render.h"
+#include "gui/map_export/map_file_export.h"
+#include "map_component/system_info.h"
 #include "map_viewer/viewer_events.h"
 
 namespace tarvel::app {
@@ -66,10 +70,30 @@ int runTarvelMap(const std::vector<std::string>& args, std::ostream& out, std::o
     if (cl.script.imagePath) {
         ensureGuiApplication();
         form->Map1.RefreshImages();
-        const QImage image = gui::map_canvas::renderMap(form->Map1, form->Map1.view, Qt::white);
+        QImage image = gui::map_canvas::renderMap(form->Map1, form->Map1.view, Qt::white);
+        const gui::map_canvas::Decorations d{cl.script.scaleBar.value_or(false), cl.script.northArrow.value_or(false),
+                                             map::systemInfo(form->Map1.MapSystem()).metresPerUnit};
+        if (form->Map1.NumLayers() > 0 && (d.scaleBar || d.northArrow)) {
+            QPainter p(&image);
+            gui::map_canvas::paintDecorations(p, form->Map1.view, QRectF(image.rect()), d);
+        }
         const std::string& path = *cl.script.imagePath;
         if (!image.save(QString::fromStdString(path), endsWithBmp(path) ? "BMP" : "PNG")) {
             err << "tarvel-map: cannot write the picture " << path << '\n';
+            status = 1;
+        }
+    }
+    if (cl.script.exportPath) {
+        ensureGuiApplication();
+        form->Map1.RefreshImages();
+        gui::map_export::PageOptions o;
+        o.dpi = cl.script.dpi;
+        o.title = cl.script.title;
+        o.scaleBar = cl.script.scaleBar.value_or(true);
+        o.northArrow = cl.script.northArrow.value_or(true);
+        const std::string reason = gui::map_export::writeMapFile(*form, *cl.script.exportPath, o);
+        if (!reason.empty()) {
+            err << "tarvel-map: Cannot save " << *cl.script.exportPath << ": " << reason << '\n';
             status = 1;
         }
     }

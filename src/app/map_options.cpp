@@ -56,8 +56,19 @@ entry number (1 = top); R,G,B three integers 0..255; X, Y pixels of the map.
                              with the contour options set by the options above
                              given before it
   --save-layer FILE          "Save Layer" with FILE chosen (the active layer)
-  --size WxH                 the map's size in pixels (default 513x457)
-  --image FILE               write the map as PNG (BMP when FILE ends in .bmp)
+  --size WxH                 the map's size in pixels (default 513x457), as the
+                             window's map takes it when the window is resized
+  --image FILE               write the map as PNG (BMP when FILE ends in .bmp);
+                             with the scale bar and north arrow only when
+                             --scale-bar on / --north-arrow on are given
+  --export FILE              "Export Map" to FILE, its type by its ending: .png
+                             (with a .pgw world file), .svg or .pdf; the map
+                             with its legend, scale bar and north arrow
+  --dpi N                    the export's resolution, 10 to 1200 (default 150)
+  --title TEXT               the export's title (default none)
+  --scale-bar on|off         the scale bar (the window's switch; on by default
+                             in an export, off in --image)
+  --north-arrow on|off       the north arrow, likewise
   --state FILE               write the viewer's state as JSON ("-": standard output)
   --help                     this text
 
@@ -96,7 +107,8 @@ bool isColor(const std::string& s) {
 
 // What each value of an option must be.
 enum class Kind {
-    Text, Entry, OnOff, Color, BreakIndex, Pixel, Steps, ZoomName, CursorName, Size, MethodName, ClassesName, ColoursName
+    Text, Entry, OnOff, Color, BreakIndex, Pixel, Steps, ZoomName, CursorName, Size, MethodName, ClassesName, ColoursName,
+    Dpi
 };
 
 bool valid(Kind k, const std::string& v) {
@@ -104,6 +116,7 @@ bool valid(Kind k, const std::string& v) {
         case Kind::Text: return true;
         case Kind::Entry: return isInt(v, 1, 1 << 30);
         case Kind::OnOff: return v == "on" || v == "off";
+        case Kind::Dpi: return isInt(v, 10, 1200);
         case Kind::Color: return isColor(v);
         case Kind::BreakIndex: return isInt(v, 0, 6);
         case Kind::Pixel: return isNumber(v);
@@ -150,6 +163,9 @@ const std::map<std::string, std::vector<Kind>>& optionTable() {
         {"method", {K::MethodName}},  {"fill", {}},
         {"smooth", {K::Text}},        {"contour", {K::Text}},
         {"save-layer", {K::Text}},
+        {"export", {K::Text}},        {"dpi", {K::Dpi}},
+        {"title", {K::Text}},         {"scale-bar", {K::OnOff}},
+        {"north-arrow", {K::OnOff}},
     };
     return table;
 }
@@ -192,6 +208,16 @@ ParsedMapCommandLine parseMapCommandLine(const std::vector<std::string>& args) {
             r.script.imagePath = step.values[0];
         } else if (step.name == "state") {
             r.script.statePath = step.values[0];
+        } else if (step.name == "export") {
+            r.script.exportPath = step.values[0];
+        } else if (step.name == "dpi") {
+            r.script.dpi = std::stoi(step.values[0]);
+        } else if (step.name == "title") {
+            r.script.title = step.values[0];
+        } else if (step.name == "scale-bar") {
+            r.script.scaleBar = step.values[0] == "on";
+        } else if (step.name == "north-arrow") {
+            r.script.northArrow = step.values[0] == "on";
         } else {
             r.script.steps.push_back(std::move(step));
         }

@@ -18,6 +18,14 @@ struct MapScript {
     int width = 513, height = 457;  // the window's map at its start size
     std::optional<std::string> imagePath;
     std::optional<std::string> statePath;  // "-" = standard output
+    // "Export Map": the file, its resolution and title. The switches of the
+    // scale bar and north arrow as given (the last of each); an export draws
+    // them unless switched off, --image only when switched on, so that its
+    // pictures stay as they were.
+    std::optional<std::string> exportPath;
+    int dpi = 150;
+    std::string title;
+    std::optional<bool> scaleBar, northArrow;
 };
 
 struct ParsedMapCommandLine {

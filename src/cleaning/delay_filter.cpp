@@ -17,6 +17,7 @@ namespace {
 // (a record's own track moves with it and tells nothing about the shift).
 constexpr int kScoreNeighbours = 8;
 constexpr int kCandidates = 40;
+constexpr std::size_t kBlocks = 20;
 
 // The record logged `shift` seconds after record i in the same ordered
 // stretch (within half a time step), for every record; -1 where none.
@@ -154,6 +155,11 @@ void delayFilter(RunState& run) {
     // sampled records and their neighbours, for each whole second.
     const int shifts = static_cast<int>(std::floor(maxS - minS)) + 1;
     std::vector<double> score(static_cast<std::size_t>(shifts), NAN);
+    // The same score in blocks of the sample (stretches of the log, so of
+    // the field), to tell whether the best shift beats no shift by more
+    // than the scatter between blocks.
+    const std::size_t blocks = std::clamp<std::size_t>(sampled / 200, 1, kBlocks);
+    std::vector<double> blockScore(static_cast<std::size_t>(shifts) * blocks, NAN);
     geostat::forEachChunk(shifts, 1, [&](std::int64_t c, std::int64_t, std::int64_t) {
         std::vector<long> shiftSrc;
         sourcesFor(run, minS + static_cast<double>(c), tolerance, shiftSrc);
@@ -169,8 +175,9 @@ void delayFilter(RunState& run) {
             if (const double v = value(who[s]); std::isfinite(v)) sum += v, ++count;
         if (count < 10) return;
         const double mean = sum / static_cast<double>(count);
-        double cross = 0, squares = 0;
+        std::vector<double> cross(blocks, 0.0), squares(blocks, 0.0);
         for (std::size_t s = 0; s < sampled; ++s) {
+            const std::size_t block = s * blocks / sampled;
             const double v = value(who[s]);
             if (!std::isfinite(v)) continue;
             double lag = 0;
@@ -184,10 +191,15 @@ void delayFilter(RunState& run) {
                 ++links;
             }
             if (links == 0) continue;
-            cross += (v - mean) * lag / links;
-            squares += (v - mean) * (v - mean);
+            cross[block] += (v - mean) * lag / links;
+            squares[block] += (v - mean) * (v - mean);
         }
-        if (squares > 0) score[static_cast<std::size_t>(c)] = cross / squares;
+        double allCross = 0, allSquares = 0;
+        for (std::size_t b = 0; b < blocks; ++b) {
+            allCross += cross[b], allSquares += squares[b];
+            if (squares[b] > 0) blockScore[static_cast<std::size_t>(c) * blocks + b] = cross[b] / squares[b];
+        }
+        if (allSquares > 0) score[static_cast<std::size_t>(c)] = allCross / allSquares;
     });
 
     int best = -1;
@@ -199,6 +211,30 @@ void delayFilter(RunState& run) {
     if (best < 0) {
         r.notes.push_back("The flow delay could not be scored (no neighbouring passes with yields); none applied.");
         return;
+    }
+    // A best shift that beats the shortest one by less than twice the
+    // standard error of the difference (from the blocks) is not told apart
+    // from it: a field whose yields change little over the distances the
+    // shifts move them gives no delay, and none is applied.
+    if (best > 0 && blocks >= 5) {
+        std::vector<double> gain;
+        for (std::size_t b = 0; b < blocks; ++b) {
+            const double at = blockScore[static_cast<std::size_t>(best) * blocks + b], none = blockScore[b];
+            if (std::isfinite(at) && std::isfinite(none)) gain.push_back(at - none);
+        }
+        double meanGain = 0, spread = 0;
+        for (double g : gain) meanGain += g;
+        meanGain /= static_cast<double>(std::max<std::size_t>(gain.size(), 1));
+        for (double g : gain) spread += (g - meanGain) * (g - meanGain);
+        const double standardError =
+            gain.size() > 1 ? std::sqrt(spread / static_cast<double>(gain.size() - 1) / static_cast<double>(gain.size())) : INFINITY;
+        if (!(meanGain > 2 * standardError)) {
+            r.notes.push_back("Moran's I at a shift of " + plainText(minS + best) + " s is not told apart from " +
+                              plainText(minS) + " s (a gain of " + plainText(std::round(meanGain * 1e4) / 1e4) +
+                              ", standard error " + plainText(std::round(standardError * 1e4) / 1e4) + "): the flow delay is taken as " +
+                              plainText(minS) + " s.");
+            best = 0;
+        }
     }
     // The peak between whole seconds: the vertex of the parabola through the
     // best score and its two neighbours, rounded to the log's time step.

@@ -11,14 +11,14 @@ constexpr std::array<std::string_view, kFilterCount> kNames{
     "position", "delay", "header", "pass_ends", "speed", "swath", "moisture", "overlap", "global", "local"};
 
 // Each parameter with its default and the range a value must lie in.
-struct ParameterSpec {
+struct ParameterRule {
     FilterId filter;
     const char* name;
     double value, lowest, highest;
     const char* description;
 };
 
-constexpr ParameterSpec kSpecs[] = {
+constexpr ParameterRule kRules[] = {
     {FilterId::Position, "low_pct", 2, 0, 50, "lower percentile of x and y for the box"},
     {FilterId::Position, "high_pct", 98, 50, 100, "upper percentile of x and y for the box"},
     {FilterId::Position, "margin_m", 100, 0, 1e6, "metres the box is widened by on every side"},
@@ -53,8 +53,8 @@ constexpr ParameterSpec kSpecs[] = {
 constexpr const char* kMainParameter[kFilterCount] = {"margin_m", "max_s",     "min_yield", "start_s", "widen",
                                                       "min_share", "sd", "max_share", "mads",    "mads"};
 
-const ParameterSpec* specOf(FilterId filter, std::string_view name) {
-    for (const ParameterSpec& s : kSpecs)
+const ParameterRule* ruleOf(FilterId filter, std::string_view name) {
+    for (const ParameterRule& s : kRules)
         if (s.filter == filter && name == s.name) return &s;
     return nullptr;
 }
@@ -105,8 +105,8 @@ CleaningSettings CleaningSettings::defaults() {
         f.on = true;
         f.mainParameter = kMainParameter[i];
     }
-    for (const ParameterSpec& spec : kSpecs)
-        s[spec.filter].parameters.push_back({spec.name, spec.value, spec.description});
+    for (const ParameterRule& rule : kRules)
+        s[rule.filter].parameters.push_back({rule.name, rule.value, rule.description});
     return s;
 }
 
@@ -121,17 +121,17 @@ std::string applySetting(CleaningSettings& settings, std::string_view assignment
     const std::string_view valueText = assignment.substr(equals + 1);
     const std::optional<FilterId> filter = filterByName(filterText);
     if (!filter) return "The setting \"" + shown + "\" names no filter: there is no filter \"" + std::string(filterText) + "\".";
-    const ParameterSpec* spec = specOf(*filter, parameterText);
-    if (spec == nullptr)
+    const ParameterRule* rule = ruleOf(*filter, parameterText);
+    if (rule == nullptr)
         return "The setting \"" + shown + "\": the filter " + std::string(filterText) + " has no setting \"" +
                std::string(parameterText) + "\".";
     double value = 0;
     if (!parseNumber(valueText, value))
         return "The setting \"" + shown + "\": \"" + std::string(valueText) + "\" is not a number.";
-    if (value < spec->lowest || value > spec->highest) {
+    if (value < rule->lowest || value > rule->highest) {
         char low[32], high[32];
-        auto lr = std::to_chars(low, low + sizeof low, spec->lowest);
-        auto hr = std::to_chars(high, high + sizeof high, spec->highest);
+        auto lr = std::to_chars(low, low + sizeof low, rule->lowest);
+        auto hr = std::to_chars(high, high + sizeof high, rule->highest);
         return "The setting \"" + shown + "\": the value must lie between " + std::string(low, lr.ptr) + " and " +
                std::string(high, hr.ptr) + ".";
     }

@@ -265,6 +265,21 @@ public:
         std::vector<Rgb> fill, line;  // the shapes' own colours
     };
     std::optional<Highlight> highlight;
+
+    // Beyond the layout: "Export Map" beside "Save Layer", the switches of
+    // the map's scale bar and north arrow, and the status line along the
+    // bottom of the map with its one-line hint.
+    CommandButton cmdExportMap{"Export Map", true, true, kLayerButtonColor};  // in Frame12
+    CheckBox chkScaleBar{"Scale Bar", 1};
+    CheckBox chkNorthArrow{"North Arrow", 1};
+    Label lblStatusHint;  // what the last operation found nothing to act on; empty when it did
+    // The column whose value the status line shows under the pointer: the
+    // one last coloured or labelled, on its layer.
+    struct ValueColumn {
+        int handle = -1;
+        int column = -1;
+    };
+    std::optional<ValueColumn> statusColumn;
 };
 
 }  // namespace tarvel::map_viewer

@@ -52,6 +52,22 @@ TEST(SimulatedLog, TheFlowDelayIsFoundWithinASecond) {
     EXPECT_EQ(r.delayScores.size(), 26u);
 }
 
+// The samples' generator logs each yield where it was cut, over soil
+// patterns far longer than the shifts move the yields: no shift beats none
+// by more than its scatter, so no delay is applied.
+TEST(SimulatedLog, NoDelayIsAppliedWhereNoShiftIsToldApartFromNone) {
+    for (const char* name : {"field_a.shp", "field_b.shp"}) {
+        const CleanResult r = cleanFile(std::string(TARVEL_SAMPLES_DIR) + "/" + name).result;
+        ASSERT_TRUE(r.flowDelaySeconds) << name;
+        EXPECT_EQ(*r.flowDelaySeconds, 0) << name;
+        for (std::size_t i = 0; i < r.yieldSource.size(); ++i) {
+            if (r.yieldSource[i] >= 0) {
+                ASSERT_EQ(r.yieldSource[i], static_cast<long>(i)) << name << " " << i;
+            }
+        }
+    }
+}
+
 TEST(SimulatedLog, EachArtefactIsMostlyRemovedAndFewGoodRecordsAre) {
     const auto& records = test::simulatedLog("standard").records;
     const CleanResult& r = standard().result;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <set>
 
+#include "map_viewer/legend_rows.h"
 #include "surface/layer_save.h"
 #include "viewer_fixture.h"
 
@@ -408,6 +409,40 @@ TEST_F(GridsAndContours, KrigedSurfaceCarriesItsModel) {
     EXPECT_TRUE(model == "Sph" || model == "Exp" || model == "Gau") << model;
     EXPECT_NE(metadataItem(tif, "KRIGING_RANGE"), "<none>");
     EXPECT_EQ(metadataItem(tif, "GDAL_GRID_ALGORITHM"), "<none>");
+}
+
+// The legend under a contour map: the surface's ramp over its range, and
+// each level of the bands as a swatch of its colour, the highest on top.
+TEST_F(GridsAndContours, TheLegendRowsOfAContourMapAreTheRampAndTheBandLevels) {
+    form.chkFilledContours.value = 1;
+    Option3_Click(form, 1);
+    contour(field(), 0, "2");
+    ASSERT_EQ(form.lvLegend.count(), 3);
+    const int bands = form.lvLegend.items[0].tag, surface = form.lvLegend.items[1].tag;
+    const std::vector<LegendRow> ramp = legendRows(form, surface);
+    ASSERT_EQ(ramp.size(), 1u);
+    EXPECT_EQ(ramp[0].kind, LegendRow::Kind::Strip);
+    EXPECT_EQ(ramp[0].colors.size(), 5u);  // red, orange, pale yellow, light green, dark green
+    EXPECT_EQ(ramp[0].low, form.gridLayers.at(surface).minimum);
+    EXPECT_EQ(ramp[0].high, form.gridLayers.at(surface).maximum);
+
+    const std::set<double> levels = levelsOfTopLayer();
+    const std::vector<LegendRow> rows = legendRows(form, bands);
+    ASSERT_EQ(rows.size(), levels.size());
+    EXPECT_EQ(rows.front().low, *levels.rbegin());
+    EXPECT_EQ(rows.back().low, *levels.begin());
+    EXPECT_EQ(rows.front().colors, std::vector<Rgb>{form.cmdMaxColor.backColor});
+    EXPECT_EQ(rows.back().colors, std::vector<Rgb>{form.cmdMinColor.backColor});
+    // Each level's swatch is the colour its bands are drawn in.
+    const map::Layer* layer = form.Map1.layer(bands);
+    const map::NumericColumn& level = form.Map1.GetObject(bands)->NumericCells(0);
+    for (const LegendRow& r : rows) {
+        for (std::size_t i = 0; i < level.values.size(); ++i) {
+            if (level.values[i] == r.low) {
+                EXPECT_EQ(layer->shapeFillColors[i], r.colors.front()) << r.text;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -68,13 +68,40 @@ TEST_F(SaveSequenceTest, WritesTheCapturedPixelsAsABitmapUnderTheNameGiven) {
     gui::picture_export::cmdSaveMap_Click(f, 4, panels());
     EXPECT_TRUE(dialogs.messages.empty());
     ASSERT_EQ(dialogs.filtersSeen,
-              std::vector<std::string>{"Bitmap Files (*.bmp)|*.bmp|All Files (*.*)|*.*"});
+              std::vector<std::string>{gui::picture_export::kBitmapFilter});
     ASSERT_TRUE(fs::exists(name));
     EXPECT_EQ(bytesOf(name, 2), "BM");
     const QImage img = readBmp(name);
     ASSERT_EQ(img.size(), QSize(8, 6));
     EXPECT_EQ(img.pixelColor(3, 2), QColor(30, 40, 99));  // opaque: a device bitmap has no alpha
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.dir()), fs::directory_iterator()), 1);
+}
+
+// The type of the file written follows the name's ending; a name without
+// a known one gets a bitmap, as always.
+TEST_F(SaveSequenceTest, WritesTheTypeTheNameSays) {
+    struct Case {
+        const char* name;
+        const char* magic;
+    };
+    const Case cases[] = {{"panel.png", "\x89PNG"}, {"PANEL.PNG", "\x89PNG"}, {"panel.bmp", "BM"},
+                          {"panel.svg", "<?xm"},     {"panel.txt", "BM"},      {"panel", "BM"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path name = dir.dir() / c.name;
+        dialogs.saveAnswers.push_back(name.string());
+        gui::picture_export::cmdSaveMap_Click(f, 4, panels());
+        EXPECT_TRUE(dialogs.messages.empty());
+        ASSERT_TRUE(fs::exists(name));
+        EXPECT_EQ(bytesOf(name, 4).substr(0, std::string(c.magic).size()), c.magic);
+        if (std::string(c.magic) == "\x89PNG") {
+            const QImage img(QString::fromStdString(name.string()), "PNG");
+            ASSERT_EQ(img.size(), QSize(8, 6));
+            EXPECT_EQ(qRed(img.pixel(3, 2)), 30);
+            EXPECT_EQ(qGreen(img.pixel(3, 2)), 40);
+        }
+        fs::remove(name);
+    }
 }
 
 TEST_F(SaveSequenceTest, TheSizeIsTheInnerSizeRoundedHalfToEven) {

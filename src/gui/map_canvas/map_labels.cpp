@@ -54,11 +54,16 @@ private:
 int paintLabels(QImage& img, const map::Viewport& viewport,
                 const std::vector<const std::vector<map::MapLabel>*>& sets, const QFont& font) {
     if (img.isNull()) return 0;
+    QPainter painter(&img);
+    return paintLabels(painter, img.size(), viewport, sets, font);
+}
+
+int paintLabels(QPainter& painter, QSize area, const map::Viewport& viewport,
+                const std::vector<const std::vector<map::MapLabel>*>& sets, const QFont& font) {
     const QFontMetrics metrics(font);
     const int height = metrics.height();
-    const QRect picture = img.rect();
-    DrawnBoxes drawn(img.size(), height * 2);
-    QPainter painter(&img);
+    const QRect picture(QPoint(0, 0), area);
+    DrawnBoxes drawn(area, height * 2);
     painter.setFont(font);
     int count = 0;
     for (const std::vector<map::MapLabel>* labels : sets)

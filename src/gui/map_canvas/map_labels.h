@@ -17,6 +17,9 @@ namespace tarvel::gui::map_canvas {
 // or overlapping one drawn before are not).
 int paintLabels(QImage& img, const map::Viewport& viewport,
                 const std::vector<const std::vector<map::MapLabel>*>& sets, const QFont& font = QFont());
+// The same with any painter (a vector export) over a map area of `area` pixels.
+int paintLabels(class QPainter& painter, QSize area, const map::Viewport& viewport,
+                const std::vector<const std::vector<map::MapLabel>*>& sets, const QFont& font = QFont());
 inline int paintLabels(QImage& img, const map::Viewport& viewport, const std::vector<map::MapLabel>& labels,
                        const QFont& font = QFont()) {
     return paintLabels(img, viewport, {&labels}, font);

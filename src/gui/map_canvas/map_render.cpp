@@ -170,14 +170,16 @@ map::Viewport fullExtentsViewport(const map::MapModel& model, QSize size) {
 QImage renderMap(const map::MapModel& model, const map::Viewport& viewport, QColor background) {
     QImage img(viewport.Width(), viewport.Height(), QImage::Format_RGB32);
     img.fill(background);
-    for (const map::Layer& layer : model.layers()) {
-        if (!layer.visible) continue;
-        if (layer.image) paintImageLayer(img, *layer.image, viewport);
-        else if (!layer.shapefile) continue;
-        else if (layer.pointLayer) paintPointLayer(img, layer, viewport);
-        else paintShapeLayer(img, layer, viewport);
-    }
+    for (const map::Layer& layer : model.layers())
+        if (layer.visible) paintLayer(img, layer, viewport);
     return img;
+}
+
+void paintLayer(QImage& img, const map::Layer& layer, const map::Viewport& viewport) {
+    if (layer.image) paintImageLayer(img, *layer.image, viewport);
+    else if (!layer.shapefile) return;
+    else if (layer.pointLayer) paintPointLayer(img, layer, viewport);
+    else paintShapeLayer(img, layer, viewport);
 }
 
 QImage renderMapWithLabels(const map::MapModel& model, const map::Viewport& viewport, QColor background) {

@@ -23,6 +23,10 @@ map::Viewport fullExtentsViewport(const map::MapModel& model, QSize size);
 // An image of the viewport's pixel size.
 QImage renderMap(const map::MapModel& model, const map::Viewport& viewport, QColor background);
 
+// Paints one layer as renderMap paints it (points written straight into
+// the image's pixels).
+void paintLayer(QImage& img, const map::Layer& layer, const map::Viewport& viewport);
+
 // The viewer's map: renderMap, then the labels of the visible layers, bottom
 // layer first, culled where they would overlap.
 QImage renderMapWithLabels(const map::MapModel& model, const map::Viewport& viewport, QColor background);

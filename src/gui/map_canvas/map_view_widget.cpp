@@ -30,8 +30,11 @@ QStringList droppedFiles(const QMimeData* mime) {
 MapViewWidget::MapViewWidget(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAcceptDrops(true);
-    setMouseTracking(false);
+    setMouseTracking(true);  // the pointer's place is read without a button held
     setMinimumSize(40, 40);
+    resizeTimer_.setSingleShot(true);
+    resizeTimer_.setInterval(kResizeSettleMs);
+    connect(&resizeTimer_, &QTimer::timeout, this, &MapViewWidget::finishResize);
 }
 
 void MapViewWidget::setHandlers(Handlers h) {
@@ -42,6 +45,7 @@ void MapViewWidget::setHandlers(Handlers h) {
 }
 
 bool MapViewWidget::stale() const {
+    if (resizePending_ && !cache_.isNull()) return false;  // the old picture until the resize settles
     const unsigned rev = handlers_.revision ? handlers_.revision() : 0;
     return cache_.isNull() || cache_.size() != size() || paintedRevision_ != rev;
 }
@@ -74,6 +78,7 @@ void MapViewWidget::paintEvent(QPaintEvent*) {
         painter.drawImage(offset, cache_.isNull() ? picture() : cache_);
         return;
     }
+    if (resizePending_) painter.fillRect(rect(), Qt::white);  // beyond the old picture
     painter.drawImage(QPoint(0, 0), picture());
     if (pressed_ && handlers_.rubberBand)
         if (const std::optional<QRect> band = handlers_.rubberBand()) {
@@ -85,7 +90,22 @@ void MapViewWidget::paintEvent(QPaintEvent*) {
 
 void MapViewWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    if (!isVisible() || cache_.isNull()) {
+        // Nothing shown yet: the map takes the size at once.
+        resizePending_ = false;
+        if (handlers_.resized) handlers_.resized(size());
+        return;
+    }
+    resizePending_ = true;
+    resizeTimer_.start();
+}
+
+void MapViewWidget::finishResize() {
+    resizeTimer_.stop();
+    if (!resizePending_) return;
+    resizePending_ = false;
     if (handlers_.resized) handlers_.resized(size());
+    update();
 }
 
 void MapViewWidget::mousePressEvent(QMouseEvent* event) {
@@ -96,7 +116,10 @@ void MapViewWidget::mousePressEvent(QMouseEvent* event) {
 }
 
 void MapViewWidget::mouseMoveEvent(QMouseEvent* event) {
-    if (!pressed_) return;
+    if (!pressed_) {
+        if (handlers_.hover) handlers_.hover(event->position().toPoint());
+        return;
+    }
     if (handlers_.mouseMove) handlers_.mouseMove(event->position().toPoint());
     update();
 }
@@ -116,6 +139,11 @@ void MapViewWidget::wheelEvent(QWheelEvent* event) {
     if (steps != 0 && handlers_.wheel) handlers_.wheel(event->position().toPoint(), steps);
     event->accept();
     update();
+}
+
+void MapViewWidget::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    if (handlers_.leave) handlers_.leave();
 }
 
 void MapViewWidget::dragEnterEvent(QDragEnterEvent* event) {

@@ -6,12 +6,15 @@
 // picture moved by the pan offset (no redraw until the release), or the
 // rubber band over it. The wheel is reported in whole steps about the
 // pointer; dropped local files (folders left out) go to the drop handler.
+// While the window is being resized the old picture stays shown; the map
+// takes its new size, and is painted once, when the resizing has settled.
 #include <functional>
 #include <optional>
 
 #include <QImage>
 #include <QPoint>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 namespace tarvel::gui::map_canvas {
@@ -30,6 +33,8 @@ public:
         std::function<void(QPoint, int)> wheel;       // pointer, steps (> 0 away from the user)
         std::function<void(const QStringList&)> drop; // local file paths
         std::function<void(QSize)> resized;           // the map's new pixel size
+        std::function<void(QPoint)> hover;            // the pointer moved, no button held
+        std::function<void()> leave;                  // the pointer left the map
     };
     void setHandlers(Handlers h);
 
@@ -39,6 +44,11 @@ public:
     const QImage& picture();
     // How many times the map was painted, for telling a moved picture from a redraw.
     int paintCount() const { return paintCount_; }
+    // A resize waiting for the resizing to settle; finishResize hands it on now.
+    bool resizePending() const { return resizePending_; }
+    void finishResize();
+    // Quiet time after the last resize step before the map takes the new size.
+    static constexpr int kResizeSettleMs = 150;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -47,6 +57,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -60,6 +71,8 @@ private:
     bool pressed_ = false;
     int wheelRemainder_ = 0;
     int paintCount_ = 0;
+    bool resizePending_ = false;
+    QTimer resizeTimer_;
 };
 
 }  // namespace tarvel::gui::map_canvas

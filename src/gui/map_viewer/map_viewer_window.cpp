@@ -2,17 +2,25 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QResizeEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 
 #include "gui/kit/window_look.h"
+#include "gui/map_canvas/map_decorations.h"
 #include "gui/map_canvas/map_render.h"
+#include "gui/map_export/export_map_click.h"
+#include "gui/map_viewer/status_line_widget.h"
 #include "gui/map_viewer/twips.h"
 #include "gui/map_viewer/viewer_widgets.h"
+#include "map_component/system_info.h"
+#include "map_viewer/legend_rows.h"
+#include "map_viewer/status_line.h"
 #include "map_viewer/viewer_events.h"
 
 namespace tarvel::gui::map_viewer {
@@ -135,6 +143,19 @@ void MapViewerWindow::build() {
     fraMaps->raise();
     fraMapL->raise();
     resize(twips(f.width), twips(f.height));
+    // From here on the parts follow the window's size.
+    ViewerLayout::Parts parts;
+    parts.window = this;
+    parts.fraMaps = fraMaps;
+    parts.legend = findChild<QWidget*>("lvLegend");
+    parts.map = map_;
+    parts.tabs = findChild<QWidget*>("SSTab3");
+    parts.fraMapL = fraMapL;
+    parts.statusLine = status_;
+    parts.splitter = findChild<QWidget*>("legendSplitter");
+    parts.overMap = {findChild<QWidget*>("fraFieldToUse"), findChild<QWidget*>("fraContourToUse")};
+    parts.alongBottom = {fraClasses};
+    layout_ = std::make_unique<ViewerLayout>(parts);
     showForm();
     // After the form is shown, so that the captions are in place. The
     // contour options' captions are longer than their places in this font.
@@ -146,14 +167,24 @@ void MapViewerWindow::buildMapArea(QWidget* fraMaps) {
     mv::ViewerForm& f = *form_;
     kit::FormBinder& b = *binder_;
     QTreeWidget* legend = legendList(
-        b, f.lvLegend, f.Map1, [&f] { mv::lvLegend_ItemCheck(f); },
+        b, f.lvLegend, f.Map1, [&f](int handle) { return mv::legendRows(f, handle); }, [&f] { mv::lvLegend_ItemCheck(f); },
         [&f](int number) { mv::lvLegend_ItemClick(f, number); });
     place(legend, fraMaps, 120, 120, 2085, 2895);
     legend->setColumnWidth(0, twips(1500));
 
+    // The handle between legend and map changes the legend's width.
+    place(new SplitterHandle([this](int dx) { if (layout_) layout_->moveSplitter(dx); }), fraMaps, 2205, 120, 75, 2895);
+
     map_ = new map_canvas::MapViewWidget;
     map_->setObjectName("Map1");
     place(map_, fraMaps, 2280, 240, 7695, 6855);
+    // The status line lies over the bottom of the map.
+    status_ = new StatusLineWidget(b, f);
+    status_->setParent(fraMaps);
+    const QRect mapPlace = map_->geometry();
+    status_->setGeometry(mapPlace.left(), mapPlace.bottom() + 1 - StatusLineWidget::lineHeight(), mapPlace.width(),
+                         StatusLineWidget::lineHeight());
+    b.addShow([this] { status_->showForm(); });
     bindMap(map_);
 
     // The column choice frame over the map.
@@ -236,16 +267,18 @@ void MapViewerWindow::buildTabs(QWidget* fraMaps) {
                                       {f.cmdZoomToShape, "cmdZoomToShape", mv::cmdZoomToShape_Click, 1920}};
     for (const ZoomButton& z : zoomButtons) {
         auto click = z.click;
-        place(b.button(z.control, z.name, [&f, click] { click(f); }, kit::Busy::Yes), frame10, 60, z.top, 1800, 300);
+        const bool needsLayer = click == mv::cmdZoomToLayer_Click || click == mv::cmdZoomToShape_Click;
+        place(b.button(z.control, z.name, hinted(needsLayer ? mv::Needs::ActiveLayer : mv::Needs::Nothing, [&f, click] { click(f); }), kit::Busy::Yes),
+              frame10, 60, z.top, 1800, 300);
     }
     QWidget* frame17 = b.frame(f.Frame17, "Frame17");
     place(frame17, zoom, 80, 2880, 1935, 855, origin);
     place(b.label(f.lblLine, "lblLine"), frame17, 120, 240, 495, 225);
     place(b.label(f.lblFill, "lblFill"), frame17, 720, 240, 495, 225);
     place(b.label(f.lblPoint, "lblPoint"), frame17, 1320, 240, 495, 225);
-    place(b.button(f.cmdLineColor, "cmdLineColor", [&f] { mv::cmdLineColor_Click(f); }), frame17, 120, 480, 495, 255);
-    place(b.button(f.cmdFillColor, "cmdFillColor", [&f] { mv::cmdFillColor_Click(f); }), frame17, 720, 480, 495, 255);
-    place(b.button(f.cmdPointColor, "cmdPointColor", [&f] { mv::cmdPointColor_Click(f); }), frame17, 1320, 480, 495, 255);
+    place(b.button(f.cmdLineColor, "cmdLineColor", hinted(mv::Needs::ActiveLayer, [&f] { mv::cmdLineColor_Click(f); })), frame17, 120, 480, 495, 255);
+    place(b.button(f.cmdFillColor, "cmdFillColor", hinted(mv::Needs::ActiveLayer, [&f] { mv::cmdFillColor_Click(f); })), frame17, 720, 480, 495, 255);
+    place(b.button(f.cmdPointColor, "cmdPointColor", hinted(mv::Needs::ActiveLayer, [&f] { mv::cmdPointColor_Click(f); })), frame17, 1320, 480, 495, 255);
 
     // "Cursor": the cursor modes and the labels.
     QWidget* cursor = pages[1];
@@ -260,7 +293,7 @@ void MapViewerWindow::buildTabs(QWidget* fraMaps) {
         if (visibleGroup) place(o, frame11, 360, 240 + 300 * (9 - i), 1200, 325);
         else place(o, frame7, 120, 240 + 390 * i, 1050, 375);
     }
-    place(b.button(f.cmdLabel, "cmdLabel", [&f] { mv::cmdLabel_Click(f); }, kit::Busy::Yes), cursor, 40, 2400, 1200, 315,
+    place(b.button(f.cmdLabel, "cmdLabel", hinted(mv::Needs::Nothing, [&f] { mv::cmdLabel_Click(f); }), kit::Busy::Yes), cursor, 40, 2400, 1200, 315,
           origin);
     place(b.button(f.cmdFontColor, "cmdFontColor", [&f] { mv::cmdFontColor_Click(f); }), cursor, 1365, 2400, 615, 315,
           origin);
@@ -301,23 +334,24 @@ void MapViewerWindow::buildLayerButtons(QWidget* fraMapL) {
                       QWidget* parent) {
         place(b.button(c, name, std::move(click), kit::Busy::Yes), parent, l, t, w, h);
     };
-    button(f.cmdAddLayer, "cmdAddLayer", [&f] { mv::cmdAddLayer_Click(f); }, 120, 160, 1215, 270, fraMapL);
-    button(f.cmdAddGrid, "cmdAddGrid", [&f] { mv::cmdAddGrid_Click(f); }, 120, 480, 1215, 270, fraMapL);
+    button(f.cmdAddLayer, "cmdAddLayer", hinted(mv::Needs::Nothing, [&f] { mv::cmdAddLayer_Click(f); }), 120, 160, 1215, 270, fraMapL);
+    button(f.cmdAddGrid, "cmdAddGrid", hinted(mv::Needs::Nothing, [&f] { mv::cmdAddGrid_Click(f); }), 120, 480, 1215, 270, fraMapL);
     button(f.cmdClearLayers, "cmdClearLayers", [&f] { mv::cmdClearLayers_Click(f); }, 1620, 160, 1215, 270, fraMapL);
-    button(f.cmdRemoveLayer, "cmdRemoveLayer", [&f] { mv::cmdRemoveLayer_Click(f); }, 1620, 480, 1215, 270, fraMapL);
-    button(f.btnMoveLayerUp, "btnMoveLayerUp", [&f] { mv::btnMoveLayerUp_Click(f); }, 3120, 160, 1215, 270, fraMapL);
-    button(f.btnMoveLayerDown, "btnMoveLayerDown", [&f] { mv::btnMoveLayerDown_Click(f); }, 3120, 480, 1215, 270,
+    button(f.cmdRemoveLayer, "cmdRemoveLayer", hinted(mv::Needs::ActiveLayer, [&f] { mv::cmdRemoveLayer_Click(f); }), 1620, 480, 1215, 270, fraMapL);
+    button(f.btnMoveLayerUp, "btnMoveLayerUp", hinted(mv::Needs::ActiveLayer, [&f] { mv::btnMoveLayerUp_Click(f); }), 3120, 160, 1215, 270, fraMapL);
+    button(f.btnMoveLayerDown, "btnMoveLayerDown", hinted(mv::Needs::ActiveLayer, [&f] { mv::btnMoveLayerDown_Click(f); }), 3120, 480, 1215, 270,
            fraMapL);
-    button(f.cmdColorBreaks, "cmdColorBreaks", [&f] { mv::cmdColorBreaks_Click(f); }, 3120, 840, 1215, 735, fraMapL);
-    button(f.cmdCreateContour, "cmdCreateContour", [&f] { mv::cmdCreateContour_Click(f); }, 4680, 160, 1575, 615,
+    button(f.cmdColorBreaks, "cmdColorBreaks", hinted(mv::Needs::ActiveLayer, [&f] { mv::cmdColorBreaks_Click(f); }), 3120, 840, 1215, 735, fraMapL);
+    button(f.cmdCreateContour, "cmdCreateContour", hinted(mv::Needs::ActiveLayer, [&f] { mv::cmdCreateContour_Click(f); }), 4680, 160, 1575, 615,
            fraMapL);
     QWidget* frame12 = filled(b.strip(f.Frame12, "Frame12"), mv::kGradientFrameColor);
     place(frame12, fraMapL, 4560, 840, 1815, 645);
-    button(f.cmdSaveLayer, "cmdSaveLayer", [&f] { mv::cmdSaveLayer_Click(f); }, 120, 120, 1575, 405, frame12);
+    button(f.cmdSaveLayer, "cmdSaveLayer", hinted(mv::Needs::ActiveLayer, [&f] { mv::cmdSaveLayer_Click(f); }), 120, 120, 795, 405, frame12);
+    button(f.cmdExportMap, "cmdExportMap", [&f] { map_export::cmdExportMap_Click(f); }, 960, 120, 735, 405, frame12);
 
     QWidget* gradient = filled(b.strip(f.fraColorGradient, "fraColorGradient"), mv::kGradientFrameColor);
     place(gradient, fraMapL, 120, 720, 2725, 885);
-    QPushButton* colorLayer = b.button(f.btnColorLayer, "btnColorLayer", [&f] { mv::btnColorLayer_Click(f); });
+    QPushButton* colorLayer = b.button(f.btnColorLayer, "btnColorLayer", hinted(mv::Needs::ActiveLayer, [&f] { mv::btnColorLayer_Click(f); }));
     place(colorLayer, gradient, 60, 180, 975, 615);
     // The tall buttons show their captions on two lines, as their height allows.
     b.addShow([colorLayer, fraMapL] {
@@ -353,7 +387,19 @@ QWidget* MapViewerWindow::buildClassLists() {
 void MapViewerWindow::bindMap(map_canvas::MapViewWidget* map) {
     mv::ViewerForm& f = *form_;
     map_canvas::MapViewWidget::Handlers h;
-    h.paint = [&f](QSize) { return map_canvas::renderMapWithLabels(f.Map1, f.Map1.view, Qt::white); };
+    h.paint = [&f](QSize) {
+        QImage img = map_canvas::renderMapWithLabels(f.Map1, f.Map1.view, Qt::white);
+        if (f.Map1.NumLayers() > 0 && (f.chkScaleBar.checked() || f.chkNorthArrow.checked())) {
+            QPainter p(&img);
+            const map_canvas::Decorations d{f.chkScaleBar.checked(), f.chkNorthArrow.checked(),
+                                            map::systemInfo(f.Map1.MapSystem()).metresPerUnit};
+            // The bar stays clear of the status line over the map's bottom.
+            map_canvas::paintDecorations(p, f.Map1.view, QRectF(img.rect()), d, 1, StatusLineWidget::lineHeight());
+        }
+        return img;
+    };
+    h.hover = [this](QPoint p) { status_->pointerAt(p); };
+    h.leave = [this] { status_->pointerLeft(); };
     h.revision = [this] { return pictureRevision(); };
     auto run = [this](kit::Event e) { binder_->runEvent(e); };
     h.mouseDown = [&f](QPoint p) { f.Map1.MouseDown(p.x(), p.y()); };
@@ -370,10 +416,10 @@ void MapViewerWindow::bindMap(map_canvas::MapViewWidget* map) {
         return QRectF(QPointF(band->xMin, band->yMin), QPointF(band->xMax, band->yMax)).toRect();
     };
     h.wheel = [&f, run](QPoint p, int steps) { run([&f, p, steps] { f.Map1.MouseWheel(p.x(), p.y(), steps); }); };
-    h.drop = [&f, run](const QStringList& files) {
+    h.drop = [this, &f, run](const QStringList& files) {
         std::vector<std::string> paths;
         for (const QString& file : files) paths.push_back(file.toStdString());
-        run([&f, paths] { f.Map1.DropFiles(paths); });
+        run(hinted(mv::Needs::Nothing, [&f, paths] { f.Map1.DropFiles(paths); }));
     };
     h.resized = [&f](QSize s) { f.Map1.Resize(s.width(), s.height()); };
     map->setHandlers(std::move(h));
@@ -382,7 +428,8 @@ void MapViewerWindow::bindMap(map_canvas::MapViewWidget* map) {
 unsigned MapViewerWindow::pictureRevision() {
     const map::MapControl& m = form_->Map1;
     const map::Point c = m.view.Centre();
-    const PictureKey key{m.revision(), c.x, c.y, m.view.Scale(), m.view.Width(), m.view.Height()};
+    const PictureKey key{m.revision(), c.x, c.y, m.view.Scale(), m.view.Width(), m.view.Height(),
+                         form_->chkScaleBar.checked(), form_->chkNorthArrow.checked()};
     if (!(key == pictureKey_)) {
         pictureKey_ = key;
         ++pictureRevision_;
@@ -395,6 +442,15 @@ void MapViewerWindow::afterEvent() {
 }
 
 void MapViewerWindow::showForm() { binder_->showForm(); }
+
+kit::Event MapViewerWindow::hinted(mv::Needs needs, kit::Event procedure) {
+    return [this, needs, procedure] { mv::runWithHints(*form_, needs, procedure); };
+}
+
+void MapViewerWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (layout_) layout_->apply(event->size());
+}
 
 void MapViewerWindow::bringToFront() {
     if (isMinimized()) showNormal();

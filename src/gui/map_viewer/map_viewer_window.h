@@ -11,7 +11,9 @@
 #include "gui/kit/form_binder.h"
 #include "gui/kit/qt_dialogs.h"
 #include "gui/map_canvas/map_view_widget.h"
+#include "gui/map_viewer/viewer_layout.h"
 #include "gui/map_viewer/viewer_prompts.h"
+#include "map_viewer/status_line.h"
 #include "map_viewer/viewer_form.h"
 
 namespace tarvel::gui::map_viewer {
@@ -34,6 +36,7 @@ public:
 
 protected:
     void closeEvent(class QCloseEvent* event) override;
+    void resizeEvent(class QResizeEvent* event) override;
 
 private:
     void build();
@@ -44,6 +47,8 @@ private:
     QWidget* buildClassLists();  // "Classes" and "Colours"; returns their frame
     void bindMap(map_canvas::MapViewWidget* map);
     void afterEvent();
+    // The procedure run with the status line's hints (what it needs to act).
+    kit::Event hinted(tarvel::map_viewer::Needs needs, kit::Event procedure);
     unsigned pictureRevision();
 
     kit::QtDialogs qtDialogs_;
@@ -52,6 +57,8 @@ private:
     std::unique_ptr<tarvel::map_viewer::ViewerForm> form_;
     kit::FormBinder* binder_ = nullptr;
     map_canvas::MapViewWidget* map_ = nullptr;
+    class StatusLineWidget* status_ = nullptr;
+    std::unique_ptr<ViewerLayout> layout_;
     bool closed_ = false;
     bool pendingDelete_ = false;
     // What the map picture was last painted from, and its revision.
@@ -59,6 +66,7 @@ private:
         unsigned model = 0;
         double cx = 0, cy = 0, scale = 0;
         int w = 0, h = 0;
+        bool scaleBar = false, northArrow = false;
         bool operator==(const PictureKey&) const = default;
     } pictureKey_;
     unsigned pictureRevision_ = 0;

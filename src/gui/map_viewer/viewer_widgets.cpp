@@ -1,6 +1,7 @@
 #include "gui/map_viewer/viewer_widgets.h"
 
 #include <QHeaderView>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
 #include <QSignalBlocker>
@@ -35,7 +36,47 @@ QIcon swatch(const map::MapModel& map, int handle) {
     return QIcon(pixmap);
 }
 
+// The rows under one entry, made or updated in place so that the entry keeps
+// whether it is expanded.
+void showRows(QTreeWidgetItem* item, const std::vector<tarvel::map_viewer::LegendRow>& rows) {
+    while (item->childCount() > static_cast<int>(rows.size())) delete item->takeChild(item->childCount() - 1);
+    const bool fresh = item->childCount() == 0;
+    while (item->childCount() < static_cast<int>(rows.size())) item->addChild(new QTreeWidgetItem);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        QTreeWidgetItem* row = item->child(static_cast<int>(k));
+        row->setFlags(Qt::ItemIsEnabled);
+        const QString text = qs(rows[k].text);
+        if (row->text(0) != text) row->setText(0, text);
+        row->setToolTip(0, text);
+        row->setIcon(0, legendRowIcon(rows[k]));
+        row->setFirstColumnSpanned(true);
+    }
+    if (fresh && !rows.empty()) item->setExpanded(true);
+}
+
 }  // namespace
+
+QIcon legendRowIcon(const tarvel::map_viewer::LegendRow& row) {
+    const bool strip = row.kind == tarvel::map_viewer::LegendRow::Kind::Strip;
+    QPixmap pixmap(strip ? 30 : 12, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    const QRect box(0, 1, pixmap.width() - 1, 10);
+    if (strip && row.colors.size() > 1) {
+        QLinearGradient g(box.topLeft(), box.topRight());
+        for (std::size_t i = 0; i < row.colors.size(); ++i)
+            g.setColorAt(double(i) / double(row.colors.size() - 1), kit::toQColor(row.colors[i]));
+        p.fillRect(box, g);
+    } else if (!row.colors.empty()) {
+        p.fillRect(box, kit::toQColor(row.colors.front()));
+    }
+    p.setPen(QColor(64, 64, 64));
+    p.drawRect(box);
+    p.end();
+    QIcon icon;
+    icon.addPixmap(pixmap);
+    return icon;
+}
 
 QRadioButton* optionButton(kit::FormBinder& b, form_kit::OptionButton& o, const QString& name,
                            kit::Event onClick) {
@@ -78,10 +119,12 @@ QComboBox* dropDownList(kit::FormBinder& b, form_kit::ComboBox& c, const QString
 }
 
 QTreeWidget* legendList(kit::FormBinder& b, form_kit::ListView& legend, const map::MapModel& map,
-                        kit::Event onCheck, std::function<void(int)> onClick) {
+                        std::function<std::vector<tarvel::map_viewer::LegendRow>(int)> rowsOf, kit::Event onCheck,
+                        std::function<void(int)> onClick) {
     auto* w = new QTreeWidget;
     w->setObjectName("lvLegend");
-    w->setRootIsDecorated(false);
+    w->setRootIsDecorated(true);
+    w->setIndentation(10);
     w->setColumnCount(2);
     w->setUniformRowHeights(true);
     w->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -95,10 +138,11 @@ QTreeWidget* legendList(kit::FormBinder& b, form_kit::ListView& legend, const ma
         b.runEvent(onCheck);
     });
     QObject::connect(w, &QTreeWidget::itemClicked, &b, [&b, w, onClick](QTreeWidgetItem* item, int) {
+        if (item->parent()) item = item->parent();  // a class row stands for its entry
         const int i = w->indexOfTopLevelItem(item);
         if (i >= 0) b.runEvent([onClick, i] { onClick(i + 1); });
     });
-    b.addShow([w, &legend, &map] {
+    b.addShow([w, &legend, &map, rowsOf] {
         QSignalBlocker block(w);
         QStringList headers;
         for (const std::string& h : legend.columnHeaders) headers << qs(h);
@@ -111,10 +155,12 @@ QTreeWidget* legendList(kit::FormBinder& b, form_kit::ListView& legend, const ma
             QTreeWidgetItem* item = w->topLevelItem(i);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
             item->setText(0, qs(entry.text));
+            item->setToolTip(0, qs(entry.text));
             item->setText(1, entry.subItems.empty() ? QString() : qs(entry.subItems[0]));
             item->setCheckState(0, entry.checked ? Qt::Checked : Qt::Unchecked);
             item->setIcon(0, swatch(map, entry.tag));
             item->setSelected(i == legend.selected);
+            showRows(item, rowsOf ? rowsOf(entry.tag) : std::vector<tarvel::map_viewer::LegendRow>{});
         }
         if (legend.selectedItem()) w->setCurrentItem(w->topLevelItem(legend.selected));
         else w->clearSelection();

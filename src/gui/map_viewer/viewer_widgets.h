@@ -12,6 +12,7 @@
 #include "form_kit/controls.h"
 #include "gui/kit/form_binder.h"
 #include "map_component/map_model.h"
+#include "map_viewer/legend_rows.h"
 
 namespace tarvel::gui::map_viewer {
 
@@ -21,9 +22,15 @@ QRadioButton* optionButton(kit::FormBinder& b, form_kit::OptionButton& o, const 
 // onOpen runs (as an event, the form shown after it) just before the list opens.
 QComboBox* dropDownList(kit::FormBinder& b, form_kit::ComboBox& c, const QString& name, kit::Event onOpen);
 
-// The legend. onCheck runs after the changed check state is written into
-// the form; onClick(number) when an entry (1 = top) is clicked.
+// The legend, a tree: under each entry the rows of its layer's classes
+// (rowsOf(handle)), which collapse and expand; the whole layer name is the
+// entry's tip. onCheck runs after the changed check state is written into
+// the form; onClick(number) when an entry (1 = top), or a row under it, is
+// clicked.
 QTreeWidget* legendList(kit::FormBinder& b, form_kit::ListView& legend, const map::MapModel& map,
-                        kit::Event onCheck, std::function<void(int)> onClick);
+                        std::function<std::vector<tarvel::map_viewer::LegendRow>(int)> rowsOf, kit::Event onCheck,
+                        std::function<void(int)> onClick);
+// The icon of a class row: a swatch, or a strip graded through its colours.
+QIcon legendRowIcon(const tarvel::map_viewer::LegendRow& row);
 
 }  // namespace tarvel::gui::map_viewer

@@ -1,10 +1,60 @@
 #include "gui/picture_export/picture.h"
 
 #include <QImageWriter>
+#include <QPainter>
+#include <QSvgGenerator>
 #include <QSaveFile>
 #include <QString>
 
 namespace tarvel::gui::picture_export {
+
+namespace {
+
+enum class FileType { Bmp, Png, Svg };
+
+FileType fileTypeOf(const std::string& name) {
+    std::string tail = name.size() >= 4 ? name.substr(name.size() - 4) : std::string();
+    for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    if (tail == ".png") return FileType::Png;
+    if (tail == ".svg") return FileType::Svg;
+    return FileType::Bmp;
+}
+
+}  // namespace
+
+bool Picture::SaveAsFileOfItsType(const std::string& name, std::string* why) const {
+    const FileType type = fileTypeOf(name);
+    if (type == FileType::Bmp) return SaveAsBitmapFile(name, why);
+    auto fail = [why](const QString& reason) {
+        if (why) *why = reason.toStdString();
+        return false;
+    };
+    if (bitmap_.isNull()) return fail(QStringLiteral("the picture is empty"));
+    QSaveFile file(QString::fromStdString(name));
+    if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
+    if (type == FileType::Png) {
+        QImageWriter writer(&file, "PNG");
+        if (!writer.write(bitmap_)) {
+            const QString reason = writer.errorString();
+            file.cancelWriting();
+            return fail(reason);
+        }
+    } else {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&file);
+        svg.setSize(bitmap_.size());
+        svg.setViewBox(QRect(QPoint(0, 0), bitmap_.size()));
+        QPainter p;
+        if (!p.begin(&svg)) {
+            file.cancelWriting();
+            return fail(QStringLiteral("the drawing cannot be started"));
+        }
+        p.drawImage(QPoint(0, 0), bitmap_);
+        p.end();
+    }
+    if (!file.commit()) return fail(file.errorString());
+    return true;
+}
 
 bool Picture::SaveAsBitmapFile(const std::string& name, std::string* why) const {
     auto fail = [why](const QString& reason) {

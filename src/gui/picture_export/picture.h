@@ -20,6 +20,10 @@ public:
     // extension is added or required). False when it cannot be written, and
     // then `why` (when given) says why.
     bool SaveAsBitmapFile(const std::string& name, std::string* why = nullptr) const;
+    // Writes the picture in the type its name ends in (in any letter case):
+    // ".png" a PNG picture, ".svg" an SVG drawing holding the pixels, any
+    // other name (none included) a Windows bitmap, as SaveAsBitmapFile.
+    bool SaveAsFileOfItsType(const std::string& name, std::string* why = nullptr) const;
 
 private:
     QImage bitmap_;

@@ -24,7 +24,7 @@ void cmdSaveMap_Click(stats_form::StatsForm& f, int Index, const PanelArray& Pic
         return;
     }
     std::string why;
-    if (!picture->SaveAsBitmapFile(*name, &why)) {
+    if (!picture->SaveAsFileOfItsType(*name, &why)) {
         // The system's reason starts a sentence ("No such file or directory").
         if (why.size() > 1 && why[0] >= 'A' && why[0] <= 'Z' && why[1] >= 'a' && why[1] <= 'z')
             why[0] = static_cast<char>(why[0] - 'A' + 'a');

@@ -1,6 +1,7 @@
 #pragma once
-// The "Save Bitmap" buttons: each saves its panel PicMap(Index) as a Windows
-// bitmap file under a name the user chooses.
+// The "Save Bitmap" buttons: each saves its panel PicMap(Index) under a name
+// the user chooses, in the type the name says: a Windows bitmap (also for a
+// name without a known ending), a PNG picture or an SVG drawing.
 #include <array>
 #include <optional>
 #include <string>
@@ -10,7 +11,8 @@
 
 namespace tarvel::gui::picture_export {
 
-inline constexpr const char* kBitmapFilter = "Bitmap Files (*.bmp)|*.bmp|All Files (*.*)|*.*";
+inline constexpr const char* kBitmapFilter =
+    "Bitmap Files (*.bmp)|*.bmp|PNG Pictures (*.png)|*.png|SVG Drawings (*.svg)|*.svg|All Files (*.*)|*.*";
 
 // The window's save dialog for a file kind; only "bmp" is used. nullopt when
 // the user cancels.

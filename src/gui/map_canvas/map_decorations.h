@@ -1,0 +1,30 @@
+#pragma once
+// The scale bar and the north arrow drawn over a map: the bar in the bottom
+// left corner, as long as the largest round number of metres (1, 2 or 5
+// times a power of ten) that fits a quarter of the map's width, the arrow in
+// the top right corner. Both are drawn with a painter, so they stay vectors
+// in a vector export; `unit` is the size of one screen pixel in the
+// painter's units (1 on screen, dpi / 96 in an export).
+#include <QPainter>
+#include <QRectF>
+
+#include "map_component/viewport.h"
+
+namespace tarvel::gui::map_canvas {
+
+struct Decorations {
+    bool scaleBar = false;
+    bool northArrow = false;
+    double metresPerUnit = 1;  // of the map's coordinate system
+};
+
+// `area` is the map's rectangle in the painter's units; `viewport` the view
+// drawn into it at `unit` painter units a pixel. `bottomInset` keeps the
+// bar clear of something laid over the map's bottom edge.
+void paintDecorations(QPainter& p, const map::Viewport& viewport, const QRectF& area, const Decorations& d,
+                      double unit = 1, double bottomInset = 0);
+
+// The bar's length in metres for a view (0 when none fits).
+double scaleBarMetres(const map::Viewport& viewport, double metresPerUnit, double areaWidthPixels);
+
+}  // namespace tarvel::gui::map_canvas

@@ -3,7 +3,8 @@
 // contours (IDW2) and filled bands (Nat. Neighbor., smoothed) of COLUMN
 // (default YLD_VOL_DR) every INTERVAL (default 50), saves the surface with
 // "Save Layer" and adds it again with "Add Grid File", saving a picture of
-// the viewer after each step. For looking at the result; not a test.
+// the viewer after each step; last the contour options in the maximised
+// window. For looking at the result; not a test.
 #include <cstdio>
 
 #include <QApplication>
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
     for (int k = 0; sf && k < sf->NumFields(); ++k)
         f.cmbContourToUse.AddItem(std::to_string(k) + " - " + sf->FieldByIndex(k)->name);
     f.cmbContourToUse.SetListIndex(columnIndex());
+    map_viewer::showAutomaticGrid(f, f.lvLegend.items[0].tag, columnIndex());
     f.txtContourInterval.text = interval;
     f.fraContourToUse.visible = true;
     shot("1-contour-options");
@@ -98,6 +100,16 @@ int main(int argc, char** argv) {
     press("cmdZoomIn");
     press("cmdZoomIn");
     shot("5-grid-zoomed");
+
+    // The contour options again, the window maximised.
+    press("cmdClearLayers");
+    addField();
+    viewer.showMaximized();
+    test::settle();
+    map_viewer::showAutomaticGrid(f, f.lvLegend.items[0].tag, columnIndex());
+    f.fraContourToUse.visible = true;
+    shot("6-contour-options-maximised");
+    f.fraContourToUse.visible = false;
     for (const std::string& m : dialogs.messages) std::printf("message: %s\n", m.c_str());
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "surface/grid_file.h"
 #include "surface/layer_points.h"
 #include "surface/layer_save.h"
+#include "surface/smoothing.h"
 
 namespace {
 
@@ -46,7 +48,8 @@ int usage() {
                  "usage: tarvel-surface-bench contour FIELD.shp COLUMN METHOD INTERVAL [--fill] [--smooth D]\n"
                  "           [--cell M] [--radius M] [--save-grid FILE.tif] [--save-contours FILE.shp]\n"
                  "       tarvel-surface-bench grid FILE.tif [--pans N] [--size W H]\n"
-                 "       tarvel-surface-bench make-grid FILE.tif COLUMNS ROWS\n");
+                 "       tarvel-surface-bench make-grid FILE.tif COLUMNS ROWS\n"
+                 "       tarvel-surface-bench bands GRID.tif INTERVAL [--save FILE.shp]\n");
     return 2;
 }
 
@@ -55,16 +58,22 @@ int contour(int argc, char** argv) {
     surface::ContourJobOptions o;
     const std::string path = argv[2];
     const std::string column = argv[3];
-    o.method = argv[4];
-    o.interval = surface::contourInterval(argv[5]);
+    const std::string method = argv[4];
+    std::optional<surface::Method> chosen;
+    for (const surface::MethodRow& row : surface::kMethods)
+        if (row.caption == method) chosen = row.method;
+    if (!chosen) return usage();
+    surface::ContourOptions& c = o.contour;
+    c.surface.method = *chosen;
+    c.interval = surface::contourInterval(argv[5]);
     std::string saveGrid, saveContours;
     for (int i = 6; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-        if (a == "--fill") o.fill = true;
-        else if (a == "--smooth") { o.smooth = true; o.smoothDegree = next(); }
-        else if (a == "--cell") o.cellSize = std::stod(next());
-        else if (a == "--radius") o.radius = std::stod(next());
+        if (a == "--fill") c.fill = true;
+        else if (a == "--smooth") c.surface.smoothingPasses = surface::smoothingPasses(next());
+        else if (a == "--cell") c.surface.cellSize = std::stod(next());
+        else if (a == "--radius") c.surface.radius = std::stod(next());
         else if (a == "--save-grid") saveGrid = next();
         else if (a == "--save-contours") saveContours = next();
         else return usage();
@@ -82,7 +91,8 @@ int contour(int argc, char** argv) {
         std::fprintf(stderr, "no column %s\n", column.c_str());
         return 1;
     }
-    const surface::LayerPoints lp = surface::pointsOfLayer(layer, col);
+    const surface::LayerPoints lp =
+        surface::pointsOfLayer(layer, col, map::CoordinateSystem::ofVectorFile(layer.Path()));
     if (!lp.failure.empty()) {
         std::fprintf(stderr, "%s\n", lp.failure.c_str());
         return 1;
@@ -162,6 +172,49 @@ int grid(int argc, char** argv) {
     return 0;
 }
 
+// Filled contours of a north-up raster (band 1), as gdal_contour -p makes
+// them from the same file: read, bands, written as a shapefile.
+int bands(int argc, char** argv) {
+    if (argc < 4) return usage();
+    std::string save;
+    for (int i = 4; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--save" && i + 1 < argc) save = argv[++i];
+        else return usage();
+    }
+    const auto t0 = Clock::now();
+    GDALAllRegister();
+    GDALDatasetH ds = GDALOpen(argv[2], GA_ReadOnly);
+    if (!ds) return 1;
+    double gt[6];
+    GDALGetGeoTransform(ds, gt);
+    if (gt[2] != 0 || gt[4] != 0 || gt[5] != -gt[1]) {
+        std::fprintf(stderr, "not a north-up grid of square cells\n");
+        GDALClose(ds);
+        return 1;
+    }
+    surface::Grid g;
+    g.geometry = {gt[0], gt[3], gt[1], GDALGetRasterXSize(ds), GDALGetRasterYSize(ds)};
+    GDALRasterBandH band = GDALGetRasterBand(ds, 1);
+    int hasNoData = 0;
+    const double noData = GDALGetRasterNoDataValue(band, &hasNoData);
+    if (hasNoData) g.noData = noData;
+    g.values.resize(g.geometry.cellCount());
+    const CPLErr err = GDALRasterIO(band, GF_Read, 0, 0, g.geometry.columns, g.geometry.rows, g.values.data(),
+                                    g.geometry.columns, g.geometry.rows, GDT_Float64, 0, 0);
+    if (const char* wkt = GDALGetProjectionRef(ds)) g.coordinateSystemWkt = wkt;
+    GDALClose(ds);
+    if (err != CE_None) return 1;
+    const double tRead = since(t0);
+    const auto t1 = Clock::now();
+    const surface::ContourLayer layer = surface::makeContours(g, {surface::contourInterval(argv[3]), true, "bands"});
+    const double tBands = since(t1);
+    if (!save.empty()) surface::saveAsShapefile(layer.path, save);
+    std::printf("cells\t%d x %d\nfeatures\t%ld\nread\t%.3f s\nbands\t%.3f s\npeak\t%ld MiB\n", g.geometry.columns,
+                g.geometry.rows, layer.features, tRead, tBands, peakKiB() / 1024);
+    return 0;
+}
+
 // A smooth test grid written in bands of rows, so that making it does not
 // take the memory it is meant to measure.
 int makeGrid(int argc, char** argv) {
@@ -196,6 +249,7 @@ int main(int argc, char** argv) {
         if (mode == "contour") return contour(argc, argv);
         if (mode == "grid") return grid(argc, argv);
         if (mode == "make-grid") return makeGrid(argc, argv);
+        if (mode == "bands") return bands(argc, argv);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -45,7 +45,12 @@ entry number (1 = top); R,G,B three integers 0..255; X, Y pixels of the map.
   --click X Y                click at X Y
   --wheel X Y STEPS          turn the wheel at X Y (STEPS > 0 zooms in)
   --add-grid PATH            "Add Grid File" with PATH chosen
-  --interval TEXT            typed into "Contour Interval"
+  --interval TEXT            typed into "Contour Interval" (empty or 0: a round
+                             number near a tenth of the surface's range)
+  --cell-size TEXT           typed into "Cell Size" (metres; empty or 0: from
+                             the points' spacing)
+  --radius TEXT              typed into "Search Radius" (metres; empty or 0:
+                             2.5 cells)
   --method IDW1|CFWAI|KRIGING|IDW2|CFWPAI|NN
                              the contour method option of that caption (any
                              letter case)
@@ -166,6 +171,7 @@ const std::map<std::string, std::vector<Kind>>& optionTable() {
         {"export", {K::Text}},        {"dpi", {K::Dpi}},
         {"title", {K::Text}},         {"scale-bar", {K::OnOff}},
         {"north-arrow", {K::OnOff}},
+        {"cell-size", {K::Text}},     {"radius", {K::Text}},
     };
     return table;
 }

@@ -206,6 +206,8 @@ MapScriptNotes runMapScript(const MapScript& script, ViewerForm& f, form_kit::Sc
              dialogs.openAnswers.clear();
          }},
         {"interval", [&](const Values& v) { typed(f.txtContourInterval, v[0]); }},
+        {"cell-size", [&](const Values& v) { typed(f.txtCellSize, v[0]); }},
+        {"radius", [&](const Values& v) { typed(f.txtSearchRadius, v[0]); }},
         {"method", [&](const Values& v) {
              static const std::map<std::string, int> option = {{"IDW1", 0}, {"CFWAI", 1}, {"KRIGING", 2},
                                                                {"IDW2", 3}, {"CFWPAI", 4}, {"NN", 5}};

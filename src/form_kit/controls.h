@@ -16,6 +16,7 @@ struct TextBox {
     bool locked = false;      // read-only for the user
     Rgb foreColor = rgb(0, 0, 0);
     std::string toolTip;
+    std::string placeholder;  // shown greyed while the box is empty
 };
 
 struct Label {

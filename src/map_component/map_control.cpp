@@ -54,6 +54,7 @@ std::optional<PictureWindow> shownPart(const Viewport& view, const Extents& boun
 int MapControl::AddLayer(std::shared_ptr<const ImageSource> source, bool visible) {
     if (!source) return -1;
     const bool first = NumLayers() == 0;
+    source = InMapSystem(std::move(source));
     const Extents bounds = source->Bounds();
     Viewport shown = view;
     if (first) shown.FitExtents(bounds, kZoomMargin);

@@ -7,6 +7,7 @@
 #include <ogr_srs_api.h>
 
 #include "map_component/gdal_session.h"
+#include "map_component/projected_image.h"
 
 namespace tarvel::map {
 
@@ -86,6 +87,7 @@ int MapLayers::AddLayer(const Shapefile& shapefile, bool visible) {
     if (first) {
         mapSystem_ = CoordinateSystem();
         conversions_.clear();
+        drawnSystems_.clear();
         if (own.defined() && own.isLongLat() && shapefile.NumShapes() > 0) {
             const Extents b = shapefile.Bounds();
             mapSystem_ = CoordinateSystem::fromEpsg(utmEpsgFor(std::midpoint(b.xMin, b.xMax), std::midpoint(b.yMin, b.yMax)));
@@ -115,13 +117,46 @@ int MapLayers::AddLayer(const Shapefile& shapefile, bool visible) {
             fail(ProjectionFailed);  // drawn as its coordinates stand
         }
     }
-    if (handle < 0) handle = MapModel::AddLayer(shapefile, visible);
+    if (handle < 0) {
+        handle = MapModel::AddLayer(shapefile, visible);
+        if (handle >= 0) drawnSystems_.emplace_back(handle, own);
+    } else {
+        drawnSystems_.emplace_back(handle, mapSystem_);
+    }
     return handle;
+}
+
+std::shared_ptr<const ImageSource> MapLayers::InMapSystem(std::shared_ptr<const ImageSource> source) {
+    if (!source) return source;
+    const std::string wkt = source->CoordinateSystemWkt();
+    const CoordinateSystem own = wkt.empty() ? CoordinateSystem() : CoordinateSystem::fromText(wkt);
+    if (NumLayers() == 0) {
+        mapSystem_ = CoordinateSystem();
+        conversions_.clear();
+        drawnSystems_.clear();
+        if (own.defined() && own.isLongLat()) {
+            const Extents b = source->Bounds();
+            mapSystem_ = CoordinateSystem::fromEpsg(utmEpsgFor(std::midpoint(b.xMin, b.xMax), std::midpoint(b.yMin, b.yMax)));
+        } else if (own.defined()) {
+            mapSystem_ = own;
+        }
+    }
+    if (!own.defined() || !mapSystem_.defined() || own.wkt() == mapSystem_.wkt()) return source;
+    auto projected = std::make_shared<const ProjectedImage>(source, own, mapSystem_);
+    if (!projected->usable()) return source;  // drawn as its coordinates stand
+    return projected;
+}
+
+CoordinateSystem MapLayers::DrawnSystem(int handle) const {
+    for (const auto& [h, system] : drawnSystems_)
+        if (h == handle) return system;
+    return {};
 }
 
 void MapLayers::RemoveAllLayers() {
     MapModel::RemoveAllLayers();
     conversions_.clear();
+    drawnSystems_.clear();
     mapSystem_ = CoordinateSystem();
 }
 
@@ -131,6 +166,7 @@ bool MapLayers::RemoveLayer(int handle) {
         return false;
     }
     std::erase_if(conversions_, [&](const auto& c) { return c.first == handle; });
+    std::erase_if(drawnSystems_, [&](const auto& d) { return d.first == handle; });
     if (NumLayers() == 0) mapSystem_ = CoordinateSystem();
     return true;
 }

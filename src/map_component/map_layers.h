@@ -38,11 +38,22 @@ public:
     // that cannot be converted is drawn as its coordinates stand
     // (LastErrorCode ProjectionFailed).
     int AddLayer(const Shapefile& shapefile, bool visible);
+    // An image layer's source as the map draws it: the first layer of an
+    // empty map fixes the map's system from the source's (longitude/latitude:
+    // the UTM zone of its centre); a source in another known system is
+    // warped into the map's (ProjectedImage); any other is drawn as its
+    // coordinates stand. Call it just before adding the layer.
+    std::shared_ptr<const ImageSource> InMapSystem(std::shared_ptr<const ImageSource> source);
     void RemoveAllLayers();
     bool RemoveLayer(int handle);
     // The system layers are drawn in; undefined when layers are drawn as
     // their coordinates stand.
     const CoordinateSystem& MapSystem() const { return mapSystem_; }
+    // The system the shapes of a shapefile layer are drawn in (those of
+    // DrawnObject): the map's for a layer converted into it or already in
+    // it, the layer's own (its .prj) for one drawn as its coordinates stand;
+    // undefined when that is not known or for no such layer.
+    CoordinateSystem DrawnSystem(int handle) const;
 
     // Labels at a point in the layer's own coordinates.
     bool AddLabel(int handle, const std::string& text, Rgb color, double x, double y, int justification);
@@ -65,6 +76,7 @@ private:
     const Conversion* conversionOf(int handle) const;
     CoordinateSystem mapSystem_;
     std::vector<std::pair<int, std::shared_ptr<const Conversion>>> conversions_;
+    std::vector<std::pair<int, CoordinateSystem>> drawnSystems_;
     int lastError_ = NoError;
 };
 

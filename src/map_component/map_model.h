@@ -52,6 +52,9 @@ public:
     virtual Extents Bounds() const = 0;
     // The map rectangle `window` drawn into width x height pixels.
     virtual RgbImage Picture(const Extents& window, int width, int height) const = 0;
+    // The coordinate system of Bounds() and the windows (WKT); empty when
+    // not known, and the picture is then drawn as its coordinates stand.
+    virtual std::string CoordinateSystemWkt() const { return {}; }
 };
 
 // A text written on the map at a point in the map's coordinates. The

@@ -1,16 +1,27 @@
 // "Create Contour Map": the contour options frame and the two layers made
 // from its choices, the surface and its contours.
+#include <charconv>
+#include <cmath>
+
 #include "map_component/column_range.h"
-#include "map_component/projection.h"
 #include "map_viewer/viewer_events.h"
 #include "surface/color_ramps.h"
 #include "surface/contour_job.h"
 #include "surface/grid_image.h"
 #include "surface/layer_points.h"
+#include "surface/smoothing.h"
 
 namespace tarvel::map_viewer {
 
 namespace {
+
+// A size in metres as a box shows it: two decimals, "." as the point, as the
+// boxes are read.
+std::string sizeText(double metres) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::round(metres * 100) / 100);
+    return std::string(buf, r.ptr);
+}
 
 form_kit::ListItem legendEntry(int handle, const std::string& name) {
     return {name, {std::to_string(handle)}, handle, true};
@@ -28,36 +39,14 @@ private:
     ViewerPrompts& prompts_;
 };
 
-// The points in the map's coordinate system when that is a projected one
-// other than theirs, so that the surface lies under the layer it was made
-// from; distances stay in metres either way.
-void intoMapSystem(const map::MapControl& map, surface::LayerPoints& lp) {
-    const map::CoordinateSystem& mapSystem = map.MapSystem();
-    if (!mapSystem.defined() || mapSystem.isLongLat() || lp.coordinateSystemWkt.empty()) return;
-    const map::CoordinateSystem own = map::CoordinateSystem::fromText(lp.coordinateSystemWkt);
-    if (!own.defined() || own.wkt() == mapSystem.wkt()) return;
-    std::vector<map::Point> xy;
-    xy.reserve(lp.points.size());
-    for (const surface::SurfacePoint& p : lp.points) xy.push_back({p.x, p.y});
-    if (!map::transformPoints(own, mapSystem, xy)) return;  // left in their own metres
-    for (std::size_t i = 0; i < xy.size(); ++i) {
-        lp.points[i].x = xy[i].x;
-        lp.points[i].y = xy[i].y;
-    }
-    lp.coordinateSystemWkt = mapSystem.wkt();
-}
-
 // Lines black; bands graded from cmdMinColor at the lowest level to
 // cmdMaxColor at the highest, outlined in their own colour.
-void colourContours(ViewerForm& f, int handle, bool bands) {
+void colourContours(ViewerForm& f, int handle, int level, bool bands) {
     f.Map1.SetShapeLayerLineColor(handle, rgb(0, 0, 0));
     if (!bands) return;
     const map::Shapefile* sf = f.Map1.GetObject(handle);
-    if (!sf || sf->NumShapes() == 0) return;
-    int level = -1;
-    for (int k = 0; k < sf->NumFields(); ++k)
-        if (sf->FieldByIndex(k)->name == "LEVEL") level = k;
-    if (level < 0) return;
+    if (!sf || sf->NumShapes() == 0 || level < 0 || level >= sf->NumFields()) return;
+    // The levels as the layer's table holds them, which the scheme colours.
     const std::optional<map::ValueRange> range = map::numberRange(sf->NumericCells(level));
     if (!range) return;
     map::ColorScheme scheme{handle, level, {}};
@@ -88,7 +77,7 @@ void addContourLayers(ViewerForm& f, surface::ContourMap& r, bool bands) {
         if (contourHandle < 0) throw std::runtime_error("the contours cannot be shown");
         f.memoryLayers[contourHandle] = r.contours;
         f.Map1.SetLayerName(contourHandle, r.contoursName);
-        colourContours(f, contourHandle, bands);
+        colourContours(f, contourHandle, r.contours.levelColumn, bands);
         f.lvLegend.Insert(1, legendEntry(surfaceHandle, f.Map1.LayerName(surfaceHandle)));
         f.lvLegend.Insert(1, legendEntry(contourHandle, f.Map1.LayerName(contourHandle)));
     } catch (...) {
@@ -105,10 +94,39 @@ void addContourLayers(ViewerForm& f, surface::ContourMap& r, bool bands) {
 
 }  // namespace
 
-std::string selectedMethod(const ViewerForm& f) {
-    for (const OptionButton& o : f.Option3)
-        if (o.value) return o.caption;
-    return f.Option3[0].caption;
+surface::ContourOptions contourOptions(const ViewerForm& f) {
+    surface::ContourOptions o;
+    for (std::size_t i = 0; i < f.Option3.size(); ++i)
+        if (f.Option3[i].value) {
+            o.surface.method = surface::methodAt(static_cast<int>(i)).value_or(surface::Method::IDW1);
+            break;
+        }
+    o.surface.smoothingPasses = f.chkSmoothContours.checked() ? surface::smoothingPasses(f.txtSmooth.text) : 0;
+    o.surface.cellSize = surface::gridSize(f.txtCellSize.text);
+    o.surface.radius = surface::gridSize(f.txtSearchRadius.text);
+    o.interval = surface::contourInterval(f.txtContourInterval.text);
+    o.fill = f.chkFilledContours.checked();
+    return o;
+}
+
+void showAutomaticGrid(ViewerForm& f, int handle, int column) {
+    f.txtCellSize.placeholder.clear();
+    f.txtSearchRadius.placeholder.clear();
+    const map::Shapefile* layer = f.Map1.DrawnObject(handle);
+    if (!layer || column < 0 || column >= layer->NumFields()) return;
+    const surface::LayerPoints lp = surface::pointsOfLayer(*layer, column, f.Map1.DrawnSystem(handle));
+    if (lp.points.size() < 3) return;
+    try {
+        const surface::SurfaceGrid grid = surface::surfaceGrid(lp.points, {});
+        f.txtCellSize.placeholder = sizeText(grid.geometry.cellSize);
+        f.txtSearchRadius.placeholder = sizeText(grid.settings.radius);
+    } catch (const std::exception&) {
+        // Points that give no grid: no size to show, and the job says why.
+    }
+}
+
+void cmbContourToUse_Click(ViewerForm& f) {
+    if (const std::optional<int> h = f.activeHandle()) showAutomaticGrid(f, *h, f.cmbContourToUse.listIndex);
 }
 
 void chkSmoothContours_Click(ViewerForm& f) {
@@ -137,27 +155,29 @@ void cmdCreateContour_Click(ViewerForm& f) {
         f.cmbContourToUse.Clear();
         for (int k = 0; k < sf->NumFields(); ++k)
             f.cmbContourToUse.AddItem(std::to_string(k) + " - " + sf->FieldByIndex(k)->name);
+        // The sizes an empty box gives, for the first column with numbers
+        // until one is chosen.
+        for (int k = 0; k < sf->NumFields(); ++k) {
+            showAutomaticGrid(f, *h, k);
+            if (!f.txtCellSize.placeholder.empty()) break;
+        }
         f.fraContourToUse.visible = true;
         f.prompts.waitForContinue(f, f.fraContourToUse);
         const int column = f.cmbContourToUse.listIndex;
         surface::ContourJobOptions options;
-        options.interval = surface::contourInterval(f.txtContourInterval.text);
-        // The layer may have gone while the frame waited.
-        const map::Shapefile* layer = f.Map1.GetObject(*h);
+        options.contour = contourOptions(f);
+        // The layer may have gone while the frame waited. Its points as the
+        // map draws them, already in the map's system.
+        const map::Shapefile* layer = f.Map1.DrawnObject(*h);
         if (column < 0 || !layer || column >= layer->NumFields()) return;
 
-        surface::LayerPoints lp = surface::pointsOfLayer(*layer, column);
+        const surface::LayerPoints lp = surface::pointsOfLayer(*layer, column, f.Map1.DrawnSystem(*h));
         if (lp.points.empty()) {
             f.prompts.message(f.dialogs, lp.failure, MessageIcon::None);
             return;
         }
-        intoMapSystem(f.Map1, lp);
         options.layerName = f.Map1.LayerName(*h);
         options.columnName = layer->FieldByIndex(column)->name;
-        options.method = selectedMethod(f);
-        options.fill = f.chkFilledContours.checked();
-        options.smooth = f.chkSmoothContours.checked();
-        options.smoothDegree = f.txtSmooth.text;
         options.coordinateSystemWkt = lp.coordinateSystemWkt;
 
         std::optional<surface::ContourJobResult> result;
@@ -171,7 +191,7 @@ void cmdCreateContour_Click(ViewerForm& f) {
             f.prompts.message(f.dialogs, result->reason(), MessageIcon::None);
             return;
         }
-        addContourLayers(f, result->value(), options.fill);
+        addContourLayers(f, result->value(), options.contour.fill);
     } catch (...) {
         // Silent on purpose: the job's own failures were shown above; any
         // other (a grid layer gone, layers that cannot be added, whose

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "map_viewer/viewer_form.h"
+#include "surface/contour_job.h"
 
 namespace tarvel::map_viewer {
 
@@ -54,8 +55,17 @@ void Option3_Click(ViewerForm& f, int index);  // "Continue": hides fraContourTo
 // a grid layer as GeoTIFF, a shapefile layer as ESRI Shapefile; a message
 // with the reason when it cannot be written.
 void cmdSaveLayer_Click(ViewerForm& f);
-// The caption of the selected method option (IDW1 when none is).
-std::string selectedMethod(const ViewerForm& f);
+// The contour frame's options, read once: the selected method (IDW1 when
+// none is), the interval box's number (0: automatic), "Fill Contours", the
+// passes of "Degree" when "Smooth Contours" is ticked (0 when not), and the
+// numbers of "Cell Size" and "Search Radius" (0: automatic).
+surface::ContourOptions contourOptions(const ViewerForm& f);
+// The greyed texts of "Cell Size" and "Search Radius": the sizes an empty
+// box gives for the layer's points with a number in the column (none when
+// there are fewer than 3).
+void showAutomaticGrid(ViewerForm& f, int handle, int column);
+// A column chosen in the contour frame's list: its automatic sizes shown.
+void cmbContourToUse_Click(ViewerForm& f);
 
 // Colouring the active layer
 void btnColorLayer_Click(ViewerForm& f);   // "Add Color Gradient"

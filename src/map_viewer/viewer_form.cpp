@@ -2,6 +2,7 @@
 
 #include "classify/class_breaks.h"
 #include "map_viewer/viewer_events.h"
+#include "surface/methods.h"
 
 namespace tarvel::map_viewer {
 
@@ -35,17 +36,17 @@ ViewerForm::ViewerForm(Dialogs& d, ViewerPrompts& p) : dialogs(d), prompts(p) {
     lblSmooth.enabled = false;
     txtSmooth.text = "2";
     txtSmooth.enabled = false;
-    const char* methods[6][2] = {{"IDW1", "Inverse Distance Weighting, power 1"},
-                                 {"CFWAI", "Circular Fixed Window Average Interpolation"},
-                                 {"Ord. Kriging", "Ordinary Kriging"},
-                                 {"IDW2", "Inverse Distance Weighting, power 2"},
-                                 {"CFWPAI", "Circular Fixed Window Power Average Interpolation"},
-                                 {"Nat. Neighbor.", "Natural Neighbour (Sibson) Interpolation"}};
+    static_assert(std::tuple_size_v<decltype(Option3)> == surface::kMethods.size());
     for (std::size_t i = 0; i < Option3.size(); ++i) {
-        Option3[i].caption = methods[i][0];
-        Option3[i].toolTip = methods[i][1];
+        Option3[i].caption = surface::kMethods[i].caption;
+        Option3[i].toolTip = surface::kMethods[i].fullName;
     }
     Option3[0].value = true;
+    lblCellSize = label("Cell Size");
+    lblSearchRadius = label("Search Radius");
+    lblGridMetres = label("metres");
+    txtCellSize.toolTip = "The cells' size in metres; empty: chosen from the points' spacing";
+    txtSearchRadius.toolTip = "How far from a cell points are used, in metres; empty: 2.5 cells";
     cmdContourReturn = button("Continue", rgb(192, 192, 255));
 
     cmdAddLayer = button("Add Shapfile", rgb(187, 187, 255));

@@ -184,6 +184,14 @@ public:
     // "IDW1", "CFWAI", "Ord. Kriging", "IDW2", "CFWPAI", "Nat. Neighbor.";
     // each with its method's full name as its tip.
     std::array<OptionButton, 6> Option3;
+    // The surface's grid in metres; an empty box takes the size chosen from
+    // the points, which the box shows greyed.
+    Frame fraGridOptions;
+    Label lblCellSize;        // "Cell Size"
+    TextBox txtCellSize;      // empty
+    Label lblSearchRadius;    // "Search Radius"
+    TextBox txtSearchRadius;  // empty
+    Label lblGridMetres;      // "metres"
     CommandButton cmdContourReturn;  // "Continue"
 
     // Layer buttons

@@ -27,6 +27,21 @@ std::optional<std::string> levelProblem(double low, double high, double interval
     return std::nullopt;
 }
 
+double roundInterval(double low, double high) {
+    const double tenth = (high - low) / 10;
+    if (!(tenth > 0) || !std::isfinite(tenth)) return 1;
+    const double decade = std::pow(10.0, std::floor(std::log10(tenth)));
+    double best = decade, bestDistance = HUGE_VAL;
+    for (double step : {1.0, 2.0, 5.0, 10.0}) {
+        const double distance = std::abs(std::log(step * decade / tenth));
+        if (distance < bestDistance) {
+            best = step * decade;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
 std::vector<double> levelsInside(double low, double high, double interval) {
     std::vector<double> levels;
     if (levelProblem(low, high, interval)) return levels;

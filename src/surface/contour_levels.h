@@ -20,6 +20,11 @@ double levelCount(double low, double high, double interval);
 // the message for an interval that is not a positive number.
 std::optional<std::string> levelProblem(double low, double high, double interval);
 
+// The interval an empty or zero "Contour Interval" gives: the round number
+// (1, 2 or 5 times a power of ten) nearest to a tenth of high - low, on a
+// log scale; 1 for a range that is empty or not a number.
+double roundInterval(double low, double high);
+
 // The multiples of interval strictly between low and high, ascending. A
 // level equal to the lowest or highest value only touches single cells and
 // draws nothing, so it is left out.

@@ -14,6 +14,8 @@
 #include "common/number_text.h"
 #include "map_component/gdal_session.h"
 #include "surface/contour_levels.h"
+#include "surface/isobands.h"
+#include "surface/polygon_shapefile.h"
 
 namespace tarvel::surface {
 
@@ -111,12 +113,20 @@ void writeFeature(OGRLayerH layer, OGRGeometryH geometry, std::initializer_list<
         throw std::runtime_error("Cannot write the contour layer: " + std::string(CPLGetLastErrorMsg()));
 }
 
-MemoryShapefile finish(Output& out, long features) {
+// LEVEL is the first column of both kinds of layer.
+constexpr int kLevelColumn = 0;
+
+ContourLayer finish(Output& out, long features) {
     out.ds.reset();  // flushes the files
-    return MemoryShapefile{out.folder, out.path, features};
+    ContourLayer layer;
+    layer.folder = out.folder;
+    layer.path = out.path;
+    layer.features = features;
+    layer.levelColumn = kLevelColumn;
+    return layer;
 }
 
-MemoryShapefile lines(const Grid& g, const std::vector<double>& levels, const std::string& name,
+ContourLayer lines(const Grid& g, const std::vector<double>& levels, const std::string& name,
                       const Progress& progress) {
     Dataset raster = rasterOf(g, GDT_Float64, g.values.data());
     GDALRasterBandH band = GDALGetRasterBand(raster.get(), 1);
@@ -151,54 +161,41 @@ MemoryShapefile lines(const Grid& g, const std::vector<double>& levels, const st
     return finish(out, count);
 }
 
-MemoryShapefile bands(const Grid& g, const std::vector<double>& levels, double low, double high,
-                      const std::string& name, const Progress& progress) {
-    // Band k holds the values from levels[k - 1] (low for k = 0) up to, not
-    // including, levels[k] (up to and including high for the last).
-    std::vector<std::int32_t> classes(g.values.size(), -1);
-    for (std::size_t i = 0; i < g.values.size(); ++i)
-        if (g.hasValue(i))
-            classes[i] = static_cast<std::int32_t>(std::upper_bound(levels.begin(), levels.end(), g.values[i]) -
-                                                   levels.begin());
-    Dataset raster = rasterOf(g, GDT_Int32, classes.data());
-    GDALRasterBandH band = GDALGetRasterBand(raster.get(), 1);
-    GDALSetRasterNoDataValue(band, -1);
-    Dataset work;
-    OGRLayerH workLayer = memoryLayer(work, wkbPolygon, "BAND", OFTInteger);
-    GdalProgress gp{&progress};
-    const CPLErr err = GDALPolygonize(band, GDALGetMaskBand(band), workLayer, 1, nullptr, GdalProgress::call, &gp);
-    if (gp.cancelled) throw Cancelled();
-    if (err != CE_None) throw std::runtime_error("Cannot fill the contours: " + std::string(CPLGetLastErrorMsg()));
-    Output out = createOutput(g, name, wkbPolygon);
-    addRealField(out.layer, "LEVEL");
-    addRealField(out.layer, "MIN");
-    addRealField(out.layer, "MAX");
-    long count = 0;
-    OGR_L_ResetReading(workLayer);
-    while (OGRFeatureH f = OGR_L_GetNextFeature(workLayer)) {
-        const int k = OGR_F_GetFieldAsInteger(f, 1);
-        OGRGeometryH geom = OGR_F_GetGeometryRef(f);
-        if (geom && !OGR_G_IsEmpty(geom) && k >= 0 && k <= static_cast<int>(levels.size())) {
-            const double bandMin = k == 0 ? low : levels[static_cast<std::size_t>(k) - 1];
-            const double bandMax = k == static_cast<int>(levels.size()) ? high : levels[static_cast<std::size_t>(k)];
-            writeFeature(out.layer, geom, {bandMin, bandMin, bandMax});
-            ++count;
-        }
-        OGR_F_Destroy(f);
+ContourLayer bands(const Grid& g, const std::vector<double>& levels, double low, double high,
+                   const std::string& name, const Progress& progress) {
+    std::vector<BandPolygon> polygons = isobands(g, levels, progress.part(0, 0.8));
+    const int last = static_cast<int>(levels.size());
+    std::vector<PolygonRecord> records;
+    records.reserve(polygons.size());
+    for (BandPolygon& band : polygons) {
+        const double bandMin = band.band == 0 ? low : levels[static_cast<std::size_t>(band.band) - 1];
+        const double bandMax = band.band == last ? high : levels[static_cast<std::size_t>(band.band)];
+        records.push_back({std::move(band.rings), {bandMin, bandMin, bandMax}});
     }
-    return finish(out, count);
+    progress.check(0.85);
+    ContourLayer layer;
+    layer.folder = std::make_shared<MemoryFolder>();
+    layer.path = layer.folder->file(name + ".shp");
+    try {
+        writePolygonShapefile(layer.path, {"LEVEL", "MIN", "MAX"}, records, g.coordinateSystemWkt);
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error("Cannot write the contour layer: " + std::string(e.what()));
+    }
+    layer.features = static_cast<long>(records.size());
+    layer.levelColumn = kLevelColumn;
+    return layer;
 }
 
 }  // namespace
 
-MemoryShapefile makeContours(const Grid& surface, const ContourSettings& settings, const Progress& progress) {
+ContourLayer makeContours(const Grid& surface, const ContourSettings& settings, const Progress& progress) {
     const auto range = surface.range();
     const double low = range ? range->first : 0, high = range ? range->second : 0;
     if (auto problem = levelProblem(low, high, settings.interval)) throw std::runtime_error(*problem);
     if (surface.geometry.columns < 1 || surface.geometry.rows < 1) throw std::runtime_error("The surface is empty.");
     GdalQuiet session;
     const std::vector<double> levels = levelsInside(low, high, settings.interval);
-    MemoryShapefile result = settings.fill ? bands(surface, levels, low, high, settings.layerName, progress)
+    ContourLayer result = settings.fill ? bands(surface, levels, low, high, settings.layerName, progress)
                                            : lines(surface, levels, settings.layerName, progress);
     if (!progress.report(1.0)) throw Cancelled();
     return result;

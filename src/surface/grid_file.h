@@ -59,16 +59,20 @@ public:
     std::optional<double> NoData() const { return noData_; }
     int Columns() const { return columns_; }
     int Rows() const { return rows_; }
-    // The area the grid covers, in its coordinate system (cell units from
-    // the top-left when the file has no georeference).
+    // The box around the area the grid covers, in its coordinate system (cell
+    // units from the top-left when the file has no georeference); for a
+    // rotated grid the box around its four corners.
     map::Extents Extents() const { return extents_; }
     const std::string& CoordinateSystemWkt() const { return wkt_; }
 
     // The grid coloured by the scheme: the map area `window` drawn into
     // width x height pixels, read at that resolution (nearest cell), the
-    // image's extents that window; pixels outside the grid and cells without
-    // a value get the scheme's no-data colour. An empty image when the grid is not open, the size is not
-    // positive or the cells cannot be read.
+    // image's extents that window; cells without a value get the scheme's
+    // no-data colour, and so do pixels outside a north-up grid. A rotated or
+    // south-up grid is drawn as its geotransform places it, the pixels
+    // outside it in a colour of their own that the image names as not drawn
+    // (noDataColor). An empty image when the grid is not open, the size is
+    // not positive or the cells cannot be read.
     RgbImage ToImage(const GridColorScheme& scheme, const map::Extents& window, int width, int height) const;
     // The whole grid at most maxWidth x maxHeight pixels, its shape kept.
     RgbImage ToImage(const GridColorScheme& scheme, int maxWidth, int maxHeight) const;
@@ -85,6 +89,11 @@ private:
     std::optional<double> noData_;
     int columns_ = 0, rows_ = 0;
     double geo_[6] = {0, 1, 0, 0, 0, -1};
+    // A band of bytes marked as signed (GDAL's PIXELTYPE=SIGNEDBYTE): read
+    // as 0 .. 255, a value above 127 is that minus 256.
+    bool signedBytes_ = false;
+    double cellValue(double read) const { return signedBytes_ && read > 127 ? read - 256 : read; }
+    RgbImage rotatedImage(const GridColorScheme& scheme, const map::Extents& window, int width, int height) const;
     map::Extents extents_;
     std::string wkt_;
 };

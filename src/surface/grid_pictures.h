@@ -18,6 +18,7 @@ public:
     map::RgbImage Picture(const map::Extents& window, int width, int height) const override {
         return grid_->ToImage(scheme_, window, width, height);
     }
+    std::string CoordinateSystemWkt() const override { return grid_->CoordinateSystemWkt(); }
     const GridFile& grid() const { return *grid_; }
     const GridColorScheme& scheme() const { return scheme_; }
 

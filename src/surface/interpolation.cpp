@@ -1,7 +1,6 @@
 #include "surface/interpolation.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <stdexcept>
 
@@ -10,40 +9,6 @@
 #include "surface/point_buckets.h"
 
 namespace tarvel::surface {
-
-namespace {
-
-struct MethodNames {
-    Method method;
-    std::string_view caption;
-    std::string_view fullName;
-};
-
-constexpr std::array<MethodNames, 6> kMethods{{
-    {Method::IDW1, "IDW1", "Inverse Distance Weighting, power 1 (nearest points within the radius)"},
-    {Method::CFWAI, "CFWAI", "Circular Fixed Window Average Interpolation"},
-    {Method::OrdinaryKriging, "Ord. Kriging", "Ordinary Kriging (fitted variogram, nearest 30 points)"},
-    {Method::IDW2, "IDW2", "Inverse Distance Weighting, power 2 (nearest points within the radius)"},
-    {Method::CFWPAI, "CFWPAI", "Circular Fixed Window Power Average Interpolation (inverse distance, power 2)"},
-    {Method::NaturalNeighbour, "Nat. Neighbor.", "Natural Neighbour (Sibson) Interpolation"},
-}};
-
-const MethodNames& namesOf(Method m) {
-    for (const MethodNames& n : kMethods)
-        if (n.method == m) return n;
-    throw std::invalid_argument("method");
-}
-
-}  // namespace
-
-std::string_view captionOf(Method method) { return namesOf(method).caption; }
-std::string_view fullNameOf(Method method) { return namesOf(method).fullName; }
-
-std::optional<Method> methodFromCaption(std::string_view caption) {
-    for (const MethodNames& n : kMethods)
-        if (n.caption == caption) return n.method;
-    return std::nullopt;
-}
 
 Grid interpolate(const std::vector<SurfacePoint>& points, const GridGeometry& geometry, Method method,
                  const InterpolationSettings& settings, const Progress& progress) {
@@ -76,29 +41,36 @@ Grid interpolate(const std::vector<SurfacePoint>& points, const GridGeometry& ge
     const double bucket = std::max(geometry.cellSize, std::sqrt((x1 - x0) * (y1 - y0) / (16.0 * 1024 * 1024)));
     const PointBuckets buckets(points, x0, y0, x1, y1, bucket);
     const Progress work = progress.part(0, 1);
-    switch (method) {
-        case Method::IDW1: detail::inverseDistanceNearest(buckets, geometry, 1, settings, grid.values, work); break;
-        case Method::IDW2: detail::inverseDistanceNearest(buckets, geometry, 2, settings, grid.values, work); break;
-        case Method::CFWAI: detail::windowAverage(buckets, geometry, settings, grid.values, work); break;
-        case Method::CFWPAI: detail::windowInverseDistance(buckets, geometry, 2, settings, grid.values, work); break;
-        case Method::NaturalNeighbour: detail::naturalNeighbour(buckets, geometry, settings, grid.values, work); break;
-        case Method::OrdinaryKriging: detail::ordinaryKriging(points, buckets, grid, settings, work); break;
+    const MethodRow& row = methodRow(method);
+    switch (row.kernel) {
+        case Kernel::NearestInverseDistance:
+            detail::inverseDistanceNearest(buckets, geometry, row.power, settings, grid.values, work);
+            break;
+        case Kernel::WindowAverage: detail::windowAverage(buckets, geometry, settings, grid.values, work); break;
+        case Kernel::WindowInverseDistance:
+            detail::windowInverseDistance(buckets, geometry, row.power, settings, grid.values, work);
+            break;
+        case Kernel::NaturalNeighbour: detail::naturalNeighbour(buckets, geometry, settings, grid.values, work); break;
+        case Kernel::OrdinaryKriging: detail::ordinaryKriging(points, buckets, grid, settings, work); break;
     }
     return grid;
 }
 
 std::string gdalGridAlgorithm(Method method, const InterpolationSettings& s) {
     const std::string r = shortestText(s.radius), nd = shortestText(s.noData);
-    switch (method) {
-        case Method::IDW1:
-        case Method::IDW2:
-            return std::string("invdistnn:power=") + (method == Method::IDW1 ? "1" : "2") + ":radius=" + r +
+    const MethodRow& row = methodRow(method);
+    switch (row.kernel) {
+        case Kernel::NearestInverseDistance:
+            return "invdistnn:power=" + shortestText(row.power) + ":radius=" + r +
                    ":max_points=" + std::to_string(s.maxPoints) + ":nodata=" + nd;
-        case Method::CFWAI: return "average:radius1=" + r + ":radius2=" + r + ":nodata=" + nd;
-        case Method::CFWPAI:
-            return "invdist:power=2:radius1=" + r + ":radius2=" + r + ":max_points=0:nodata=" + nd;
-        default: return {};
+        case Kernel::WindowAverage: return "average:radius1=" + r + ":radius2=" + r + ":nodata=" + nd;
+        case Kernel::WindowInverseDistance:
+            return "invdist:power=" + shortestText(row.power) + ":radius1=" + r + ":radius2=" + r +
+                   ":max_points=0:nodata=" + nd;
+        case Kernel::OrdinaryKriging:
+        case Kernel::NaturalNeighbour: return {};
     }
+    return {};
 }
 
 }  // namespace tarvel::surface

@@ -1,24 +1,14 @@
 #pragma once
-// The six ways of making a surface from points, by the captions of the
-// contour options.
-#include <optional>
+// A surface from points by one of the six methods of the contour options
+// (methods.h).
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "surface/grid.h"
+#include "surface/methods.h"
 #include "surface/progress.h"
 
 namespace tarvel::surface {
-
-// In the order of the option buttons.
-enum class Method { IDW1, CFWAI, OrdinaryKriging, IDW2, CFWPAI, NaturalNeighbour };
-
-// "IDW1", "CFWAI", "Ord. Kriging", "IDW2", "CFWPAI", "Nat. Neighbor."
-std::string_view captionOf(Method method);
-// The method's full name, for the option's tooltip.
-std::string_view fullNameOf(Method method);
-std::optional<Method> methodFromCaption(std::string_view caption);
 
 struct InterpolationSettings {
     double radius = 10;    // search radius, the map's units

@@ -3,7 +3,6 @@
 #include <numeric>
 #include <cmath>
 
-#include "map_component/projection.h"
 
 namespace tarvel::surface {
 
@@ -60,7 +59,7 @@ bool centroidOf(const map::Shape& shape, double& cx, double& cy) {
 
 }  // namespace
 
-LayerPoints pointsOfLayer(const map::Shapefile& layer, int column) {
+LayerPoints pointsOfLayer(const map::Shapefile& layer, int column, const map::CoordinateSystem& system) {
     LayerPoints out;
     const map::Field* field = layer.FieldByIndex(column);
     if (!layer.IsOpen() || layer.NumShapes() == 0) {
@@ -98,7 +97,6 @@ LayerPoints pointsOfLayer(const map::Shapefile& layer, int column) {
                           : "The column \"" + field->name + "\" has fewer than 3 shapes with a number.";
         return out;
     }
-    const map::CoordinateSystem system = map::CoordinateSystem::ofVectorFile(layer.Path());
     if (system.isLongLat()) {
         // Distances in metres: the UTM zone of the points' centre.
         double x0 = xy[0].x, x1 = x0, y0 = xy[0].y, y1 = y0;

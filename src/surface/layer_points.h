@@ -1,11 +1,12 @@
 #pragma once
 // The points a surface is made from: one per shape of a layer (a point, or
 // the centroid of a line or polygon) with its number in one column, in
-// metres: a layer in longitude/latitude is converted to the UTM zone of its
-// centre.
+// metres: shapes in longitude/latitude are converted to the UTM zone of
+// their centre.
 #include <string>
 #include <vector>
 
+#include "map_component/projection.h"
 #include "map_component/shapefile.h"
 #include "surface/grid.h"
 
@@ -17,8 +18,9 @@ struct LayerPoints {
     std::string failure;               // why there are no points (then points is empty)
 };
 
-// The layer's coordinate system is read from the file beside the layer
-// (its .prj); a layer without one is taken as it is.
-LayerPoints pointsOfLayer(const map::Shapefile& layer, int column);
+// shapes: the layer's shapes in `system` (the map's copy of a layer, already
+// in the map's system, or a file with the system of its .prj); an undefined
+// system takes the coordinates as they stand.
+LayerPoints pointsOfLayer(const map::Shapefile& shapes, int column, const map::CoordinateSystem& system);
 
 }  // namespace tarvel::surface

@@ -1,5 +1,6 @@
 // tarvel-map in process: its options, the state JSON, the picture and the
 // exit statuses.
+#include <gdal.h>
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -296,6 +297,32 @@ TEST_F(TarvelMap, ContoursGridsAndSavedLayers) {
     ASSERT_EQ(r.status, 0) << r.err;
     const QJsonObject again = r.state()["layers"].toArray()[0].toObject()["grid"].toObject();
     EXPECT_EQ(again, grid);
+
+    // The cell size and radius asked for: the saved GeoTIFF's cells and its algorithm.
+    struct GridCase {
+        const char* cell;
+        const char* radius;
+        double cellSize;
+        const char* algorithm;
+    };
+    for (const GridCase& c : {GridCase{"2", "7", 2, "radius=7"}, GridCase{"3.5 m", "", 3.5, "radius=8.75"}}) {
+        const std::string asked = dir.file("asked.tif");
+        r = run({"--add", shp, "--activate", "1", "--method", "IDW2", "--cell-size", c.cell, "--radius", c.radius,
+                 "--contour", "V", "--activate", "2", "--save-layer", asked});
+        ASSERT_EQ(r.status, 0) << r.err;
+        GDALDatasetH ds = GDALOpen(asked.c_str(), GA_ReadOnly);
+        ASSERT_TRUE(ds);
+        double gt[6];
+        GDALGetGeoTransform(ds, gt);
+        EXPECT_EQ(gt[1], c.cellSize);
+        EXPECT_EQ(gt[5], -c.cellSize);
+        const char* algorithm = GDALGetMetadataItem(ds, "GDAL_GRID_ALGORITHM", nullptr);
+        EXPECT_NE(std::string(algorithm ? algorithm : "").find(c.algorithm), std::string::npos) << algorithm;
+        GDALClose(ds);
+    }
+    r = run({"--add", shp, "--activate", "1", "--cell-size", "-2", "--contour", "V", "--state", "-"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("The cell size -2 is not a positive number."), std::string::npos) << r.err;
 
     // A grid that cannot be opened, and a layer of too few points, exit 1 with their message.
     std::ofstream(dir.file("bad.tif")) << "text";

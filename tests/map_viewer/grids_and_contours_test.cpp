@@ -4,6 +4,7 @@
 #include <gdal.h>
 
 #include <charconv>
+#include <filesystem>
 #include <cmath>
 #include <set>
 
@@ -46,13 +47,13 @@ protected:
 
     // A field of 20 x 20 points 5 m apart in UTM zone 33 N; Z = x / 10
     // (0 .. 9.5 over the field) and a text column.
-    std::string field(const std::string& name = "field.shp", int epsg = 32633) {
+    std::string field(const std::string& name = "field.shp", int epsg = 32633, double zStep = 0.5) {
         std::vector<test::Row> rows;
         for (int j = 0; j < 20; ++j)
             for (int i = 0; i < 20; ++i) {
                 const double x = 500000 + 5.0 * i, y = 5000000 + 5.0 * j;
                 rows.push_back({"POINT (" + num(x) + " " + num(y) + ")",
-                                {num(0.5 * i), "t" + std::to_string(i)}});
+                                {num(zStep * i), "t" + std::to_string(i)}});
             }
         const std::string p =
             test::writeShapefile(dir.file(name), wkbPoint, {{"Z", OFTReal, 16, 6}, {"NAME", OFTString, 8, 0}}, rows);
@@ -190,12 +191,14 @@ TEST_F(GridsAndContours, CreateContourMapOnAGridOnlySwitchesToBreaks) {
     EXPECT_EQ(form.SSTab3.tab, 0);
 }
 
-TEST_F(GridsAndContours, IntervalIsTheBoxsLeadingNumberWithZeroAsOne) {
+// An empty box, 0 and a text without a number give a round interval near a
+// tenth of the surface's range (Z here runs from 0 to 950).
+TEST_F(GridsAndContours, IntervalIsTheBoxsLeadingNumberWithZeroAsAutomatic) {
     const struct {
         const char* text;
         double interval;
-    } cases[] = {{"0", 1}, {"abc", 1}, {"2.5 m", 2.5}, {" 3", 3}};
-    const std::string shp = field();
+    } cases[] = {{"0", 100}, {"", 100}, {"abc", 100}, {"25 m", 25}, {" 30", 30}};
+    const std::string shp = field("field.shp", 32633, 50);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         cmdClearLayers_Click(form);
@@ -206,7 +209,9 @@ TEST_F(GridsAndContours, IntervalIsTheBoxsLeadingNumberWithZeroAsOne) {
         const std::set<double> levels = levelsOfTopLayer();
         ASSERT_FALSE(levels.empty());
         for (double v : levels) EXPECT_NEAR(std::remainder(v, c.interval), 0, 1e-9) << v;
-        EXPECT_TRUE(levels.count(c.interval));
+        // The lines of every level across the field, one interval apart.
+        EXPECT_GE(levels.size(), 5u);
+        EXPECT_NEAR(*levels.rbegin() - *levels.begin(), c.interval * static_cast<double>(levels.size() - 1), 1e-9);
     }
 }
 
@@ -328,6 +333,92 @@ TEST_F(GridsAndContours, LonLatLayerIsInterpolatedInTheMapsSystem) {
     EXPECT_NEAR(surface.yMax, layer.yMax, 10);
     // Cells of a few metres: the points lie some 7 by 11 m apart.
     EXPECT_LT(form.Map1.layer(form.lvLegend.items[1].tag)->image->width, 200);
+}
+
+// The contours are made from the map's own copy of the layer, already in
+// the map's system: the file's .prj is not read again (here it is gone
+// after the layer was added), and the surface lies under the layer as drawn.
+TEST_F(GridsAndContours, ContourMapTakesTheMapsConvertedCopyOfTheLayer) {
+    struct Case {
+        int epsg;
+        const char* name;
+    };
+    for (const Case& c : {Case{4326, "ll.shp"}, Case{32634, "zone34.shp"}}) {
+        SCOPED_TRACE(c.name);
+        cmdClearLayers_Click(form);
+        add(field("first.shp", 32633));  // the map's system: zone 33
+        // The first field's points in the case's system.
+        std::vector<map::Point> pts;
+        for (int j = 0; j < 20; ++j)
+            for (int i = 0; i < 20; ++i) pts.push_back({500000 + 5.0 * i, 5000000 + 5.0 * j});
+        ASSERT_TRUE(map::transformPoints(map::CoordinateSystem::fromEpsg(32633), map::CoordinateSystem::fromEpsg(c.epsg), pts));
+        std::vector<test::Row> rows;
+        for (std::size_t k = 0; k < pts.size(); ++k)
+            rows.push_back({"POINT (" + num(pts[k].x) + " " + num(pts[k].y) + ")", {num(0.5 * static_cast<double>(k % 20))}});
+        const std::string shp = test::writeShapefile(dir.file(c.name), wkbPoint, {{"Z", OFTReal, 16, 6}}, rows);
+        writePrj(shp, c.epsg);
+        add(shp);
+        std::filesystem::remove(std::filesystem::path(shp).replace_extension(".prj"));
+        lvLegend_ItemClick(form, 1);
+        prompts.continueChoices = {0};
+        form.txtContourInterval.text = "2";
+        cmdCreateContour_Click(form);
+        ASSERT_EQ(form.lvLegend.count(), 4) << (dialogs.messages.empty() ? "" : dialogs.messages[0]);
+        const int grid = form.lvLegend.items[1].tag;
+        const map::Extents layer = *form.Map1.LayerExtents(form.lvLegend.items[2].tag);
+        const map::Extents surface = *form.Map1.LayerExtents(grid);
+        const double cell = form.gridLayers[grid].surface->geometry.cellSize;
+        EXPECT_NEAR(surface.xMin, layer.xMin, cell);
+        EXPECT_NEAR(surface.yMin, layer.yMin, cell);
+        EXPECT_NEAR(surface.xMax, layer.xMax, cell);
+        EXPECT_NEAR(surface.yMax, layer.yMax, cell);
+        EXPECT_NEAR(surface.xMin, 500000, 20);  // in zone 33, where the first field lies
+        EXPECT_EQ(form.gridLayers[grid].surface->coordinateSystemWkt, form.Map1.MapSystem().wkt());
+    }
+}
+
+// "Cell Size" and "Search Radius": empty, they show greyed the sizes the
+// points give and the surface is made on those; typed, the surface takes them.
+TEST_F(GridsAndContours, GridBoxesShowTheAutomaticSizesAndReachTheSurface) {
+    const std::string shp = field();
+    contour(shp, 0, "2");
+    ASSERT_EQ(form.lvLegend.count(), 3);
+    const surface::Grid& automatic = *form.gridLayers[form.lvLegend.items[1].tag].surface;
+    // Points 5 m apart: cells of twice that, a radius of 2.5 cells.
+    EXPECT_DOUBLE_EQ(automatic.geometry.cellSize, 10);
+    EXPECT_EQ(form.txtCellSize.placeholder, "10");
+    EXPECT_EQ(form.txtSearchRadius.placeholder, "25");
+    EXPECT_TRUE(form.txtCellSize.text.empty());
+    // A column without numbers shows none.
+    showAutomaticGrid(form, form.lvLegend.items[2].tag, 1);
+    EXPECT_EQ(form.txtCellSize.placeholder, "");
+    struct Case {
+        const char* cell;
+        const char* radius;
+        double cellSize;
+        const char* message;  // part of it; empty: the layers are made
+    };
+    for (const Case& c : {Case{"4", "11", 4, ""}, Case{"2.5 m", "", 2.5, ""}, Case{"0", "12", 10, ""},
+                          Case{"-1", "", 0, "The cell size -1 is not a positive number."},
+                          Case{"", "-3", 0, "The search radius -3 is not a positive number."}}) {
+        SCOPED_TRACE(std::string(c.cell) + " / " + c.radius);
+        cmdClearLayers_Click(form);
+        dialogs.messages.clear();
+        form.txtCellSize.text = c.cell;
+        form.txtSearchRadius.text = c.radius;
+        contour(shp, 0, "2");
+        if (*c.message) {
+            EXPECT_EQ(form.lvLegend.count(), 1);
+            ASSERT_EQ(dialogs.messages.size(), 1u);
+            EXPECT_EQ(dialogs.messages[0], c.message);
+            continue;
+        }
+        ASSERT_EQ(form.lvLegend.count(), 3) << (dialogs.messages.empty() ? "" : dialogs.messages[0]);
+        const surface::Grid& g = *form.gridLayers[form.lvLegend.items[1].tag].surface;
+        EXPECT_DOUBLE_EQ(g.geometry.cellSize, c.cellSize);
+    }
+    form.txtCellSize.text.clear();
+    form.txtSearchRadius.text.clear();
 }
 
 TEST_F(GridsAndContours, SaveLayerRoundTrips) {

@@ -11,6 +11,8 @@
 #include <ogr_srs_api.h>
 
 #include "map_component/shapefile.h"
+#include "surface/contour_levels.h"
+#include "surface/grid_layout.h"
 #include "surface/layer_points.h"
 #include "surface_fixture.h"
 
@@ -35,9 +37,57 @@ TEST(ContourInterval, ReadLikeTheBox) {
         const char* text;
         double interval;
     };
-    for (const Case& c : {Case{"0", 1}, Case{"abc", 1}, Case{"", 1}, Case{"2.5 bu/ac", 2.5}, Case{" 10", 10},
+    // 0 asks for the automatic interval.
+    for (const Case& c : {Case{"0", 0}, Case{"abc", 0}, Case{"", 0}, Case{"2.5 bu/ac", 2.5}, Case{" 10", 10},
                           Case{"-5", -5}}) {
         EXPECT_EQ(contourInterval(c.text), c.interval) << c.text;
+        EXPECT_EQ(gridSize(c.text), c.interval) << c.text;
+    }
+}
+
+TEST(ContourInterval, AutomaticIsARoundNumberNearATenthOfTheRange) {
+    struct Case {
+        double low, high, interval;
+    };
+    for (const Case& c : {Case{9.57, 486.5, 50}, Case{0, 9.5, 1}, Case{0.95, 10.41, 1}, Case{100, 130, 2},
+                          Case{-14220, 58010, 10000}, Case{0, 0.0946, 0.01}, Case{0, 1.6, 0.2}, Case{0, 3.6, 0.5},
+                          Case{5, 5, 1}, Case{0, std::nan(""), 1}, Case{-1e308, 1e308, 1}}) {
+        EXPECT_DOUBLE_EQ(roundInterval(c.low, c.high), c.interval) << c.low << " .. " << c.high;
+    }
+}
+
+// The grid as asked for: the cell size and radius given, or chosen from the
+// points for an empty box; the interval chosen from the surface for 0.
+TEST(ContourJob, GridAndIntervalAsAskedOrChosen) {
+    const std::vector<SurfacePoint> pts = yieldLike();
+    const double chosen = chooseCellSize(pts);
+    struct Case {
+        double cellSize, radius, interval;
+        double expectCell, expectRadius;
+    };
+    for (const Case& c : {Case{0, 0, 0, chosen, kRadiusCells * chosen}, Case{4, 0, 10, 4, 10},
+                          Case{0, 7, 0, chosen, 7}, Case{3.5, 9, 5, 3.5, 9}}) {
+        ContourJobOptions o;
+        o.columnName = "YLD";
+        o.contour.surface.method = Method::CFWAI;
+        o.contour.surface.cellSize = c.cellSize;
+        o.contour.surface.radius = c.radius;
+        o.contour.interval = c.interval;
+        const ContourJobResult r = makeContourMap(pts, o);
+        ASSERT_TRUE(r.ok()) << r.reason();
+        EXPECT_DOUBLE_EQ(r->surface.geometry.cellSize, c.expectCell);
+        std::map<std::string, std::string> meta(r->surface.metadata.begin(), r->surface.metadata.end());
+        EXPECT_EQ(meta["GDAL_GRID_ALGORITHM"], gdalGridAlgorithm(Method::CFWAI, InterpolationSettings{c.expectRadius, 12, -9999}));
+        const auto range = *r->surface.range();
+        EXPECT_EQ(r->interval, c.interval > 0 ? c.interval : roundInterval(range.first, range.second));
+    }
+    for (double bad : {-1.0, std::nan(""), static_cast<double>(INFINITY)}) {
+        ContourJobOptions o;
+        o.contour.surface.cellSize = bad;
+        EXPECT_NE(makeContourMap(pts, o).reason().find("cell size"), std::string::npos) << bad;
+        o.contour.surface.cellSize = 0;
+        o.contour.surface.radius = bad;
+        EXPECT_NE(makeContourMap(pts, o).reason().find("search radius"), std::string::npos) << bad;
     }
 }
 
@@ -45,19 +95,18 @@ TEST(ContourJob, FailuresWithAMessageAndNoWork) {
     struct Case {
         std::vector<SurfacePoint> points;
         double interval;
-        std::string method;
+        Method method;
         std::string expected;  // part of the message
     };
     const std::vector<SurfacePoint> two{{0, 0, 1}, {1, 1, 2}};
     const std::vector<SurfacePoint> nan3{{0, 0, 1}, {1, 1, 2}, {2, 2, std::nan("")}};
-    for (const Case& c : {Case{two, 1, "IDW1", "fewer than 3"}, Case{nan3, 1, "IDW1", "fewer than 3"},
-                          Case{yieldLike(), 1, "Spline", "Unknown"},
-                          Case{yieldLike(), 0.01, "IDW2", "levels"},
-                          Case{yieldLike(), -1, "IDW2", "not a positive number"}}) {
+    for (const Case& c : {Case{two, 1, Method::IDW1, "fewer than 3"}, Case{nan3, 1, Method::IDW1, "fewer than 3"},
+                          Case{yieldLike(), 0.01, Method::IDW2, "levels"},
+                          Case{yieldLike(), -1, Method::IDW2, "not a positive number"}}) {
         ContourJobOptions o;
         o.columnName = "YLD";
-        o.interval = c.interval;
-        o.method = c.method;
+        o.contour.interval = c.interval;
+        o.contour.surface.method = c.method;
         int calls = 0;
         const ContourJobResult r = makeContourMap(c.points, o, Progress([&](double) { return ++calls > 0; }));
         EXPECT_FALSE(r.ok());
@@ -69,17 +118,17 @@ TEST(ContourJob, FailuresWithAMessageAndNoWork) {
 
 TEST(ContourJob, SurfaceAndContoursForEveryMethod) {
     const std::vector<SurfacePoint> pts = yieldLike();
-    for (const char* method : {"IDW1", "CFWAI", "Ord. Kriging", "IDW2", "CFWPAI", "Nat. Neighbor."}) {
+    for (const MethodRow& row : kMethods) {
+        const std::string method(row.caption);
         for (bool fill : {false, true}) {
-            SCOPED_TRACE(std::string(method) + (fill ? " filled" : ""));
+            SCOPED_TRACE(method + (fill ? " filled" : ""));
             ContourJobOptions o;
             o.layerName = "field_a";
             o.columnName = "YLD_VOL_DR";
-            o.interval = 10;
-            o.method = method;
-            o.fill = fill;
-            o.smooth = true;
-            o.smoothDegree = "abc";
+            o.contour.interval = 10;
+            o.contour.surface.method = row.method;
+            o.contour.fill = fill;
+            o.contour.surface.smoothingPasses = 1;
             const ContourJobResult r = makeContourMap(pts, o);
             ASSERT_TRUE(r.ok()) << r.reason();
             EXPECT_EQ(r->surfaceName, std::string("field_a YLD_VOL_DR ") + method);
@@ -88,9 +137,9 @@ TEST(ContourJob, SurfaceAndContoursForEveryMethod) {
             EXPECT_EQ(meta["TARVEL_SOURCE"], "field_a YLD_VOL_DR");
             EXPECT_EQ(meta["TARVEL_METHOD"], method);
             EXPECT_EQ(meta["SMOOTHING_PASSES"], "1");
-            const bool gdalMethod = std::string(method) != "Ord. Kriging" && std::string(method) != "Nat. Neighbor.";
+            const bool gdalMethod = method != "Ord. Kriging" && method != "Nat. Neighbor.";
             EXPECT_EQ(meta.count("GDAL_GRID_ALGORITHM"), gdalMethod ? 1u : 0u);
-            EXPECT_EQ(meta.count("KRIGING_MODEL"), std::string(method) == "Ord. Kriging" ? 1u : 0u);
+            EXPECT_EQ(meta.count("KRIGING_MODEL"), method == "Ord. Kriging" ? 1u : 0u);
             // Cells from the spacing: a few per point, the field's surroundings empty.
             EXPECT_GE(r->surface.geometry.cellCount(), pts.size() / 2);
             EXPECT_LE(r->surface.geometry.cellCount(), 10 * pts.size());
@@ -107,9 +156,9 @@ TEST(ContourJob, CancelLeavesNothing) {
     for (double stopAt : {0.01, 0.5, 0.9}) {
         ContourJobOptions o;
         o.columnName = "Y";
-        o.interval = 5;
-        o.method = "IDW2";
-        o.fill = true;
+        o.contour.interval = 5;
+        o.contour.surface.method = Method::IDW2;
+        o.contour.fill = true;
         const ContourJobResult r = makeContourMap(yieldLike(), o, Progress([&](double d) { return d < stopAt; }));
         EXPECT_TRUE(r.cancelled()) << stopAt;
         EXPECT_FALSE(r.ok());
@@ -127,7 +176,7 @@ TEST(LayerPoints, LongLatLayerInMetresAndFailures) {
     test::writePointShapefile(path, lonlat, 4326);
     map::Shapefile sf;
     ASSERT_TRUE(sf.Open(path));
-    const LayerPoints lp = pointsOfLayer(sf, 0);
+    const LayerPoints lp = pointsOfLayer(sf, 0, map::CoordinateSystem::ofVectorFile(path));
     ASSERT_TRUE(lp.failure.empty()) << lp.failure;
     ASSERT_EQ(lp.points.size(), 20u);
     EXPECT_NE(lp.coordinateSystemWkt.find("UTM zone 15N"), std::string::npos);
@@ -154,12 +203,12 @@ TEST(LayerPoints, LongLatLayerInMetresAndFailures) {
     GDALClose(ds);
     map::Shapefile textLayer;
     ASSERT_TRUE(textLayer.Open(texts));
-    EXPECT_NE(pointsOfLayer(textLayer, 0).failure.find("texts"), std::string::npos);
+    EXPECT_NE(pointsOfLayer(textLayer, 0, {}).failure.find("texts"), std::string::npos);
     const std::string empty = tmp.file("empty.shp");
     test::writePointShapefile(empty, {});
     map::Shapefile emptyLayer;
     ASSERT_TRUE(emptyLayer.Open(empty));
-    EXPECT_NE(pointsOfLayer(emptyLayer, 0).failure.find("no shapes"), std::string::npos);
+    EXPECT_NE(pointsOfLayer(emptyLayer, 0, {}).failure.find("no shapes"), std::string::npos);
 }
 
 }  // namespace

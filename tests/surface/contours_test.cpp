@@ -8,9 +8,11 @@
 #include <gdal.h>
 #include <gtest/gtest.h>
 #include <ogr_api.h>
+#include <ogr_srs_api.h>
 
 #include "map_component/shapefile.h"
 #include "surface/contour_levels.h"
+#include "surface/polygon_shapefile.h"
 #include "surface/smoothing.h"
 
 namespace tarvel::surface {
@@ -164,7 +166,8 @@ TEST(Contours, BandsCoverEveryCellWithAValueOnce) {
     // The surface's own bounds, not 0 and 4294967295.
     EXPECT_EQ(lowest, range.first);
     EXPECT_EQ(highest, range.second);
-    EXPECT_DOUBLE_EQ(area, g.cellsWithValue() * 4.0);
+    // Up to rounding: the bands' corners lie between cell centres.
+    EXPECT_NEAR(area, g.cellsWithValue() * 4.0, 1e-9 * g.cellsWithValue() * 4.0);
     for (int r = 0; r < g.geometry.rows; ++r)
         for (int c = 0; c < g.geometry.columns; ++c) {
             OGRGeometryH centre = OGR_G_CreateGeometry(wkbPoint);
@@ -212,6 +215,44 @@ TEST(Contours, OpenedByTheMapComponent) {
         EXPECT_EQ(sf.NumericCells(0).firstNonNumeric, -1);
         EXPECT_EQ(sf.ShapeByIndex(0).kind, fill ? map::ShapeKind::Polygon : map::ShapeKind::Polyline);
     }
+}
+
+// The bands' own shapefile writer: read back by OGR and by the map
+// component with every number, also those too wide for 15 decimals.
+TEST(Contours, PolygonShapefileKeepsItsNumbersAndRings) {
+    const std::vector<double> values{9.566479191608865, -0.24533082650629331, 1e12 + 0.5, -1e300, 486.54332609437176};
+    MemoryFolder folder;
+    const std::string path = folder.file("p.shp");
+    // A square of 10 with a square hole of 2.
+    const std::vector<std::vector<map::Point>> rings{{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}},
+                                                     {{4, 4}, {6, 4}, {6, 6}, {4, 6}, {4, 4}}};
+    std::vector<PolygonRecord> records;
+    for (double v : values) records.push_back({rings, {v, -v}});
+    writePolygonShapefile(path, {"A", "B"}, records, "EPSG:32633");
+    Layer l(path);
+    ASSERT_TRUE(l.layer);
+    std::size_t i = 0;
+    while (OGRFeatureH f = OGR_L_GetNextFeature(l.layer)) {
+        ASSERT_LT(i, values.size());
+        EXPECT_NEAR(OGR_F_GetFieldAsDouble(f, 0), values[i], 1e-15 * std::max(1.0, std::abs(values[i])));
+        EXPECT_NEAR(OGR_F_GetFieldAsDouble(f, 1), -values[i], 1e-15 * std::max(1.0, std::abs(values[i])));
+        EXPECT_DOUBLE_EQ(OGR_G_Area(OGR_F_GetGeometryRef(f)), 96);
+        OGR_F_Destroy(f);
+        ++i;
+    }
+    EXPECT_EQ(i, values.size());
+    OGRSpatialReferenceH srs = OGR_L_GetSpatialRef(l.layer);
+    ASSERT_TRUE(srs);
+    OGRSpatialReferenceH zone33 = OSRNewSpatialReference(nullptr);
+    OSRImportFromEPSG(zone33, 32633);
+    EXPECT_TRUE(OSRIsSame(srs, zone33));
+    OSRDestroySpatialReference(zone33);
+    map::Shapefile sf;
+    ASSERT_TRUE(sf.Open(path)) << sf.ErrorMsg(sf.LastErrorCode());
+    ASSERT_EQ(sf.NumShapes(), static_cast<long>(values.size()));
+    for (std::size_t k = 0; k < values.size(); ++k)
+        EXPECT_NEAR(sf.NumericCells(0).values[k], values[k], 1e-15 * std::max(1.0, std::abs(values[k])));
+    EXPECT_EQ(sf.ShapeByIndex(0).parts.size(), 2u);
 }
 
 TEST(Contours, CancelLeavesNothingInMemory) {

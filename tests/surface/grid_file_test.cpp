@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 
+#include <cpl_string.h>
 #include <gdal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -223,6 +224,55 @@ TEST(GridFile, PictureOfAWindowAtReducedResolution) {
     EXPECT_EQ(pixelAt(image, 95, 50), scheme.noDataColor);  // beyond the grid
     EXPECT_TRUE(grid.ToImage(scheme, map::Extents{2000, 2000, 3000, 3000}, 10, 10).pixels ==
                 std::vector<Rgb>(100, scheme.noDataColor));
+}
+
+// Grids as GDAL reads them: bytes marked as signed with their negative
+// values, and a south-up grid (its rows from the south) opened and drawn
+// with its north at the top.
+TEST(GridFile, SignedBytesAndSouthUpGridsAsGdalReadsThem) {
+    TempFolder tmp;
+    GDALAllRegister();
+    struct Case {
+        const char* name;
+        bool signedBytes;
+        double geo5;  // the geotransform's row step: negative north-up
+        double minimum, maximum;
+    };
+    // Cells: the row number r (0 .. 3) times 40 minus 100: -100, -60, -20, 20
+    // (unsigned: 156, 196, 236, 20), one cell no data (-128; unsigned 0).
+    for (const Case& c : {Case{"signed.tif", true, -2, -100, 20}, Case{"unsigned.tif", false, -2, 0, 236},
+                          Case{"southup.tif", true, 2, -100, 20}}) {
+        SCOPED_TRACE(c.name);
+        const std::string path = tmp.file(c.name);
+        char** options = c.signedBytes ? CSLSetNameValue(nullptr, "PIXELTYPE", "SIGNEDBYTE") : nullptr;
+        GDALDatasetH ds = GDALCreate(GDALGetDriverByName("GTiff"), path.c_str(), 3, 4, 1, GDT_Byte, options);
+        CSLDestroy(options);
+        ASSERT_TRUE(ds);
+        double geo[6] = {1000, 2, 0, c.geo5 < 0 ? 5008.0 : 5000.0, 0, c.geo5};
+        GDALSetGeoTransform(ds, geo);
+        GDALRasterBandH band = GDALGetRasterBand(ds, 1);
+        if (c.signedBytes) GDALSetRasterNoDataValue(band, -128);
+        std::vector<unsigned char> cells;
+        for (int r = 0; r < 4; ++r)
+            for (int col = 0; col < 3; ++col) {
+                const int v = r * 40 - 100;
+                cells.push_back(static_cast<unsigned char>(col == 1 && r == 0 ? (c.signedBytes ? 128 : 0) : (v + 256) % 256));
+            }
+        ASSERT_EQ(GDALRasterIO(band, GF_Write, 0, 0, 3, 4, cells.data(), 3, 4, GDT_Byte, 0, 0), CE_None);
+        GDALClose(ds);
+        GridFile grid;
+        ASSERT_TRUE(grid.Open(path)) << grid.ErrorMsg(grid.LastErrorCode());
+        EXPECT_EQ(grid.Minimum(), c.minimum);
+        EXPECT_EQ(grid.Maximum(), c.maximum);
+        EXPECT_EQ(grid.Extents(), (map::Extents{1000, 5000, 1006, 5008}));
+        // Drawn: the top pixel row is the grid's north edge.
+        const GridColorScheme scheme = presetRamp(4, grid.Minimum(), grid.Maximum());
+        const RgbImage image = grid.ToImage(scheme, grid.Extents(), 3, 4);
+        ASSERT_EQ(image.width, 3);
+        const int northRow = c.geo5 < 0 ? 0 : 3;  // the file's row at the north
+        const double northValue = c.signedBytes ? northRow * 40 - 100 : (northRow * 40 - 100 + 256) % 256;
+        EXPECT_EQ(pixelAt(image, 0, 0), scheme.colorOf(northValue));
+    }
 }
 
 TEST(Ramps, PresetListAndGrading) {

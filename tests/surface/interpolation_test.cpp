@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <map>
+#include <set>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -31,14 +33,33 @@ std::vector<SurfacePoint> fieldWithHole() {
     return pts;
 }
 
-TEST(Methods, CaptionsAndFullNames) {
-    for (Method m : {Method::IDW1, Method::CFWAI, Method::OrdinaryKriging, Method::IDW2, Method::CFWPAI,
-                     Method::NaturalNeighbour}) {
-        EXPECT_EQ(methodFromCaption(captionOf(m)), m);
-        EXPECT_FALSE(fullNameOf(m).empty());
+TEST(Methods, OneTableOfCaptionsFullNamesAndEngines) {
+    struct Case {
+        Method method;
+        const char* caption;
+        Kernel kernel;
+        double power;
+    };
+    // In the order of the option buttons.
+    const Case cases[] = {{Method::IDW1, "IDW1", Kernel::NearestInverseDistance, 1},
+                          {Method::CFWAI, "CFWAI", Kernel::WindowAverage, 0},
+                          {Method::OrdinaryKriging, "Ord. Kriging", Kernel::OrdinaryKriging, 0},
+                          {Method::IDW2, "IDW2", Kernel::NearestInverseDistance, 2},
+                          {Method::CFWPAI, "CFWPAI", Kernel::WindowInverseDistance, 2},
+                          {Method::NaturalNeighbour, "Nat. Neighbor.", Kernel::NaturalNeighbour, 0}};
+    std::set<std::string_view> fullNames;
+    for (int i = 0; i < 6; ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(methodAt(i), c.method);
+        EXPECT_EQ(captionOf(c.method), c.caption);
+        EXPECT_EQ(methodRow(c.method).kernel, c.kernel);
+        EXPECT_EQ(methodRow(c.method).power, c.power);
+        EXPECT_FALSE(fullNameOf(c.method).empty());
+        fullNames.insert(fullNameOf(c.method));
     }
-    EXPECT_EQ(methodFromCaption("Nat. Neighbor."), Method::NaturalNeighbour);
-    EXPECT_FALSE(methodFromCaption("idw1").has_value());
+    EXPECT_EQ(fullNames.size(), 6u);
+    EXPECT_FALSE(methodAt(-1).has_value());
+    EXPECT_FALSE(methodAt(6).has_value());
     InterpolationSettings s;
     EXPECT_EQ(gdalGridAlgorithm(Method::IDW2, s), "invdistnn:power=2:radius=10:max_points=12:nodata=-9999");
     EXPECT_EQ(gdalGridAlgorithm(Method::NaturalNeighbour, s), "");
@@ -243,7 +264,7 @@ TEST(CellSize, PointsSpreadOverTheLargestDoubles) {
         EXPECT_TRUE(std::isfinite(d) && d >= 0) << d;
         ContourJobOptions o;
         o.columnName = "V";
-        o.interval = 10;
+        o.contour.interval = 10;
         const ContourJobResult r = makeContourMap(*pts, o);
         EXPECT_TRUE(r.ok() || !r.reason().empty());
         if (r.ok()) {

@@ -54,6 +54,7 @@ QLineEdit* FormBinder::textBox(form_kit::TextBox& t, const QString& name) {
         w->setReadOnly(t.locked);
         w->setEnabled(t.enabled);
         w->setToolTip(qs(t.toolTip));
+        if (w->placeholderText() != qs(t.placeholder)) w->setPlaceholderText(qs(t.placeholder));
         setTextColor(w, toQColor(t.foreColor));
         setShown(w, t.visible);
     });

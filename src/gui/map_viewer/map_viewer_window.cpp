@@ -161,6 +161,9 @@ void MapViewerWindow::build() {
     // contour options' captions are longer than their places in this font.
     for (QWidget* w : findChild<QWidget*>("fraContourToUse")->findChildren<QWidget*>())
         if (qobject_cast<QLabel*>(w) || qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) shrinkToFit(w);
+    // The grid options' three labels in one size, that of the longest.
+    const QFont gridFont = findChild<QWidget*>("lblSearchRadius")->font();
+    for (const char* name : {"lblCellSize", "lblGridMetres"}) findChild<QWidget*>(name)->setFont(gridFont);
 }
 
 void MapViewerWindow::buildMapArea(QWidget* fraMaps) {
@@ -200,7 +203,8 @@ void MapViewerWindow::buildMapArea(QWidget* fraMaps) {
     // the frame's blue.
     const Rgb blue = rgb(192, 192, 255);
     QWidget* contour = filled(b.frame(f.fraContourToUse, "fraContourToUse"), blue);
-    place(contour, fraMaps, 3840, 1560, 4815, 3855);
+    // The frame's width of 4815 with the grid options to its right.
+    place(contour, fraMaps, 3840, 1560, 6135, 3855);
     auto plainFrame = [contour, blue](const char* name, int l, int t, int w, int h) {
         auto* fr = new QFrame;
         fr->setObjectName(name);
@@ -210,7 +214,8 @@ void MapViewerWindow::buildMapArea(QWidget* fraMaps) {
     };
     QFrame* frame8 = plainFrame("Frame8", 240, 240, 2415, 1935);
     place(filled(b.label(f.Label40, "Label40"), blue), frame8, 240, 240, 2055, 255);
-    place(dropDownList(b, f.cmbContourToUse, "cmbContourToUse", {}), frame8, 240, 480, 2055, 315);
+    place(dropDownList(b, f.cmbContourToUse, "cmbContourToUse", {}, [&f] { mv::cmbContourToUse_Click(f); }), frame8,
+          240, 480, 2055, 315);
     place(filled(b.label(f.Label41, "Label41"), blue), frame8, 720, 1080, 1215, 255);
     QLineEdit* interval = b.textBox(f.txtContourInterval, "txtContourInterval");
     interval->setAlignment(Qt::AlignCenter);
@@ -233,6 +238,20 @@ void MapViewerWindow::buildMapArea(QWidget* fraMaps) {
                                        [&f, i] { mv::Option3_Click(f, i); });
         place(filled(o, blue), frame1, opts[i].l, opts[i].t, opts[i].w, opts[i].h);
     }
+    QFrame* grid = plainFrame("fraGridOptions", 4680, 240, 1215, 2895);
+    auto centred = [](QLabel* l) {
+        l->setAlignment(Qt::AlignCenter);
+        return l;
+    };
+    place(filled(centred(b.label(f.lblCellSize, "lblCellSize")), blue), grid, 120, 240, 975, 255);
+    QLineEdit* cell = b.textBox(f.txtCellSize, "txtCellSize");
+    cell->setAlignment(Qt::AlignCenter);
+    place(cell, grid, 120, 480, 975, 285);
+    place(filled(centred(b.label(f.lblSearchRadius, "lblSearchRadius")), blue), grid, 120, 1080, 975, 255);
+    QLineEdit* radius = b.textBox(f.txtSearchRadius, "txtSearchRadius");
+    radius->setAlignment(Qt::AlignCenter);
+    place(radius, grid, 120, 1320, 975, 285);
+    place(filled(centred(b.label(f.lblGridMetres, "lblGridMetres")), blue), grid, 120, 1920, 975, 255);
     place(b.button(f.cmdContourReturn, "cmdContourReturn", [&f] { mv::cmdContourReturn_Click(f); }), contour, 240,
           3360, 4335, 375);
     contour->raise();

@@ -97,14 +97,18 @@ QRadioButton* optionButton(kit::FormBinder& b, form_kit::OptionButton& o, const 
     return w;
 }
 
-QComboBox* dropDownList(kit::FormBinder& b, form_kit::ComboBox& c, const QString& name, kit::Event onOpen) {
+QComboBox* dropDownList(kit::FormBinder& b, form_kit::ComboBox& c, const QString& name, kit::Event onOpen,
+                        kit::Event onChosen) {
     auto* w = new OpeningList;
     w->setObjectName(name);
     w->setEditable(false);
     w->beforeOpen = [&b, onOpen] {
         if (onOpen) b.runEvent(onOpen);
     };
-    QObject::connect(w, &QComboBox::activated, &b, [&c](int i) { c.SetListIndex(i); });
+    QObject::connect(w, &QComboBox::activated, &b, [&b, &c, onChosen](int i) {
+        c.SetListIndex(i);
+        if (onChosen) b.runEvent(onChosen);
+    });
     b.addShow([w, &c] {
         QSignalBlocker block(w);
         kit::showItems(w, c.items);

@@ -19,8 +19,10 @@ namespace tarvel::gui::map_viewer {
 QRadioButton* optionButton(kit::FormBinder& b, form_kit::OptionButton& o, const QString& name,
                            kit::Event onClick);
 
-// onOpen runs (as an event, the form shown after it) just before the list opens.
-QComboBox* dropDownList(kit::FormBinder& b, form_kit::ComboBox& c, const QString& name, kit::Event onOpen);
+// onOpen runs (as an event, the form shown after it) just before the list
+// opens; onChosen after an item is chosen and written into the form.
+QComboBox* dropDownList(kit::FormBinder& b, form_kit::ComboBox& c, const QString& name, kit::Event onOpen,
+                        kit::Event onChosen = {});
 
 // The legend, a tree: under each entry the rows of its layer's classes
 // (rowsOf(handle)), which collapse and expand; the whole layer name is the

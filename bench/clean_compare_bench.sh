@@ -53,7 +53,7 @@ time_runs() {
     echo "$name run $i: ${wall} s, ${rss} kB"
     echo "$wall" >>"$work/wall"; echo "$rss" >>"$work/rss"
   done
-  echo "$name median: $(median <"$work/wall") s wall, $(median <"$work/rss") kB peak"
+  echo "$name median: $(median <"$work/wall") s wall, $(median <"$work/rss") kB peak (load $(cut -d' ' -f1-3 /proc/loadavg))"
 }
 
 echo "fields: $a, $b ($(nproc) cores, load $(cut -d' ' -f1 /proc/loadavg))"

@@ -12,6 +12,7 @@ packages=(
   locales-all   # de_DE.UTF-8 for the decimal-comma test run
   time          # /usr/bin/time for the benchmark
   gdal-bin      # gdal_grid: the reference the surface tests compare with
+  python3-gdal  # gdal_calc.py for bench/compare_bench.sh (gdal-bin has the script, not its module)
   r-base-core r-cran-gstat r-cran-spdep r-cran-sf   # reference values for the geostatistics tests (sf: needed by gstat and spdep)
   r-cran-classint   # reference classes for the class break tests
 )

@@ -2,7 +2,8 @@
 // Opens the statistics window at its start size, chooses the two fields and
 // the yield column, ticks "Clean Yield Data", presses "Calculate
 // Statistics" and saves pictures of the "Cleaning" tab and the "Cleaning"
-// page at the start size and maximised. For looking at the layout; not a
+// page at the start size (the page scrolled down screen by screen) and
+// maximised. For looking at the layout; not a
 // test.
 #include <cstdio>
 
@@ -69,6 +70,18 @@ int main(int argc, char** argv) {
     for (const std::string& m : dialogs.messages) std::printf("message: %s\n", m.c_str());
     test::showTab(strip2, 6);
     save(QStringLiteral("cleaning-page-start"));
+    // The rest of the page, a screen further down each time.
+    QScrollArea* page = nullptr;
+    for (QScrollArea* area : strip2->findChildren<QScrollArea*>())
+        if (area->isVisible()) page = area;
+    if (page) {
+        QScrollBar* bar = page->verticalScrollBar();
+        for (int k = 1; bar->value() < bar->maximum(); ++k) {
+            bar->setValue(bar->value() + bar->pageStep());
+            save(QStringLiteral("cleaning-page-start-%1").arg(k));
+        }
+        bar->setValue(0);
+    }
     test::showTab(strip2, 2);
     save(QStringLiteral("cleaning-field-map-start"));
     test::showTab(strip2, 6);

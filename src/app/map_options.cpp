@@ -61,6 +61,19 @@ entry number (1 = top); R,G,B three integers 0..255; X, Y pixels of the map.
                              with the contour options set by the options above
                              given before it
   --save-layer FILE          "Save Layer" with FILE chosen (the active layer)
+  --compare-columns COL [COL ...]
+                             the columns of the point layers of the next
+                             --compare, in its order (the last one for the
+                             layers beyond)
+  --cv-threshold P           the CV threshold of the stability classes, per
+                             cent (default 30)
+  --compare N1 N2 [N3 ...]   "Compare Layers" with legend entries N1 (A), N2
+                             (B) and more chosen, with the columns above and
+                             the method, cell size and radius given before
+                             it; two layers give
+                             "B − A", "B / A − 1" (and "significant" with
+                             KRIGING), three or more the stability classes;
+                             the state then has "comparison" or "stability"
   --size WxH                 the map's size in pixels (default 513x457), as the
                              window's map takes it when the window is resized
   --image FILE               write the map as PNG (BMP when FILE ends in .bmp);
@@ -115,6 +128,18 @@ enum class Kind {
     Text, Entry, OnOff, Color, BreakIndex, Pixel, Steps, ZoomName, CursorName, Size, MethodName, ClassesName, ColoursName,
     Dpi
 };
+
+// Options that take every value up to the next option: the kind of each and
+// how many at least.
+struct ValueList {
+    Kind kind;
+    std::size_t least;
+};
+const std::map<std::string, ValueList>& listOptions() {
+    static const std::map<std::string, ValueList> table = {{"compare", {Kind::Entry, 2}},
+                                                           {"compare-columns", {Kind::Text, 1}}};
+    return table;
+}
 
 bool valid(Kind k, const std::string& v) {
     switch (k) {
@@ -172,6 +197,7 @@ const std::map<std::string, std::vector<Kind>>& optionTable() {
         {"title", {K::Text}},         {"scale-bar", {K::OnOff}},
         {"north-arrow", {K::OnOff}},
         {"cell-size", {K::Text}},     {"radius", {K::Text}},
+        {"cv-threshold", {K::Pixel}},
     };
     return table;
 }
@@ -185,6 +211,26 @@ ParsedMapCommandLine parseMapCommandLine(const std::vector<std::string>& args) {
         if (a == "--help" || a == "-h") {
             r.help = true;
             return r;
+        }
+        if (a.rfind("--", 0) == 0) {
+            if (const auto list = listOptions().find(a.substr(2)); list != listOptions().end()) {
+                MapStep step{list->first, {}};
+                while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
+                    const std::string& v = args[++i];
+                    if (!valid(list->second.kind, v)) {
+                        r.error = "bad value \"" + v + "\" for " + a;
+                        return r;
+                    }
+                    step.values.push_back(v);
+                }
+                if (step.values.size() < list->second.least) {
+                    r.error = a + " needs at least " + std::to_string(list->second.least) +
+                              (list->second.least == 1 ? " value" : " values");
+                    return r;
+                }
+                r.script.steps.push_back(std::move(step));
+                continue;
+            }
         }
         const auto it = a.rfind("--", 0) == 0 ? optionTable().find(a.substr(2)) : optionTable().end();
         if (it == optionTable().end()) {

@@ -107,6 +107,7 @@ MapScriptNotes runMapScript(const MapScript& script, ViewerForm& f, form_kit::Sc
         prompts.continueChoices.clear();
     };
     auto typed = [](TextBox& box, const std::string& text) { box.text = text; };
+    std::vector<std::string> compareColumns;  // of the next --compare
 
     const std::map<std::string, std::function<void(const Values&)>> ops = {
         {"add", [&](const Values& v) {
@@ -227,6 +228,37 @@ MapScriptNotes runMapScript(const MapScript& script, ViewerForm& f, form_kit::Sc
              prompts.continueChoices = {c};
              cmdCreateContour_Click(f);
              prompts.continueChoices.clear();
+         }},
+        {"compare-columns", [&](const Values& v) { compareColumns = v; }},
+        {"cv-threshold", [&](const Values& v) { f.compareCvThreshold = v[0]; }},
+        {"compare", [&](const Values& v) {
+             CompareChoice choice;
+             for (std::size_t i = 0; i < v.size(); ++i) {
+                 const int k = entryOk(v[i], "compare");
+                 if (!k) continue;
+                 const int handle = f.lvLegend.items[static_cast<std::size_t>(k - 1)].tag;
+                 int column = -1;
+                 if (const map::Shapefile* sf = f.Map1.GetObject(handle); sf && !f.gridLayers.count(handle)) {
+                     std::vector<std::string> names;
+                     for (int c = 0; c < sf->NumFields(); ++c) names.push_back(sf->FieldByIndex(c)->name);
+                     const std::string col = compareColumns.empty() ? std::string()
+                                             : i < compareColumns.size() ? compareColumns[i]
+                                                                         : compareColumns.back();
+                     column = columnIndex(names, col);
+                     if (column < 0)
+                         notes.push_back("--compare " + v[i] + ": the layer has no column \"" + col + "\"");
+                 }
+                 choice.handles.push_back(handle);
+                 choice.columns.push_back(column);
+             }
+             for (std::size_t m = 0; m < f.Option3.size(); ++m)
+                 if (f.Option3[m].value) choice.method = static_cast<int>(m);
+             choice.cellSize = f.txtCellSize.text;
+             choice.radius = f.txtSearchRadius.text;
+             choice.cvThreshold = f.compareCvThreshold;
+             prompts.compareAnswers = {choice};
+             cmdCompareLayers_Click(f);
+             prompts.compareAnswers.clear();
          }},
         {"save-layer", [&](const Values& v) {
              dialogs.saveAnswers = {v[0]};

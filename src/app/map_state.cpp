@@ -163,11 +163,53 @@ void writeMapState(std::ostream& out, const map_viewer::ViewerForm& f, const std
             // A huge grid's range, not read from every cell, says where it is from.
             if (g->second.file && g->second.file->RangeFrom() != surface::RangeSource::AllCells)
                 out << ", \"rangeFrom\": \"" << surface::rangeSourceName(g->second.file->RangeFrom()) << '"';
+            // A comparison layer's legend: its values or classes with their colours.
+            if (const auto rows = f.comparisonLegends.find(l.handle); rows != f.comparisonLegends.end()) {
+                out << ", \"legend\": [";
+                for (std::size_t i = 0; i < rows->second.size(); ++i) {
+                    out << (i ? ", " : "") << "{\"text\": ";
+                    str(out, rows->second[i].text);
+                    out << ", \"color\": " << rows->second[i].color << '}';
+                }
+                out << ']';
+            }
             out << '}';
         }
         out << '}';
     }
-    out << "],\n  \"messages\": [";
+    out << ']';
+    // The last comparison, once one was made.
+    if (const auto& d = f.lastDifference) {
+        out << ",\n  \"comparison\": {\"mean\": ";
+        num(out, d->mean);
+        out << ", \"sd\": ";
+        num(out, d->sd);
+        out << ", \"share_b_higher\": ";
+        num(out, d->shareBHigher);
+        out << ", \"share_sig_higher\": ";
+        if (d->kriged) num(out, d->shareSigHigher);
+        else out << "null";
+        out << ", \"share_sig_lower\": ";
+        if (d->kriged) num(out, d->shareSigLower);
+        else out << "null";
+        out << ", \"cells\": " << d->cells << '}';
+    }
+    if (const auto& s = f.lastStability) {
+        out << ",\n  \"stability\": {\"layers\": " << s->layers << ", \"cv_threshold\": ";
+        num(out, s->cvThreshold);
+        out << ", \"share_high_stable\": ";
+        num(out, s->shareHighStable);
+        out << ", \"share_low_stable\": ";
+        num(out, s->shareLowStable);
+        out << ", \"share_unstable\": ";
+        num(out, s->shareUnstable);
+        out << ", \"cells\": " << s->cells << '}';
+    }
+    if (!f.lblComparison.caption.empty()) {
+        out << ",\n  \"status\": ";
+        str(out, f.lblComparison.caption);
+    }
+    out << ",\n  \"messages\": [";
     for (std::size_t i = 0; i < messages.size(); ++i) {
         if (i) out << ", ";
         str(out, messages[i]);

@@ -3,7 +3,11 @@
 // each estimate uses the nmax points nearest to it (k-d tree; equal
 // distances by index) and solves the kriging system in covariance form,
 //   [C 1; 1' 0] [lambda; mu] = [c0; 1],
-// by LU decomposition with partial pivoting (ALGLIB rmatrixsolvefast). The
+// through the Cholesky factor of C (C u = c0, C v = 1, mu = (1'u - 1) / 1'v,
+// lambda = u - mu v), the factor kept while the next estimate has the same
+// points; where C is not positive definite (points at one place and no
+// nugget), by LU decomposition with partial pivoting (ALGLIB
+// rmatrixsolvefast) of the whole system. The
 // estimate is lambda' z and the kriging variance C(0) - lambda' c0 - mu, as
 // gstat's krige(..., nmax = nmax) gives them. At a data point the estimate
 // is that point's value (the model's covariance at distance 0 is the full

@@ -57,6 +57,11 @@ std::vector<LegendRow> levelRows(const map::Shapefile& sf, const map::ColorSchem
 
 std::vector<LegendRow> legendRows(const ViewerForm& f, int handle) {
     std::vector<LegendRow> rows;
+    // A comparison layer: its own ramp's values or its classes.
+    if (const auto own = f.comparisonLegends.find(handle); own != f.comparisonLegends.end()) {
+        for (const surface::LegendRow& r : own->second) rows.push_back({LegendRow::Kind::Swatch, {r.color}, 0, 0, r.text});
+        return rows;
+    }
     if (const auto grid = f.gridLayers.find(handle); grid != f.gridLayers.end()) {
         const surface::GridColorScheme ramp =
             surface::presetRamp(kGridRampNumber, grid->second.minimum, grid->second.maximum);

@@ -4,7 +4,8 @@
 // colour scheme last applied, a grid's ramp). A break of one colour is a
 // swatch with its range; a break graded between two colours is a strip with
 // its minimum and maximum; the bands of a contour layer are listed level by
-// level; a grid layer shows its ramp over its range.
+// level; a grid layer shows its ramp over its range, a layer made by
+// "Compare Layers" its own ramp's values or classes.
 #include <string>
 #include <vector>
 

@@ -55,6 +55,13 @@ void Option3_Click(ViewerForm& f, int index);  // "Continue": hides fraContourTo
 // a grid layer as GeoTIFF, a shapefile layer as ESRI Shapefile; a message
 // with the reason when it cannot be written.
 void cmdSaveLayer_Click(ViewerForm& f);
+// "Compare Layers": the layers, columns, method and grid chosen in its
+// dialog (ViewerPrompts::chooseComparison) put on one grid over their
+// overlap; two layers give "B − A", "B / A − 1" and with kriging
+// "significant", three or more their stability, as new grid layers with a
+// progress bar and Cancel. The summary goes into lblComparison and the
+// saved layers' metadata; a message says why nothing was made.
+void cmdCompareLayers_Click(ViewerForm& f);
 // The contour frame's options, read once: the selected method (IDW1 when
 // none is), the interval box's number (0: automatic), "Fill Contours", the
 // passes of "Degree" when "Smooth Contours" is ticked (0 when not), and the

@@ -58,6 +58,7 @@ ViewerForm::ViewerForm(Dialogs& d, ViewerPrompts& p) : dialogs(d), prompts(p) {
     cmdColorBreaks = button("Add Color Breaks", kGradientFrameColor);
     cmdCreateContour = button("Create Contour Map", rgb(255, 128, 128));
     cmdSaveLayer = button("Save Layer", kLayerButtonColor);
+    cmdCompareLayers = button("Compare Layers", kLayerButtonColor);
 
     btnColorLayer = button("Add Color Gradient", kLayerButtonColor);
     Label19 = label("Min.");
@@ -115,6 +116,7 @@ std::optional<int> ViewerForm::activeHandle() const {
 void ViewerForm::forgetRemovedLayers() {
     std::erase_if(gridLayers, [&](const auto& e) { return !Map1.layer(e.first); });
     std::erase_if(memoryLayers, [&](const auto& e) { return !Map1.layer(e.first); });
+    std::erase_if(comparisonLegends, [&](const auto& e) { return !Map1.layer(e.first); });
     if (highlight && !Map1.layer(highlight->handle)) highlight.reset();
 }
 
@@ -141,6 +143,14 @@ void ScriptedPrompts::waitForContinue(ViewerForm& form, Frame& frame) {
         form.cmbFieldtoUse.SetListIndex(choice);
         cmdReturn_Click(form);
     }
+}
+
+std::optional<CompareChoice> ScriptedPrompts::chooseComparison(const CompareOffer& offer) {
+    compareOffers.push_back(offer);
+    if (compareAnswers.empty()) return std::nullopt;
+    auto a = compareAnswers.front();
+    compareAnswers.pop_front();
+    return a;
 }
 
 bool ScriptedPrompts::reportProgress(double) {

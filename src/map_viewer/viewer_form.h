@@ -18,8 +18,10 @@
 
 #include "classify/break_colours.h"
 #include "form_kit/controls.h"
+#include "map_viewer/compare_choice.h"
 #include "form_kit/dialogs.h"
 #include "map_component/map_control.h"
+#include "surface/compare_layers.h"
 #include "surface/grid.h"
 #include "surface/grid_file.h"
 #include "surface/memory_files.h"
@@ -77,6 +79,12 @@ public:
         return true;
     }
     virtual void endProgress() {}
+    // "Compare Layers": the layers, columns, method and grid chosen from
+    // the offer; nullopt when cancelled. By default nothing is chosen.
+    virtual std::optional<CompareChoice> chooseComparison(const CompareOffer& offer) {
+        (void)offer;
+        return std::nullopt;
+    }
 };
 
 // Scripted answers. inputAnswers as ScriptedDialogs' queues (empty =
@@ -110,6 +118,10 @@ public:
     }
     bool reportProgress(double done) override;
     void endProgress() override { --progressOpen; }
+    // Each "Compare Layers" takes the next answer (none left: cancelled).
+    std::deque<std::optional<CompareChoice>> compareAnswers;
+    std::vector<CompareOffer> compareOffers;  // each offer made, in order
+    std::optional<CompareChoice> chooseComparison(const CompareOffer& offer) override;
 };
 
 // What the viewer keeps of a grid layer beside the map's picture of it: the
@@ -206,6 +218,7 @@ public:
     CommandButton cmdCreateContour;  // "Create Contour Map"
     Frame Frame12;
     CommandButton cmdSaveLayer;      // "Save Layer", in Frame12
+    CommandButton cmdCompareLayers;  // "Compare Layers", in Frame12
 
     // Gradient
     Frame fraColorGradient;
@@ -288,6 +301,17 @@ public:
         int column = -1;
     };
     std::optional<ValueColumn> statusColumn;
+
+    // The last comparison: its summary as the status text shows it, and in
+    // numbers; the CV threshold its dialog offers next time (the method and
+    // grid are the contour frame's).
+    Label lblComparison;
+    // The rows of each comparison layer's legend, by handle: its ramp's
+    // values or its classes, each with its colour.
+    std::map<int, std::vector<surface::LegendRow>> comparisonLegends;
+    std::optional<surface::DifferenceSummary> lastDifference;
+    std::optional<surface::StabilitySummary> lastStability;
+    std::string compareCvThreshold = "30";
 };
 
 }  // namespace tarvel::map_viewer

@@ -5,13 +5,18 @@
 #include <stdexcept>
 
 #include "common/number_text.h"
+#include "surface/kriged_surface.h"
 #include "surface/method_kernels.h"
 #include "surface/point_buckets.h"
 
 namespace tarvel::surface {
 
-Grid interpolate(const std::vector<SurfacePoint>& points, const GridGeometry& geometry, Method method,
-                 const InterpolationSettings& settings, const Progress& progress) {
+namespace {
+
+// The surface by the method; with `variance` (kriging only) also the
+// kriging variance of each cell.
+Grid surfaceOf(const std::vector<SurfacePoint>& points, const GridGeometry& geometry, Method method,
+               const InterpolationSettings& settings, const Progress& progress, std::vector<double>* variance) {
     if (!(settings.radius > 0) || !std::isfinite(settings.radius)) throw std::invalid_argument("The search radius must be a positive number.");
     if (settings.maxPoints < 1) throw std::invalid_argument("The number of points must be at least 1.");
     if (geometry.columns < 1 || geometry.rows < 1 || !(geometry.cellSize > 0))
@@ -51,9 +56,27 @@ Grid interpolate(const std::vector<SurfacePoint>& points, const GridGeometry& ge
             detail::windowInverseDistance(buckets, geometry, row.power, settings, grid.values, work);
             break;
         case Kernel::NaturalNeighbour: detail::naturalNeighbour(buckets, geometry, settings, grid.values, work); break;
-        case Kernel::OrdinaryKriging: detail::ordinaryKriging(points, buckets, grid, settings, work); break;
+        case Kernel::OrdinaryKriging: detail::ordinaryKriging(points, buckets, grid, settings, work, variance); break;
     }
     return grid;
+}
+
+}  // namespace
+
+Grid interpolate(const std::vector<SurfacePoint>& points, const GridGeometry& geometry, Method method,
+                 const InterpolationSettings& settings, const Progress& progress) {
+    return surfaceOf(points, geometry, method, settings, progress, nullptr);
+}
+
+KrigedSurface krigeWithVariance(const std::vector<SurfacePoint>& points, const GridGeometry& geometry,
+                                const InterpolationSettings& settings, const Progress& progress) {
+    KrigedSurface k;
+    std::vector<double> variance;
+    k.estimate = surfaceOf(points, geometry, Method::OrdinaryKriging, settings, progress, &variance);
+    k.variance.geometry = geometry;
+    k.variance.noData = settings.noData;
+    k.variance.values = std::move(variance);
+    return k;
 }
 
 std::string gdalGridAlgorithm(Method method, const InterpolationSettings& s) {

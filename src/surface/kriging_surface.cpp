@@ -51,7 +51,7 @@ std::vector<SurfacePoint> averagedAtSharedPositions(const std::vector<SurfacePoi
 }  // namespace
 
 void ordinaryKriging(const std::vector<SurfacePoint>& points, const PointBuckets& buckets, Grid& grid,
-                     const InterpolationSettings& s, const Progress& progress) {
+                     const InterpolationSettings& s, const Progress& progress, std::vector<double>* variance) {
     const std::vector<SurfacePoint> unique = averagedAtSharedPositions(points);
     std::vector<double> x(unique.size()), y(unique.size()), z(unique.size());
     for (std::size_t i = 0; i < unique.size(); ++i) {
@@ -68,6 +68,7 @@ void ordinaryKriging(const std::vector<SurfacePoint>& points, const PointBuckets
     const geostat::OrdinaryKriging kriging(x, y, z, model, kKrigingNeighbours);
     const GridGeometry& g = grid.geometry;
     std::atomic<long> singular{0}, reached{0};
+    if (variance) variance->assign(g.cellCount(), s.noData);
     forEachRow(g.rows, [&](int row) {
         const double cy = g.centreY(row);
         for (int col = 0; col < g.columns; ++col) {
@@ -79,10 +80,19 @@ void ordinaryKriging(const std::vector<SurfacePoint>& points, const PointBuckets
                 cell = s.noData;
                 continue;
             }
-            const double v = kriging.estimate(cx, cy);
-            cell = std::isfinite(v) ? v : s.noData;
             ++reached;
-            if (!std::isfinite(v)) ++singular;
+            if (!variance) {
+                const double v = kriging.estimate(cx, cy);
+                cell = std::isfinite(v) ? v : s.noData;
+                if (!std::isfinite(v)) ++singular;
+                continue;
+            }
+            const geostat::KrigingEstimate e = kriging.estimateWithVariance(cx, cy);
+            const bool ok = std::isfinite(e.value) && std::isfinite(e.variance);
+            cell = ok ? e.value : s.noData;
+            if (!std::isfinite(e.value)) ++singular;
+            (*variance)[static_cast<std::size_t>(row) * static_cast<std::size_t>(g.columns) + static_cast<std::size_t>(col)] =
+                ok ? std::max(0.0, e.variance) : s.noData;
         }
     }, progress.part(0.05, 1));
     if (singular > 0) {

@@ -34,8 +34,10 @@ void naturalNeighbour(const PointBuckets& points, const GridGeometry& g, const I
 // Ordinary kriging with the best of the spherical, exponential and Gaussian
 // variogram models (with a nugget) fitted to the points' empirical
 // variogram, from the 30 nearest points; only the cells with a point within
-// the radius are estimated. Adds the model to the grid's metadata.
+// the radius are estimated. Adds the model to the grid's metadata. With
+// `variance`, also the kriging variance of each cell (noData where none).
 void ordinaryKriging(const std::vector<SurfacePoint>& points, const PointBuckets& buckets, Grid& grid,
-                     const InterpolationSettings& s, const Progress& progress);
+                     const InterpolationSettings& s, const Progress& progress,
+                     std::vector<double>* variance = nullptr);
 
 }  // namespace tarvel::surface::detail

@@ -1,6 +1,7 @@
 // tarvel-clean as a script uses it: exit codes and messages, the output's
 // records and columns, the report, inputs never written over, unusual
-// column names given on the command line.
+// column names given on the command line, the output shown by the map viewer.
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -12,10 +13,12 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "app/map_command.h"
 #include "cleaning/clean.h"
 #include "fieldgen/log_writer.h"
 #include "map_component/shapefile.h"
@@ -207,6 +210,52 @@ TEST_F(CleanCommand, UnusualColumnNamesGivenOnTheCommandLineCleanAsTheUsualOnes)
     const auto [plainCode, plain] = runClean(in("odd.shp") + " " + out("odd2.shp") + " --yield CROP_MASS");
     EXPECT_EQ(plainCode, 0);
     EXPECT_NE(plain.find("flow delay: none"), std::string::npos) << plain;
+}
+
+// The map viewer colours a cleaned file like any layer: breaks on TV_KEEP
+// put the removed records in the first class and the kept ones in the last;
+// breaks on TV_YIELD reach its largest value, its empty cells drawn no matter.
+TEST_F(CleanCommand, TheMapViewerColoursTheOutputByKeepAndCorrectedYield) {
+    ASSERT_EQ(runClean(in() + " " + out("shown.shp") + " --yield YLD_VOL_DR").first, 0);
+    map::Shapefile cleaned;
+    ASSERT_TRUE(cleaned.Open(out("shown.shp")));
+    const auto& yields = cleaned.NumericCells(cleaned.NumFields() - 1);
+    double top = -1e300;
+    long empty = 0;
+    for (long i = 0; i < cleaned.NumShapes(); ++i) {
+        if (yields.isNumber(i)) top = std::max(top, yields.values[static_cast<std::size_t>(i)]);
+        else ++empty;
+    }
+    ASSERT_GT(empty, 0);  // the case worth showing: a column with empty cells
+
+    for (const char* column : {"TV_KEEP", "tv_yield"}) {
+        std::ostringstream state, err;
+        const std::string image = out("shown.png");
+        const int status = runTarvelMap({"--add", out("shown.shp"), "--activate", "1", "--breaks", column,
+                                         "--image", image, "--state", "-"}, state, err);
+        ASSERT_EQ(status, 0) << column << "\n" << err.str();
+        const QJsonObject j = QJsonDocument::fromJson(QByteArray::fromStdString(state.str())).object();
+        const QJsonArray classes = j["legend"].toArray()[0].toObject()["classes"].toArray();
+        ASSERT_EQ(classes.size(), 7) << column;
+        const QJsonObject first = classes[0].toObject(), last = classes[6].toObject();
+        if (std::string(column) == "TV_KEEP") {
+            EXPECT_EQ(first["low"].toDouble(), 0.0);
+            EXPECT_EQ(last["high"].toDouble(), 1.0);
+            // Both verdicts are on the picture, each in its class's colour.
+            const QImage picture(QString::fromStdString(image));
+            ASSERT_FALSE(picture.isNull());
+            for (const QJsonObject& c : {first, last}) {
+                const QJsonArray rgb = c["color"].toArray();
+                const QRgb want = qRgb(rgb[0].toInt(), rgb[1].toInt(), rgb[2].toInt());
+                bool found = false;
+                for (int y = 0; y < picture.height() && !found; ++y)
+                    for (int x = 0; x < picture.width() && !found; ++x) found = (picture.pixel(x, y) | 0xff000000u) == want;
+                EXPECT_TRUE(found) << QJsonDocument(c).toJson().toStdString();
+            }
+        } else {
+            EXPECT_NEAR(last["high"].toDouble(), top, 1e-3);
+        }
+    }
 }
 
 }  // namespace

@@ -443,3 +443,78 @@ TEST_F(TarvelMap, DamagedAndExtremeInputsEndWithAResultOrTheReason) {
 
 }  // namespace
 }  // namespace tarvel::app
+
+namespace tarvel::app {
+namespace {
+
+// --compare on two and three layers of one field: the state's "comparison"
+// and "stability", the new layers, and the failures' messages.
+TEST_F(TarvelMap, CompareLayersWritesItsSummaryIntoTheState) {
+    // Whole numbers only: std::to_string of a double follows the locale.
+    auto fieldOf = [&](const std::string& name, int add, int x0) {
+        std::vector<test::Row> rows;
+        for (int j = 0; j < 15; ++j)
+            for (int i = 0; i < 15; ++i)
+                rows.push_back({"POINT (" + std::to_string(x0 + 5 * i) + " " + std::to_string(5000000 + 5 * j) + ")",
+                                {std::to_string(50 + add + i)}});
+        return test::writeShapefile(dir.file(name), wkbPoint, {{"YLD", OFTReal, 10, 2}}, rows);
+    };
+    const std::string a = fieldOf("a.shp", 0, 500000), b = fieldOf("b.shp", 5, 500000), c = fieldOf("c.shp", 10, 500000);
+    MapRun r = run({"--add", a, "--add", b, "--method", "IDW2", "--compare-columns", "yld", "--compare", "2", "1",
+                    "--state", "-"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    QJsonObject st = r.state();
+    const QJsonObject cmp = st["comparison"].toObject();
+    EXPECT_NEAR(cmp["mean"].toDouble(), 5, 1e-9);
+    EXPECT_NEAR(cmp["sd"].toDouble(), 0, 1e-9);
+    EXPECT_EQ(cmp["share_b_higher"].toDouble(), 1);
+    EXPECT_TRUE(cmp["share_sig_higher"].isNull());
+    EXPECT_TRUE(cmp["share_sig_lower"].isNull());
+    EXPECT_GT(cmp["cells"].toInt(), 20);
+    EXPECT_FALSE(st.contains("stability"));
+    EXPECT_EQ(st["legend"].toArray()[0].toObject()["text"].toString().toStdString(), "B / A − 1");
+    EXPECT_EQ(st["legend"].toArray()[1].toObject()["text"].toString().toStdString(), "B − A");
+    EXPECT_EQ(st["status"].toString().toStdString().rfind("B − A: mean 5, SD 0", 0), 0u);
+    // The contour frame's grid acts on the comparison: 5 m cells over the
+    // 70 m x 70 m field are 14 x 14.
+    r = run({"--add", a, "--add", b, "--cell-size", "5", "--compare-columns", "YLD", "--compare", "2", "1", "--state", "-"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.state()["comparison"].toObject()["cells"].toInt(), 14 * 14);
+
+    r = run({"--add", a, "--add", b, "--add", c, "--method", "CFWAI", "--compare-columns", "YLD", "--cv-threshold", "25",
+             "--compare", "3", "2", "1", "--state", "-"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    st = r.state();
+    const QJsonObject stab = st["stability"].toObject();
+    EXPECT_EQ(stab["layers"].toInt(), 3);
+    EXPECT_EQ(stab["cv_threshold"].toDouble(), 25);
+    EXPECT_NEAR(stab["share_high_stable"].toDouble() + stab["share_low_stable"].toDouble() +
+                    stab["share_unstable"].toDouble(),
+                1, 1e-12);
+    EXPECT_EQ(st["legend"].toArray()[0].toObject()["text"].toString().toStdString(), "stability");
+    // The class layer's own legend: its three classes and their colours.
+    const QJsonArray layersNow = st["layers"].toArray();
+    const QJsonArray classes = layersNow[layersNow.size() - 1].toObject()["grid"].toObject()["legend"].toArray();
+    ASSERT_EQ(classes.size(), 3);
+    EXPECT_EQ(classes[0].toObject()["text"].toString().toStdString(), "high, stable");
+    EXPECT_EQ(classes[2].toObject()["text"].toString().toStdString(), "unstable");
+    EXPECT_NE(classes[0].toObject()["color"].toInt(), classes[1].toObject()["color"].toInt());
+
+    // Apart, they do not overlap: the message, exit 1, no new layer.
+    const std::string far = fieldOf("far.shp", 0, 600000);
+    r = run({"--add", a, "--add", far, "--compare-columns", "YLD", "--compare", "1", "2", "--state", "-"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("The layers do not overlap."), std::string::npos) << r.err;
+    EXPECT_EQ(r.state()["layers"].toArray().size(), 2);
+    EXPECT_FALSE(r.state().contains("comparison"));
+    // An entry that is not there and a column that is not there are noted.
+    r = run({"--add", a, "--add", b, "--compare-columns", "NOPE", "--compare", "1", "7"});
+    EXPECT_NE(r.err.find("--compare 7: the legend has no entry 7"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--compare 1: the layer has no column \"NOPE\""), std::string::npos) << r.err;
+    // Too few entries is a bad command line.
+    EXPECT_EQ(run({"--compare", "1"}).status, 2);
+    EXPECT_EQ(run({"--compare", "1", "x"}).status, 2);
+}
+
+}  // namespace
+}  // namespace tarvel::app

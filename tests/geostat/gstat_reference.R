@@ -4,6 +4,9 @@
 #   krige:     DIR/points.csv, DIR/model.csv (model,psill,range,nugget,nmax),
 #              DIR/targets.csv (x,y)             -> DIR/out.csv (pred,var)
 #   moran:     DIR/points.csv                    -> DIR/out.csv (I,expectation,variance,z,p)
+#   fit:       DIR/points.csv, DIR/fit.csv (model,method)
+#                                                -> DIR/out.csv (nugget,psill,range), one row
+#              per row of fit.csv: fit.variogram of the default variogram
 # Numbers are written with 17 significant digits.
 args <- commandArgs(trailingOnly = TRUE)
 mode <- args[1]
@@ -35,6 +38,16 @@ if (mode == "variogram") {
   write.csv(data.frame(I = fmt(t$estimate[1]), expectation = fmt(t$estimate[2]),
                        variance = fmt(t$estimate[3]), z = fmt(t$statistic), p = fmt(t$p.value)),
             out, row.names = FALSE, quote = FALSE)
+} else if (mode == "fit") {
+  v <- variogram(z ~ 1, locations = ~x + y, data = pts)
+  todo <- read.csv(file.path(dir, "fit.csv"), stringsAsFactors = FALSE)
+  rows <- lapply(seq_len(nrow(todo)), function(i) {
+    init <- vgm(psill = max(v$gamma) - min(v$gamma), model = todo$model[i],
+                range = max(v$dist) / 3, nugget = min(v$gamma))
+    f <- fit.variogram(v, init, fit.method = todo$method[i])
+    data.frame(nugget = fmt(f$psill[1]), psill = fmt(f$psill[2]), range = fmt(f$range[2]))
+  })
+  write.csv(do.call(rbind, rows), out, row.names = FALSE, quote = FALSE)
 } else {
   stop("unknown mode ", mode)
 }

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 
 #include "field_cleaning/reason_map.h"
 #include "gui/kit/picture_box_widget.h"
@@ -45,6 +46,7 @@ TEST_F(CleaningWindowTest, TheWindowKeepsWhatTarvelCleanKeepsOnTheSamples) {
     }
     EXPECT_EQ(get<QComboBox>("cmbCleanColumn(0)")->currentText(), "1 - TIME");
     EXPECT_EQ(get<QComboBox>("cmbCleanColumn2(3)")->currentText(), "4 - SWATH_WDTH");
+    EXPECT_EQ(get<QComboBox>("cmbCleanColumn2(3)")->toolTip(), "4 - SWATH_WDTH");  // cut in the closed list
     EXPECT_EQ(get<QComboBox>("cmbCleanColumn(5)")->currentText(), "(none)");
     showTab(get<QTabWidget>("SSTab3"), 3);
     click(get<QAbstractButton>("chkClean"));
@@ -91,6 +93,37 @@ TEST_F(CleaningWindowTest, TheWindowKeepsWhatTarvelCleanKeepsOnTheSamples) {
                            {"pass_ends", field_cleaning::reasonColor(cleaning::FilterId::PassEnds)},
                            {"speed", field_cleaning::reasonColor(cleaning::FilterId::Speed)}})
         EXPECT_TRUE(colours.count(qRgb(redOf(c), greenOf(c), blueOf(c)))) << what;
+}
+
+// At the start size the page is narrow: the map goes under the filter rows,
+// so that the figures show their whole numbers, and the whole field fits in
+// the page's height; a limits text longer than its box is in its tip.
+TEST_F(CleaningWindowTest, AtTheStartSizeThePageShowsItsFiguresWholeAndTheMapBelow) {
+    chooseFile(0, kSamples + "/field_a.shp");
+    chooseFile(1, kSamples + "/field_b.shp");
+    for (const char* list : {"cmbSource", "cmbSource2"}) {
+        auto* box = get<QComboBox>(list);
+        choose(box, entryContaining(box, QStringLiteral("YLD_VOL_DR")));
+    }
+    click(get<QAbstractButton>("chkClean"));
+    pressCalculate();
+    ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages.back();
+    showTab(get<QTabWidget>("SSTab2"), 6);
+    for (const char* name : {"txtCleanRead(0)", "txtCleanMeanBefore(0)", "txtCleanSDBefore(0)", "txtCleanCVAfter(0)",
+                             "txtCleanMoranBefore(1)", "txtCleanMoranAfter(1)"}) {
+        auto* box = get<QLineEdit>(name);
+        ASSERT_FALSE(box->text().isEmpty()) << name;
+        EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()), box->width() - 8) << name << " " << box->width();
+    }
+    for (int field = 0; field < 2; ++field) {
+        auto* map = get<gui::kit::PictureBoxWidget>(("picCleanMap(" + std::to_string(field) + ")").c_str());
+        auto* lastRow = get<QLineEdit>(("txtCleanFilterLimit(" + std::to_string(field * 10 + 9) + ")").c_str());
+        const QWidget* page = map->window();
+        EXPECT_GT(map->mapTo(page, QPoint(0, 0)).y(), lastRow->mapTo(page, QPoint(0, lastRow->height())).y()) << field;
+        EXPECT_LE(map->height(), 240) << field;
+    }
+    auto* position = get<QLineEdit>("txtCleanFilterLimit(0)");
+    EXPECT_EQ(position->toolTip(), position->text());
 }
 
 }  // namespace

@@ -140,6 +140,12 @@ void MapViewerWindow::build() {
     // The lists of "Add Color Breaks" beside the layer buttons, in room the
     // layout leaves free (the tab "Breaks" has none).
     place(fraClasses, this, 6600, 7380, 3700, 795);
+    // The last comparison's summary, beside the layer buttons under the class lists, wrapped.
+    QLabel* summary = binder_->label(f.lblComparison, "lblComparison");
+    summary->setParent(this);
+    summary->setWordWrap(true);
+    summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    place(summary, this, 6600, 8190, 3780, 780);
     fraMaps->raise();
     fraMapL->raise();
     resize(twips(f.width), twips(f.height));
@@ -154,7 +160,7 @@ void MapViewerWindow::build() {
     parts.statusLine = status_;
     parts.splitter = findChild<QWidget*>("legendSplitter");
     parts.overMap = {findChild<QWidget*>("fraFieldToUse"), findChild<QWidget*>("fraContourToUse")};
-    parts.alongBottom = {fraClasses};
+    parts.alongBottom = {fraClasses, summary};
     layout_ = std::make_unique<ViewerLayout>(parts);
     showForm();
     // After the form is shown, so that the captions are in place. The
@@ -365,8 +371,10 @@ void MapViewerWindow::buildLayerButtons(QWidget* fraMapL) {
            fraMapL);
     QWidget* frame12 = filled(b.strip(f.Frame12, "Frame12"), mv::kGradientFrameColor);
     place(frame12, fraMapL, 4560, 840, 1815, 645);
-    button(f.cmdSaveLayer, "cmdSaveLayer", hinted(mv::Needs::ActiveLayer, [&f] { mv::cmdSaveLayer_Click(f); }), 120, 120, 795, 405, frame12);
-    button(f.cmdExportMap, "cmdExportMap", [&f] { map_export::cmdExportMap_Click(f); }, 960, 120, 735, 405, frame12);
+    button(f.cmdSaveLayer, "cmdSaveLayer", hinted(mv::Needs::ActiveLayer, [&f] { mv::cmdSaveLayer_Click(f); }), 120, 45, 795, 270, frame12);
+    button(f.cmdExportMap, "cmdExportMap", [&f] { map_export::cmdExportMap_Click(f); }, 960, 45, 735, 270, frame12);
+    button(f.cmdCompareLayers, "cmdCompareLayers", [&f] { mv::cmdCompareLayers_Click(f); }, 120, 330, 1575, 270,
+           frame12);
 
     QWidget* gradient = filled(b.strip(f.fraColorGradient, "fraColorGradient"), mv::kGradientFrameColor);
     place(gradient, fraMapL, 120, 720, 2725, 885);

@@ -9,6 +9,7 @@
 
 #include "form_kit/dialogs.h"
 #include "gui/kit/cursor_guard.h"
+#include "gui/map_viewer/compare_dialog.h"
 #include "gui/kit/qt_dialogs.h"
 
 namespace tarvel::gui::map_viewer {
@@ -23,6 +24,13 @@ std::optional<std::string> QtViewerPrompts::inputBox(const std::string& prompt, 
                               QLineEdit::Normal, QString::fromStdString(defaultText), &ok);
     if (!ok) return std::nullopt;
     return answer.toStdString();
+}
+
+std::optional<tarvel::map_viewer::CompareChoice> QtViewerPrompts::chooseComparison(
+    const tarvel::map_viewer::CompareOffer& offer) {
+    if (beforePrompt_) beforePrompt_();
+    kit::NormalCursorWhileWaiting cursor;
+    return runCompareDialog(parent_, offer);
 }
 
 void QtViewerPrompts::message(form_kit::Dialogs& dialogs, const std::string& text,

@@ -37,6 +37,9 @@ public:
     void beginProgress(const std::string& text) override;
     bool reportProgress(double done) override;
     void endProgress() override;
+    // "Compare Layers": its dialog, modal to the window.
+    std::optional<tarvel::map_viewer::CompareChoice> chooseComparison(
+        const tarvel::map_viewer::CompareOffer& offer) override;
 
     // Ends the waits on `frame`, which its "Continue" has just hidden.
     void continuePressed(form_kit::Frame& frame) override;

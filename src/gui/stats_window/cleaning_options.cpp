@@ -55,9 +55,11 @@ QWidget* cleaningOptions(FormBinder& b, stats_form::StatsForm& f) {
         for (int field = 0; field < 2; ++field) {
             QComboBox* list = b.comboBox(f.cmbCleanColumnOf(field)[k],
                                          indexed(field == 0 ? "cmbCleanColumn" : "cmbCleanColumn2", k));
-            // A long entry shows from its start, its column number first.
+            // A long entry shows from its start, its column number first,
+            // and whole in the list's tip.
             b.addShow([list] {
                 if (!list->lineEdit()->hasFocus()) list->lineEdit()->setCursorPosition(0);
+                list->setToolTip(list->currentText());
             });
             columns->addWidget(list, 1 + k, 1 + field);
         }

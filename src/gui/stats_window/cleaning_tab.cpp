@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QBoxLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -69,6 +70,7 @@ QLabel* swatch(Rgb colour) {
 QLabel* headCaption(const char* text) {
     QLabel* l = caption(QString::fromLatin1(text));
     l->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    l->setWordWrap(true);  // "Flow delay (s)" on two lines where the page is narrow
     return l;
 }
 
@@ -133,7 +135,9 @@ QGridLayout* filtersGrid(FormBinder& b, stats_form::StatsForm& f, int i) {
         QLineEdit* count = resultBox(b, f.txtCleanFilterCount[box], indexed("txtCleanFilterCount", box));
         count->setFixedWidth(56);
         grid->addWidget(count, k + 1, 2);
-        grid->addWidget(resultBox(b, f.txtCleanFilterLimit[box], indexed("txtCleanFilterLimit", box)), k + 1, 3);
+        QLineEdit* limits = resultBox(b, f.txtCleanFilterLimit[box], indexed("txtCleanFilterLimit", box));
+        b.addShow([limits] { limits->setToolTip(limits->text()); });  // the whole text where the box is short
+        grid->addWidget(limits, k + 1, 3);
     }
     const int last = stats_form::kCleanFilterCount + 1;
     grid->addWidget(swatch(field_cleaning::kKeptColor), last, 0);
@@ -142,6 +146,41 @@ QGridLayout* filtersGrid(FormBinder& b, stats_form::StatsForm& f, int i) {
     return grid;
 }
 
+// The tables and the map side by side where the page is wide enough for
+// both, else the map under the tables, so that at the window's start size
+// the figures and limits get the page's whole width.
+class BesideOrBelow : public QWidget {
+public:
+    BesideOrBelow(QWidget* tables, QWidget* map) : map_(map), layout_(new QBoxLayout(QBoxLayout::LeftToRight, this)) {
+        tightLayout(layout_, 0, 3);
+        layout_->addWidget(tables);
+        layout_->addWidget(map);
+        arrange();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { arrange(); }
+
+private:
+    static constexpr int kBesideWidth = 600;
+    // Below the tables, the map no higher than the page shows at the start
+    // size, so that the whole field is seen at once.
+    static constexpr int kBelowHeight = 230;
+    void arrange() {
+        const bool beside = width() >= kBesideWidth;
+        const auto direction = beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        if (layout_->direction() == direction && arranged_) return;
+        arranged_ = true;
+        layout_->setDirection(direction);
+        layout_->setStretch(0, beside ? 3 : 0);
+        layout_->setStretch(1, beside ? 2 : 1);
+        map_->setMaximumHeight(beside ? QWIDGETSIZE_MAX : kBelowHeight);
+    }
+    QWidget* map_;
+    QBoxLayout* layout_;
+    bool arranged_ = false;
+};
+
 QGroupBox* fieldFrame(FormBinder& b, stats_form::StatsForm& f, int i) {
     auto* frame = new QGroupBox(QString::fromLatin1(i == 0 ? "Field 1" : "Field 2"));
     frame->setObjectName(indexed("fraCleaning", i));
@@ -149,24 +188,26 @@ QGroupBox* fieldFrame(FormBinder& b, stats_form::StatsForm& f, int i) {
     auto* grid = new QGridLayout(frame);
     tightLayout(grid, 3, 3);
     // The counts across the frame, the retention line under them; below,
-    // the figures and the filters beside the map; the notes last.
-    grid->addLayout(countsGrid(b, f, i), 0, 0, 1, 2);
+    // the figures, the filters and the notes beside (or above) the map.
+    grid->addLayout(countsGrid(b, f, i), 0, 0);
     QLabel* retention = b.label(f.lblCleanRetention[i], indexed("lblCleanRetention", i));
     kit::setBoldTextColor(retention, QColor(255, 0, 0));
     retention->setWordWrap(true);
-    grid->addWidget(retention, 1, 0, 1, 2);
-    grid->addLayout(figuresGrid(b, f, i), 2, 0);
-    grid->addLayout(filtersGrid(b, f, i), 3, 0);
-    auto* map = new AspectBox(b.pictureBox(f.picCleanMap[i], indexed("picCleanMap", i)), f.picCleanMap[i]);
-    b.addShow([map] { map->place(); });
-    grid->addWidget(map, 2, 1, 3, 1);
-    grid->setColumnStretch(0, 3);
-    grid->setColumnStretch(1, 2);
+    grid->addWidget(retention, 1, 0);
+    auto* tables = new QWidget;
+    auto* column = new QVBoxLayout(tables);
+    tightLayout(column, 0, 3);
+    column->addLayout(figuresGrid(b, f, i));
+    column->addLayout(filtersGrid(b, f, i));
     QLabel* notes = b.label(f.lblCleanNotes[i], indexed("lblCleanNotes", i));
     notes->setWordWrap(true);
     notes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    grid->addWidget(notes, 4, 0);
-    grid->setRowStretch(4, 1);
+    column->addWidget(notes);
+    column->addStretch(1);
+    auto* map = new AspectBox(b.pictureBox(f.picCleanMap[i], indexed("picCleanMap", i)), f.picCleanMap[i]);
+    b.addShow([map] { map->place(); });
+    grid->addWidget(new BesideOrBelow(tables, map), 2, 0);
+    grid->setRowStretch(2, 1);
     return frame;
 }
 

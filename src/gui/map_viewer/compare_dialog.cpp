@@ -1,0 +1,125 @@
+#include "gui/map_viewer/compare_dialog.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "form_kit/dialogs.h"
+
+namespace tarvel::gui::map_viewer {
+
+namespace {
+
+using tarvel::map_viewer::CompareChoice;
+using tarvel::map_viewer::CompareOffer;
+
+// One row of the dialog: a layer and its column.
+struct LayerRow {
+    QComboBox* layer;
+    QComboBox* column;
+};
+
+// The columns of the chosen layer; a grid layer has none. The column of
+// the same name as `keep` stays chosen.
+void fillColumns(const CompareOffer& offer, LayerRow& row, const QString& keep) {
+    row.column->clear();
+    const int i = row.layer->currentIndex();
+    if (i < 0 || i >= static_cast<int>(offer.layers.size()) || offer.layers[static_cast<std::size_t>(i)].grid) {
+        row.column->setEnabled(false);
+        return;
+    }
+    row.column->setEnabled(true);
+    for (const std::string& c : offer.layers[static_cast<std::size_t>(i)].columns)
+        row.column->addItem(QString::fromStdString(c));
+    const int same = row.column->findText(keep, Qt::MatchFixedString);
+    if (same >= 0) row.column->setCurrentIndex(same);
+}
+
+}  // namespace
+
+std::optional<CompareChoice> runCompareDialog(QWidget* parent, const CompareOffer& offer) {
+    QDialog dialog(parent);
+    dialog.setObjectName("compareDialog");
+    dialog.setWindowTitle(QString::fromUtf8(form_kit::kAppTitle) + " - Compare Layers");
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* rowsBox = new QGridLayout;
+    rowsBox->addWidget(new QLabel("Layer"), 0, 1);
+    rowsBox->addWidget(new QLabel("Column"), 0, 2);
+    layout->addLayout(rowsBox);
+    std::vector<LayerRow> rows;
+    auto addRow = [&] {
+        const int r = static_cast<int>(rows.size());
+        LayerRow row{new QComboBox, new QComboBox};
+        row.layer->setObjectName(QString("compareLayer%1").arg(r));
+        row.column->setObjectName(QString("compareColumn%1").arg(r));
+        for (const CompareOffer::Layer& l : offer.layers) row.layer->addItem(QString::fromStdString(l.name));
+        row.layer->setCurrentIndex(std::min(r, static_cast<int>(offer.layers.size()) - 1));
+        rowsBox->addWidget(new QLabel(QString(QChar('A' + r))), r + 1, 0);
+        rowsBox->addWidget(row.layer, r + 1, 1);
+        rowsBox->addWidget(row.column, r + 1, 2);
+        const QString keep = rows.empty() ? QString() : rows.back().column->currentText();
+        rows.push_back(row);
+        fillColumns(offer, rows.back(), keep);
+        QComboBox* layerBox = row.layer;
+        QComboBox* columnBox = row.column;
+        QObject::connect(layerBox, &QComboBox::currentIndexChanged, &dialog, [&offer, layerBox, columnBox] {
+            LayerRow changed{layerBox, columnBox};
+            fillColumns(offer, changed, columnBox->currentText());
+        });
+    };
+    addRow();
+    addRow();
+    auto* more = new QPushButton("Add a Layer (three or more: stability)");
+    more->setObjectName("compareAddLayer");
+    more->setEnabled(offer.layers.size() > 2);
+    QObject::connect(more, &QPushButton::clicked, &dialog, [&] {
+        addRow();
+        more->setEnabled(rows.size() < offer.layers.size() && rows.size() < 26);
+    });
+    layout->addWidget(more);
+
+    auto* form = new QFormLayout;
+    auto* method = new QComboBox;
+    method->setObjectName("compareMethod");
+    for (const std::string& m : offer.methods) method->addItem(QString::fromStdString(m));
+    method->setCurrentIndex(offer.method);
+    auto* cell = new QLineEdit(QString::fromStdString(offer.cellSize));
+    cell->setObjectName("compareCellSize");
+    cell->setPlaceholderText("automatic");
+    auto* radius = new QLineEdit(QString::fromStdString(offer.radius));
+    radius->setObjectName("compareRadius");
+    radius->setPlaceholderText("automatic");
+    auto* cv = new QLineEdit(QString::fromStdString(offer.cvThreshold));
+    cv->setObjectName("compareCvThreshold");
+    form->addRow("Method", method);
+    form->addRow("Cell Size (m)", cell);
+    form->addRow("Search Radius (m)", radius);
+    form->addRow("CV Threshold (%)", cv);
+    layout->addLayout(form);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    CompareChoice choice;
+    for (const LayerRow& row : rows) {
+        const int i = row.layer->currentIndex();
+        if (i < 0 || i >= static_cast<int>(offer.layers.size())) continue;
+        choice.handles.push_back(offer.layers[static_cast<std::size_t>(i)].handle);
+        choice.columns.push_back(row.column->isEnabled() ? row.column->currentIndex() : -1);
+    }
+    choice.method = method->currentIndex();
+    choice.cellSize = cell->text().toStdString();
+    choice.radius = radius->text().toStdString();
+    choice.cvThreshold = cv->text().toStdString();
+    return choice;
+}
+
+}  // namespace tarvel::gui::map_viewer

@@ -2,14 +2,18 @@
 // Opens the map viewer from the statistics window's "Enter Mapview", adds
 // both fields, colours the top one with seven breaks on COLUMN (default
 // YLD_VOL_DR), labels a few hundred points, highlights a select box and
-// zooms in, saving a picture of the viewer after each step. For looking at
-// the layout; not a test.
+// zooms in; then natural breaks in the red-yellow-green ramp, a gradient on
+// the other field and labels, at the start size and over the whole screen,
+// and filled contour bands; saving a picture of the viewer after each step.
+// For looking at the layout; not a test.
 #include <cstdio>
 
 #include <QApplication>
 #include <QDir>
 #include <QStyleFactory>
+#include <QScreen>
 #include <QTest>
+#include <QTreeWidget>
 
 #include "form_kit/dialogs.h"
 #include "gui/map_canvas/map_view_widget.h"
@@ -102,28 +106,69 @@ int main(int argc, char** argv) {
     test::showTab(test::widget<QTabWidget>(*viewer, "SSTab3"), 0);
     shot("6-zoomed");
 
-    // Maximised on a large screen: the map takes the room, the legend shows
-    // the classes, the status line reads the pointer.
-    viewer->resize(1800, 1100);
-    test::settle();
-    static_cast<gui::map_canvas::MapViewWidget*>(map)->finishResize();
+    // The classes a user of a yield map chooses: natural breaks in the
+    // red-yellow-green ramp on the top field, a gradient on the other,
+    // labels on the first; each layer chosen by a click on its legend entry,
+    // which keeps the other's colours.
+    auto* legend = test::widget<QTreeWidget>(*viewer, "lvLegend");
+    auto clickEntry = [&](int number) {
+        QTreeWidgetItem* item = legend->topLevelItem(number - 1);
+        if (!item) return;
+        legend->scrollToItem(item);
+        const QRect r = legend->visualItemRect(item);
+        QTest::mouseClick(legend->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 40, r.center().y()));
+    };
+    press("optCursorMode(9)");
     press("cmdZoomFull");
-    // Seven breaks on the top field, a gradient on the other (chosen
-    // without a legend click, which would clear the breaks' colours).
-    f.lvLegend.selected = 1;
-    prompts.continueChoices.push_back(columnIndex);
-    press("btnColorLayer");
-    f.lvLegend.selected = 0;
+    test::choose(test::widget<QComboBox>(*viewer, "cmbClasses"), 2);
+    test::choose(test::widget<QComboBox>(*viewer, "cmbColours"), 1);
+    clickEntry(1);
     prompts.continueChoices.push_back(columnIndex);
     press("cmdColorBreaks");
-    test::settle();
-    const map::Layer* coloured = f.Map1.layer(f.lvLegend.items[0].tag);
-    const map::Shapefile* drawn = coloured ? f.Map1.DrawnObject(coloured->handle) : nullptr;
-    if (drawn && drawn->NumShapes() > 0) {
+    clickEntry(2);
+    prompts.continueChoices.push_back(columnIndex);
+    press("btnColorLayer");
+    test::showTab(test::widget<QTabWidget>(*viewer, "SSTab3"), 1);
+    f.cbLayerToLabel.SetListIndex(1);
+    map_viewer::cbFieldToUse_DropDown(f);
+    f.cbFieldToUse.SetListIndex(columnIndex);
+    press("cmdLabel");
+    test::showTab(test::widget<QTabWidget>(*viewer, "SSTab3"), 2);
+    const QSize startSize = viewer->size();
+    auto pointAtMiddleOfTop = [&] {
+        const map::Layer* coloured = f.Map1.layer(f.lvLegend.items[0].tag);
+        const map::Shapefile* drawn = coloured ? f.Map1.DrawnObject(coloured->handle) : nullptr;
+        if (!drawn || drawn->NumShapes() == 0) return;
         const map::Point p = f.Map1.view.MapToPixel(drawn->ShapePoints()[drawn->NumShapes() / 2]);
         QTest::mouseMove(map, QPoint(static_cast<int>(p.x), static_cast<int>(p.y)));
-    }
-    shot("7-maximised");
+    };
+    auto resizeTo = [&](QSize size) {
+        viewer->resize(size);
+        test::settle();
+        static_cast<gui::map_canvas::MapViewWidget*>(map)->finishResize();
+        press("cmdZoomFull");
+    };
+    pointAtMiddleOfTop();
+    shot("7-classes");
+
+    // Maximised on a 1920 x 1080 screen: the map takes the room, the legend
+    // shows the classes, the status line reads the pointer.
+    const QRect screen = viewer->screen()->availableGeometry();
+    viewer->move(screen.topLeft());
+    resizeTo(screen.size());
+    pointAtMiddleOfTop();
+    shot("8-maximised");
+
+    // Filled contour bands of the field below, made from its legend entry.
+    clickEntry(2);
+    f.txtContourInterval.text = "50";
+    f.chkFilledContours.value = 1;
+    prompts.continueChoices.push_back(columnIndex);
+    press("cmdCreateContour");
+    press("cmdZoomFull");
+    shot("9-contours-maximised");
+    resizeTo(startSize);
+    shot("10-contours-start");
     for (const std::string& m : dialogs.messages) std::printf("message: %s\n", m.c_str());
     return 0;
 }

@@ -87,9 +87,11 @@ int main(int argc, char** argv) {
     window.showForm();
     std::printf("window %d x %d, map %d x %d pixels, %d layers\n", window.width(), window.height(),
                 f.Map1.view.Width(), f.Map1.view.Height(), f.Map1.NumLayers());
-    const gui::map_canvas::Decorations d{true, true, map::systemInfo(f.Map1.MapSystem()).metresPerUnit};
     const double redraw = medianMs(7, [&] {
         QImage img = gui::map_canvas::renderMapWithLabels(f.Map1, f.Map1.view, Qt::white);
+        // As the window paints them: placed clear of the fields.
+        const gui::map_canvas::Decorations d{true, true, map::systemInfo(f.Map1.MapSystem()).metresPerUnit,
+                                             gui::map_canvas::occupiedPixels(f.Map1, f.Map1.view)};
         QPainter p(&img);
         gui::map_canvas::paintDecorations(p, f.Map1.view, QRectF(img.rect()), d, 1, 16);
     });

@@ -165,6 +165,7 @@ void analysisRun(stats_form::StatsForm& f) {
     stats_form::AnalysisState& s = f.state;
     s.fieldMin = s.fieldMax = s.fieldMean = s.fieldCount = 0;
     s.fieldStdDev = s.fieldSum = s.fieldSumSq = 0;
+    s.robustDraws = UniformGenerator{};
     s.upperLimit = static_cast<float>(leadingNumber(f.txtUpperLimit.text));
     s.lowerLimit = static_cast<float>(leadingNumber(f.txtLowerLimit.text));
 

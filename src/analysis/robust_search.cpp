@@ -8,7 +8,6 @@
 
 #include "common/number_text.h"
 #include "common/run_workers.h"
-#include "common/uniform_random.h"
 #include "orderstats/order_statistic.h"
 #include "stats_form/field_access.h"
 
@@ -74,7 +73,7 @@ void robustSearchAndWeights(stats_form::StatsForm& f, const RobustSample& smp, d
     std::vector<Candidate> candidates(static_cast<std::size_t>(iter) + 1);
     for (int j = 0; j <= iter; ++j) {
         const double b = candidateSlope(m, iter, j);
-        const float r = nextUniform();
+        const float r = s.robustDraws.next();
         const double jitter = yRange * (0.5 - r) / 5;
         candidates[j].b = b;
         candidates[j].a = ym - xm * b + jitter;

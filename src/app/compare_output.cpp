@@ -177,6 +177,30 @@ private:
 };
 }  // namespace
 
+void writeMessageReport(std::ostream& out, const CompareOptions& o, const stats_form::StatsForm& f,
+                        const std::string& message) {
+    auto both = [](const std::string& a, const std::string& b) { return visibleText(a) + " / " + visibleText(b); };
+    out << "Tarvel Statistics\n";
+    out << "  Field 1: " << visibleText(o.field[0]) << "\n  Field 2: " << visibleText(o.field[1]) << '\n';
+    out << "  Yield Column " << both(o.yield[0], o.yield[1]) << "   Scale Factor "
+        << both(f.txtScaleY.text, f.txtScaleY2.text) << '\n';
+    if (o.regressor[0]) {
+        out << "  Regressor Column " << both(*o.regressor[0], *o.regressor[1]) << "   Scale Factor "
+            << both(f.txtScaleX.text, f.txtScaleX2.text) << '\n';
+    }
+    if (o.robust) out << "  Reweighted Least Squares Analysis, Number of Iterations " << visibleText(f.txtIter.text) << '\n';
+    if (o.constraint[0]) {
+        out << "  Confine to Range: " << both(*o.constraint[0], *o.constraint[1]) << ", Lower Limit "
+            << visibleText(f.txtLowerLimit.text) << ", Upper Limit " << visibleText(f.txtUpperLimit.text) << '\n';
+    }
+    if (o.spatial) out << "  Correct for Spatial Autocorrelation\n";
+    out << "  Lower Threshold " << visibleText(f.txtLthresh.text) << "   Upper Threshold "
+        << visibleText(f.txtUThresh.text) << '\n';
+    if (o.probability) out << "  Exceedance Probability " << visibleText(*o.probability) << '\n';
+    if (o.resetThresholds) out << "  <<->> with the probability " << visibleText(*o.resetThresholds) << '\n';
+    out << "\nMessage: " << visibleText(message) << '\n';
+}
+
 void writeReport(std::ostream& out, const stats_form::StatsForm& f, const std::optional<std::string>& message) {
     Report r(out);
     out << "Tarvel Statistics\n";

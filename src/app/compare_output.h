@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/compare_options.h"
 #include "stats_form/stats_form.h"
 
 namespace tarvel::app {
@@ -15,5 +16,10 @@ namespace tarvel::app {
 void writeBoxes(std::ostream& out, const stats_form::StatsForm& f, const std::optional<std::string>& message);
 void writeJson(std::ostream& out, const stats_form::StatsForm& f, const std::optional<std::string>& message);
 void writeReport(std::ostream& out, const stats_form::StatsForm& f, const std::optional<std::string>& message);
+
+// The report of a run that ended with a message: the settings the command
+// line gave, then the message (the result boxes would be empty or partial).
+void writeMessageReport(std::ostream& out, const CompareOptions& o, const stats_form::StatsForm& f,
+                        const std::string& message);
 
 }  // namespace tarvel::app

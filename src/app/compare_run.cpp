@@ -5,22 +5,14 @@
 #include <string>
 #include <vector>
 
-#include <QString>
-
 #include "analysis/analysis_events.h"
+#include "app/column_lookup.h"
 #include "cleaning/column_roles.h"
 #include "stats_form/form_events.h"
 
 namespace tarvel::app {
 
 namespace {
-// Column names are UTF-8 (OGR recodes them so); every letter matches
-// without regard to case, not only ASCII ones ("ertragö" is "ERTRAGÖ").
-bool sameNoCase(const std::string& a, const std::string& b) {
-    return QString::fromUtf8(a.data(), static_cast<qsizetype>(a.size()))
-               .compare(QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size())), Qt::CaseInsensitive) == 0;
-}
-
 // Splits an entry "i - NAME"; false for any other entry.
 bool splitEntry(const std::string& entry, std::string& index, std::string& name) {
     const auto dash = entry.find(" - ");
@@ -32,25 +24,39 @@ bool splitEntry(const std::string& entry, std::string& index, std::string& name)
     return true;
 }
 
-// The list positions of the entries whose name is col.
-std::vector<int> entriesNamed(const form_kit::ComboBox& box, const std::string& col) {
-    std::vector<int> found;
+// The column names of a list's entries "i - NAME", by list position; a
+// position that holds no such entry gets no name (and matches nothing).
+std::vector<std::string> entryNames(const form_kit::ComboBox& box) {
+    std::vector<std::string> names;
     std::string index, name;
-    for (std::size_t i = 0; i < box.items.size(); ++i)
-        if (splitEntry(box.items[i], index, name) && sameNoCase(name, col)) found.push_back(static_cast<int>(i));
-    return found;
+    for (const std::string& item : box.items) {
+        if (!splitEntry(item, index, name) || index != std::to_string(names.size())) return names;
+        names.push_back(name);
+    }
+    return names;
 }
 
+std::string fileNameOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Chooses col in box; a column the file does not have leaves the list
+// unchosen (so that the run ends with the window's message) and is noted
+// with the file's columns and the nearest name.
 void choose(form_kit::ComboBox& box, const std::string& col, const std::string& what, int field,
-            CompareOutcome& out) {
+            const std::string& path, CompareOutcome& out) {
     const std::string label = "Field " + std::to_string(field + 1) + ": ";
-    const int i = findColumnEntry(box, col);
+    const std::vector<std::string> names = entryNames(box);
+    const int i = columnIndex(names, col);
     if (i < 0) {
-        out.notes.push_back(label + "no " + what + " column \"" + col + "\"");
+        const std::string why = noColumnMessage(names, col, fileNameOf(path));
+        out.notes.push_back(label + why);
+        if (!out.columnMessage) out.columnMessage = why;
         return;
     }
     box.SetListIndex(i);
-    const std::vector<int> named = entriesNamed(box, col);
+    const std::vector<int> named = columnsNamed(names, col);
     if (named.size() > 1) {
         std::string all;
         for (std::size_t k = 0; k < named.size(); ++k)
@@ -59,6 +65,7 @@ void choose(form_kit::ComboBox& box, const std::string& col, const std::string& 
                             "; the first, " + box.items[static_cast<std::size_t>(i)] + ", is used");
     }
 }
+
 // Splits a comma-separated list of names.
 std::vector<std::string> namesOf(const std::string& list) {
     std::vector<std::string> names;
@@ -121,24 +128,16 @@ void setCleaning(const CompareOptions& o, stats_form::StatsForm& f, const bool c
 }  // namespace
 
 int findColumnEntry(const form_kit::ComboBox& box, const std::string& col) {
-    const std::vector<int> named = entriesNamed(box, col);
-    if (!named.empty()) return named.front();
-    std::string index, name;
-    for (std::size_t i = 0; i < box.items.size(); ++i)
-        if (splitEntry(box.items[i], index, name) && index == col) return static_cast<int>(i);
-    return -1;
+    return columnIndex(entryNames(box), col);
 }
 
-CompareOutcome runCompare(const CompareOptions& o, stats_form::StatsForm& f, form_kit::ScriptedDialogs& dialogs) {
+CompareOutcome setCompareControls(const CompareOptions& o, stats_form::StatsForm& f) {
     CompareOutcome out;
-    // The first file that cannot be used names the outcome, as its message
-    // box is the first the window shows; the run's message follows it.
-    std::optional<std::string> fileMessage;
     bool chosen[2];
     for (int field = 0; field < 2; ++field) {
         std::string why;
         chosen[field] = stats_form::chooseShapefile(f, field, o.field[field], &why);
-        if (!chosen[field] && !fileMessage) fileMessage = why;
+        if (!chosen[field] && !out.fileMessage) out.fileMessage = why;
     }
 
     if (o.regressor[0]) {
@@ -156,10 +155,10 @@ CompareOutcome runCompare(const CompareOptions& o, stats_form::StatsForm& f, for
         // A file that could not be used has no columns to look for: its
         // message says why.
         if (chosen[field]) {
-            choose(f.cmbSourceOf(field), o.yield[field], "yield", field, out);
-            if (o.regressor[field]) choose(f.cmbRegressOf(field), *o.regressor[field], "regressor", field, out);
+            choose(f.cmbSourceOf(field), o.yield[field], "yield", field, o.field[field], out);
+            if (o.regressor[field]) choose(f.cmbRegressOf(field), *o.regressor[field], "regressor", field, o.field[field], out);
             if (o.constraint[field])
-                choose(f.cmbRangeOf(field), *o.constraint[field], "constraint", field, out);
+                choose(f.cmbRangeOf(field), *o.constraint[field], "constraint", field, o.field[field], out);
         }
         if (o.scaleY[field]) f.txtScaleYOf(field).text = *o.scaleY[field];
         if (o.scaleX[field]) f.txtScaleXOf(field).text = *o.scaleX[field];
@@ -176,7 +175,12 @@ CompareOutcome runCompare(const CompareOptions& o, stats_form::StatsForm& f, for
     // column were already that of a previous run.
     if (f.cmbSource.listIndex >= 0) f.state.lastSourceColumn1 = static_cast<float>(f.cmbSource.listIndex);
     if (f.cmbSource2.listIndex >= 0) f.state.lastSourceColumn2 = static_cast<float>(f.cmbSource2.listIndex);
+    return out;
+}
 
+CompareOutcome runCompare(const CompareOptions& o, stats_form::StatsForm& f, form_kit::ScriptedDialogs& dialogs) {
+    CompareOutcome out = setCompareControls(o, f);
+    const std::optional<std::string>& fileMessage = out.fileMessage;
     const std::size_t before = dialogs.messages.size();
     analysis::cmdExecute_Click(f);
     if (o.resetThresholds && dialogs.messages.size() == before) {
@@ -186,6 +190,7 @@ CompareOutcome runCompare(const CompareOptions& o, stats_form::StatsForm& f, for
     if (!dialogs.messages.empty()) {
         out.endedWithMessage = true;
         out.lastMessage = fileMessage ? *fileMessage : dialogs.messages.back();
+        out.reason = fileMessage ? *fileMessage : out.columnMessage ? *out.columnMessage : out.lastMessage;
     }
     return out;
 }

@@ -56,17 +56,24 @@ int runTarvelMap(const std::vector<std::string>& args, std::ostream& out, std::o
     map_viewer::ScriptedPrompts prompts;
     auto form = std::make_unique<map_viewer::ViewerForm>(dialogs, prompts);
     map_viewer::Form_Load(*form);
-    const std::vector<std::string> notes = runMapScript(cl.script, *form, dialogs, prompts);
-    for (const std::string& n : notes) err << "tarvel-map: " << n << '\n';
+    const MapScriptNotes notes = runMapScript(cl.script, *form, dialogs, prompts);
+    for (const std::string& n : notes.notes) err << "tarvel-map: " << n << '\n';
+    for (const std::string& n : notes.notFound) err << "tarvel-map: " << n << '\n';
     for (const std::string& m : dialogs.messages) err << "tarvel-map: message: " << m << '\n';
-    int status = dialogs.messages.empty() ? 0 : 1;
+    // A name that finds nothing fails the run as a message box does, and the
+    // state lists it with the messages, so that it does not pass for a
+    // success.
+    std::vector<std::string> messages = dialogs.messages;
+    messages.insert(messages.end(), notes.notFound.begin(), notes.notFound.end());
+    int status = messages.empty() ? 0 : 1;
 
     if (cl.script.imagePath) {
         ensureGuiApplication();
         form->Map1.RefreshImages();
         QImage image = gui::map_canvas::renderMap(form->Map1, form->Map1.view, Qt::white);
         const gui::map_canvas::Decorations d{cl.script.scaleBar.value_or(false), cl.script.northArrow.value_or(false),
-                                             map::systemInfo(form->Map1.MapSystem()).metresPerUnit};
+                                             map::systemInfo(form->Map1.MapSystem()).metresPerUnit,
+                                             gui::map_canvas::occupiedPixels(form->Map1, form->Map1.view)};
         if (form->Map1.NumLayers() > 0 && (d.scaleBar || d.northArrow)) {
             QPainter p(&image);
             gui::map_canvas::paintDecorations(p, form->Map1.view, QRectF(image.rect()), d);
@@ -93,11 +100,11 @@ int runTarvelMap(const std::vector<std::string>& args, std::ostream& out, std::o
     }
     if (cl.script.statePath) {
         if (*cl.script.statePath == "-") {
-            writeMapState(out, *form, dialogs.messages);
+            writeMapState(out, *form, messages);
             out.flush();
         } else {
             std::ofstream file(*cl.script.statePath, std::ios::binary);
-            if (file) writeMapState(file, *form, dialogs.messages);
+            if (file) writeMapState(file, *form, messages);
             if (!file) {
                 err << "tarvel-map: cannot write the state " << *cl.script.statePath << '\n';
                 status = 1;

@@ -52,7 +52,8 @@ entry number (1 = top); R,G,B three integers 0..255; X, Y pixels of the map.
   --radius TEXT              typed into "Search Radius" (metres; empty or 0:
                              2.5 cells)
   --method IDW1|CFWAI|KRIGING|IDW2|CFWPAI|NN
-                             the contour method option of that caption
+                             the contour method option of that caption (any
+                             letter case)
                              ("KRIGING" is "Ord. Kriging", "NN" "Nat. Neighbor.")
   --fill                     tick "Fill Contours"
   --smooth DEG               tick "Smooth Contours" and type DEG into "Degree"
@@ -90,8 +91,15 @@ entry number (1 = top); R,G,B three integers 0..255; X, Y pixels of the map.
   --help                     this text
 
 Exit status: 0 no message box was shown, 1 one was (its text also on
-standard error) or an output file could not be written, 2 a bad command line.
+standard error), a column, layer or legend entry named was not there (said on
+standard error with what there is) or an output file could not be written,
+2 a bad command line. The state's "messages" list both kinds of message.
 )usage";
+}
+
+std::string methodName(std::string v) {
+    for (char& c : v) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    return v;
 }
 
 namespace {
@@ -148,8 +156,10 @@ bool valid(Kind k, const std::string& v) {
             return v == "zoom-in" || v == "zoom-out" || v == "pan" || v == "select" || v == "none";
         case Kind::ClassesName: return v == "equal" || v == "quantile" || v == "jenks" || v == "sd";
         case Kind::ColoursName: return v == "default" || v == "rdylgn" || v == "viridis" || v == "grey";
-        case Kind::MethodName:
-            return v == "IDW1" || v == "CFWAI" || v == "KRIGING" || v == "IDW2" || v == "CFWPAI" || v == "NN";
+        case Kind::MethodName: {
+            const std::string m = methodName(v);
+            return m == "IDW1" || m == "CFWAI" || m == "KRIGING" || m == "IDW2" || m == "CFWPAI" || m == "NN";
+        }
         case Kind::Size: {
             const std::size_t x = v.find('x');
             return x != std::string::npos && isInt(v.substr(0, x), 1, 20000) && isInt(v.substr(x + 1), 1, 20000);

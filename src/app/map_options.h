@@ -37,4 +37,7 @@ struct ParsedMapCommandLine {
 ParsedMapCommandLine parseMapCommandLine(const std::vector<std::string>& args);
 std::string mapUsageText();
 
+// The --method value as the option table spells it ("idw2" is "IDW2").
+std::string methodName(std::string v);
+
 }  // namespace tarvel::app

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 
+#include "app/column_lookup.h"
 #include "map_viewer/viewer_events.h"
 
 namespace tarvel::app {
@@ -11,11 +12,6 @@ namespace tarvel::app {
 namespace {
 
 using map_viewer::ViewerForm;
-
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    return s;
-}
 
 int toInt(const std::string& s) {
     int v = 0;
@@ -55,21 +51,39 @@ std::vector<std::string> activeColumns(const ViewerForm& f) {
     return names;
 }
 
-}  // namespace
-
-int columnIndex(const std::vector<std::string>& names, const std::string& col) {
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (lower(names[i]) == lower(col)) return static_cast<int>(i);
-    int v = -1;
-    const auto [end, ec] = std::from_chars(col.data(), col.data() + col.size(), v);
-    if (ec == std::errc() && end == col.data() + col.size() && v >= 0 && v < static_cast<int>(names.size())) return v;
-    return -1;
+// "1 top.shp, 2 next.shp": the legend's entries by number, for a message.
+std::string legendEntries(const ViewerForm& f) {
+    if (f.lvLegend.items.empty()) return "the legend is empty";
+    std::string all = "its entries: ";
+    for (std::size_t i = 0; i < f.lvLegend.items.size(); ++i)
+        all += (i ? ", " : "") + std::to_string(i + 1) + " " + f.lvLegend.items[i].text;
+    return all;
 }
 
-std::vector<std::string> runMapScript(const MapScript& script, ViewerForm& f, form_kit::ScriptedDialogs& dialogs,
-                                      map_viewer::ScriptedPrompts& prompts) {
+// "1 - top.shp, 0 - next.shp": the layers by handle as "Label Shapes" lists
+// them, for a message.
+std::string layerHandles(const ViewerForm& f) {
+    if (f.cbLayerToLabel.items.empty()) return "the map has no layers";
+    return "its layers by handle: " + columnNameList(f.cbLayerToLabel.items);
+}
+
+std::string noColumn(const std::string& option, const std::string& col, const std::vector<std::string>& names,
+                     const std::string& layer) {
+    return "--" + option + " " + col + ": " + noColumnMessage(names, col, layer);
+}
+
+// The legend text of the active layer.
+std::string activeLayerName(const ViewerForm& f) {
+    const form_kit::ListItem* item = f.lvLegend.selectedItem();
+    return item ? item->text : std::string();
+}
+
+}  // namespace
+
+MapScriptNotes runMapScript(const MapScript& script, ViewerForm& f, form_kit::ScriptedDialogs& dialogs,
+                            map_viewer::ScriptedPrompts& prompts) {
     using namespace map_viewer;
-    std::vector<std::string> notes;
+    std::vector<std::string> notes, notFound;
     f.Map1.Resize(script.width, script.height);
 
     using Values = std::vector<std::string>;
@@ -81,12 +95,13 @@ std::vector<std::string> runMapScript(const MapScript& script, ViewerForm& f, fo
     auto entryOk = [&](const std::string& n, const std::string& option) {
         const int k = toInt(n);
         if (k >= 1 && k <= f.lvLegend.count()) return k;
-        notes.push_back("--" + option + " " + n + ": the legend has no entry " + n);
+        notFound.push_back("--" + option + " " + n + ": the legend has no entry " + n + "; " + legendEntries(f));
         return 0;
     };
     auto colour = [&](const std::string& col, const std::string& option, const std::function<void(ViewerForm&)>& op) {
-        const int c = columnIndex(activeColumns(f), col);
-        if (c < 0 && f.activeHandle()) notes.push_back("--" + option + " " + col + ": the active layer has no such column");
+        const std::vector<std::string> names = activeColumns(f);
+        const int c = columnIndex(names, col);
+        if (c < 0 && f.activeHandle()) notFound.push_back(noColumn(option, col, names, activeLayerName(f)));
         prompts.continueChoices = {c};
         op(f);
         prompts.continueChoices.clear();
@@ -144,11 +159,15 @@ std::vector<std::string> runMapScript(const MapScript& script, ViewerForm& f, fo
              int layerItem = -1;
              for (std::size_t i = 0; i < f.cbLayerToLabel.items.size(); ++i)
                  if (itemNumber(f.cbLayerToLabel.items[i]) == toInt(v[0]) && !v[0].empty()) layerItem = static_cast<int>(i);
-             if (layerItem < 0) notes.push_back("--label " + v[0] + ": the map has no layer with that handle");
+             if (layerItem < 0)
+                 notFound.push_back("--label " + v[0] + ": the map has no layer with handle " + v[0] + "; " + layerHandles(f));
              f.cbLayerToLabel.SetListIndex(layerItem);
              cbFieldToUse_DropDown(f);
-             const int c = columnIndex(namesOf(f.cbFieldToUse.items), v[1]);
-             if (layerItem >= 0 && c < 0) notes.push_back("--label " + v[0] + " " + v[1] + ": the layer has no such column");
+             const std::vector<std::string> names = namesOf(f.cbFieldToUse.items);
+             const int c = columnIndex(names, v[1]);
+             if (layerItem >= 0 && c < 0)
+                 notFound.push_back(noColumn("label " + v[0], v[1], names,
+                                          namesOf({f.cbLayerToLabel.items[static_cast<std::size_t>(layerItem)]}).front()));
              f.cbFieldToUse.SetListIndex(c);
              cmdLabel_Click(f);
          }},
@@ -193,7 +212,7 @@ std::vector<std::string> runMapScript(const MapScript& script, ViewerForm& f, fo
         {"method", [&](const Values& v) {
              static const std::map<std::string, int> option = {{"IDW1", 0}, {"CFWAI", 1}, {"KRIGING", 2},
                                                                {"IDW2", 3}, {"CFWPAI", 4}, {"NN", 5}};
-             Option3_Click(f, option.at(v[0]));
+             Option3_Click(f, option.at(methodName(v[0])));
          }},
         {"fill", [&](const Values&) { f.chkFilledContours.value = 1; }},
         {"smooth", [&](const Values& v) {
@@ -203,9 +222,9 @@ std::vector<std::string> runMapScript(const MapScript& script, ViewerForm& f, fo
          }},
         {"contour", [&](const Values& v) {
              const std::optional<int> h = f.activeHandle();
-             const int c = columnIndex(activeColumns(f), v[0]);
-             if (c < 0 && h && f.Map1.GetObject(*h))
-                 notes.push_back("--contour " + v[0] + ": the active layer has no such column");
+             const std::vector<std::string> names = activeColumns(f);
+             const int c = columnIndex(names, v[0]);
+             if (c < 0 && h && f.Map1.GetObject(*h)) notFound.push_back(noColumn("contour", v[0], names, activeLayerName(f)));
              prompts.continueChoices = {c};
              cmdCreateContour_Click(f);
              prompts.continueChoices.clear();
@@ -248,7 +267,7 @@ std::vector<std::string> runMapScript(const MapScript& script, ViewerForm& f, fo
          }},
     };
     for (const MapStep& step : script.steps) ops.at(step.name)(step.values);
-    return notes;
+    return {notes, notFound};
 }
 
 }  // namespace tarvel::app

@@ -9,14 +9,17 @@
 
 namespace tarvel::app {
 
-// Runs the steps in order on `f` (after its start-up, sized to the script's
-// map size). Notes for standard error: options that found nothing to act on
-// (a column or layer not there, an entry number out of range).
-std::vector<std::string> runMapScript(const MapScript& script, map_viewer::ViewerForm& f,
-                                      form_kit::ScriptedDialogs& dialogs, map_viewer::ScriptedPrompts& prompts);
+struct MapScriptNotes {
+    std::vector<std::string> notes;  // for standard error: what an option did otherwise than asked
+    // What the options named and did not find (a column or layer not there,
+    // an entry number out of range), each with what there is: each fails
+    // the run.
+    std::vector<std::string> notFound;
+};
 
-// The 0-based index of COL among `names`: a name matched without regard to
-// case first, then a 0-based index; -1 when neither.
-int columnIndex(const std::vector<std::string>& names, const std::string& col);
+// Runs the steps in order on `f` (after its start-up, sized to the script's
+// map size).
+MapScriptNotes runMapScript(const MapScript& script, map_viewer::ViewerForm& f, form_kit::ScriptedDialogs& dialogs,
+                            map_viewer::ScriptedPrompts& prompts);
 
 }  // namespace tarvel::app

@@ -160,6 +160,9 @@ void writeMapState(std::ostream& out, const map_viewer::ViewerForm& f, const std
             out << ", \"maximum\": ";
             num(out, g->second.maximum);
             out << ", \"columns\": " << g->second.columns << ", \"rows\": " << g->second.rows;
+            // A huge grid's range, not read from every cell, says where it is from.
+            if (g->second.file && g->second.file->RangeFrom() != surface::RangeSource::AllCells)
+                out << ", \"rangeFrom\": \"" << surface::rangeSourceName(g->second.file->RangeFrom()) << '"';
             // A comparison layer's legend: its values or classes with their colours.
             if (const auto rows = f.comparisonLegends.find(l.handle); rows != f.comparisonLegends.end()) {
                 out << ", \"legend\": [";

@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         dialogs.message(std::string("The comparison could not be completed: ") + e.what());
         outcome.endedWithMessage = true;
-        outcome.lastMessage = dialogs.messages.back();
+        outcome.lastMessage = outcome.reason = dialogs.messages.back();
     }
     // Texts from the files may hold control characters: shown as escapes.
     for (const auto& note : outcome.notes) std::cerr << "tarvel-compare: " << app::visibleText(note) << '\n';
@@ -43,7 +43,10 @@ int main(int argc, char** argv) {
     switch (cl.options.output) {
         case app::OutputKind::Boxes: app::writeBoxes(std::cout, f, message); break;
         case app::OutputKind::Json: app::writeJson(std::cout, f, message); break;
-        case app::OutputKind::Report: app::writeReport(std::cout, f, message); break;
+        case app::OutputKind::Report:
+            if (message) app::writeMessageReport(std::cout, cl.options, f, outcome.reason);
+            else app::writeReport(std::cout, f, std::nullopt);
+            break;
     }
     std::cout.flush();
     return outcome.endedWithMessage ? 1 : 0;

@@ -1,12 +1,21 @@
 // tarvel-statistics [FIELD1.shp [FIELD2.shp]]
+// tarvel-statistics FIELD1.shp FIELD2.shp --yield COL [options of tarvel-compare]
 // Opens the statistics window. Files named on the command line are chosen
-// for Field 1 and Field 2 at start, as their file buttons would choose them.
+// for Field 1 and Field 2 at start, as their file buttons would choose them;
+// with tarvel-compare's options, each option also sets its control as
+// tarvel-compare sets it, so that the window opens with the same choices
+// (nothing is pressed).
 #include <cstdio>
+#include <iostream>
 
 #include <QApplication>
 #include <QStringList>
 #include <QStyleFactory>
 
+#include "app/compare_options.h"
+#include "app/compare_run.h"
+#include "app/qt_notices.h"
+#include "app/terminal_text.h"
 #include "gui/kit/qt_dialogs.h"
 #include "gui/stats_window/stats_window.h"
 #include "stats_form/form_events.h"
@@ -16,36 +25,68 @@ namespace {
 
 const char* const kUsage =
     "usage: tarvel-statistics [FIELD1.shp [FIELD2.shp]]\n"
-    "Opens the statistics window; the files given are chosen for Field 1 and Field 2.\n";
+    "       tarvel-statistics FIELD1.shp FIELD2.shp --yield COL [options]\n"
+    "Opens the statistics window; the files given are chosen for Field 1 and Field 2.\n"
+    "The options are those of tarvel-compare (see tarvel-compare --help) but --output\n"
+    "and --reset-thresholds: each sets its control, so that the window opens with the\n"
+    "choices a tarvel-compare command made; \"Calculate Statistics\" is left to the user.\n";
+
+bool hasOptions(const QStringList& args) {
+    for (const QString& a : args)
+        if (a.startsWith(QStringLiteral("--"))) return true;
+    return false;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);  // takes Qt's own options (-platform, ...) off the list
-    QApplication::setApplicationName(QString::fromUtf8(tarvel::form_kit::kAppTitle));
+    using namespace tarvel;
+    app::dropRuntimeDirNotice();
+    QApplication qtApp(argc, argv);  // takes Qt's own options (-platform, ...) off the list
+    QApplication::setApplicationName(QString::fromUtf8(form_kit::kAppTitle));
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
 
-    QStringList files = QApplication::arguments().mid(1);
-    if (files.contains(QStringLiteral("--help")) || files.contains(QStringLiteral("-h"))) {
+    const QStringList args = QApplication::arguments().mid(1);
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
         std::fputs(kUsage, stdout);
         return 0;
     }
-    if (files.size() > 2) {
+    std::optional<app::CompareOptions> options;
+    if (hasOptions(args)) {
+        std::vector<std::string> list;
+        for (const QString& a : args) list.push_back(a.toStdString());
+        const app::ParsedCommandLine cl = app::parseCommandLine(list);
+        std::string error = cl.error;
+        for (const char* batchOnly : {"--output", "--reset-thresholds"})
+            if (args.contains(QString::fromLatin1(batchOnly))) error = std::string(batchOnly) + " is tarvel-compare's";
+        if (!error.empty()) {
+            std::cerr << "tarvel-statistics: " << error << "\n\n" << kUsage;
+            return 2;
+        }
+        for (const auto& w : cl.warnings) std::cerr << "tarvel-statistics: warning: " << app::visibleText(w) << '\n';
+        options = cl.options;
+    } else if (args.size() > 2) {
         std::fputs(kUsage, stderr);
         return 2;
     }
 
-    tarvel::gui::kit::QtDialogs dialogs;
-    tarvel::stats_form::StatsForm form(dialogs);
-    tarvel::gui::stats_window::StatsWindow window(form);
+    gui::kit::QtDialogs dialogs;
+    stats_form::StatsForm form(dialogs);
+    gui::stats_window::StatsWindow window(form);
     dialogs.setParentWidget(&window);
     dialogs.setBeforeDialog([&window] { window.showForm(); });
     window.placeAtStart();
     window.show();
 
     // A file that cannot be used is named in the message box.
-    for (int field = 0; field < files.size(); ++field)
-        tarvel::stats_form::chooseShapefile(form, field, files[field].toStdString());
+    if (options) {
+        const app::CompareOutcome set = app::setCompareControls(*options, form);
+        for (const auto& note : set.notes) std::cerr << "tarvel-statistics: " << app::visibleText(note) << '\n';
+        if (set.columnMessage) dialogs.message(*set.columnMessage);
+    } else {
+        for (int field = 0; field < args.size(); ++field)
+            stats_form::chooseShapefile(form, field, args[field].toStdString());
+    }
     window.showForm();
     return QApplication::exec();
 }

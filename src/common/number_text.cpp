@@ -1,5 +1,6 @@
 #include "common/number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -95,6 +96,7 @@ bool incrementDigits(std::string& digits) {
 
 std::string plainText(float v) { return plainWithPrecision(v, 7); }
 std::string plainText(double v) { return plainWithPrecision(v, 15); }
+std::string significantText(double v, int digits) { return plainWithPrecision(v, std::clamp(digits, 1, 17)); }
 
 std::string shortestText(double v) {
     char buf[32];

@@ -13,6 +13,9 @@ namespace tarvel {
 // 250 -> "250", 12345678 -> "1.234568E+07", 0.00001 -> "1E-05". -0 -> "0".
 std::string plainText(float v);
 std::string plainText(double v);
+// The same with `digits` significant digits (1..17): a short rendering for a
+// narrow box; 3.85837468E-232 with 4 -> "3.858E-232", 1212.969 -> "1213".
+std::string significantText(double v, int digits);
 
 // Shortest text that reads back as exactly `v` (std::to_chars): "." as the
 // point, an exponent where that is shorter (1e+300), "inf" and "nan" as

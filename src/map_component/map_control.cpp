@@ -86,8 +86,25 @@ void MapControl::SetExtents(const Extents& e) {
     RefreshImages();
 }
 
+void MapControl::fitView(const Extents& e) {
+    if (fitBottomInset_ <= 0 || fitBottomInset_ >= view.Height() / 2) {
+        view.FitExtents(e, kZoomMargin);
+        return;
+    }
+    // Fitted into the part above the inset, then the whole map shown at that
+    // scale with that part's centre where it lies on the whole map.
+    Viewport above(view.Width(), view.Height() - fitBottomInset_);
+    above.FitExtents(e, kZoomMargin);
+    const double s = above.Scale();
+    const Point c = above.Centre();
+    const double halfWidth = view.Width() / 2.0 / s, halfHeight = view.Height() / 2.0 / s;
+    const double cy = c.y - fitBottomInset_ / 2.0 / s;
+    if (!view.ZoomToRectangle({c.x - halfWidth, cy - halfHeight, c.x + halfWidth, cy + halfHeight}))
+        view.FitExtents(e, kZoomMargin);
+}
+
 void MapControl::ZoomToMaxExtents() {
-    view.FitExtents(FullExtents(), kZoomMargin);
+    fitView(FullExtents());
     RefreshImages();
 }
 
@@ -113,7 +130,7 @@ bool MapControl::ZoomToLayer(int handle) {
         fail(NoSuchLayer);
         return false;
     }
-    view.FitExtents(*e, kZoomMargin);
+    fitView(*e);
     RefreshImages();
     return true;
 }
@@ -130,7 +147,7 @@ bool MapControl::ZoomToShape(int handle, long shape) {
     }
     const Extents e = drawn->ShapeExtents(shape);
     if (e.xMax > e.xMin || e.yMax > e.yMin) {
-        view.FitExtents(e, kZoomMargin);
+        fitView(e);
     } else {
         // A point: centred at the scale in force.
         const Extents v = view.VisibleExtents();

@@ -88,9 +88,18 @@ public:
     // While a pan drag lasts: how far the picture is moved, in pixels.
     Point PanOffset() const;
 
+    // Pixels along the bottom that a window covers with something laid over
+    // the map (its status line): full, layer and shape zooms fit the extents
+    // into the part above them. 0 (the default) fits the whole map.
+    void SetFitBottomInset(int pixels) { fitBottomInset_ = pixels; }
+
 private:
+    // The view fitted to `e` with the zoom margin, above the bottom inset.
+    void fitView(const Extents& e);
+
     bool dragging_ = false;
     MouseDrag drag_;
+    int fitBottomInset_ = 0;
 };
 
 }  // namespace tarvel::map

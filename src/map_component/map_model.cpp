@@ -267,7 +267,8 @@ Extents MapModel::FullExtents() const {
     bool any = false;
     Extents e;
     for (const Layer& l : layers_) {
-        if (!l.visible) continue;
+        // A layer without shapes has no place: its (0, 0) bounds would stretch the view.
+        if (!l.visible || (l.shapefile && l.shapefile->NumShapes() == 0)) continue;
         const Extents b = l.shapefile ? l.shapefile->Bounds() : l.imageSource ? l.imageSource->Bounds() : l.image->extents;
         if (!any) {
             e = b;

@@ -165,7 +165,8 @@ public:
     // sets the shapes' fill colours (on a point layer, the points' colours).
     bool ApplyLegendColors(const ColorScheme& scheme);
 
-    // Extents of all visible layers; empty map -> all zero.
+    // Extents of all visible layers that hold shapes (an empty shapefile layer
+    // has no place); no such layer -> all zero.
     Extents FullExtents() const;
     // A layer's extents (a shapefile's bounds, an image's extents).
     std::optional<Extents> LayerExtents(int handle) const;

@@ -30,6 +30,22 @@ Point Viewport::PixelToMap(const Point& pixel) const {
             view_.cy - (pixel.y - height_ / 2.0) / view_.scale};
 }
 
+namespace {
+// The smallest map size of a pixel when zooming in: a micro-unit, and never so
+// small beside the coordinates that neighbouring pixels would map to the same
+// double (the view would collapse to a point).
+constexpr double kSmallestPixel = 1e-6, kSmallestRelativePixel = 1e-11;
+// The largest, when zooming out: the whole view stays a finite size.
+constexpr double kLargestViewSize = 1e300;
+}  // namespace
+
+double Viewport::largestScaleAt(const Point& p) const {
+    const double magnitude = std::max(std::abs(p.x), std::abs(p.y));
+    return 1 / std::max(kSmallestPixel, kSmallestRelativePixel * (std::isfinite(magnitude) ? magnitude : 0));
+}
+
+double Viewport::smallestScale() const { return std::max(width_, height_) / kLargestViewSize; }
+
 void Viewport::change(const View& next) {
     previous_ = view_;
     view_ = next;
@@ -54,6 +70,10 @@ bool Viewport::ZoomAbout(const Point& pixel, double factor) {
     const Point anchor = PixelToMap(pixel);
     View next;
     next.scale = view_.scale * factor;
+    // Zooming stops at the smallest and the largest view (a view already
+    // beyond one stays where it is).
+    if (factor > 1) next.scale = std::min(next.scale, std::max(view_.scale, largestScaleAt(anchor)));
+    if (factor < 1) next.scale = std::max(next.scale, std::min(view_.scale, smallestScale()));
     // The anchor keeps its pixel: centre = anchor - (pixel - half size) / scale.
     next.cx = anchor.x - (pixel.x - width_ / 2.0) / next.scale;
     next.cy = anchor.y + (pixel.y - height_ / 2.0) / next.scale;
@@ -65,7 +85,10 @@ bool Viewport::ZoomToRectangle(const Extents& r) {
     const Extents e{std::min(r.xMin, r.xMax), std::min(r.yMin, r.yMax), std::max(r.xMin, r.xMax),
                     std::max(r.yMin, r.yMax)};
     if (!(e.xMax > e.xMin) && !(e.yMax > e.yMin)) return false;
+    const double before = view_.scale;
     FitExtents(e);
+    // A rectangle smaller than the smallest view shows the smallest view about its centre.
+    view_.scale = std::min(view_.scale, std::max(before, largestScaleAt({view_.cx, view_.cy})));
     return true;
 }
 

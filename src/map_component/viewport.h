@@ -37,11 +37,14 @@ public:
     // scale 1, centred on it.
     void FitExtents(const Extents& e, int margin = 0);
     // Magnifies by `factor` (> 1 zooms in, < 1 out); the map point under
-    // `pixel` stays under it. False, and nothing changes, for a factor that
-    // is not a positive number.
+    // `pixel` stays under it. Zooming in stops where a pixel is 10^-6 map
+    // units (or 10^-11 of the coordinates, when larger), zooming out where the
+    // view is 10^300 units across. False, and nothing changes, for a factor
+    // that is not a positive number.
     bool ZoomAbout(const Point& pixel, double factor);
-    // Shows the map rectangle `r` (corners in any order) whole. False, and
-    // nothing changes, when it has neither width nor height.
+    // Shows the map rectangle `r` (corners in any order) whole, or about its
+    // centre at the smallest view zooming in reaches. False, and nothing
+    // changes, when it has neither width nor height.
     bool ZoomToRectangle(const Extents& r);
     // Moves the map with a drag of (dx, dy) pixels.
     void PanByPixels(double dx, double dy);
@@ -54,6 +57,8 @@ private:
         double scale = 1, cx = 0, cy = 0;
     };
     void change(const View& next);
+    double largestScaleAt(const Point& p) const;  // pixels per map unit at most, zooming in at p
+    double smallestScale() const;                 // at least, zooming out
 
     int width_ = 1, height_ = 1;
     View view_;

@@ -102,6 +102,10 @@ void AddShapefileLayer(ViewerForm& f, const std::string& path) {
     f.Map1.SetShapeLayerFillColor(handle, fill);
     const Rgb line = randomColor();
     f.Map1.SetShapeLayerLineColor(handle, line);
+    // The shapes are shown; a missing, damaged or short table is said, as the
+    // statistics window says it, since its columns are missing or partial.
+    if (!sf.TableProblem().empty())
+        f.prompts.message(f.dialogs, "The file, " + path + " is added, but " + sf.TableProblem(), MessageIcon::None);
 }
 
 void Map1_FileDropped(ViewerForm& f, const std::string& path) {

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <set>
+#include <map>
+#include <optional>
 
 #include "common/number_text.h"
 #include "map_viewer/viewer_form.h"
@@ -37,19 +38,37 @@ Rgb gradedColor(const map::ColorBreak& b, double v) {
                channel(blueOf(b.startColor), blueOf(b.endColor)));
 }
 
-// The levels of a contour layer's bands, as a swatch each.
+// A column's index by its name; -1 when the layer has none.
+int columnNamed(const map::Shapefile& sf, const std::string& name) {
+    for (int k = 0; k < sf.NumFields(); ++k)
+        if (const map::Field* field = sf.FieldByIndex(k); field && field->name == name) return k;
+    return -1;
+}
+
+// The levels of a contour layer, as a swatch each: a band (whose shapes hold
+// their range in MIN and MAX, the level being MIN) as its range, a line as
+// its level.
 std::vector<LegendRow> levelRows(const map::Shapefile& sf, const map::ColorScheme& scheme) {
     std::vector<LegendRow> rows;
     if (scheme.breaks.size() != 1 || scheme.fieldIndex < 0 || scheme.fieldIndex >= sf.NumFields()) return rows;
     const map::NumericColumn& cells = sf.NumericCells(scheme.fieldIndex);
-    std::set<double> levels;
-    for (std::size_t i = 0; i < cells.values.size() && levels.size() <= kMostListedLevels; ++i)
-        if (cells.isNumber(static_cast<long>(i))) levels.insert(cells.values[i]);
+    const int maxColumn = columnNamed(sf, "MAX");
+    const map::NumericColumn* tops = columnNamed(sf, "MIN") >= 0 && maxColumn >= 0 ? &sf.NumericCells(maxColumn) : nullptr;
+    std::map<double, std::optional<double>> levels;  // level -> the top of its band
+    for (std::size_t i = 0; i < cells.values.size() && levels.size() <= kMostListedLevels; ++i) {
+        if (!cells.isNumber(static_cast<long>(i))) continue;
+        std::optional<double>& top = levels[cells.values[i]];
+        if (!top && tops && i < tops->values.size() && tops->isNumber(static_cast<long>(i))) top = tops->values[i];
+    }
     if (levels.empty() || levels.size() > kMostListedLevels) return rows;
     const map::ColorBreak& b = scheme.breaks.front();
     // The highest level on top, as the map's legend reads downwards.
-    for (auto it = levels.rbegin(); it != levels.rend(); ++it)
-        rows.push_back({LegendRow::Kind::Swatch, {gradedColor(b, *it)}, *it, *it, boundText(*it)});
+    for (auto it = levels.rbegin(); it != levels.rend(); ++it) {
+        const double level = it->first;
+        const std::optional<double>& top = it->second;
+        rows.push_back({LegendRow::Kind::Swatch, {gradedColor(b, level)}, level, top.value_or(level),
+                        top ? rangeText(level, *top) : boundText(level)});
+    }
     return rows;
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/uniform_random.h"
 #include "map_component/shapefile.h"
 
 namespace tarvel::stats_form {
@@ -53,6 +54,11 @@ struct AnalysisState {
     float robustStdDev2 = 0, robustMean2 = 0, robustCount2 = 0;
 
     std::int16_t yScaleMode = 0, xScaleMode = 0;
+
+    // The robust search's jitters. Each run starts it afresh, so every press
+    // of "Calculate Statistics" repeats the first press's results; the
+    // viewer's layer colours draw from the process-wide generator instead.
+    UniformGenerator robustDraws;
 };
 
 }  // namespace tarvel::stats_form

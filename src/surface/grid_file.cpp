@@ -10,6 +10,8 @@
 #include <gdal.h>
 
 #include "map_component/gdal_session.h"
+#include "surface/grid_file_check.h"
+#include "surface/grid_range.h"
 #include "map_component/projected_image.h"
 
 namespace tarvel::surface {
@@ -22,9 +24,6 @@ namespace {
 // Blocks read for a picture or a pass over the cells stay in GDAL's cache;
 // keep that cache small enough that a huge grid never fills memory.
 constexpr GIntBig kCacheBytes = 64ll * 1024 * 1024;
-// Rows read at a time when passing over all cells.
-constexpr std::size_t kChunkCells = 1 << 20;
-
 void boundCache() {
     if (GDALGetCacheMax64() > kCacheBytes) GDALSetCacheMax64(kCacheBytes);
 }
@@ -83,6 +82,7 @@ void GridFile::Close() {
     path_.clear();
     min_ = max_ = 0;
     hasValues_ = false;
+    rangeSource_ = RangeSource::AllCells;
     noData_.reset();
     columns_ = rows_ = 0;
     extents_ = {};
@@ -100,10 +100,10 @@ bool GridFile::Open(const std::string& path) {
         lastReason_ = std::move(reason);
         return false;
     };
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (path.empty() || !std::filesystem::exists(status)) return fail(FileNotFound, "");
-    if (std::filesystem::is_directory(status)) return fail(NotAFile, "");
+    if (const auto problem = checkGridFiles(path)) {
+        if (problem->kind == GridFilesProblem::Missing) return fail(FileNotFound, "");
+        return fail(NotAFile, problem->reason);
+    }
     GdalQuiet session;
     boundCache();
     auto h = std::make_unique<Handle>();
@@ -124,24 +124,12 @@ bool GridFile::Open(const std::string& path) {
     extents_ = cornerBox(geo_, columns_, rows_);
     const char* pixelType = GDALGetMetadataItem(h->band, "PIXELTYPE", "IMAGE_STRUCTURE");
     signedBytes_ = GDALGetRasterDataType(h->band) == GDT_Byte && pixelType && std::string(pixelType) == "SIGNEDBYTE";
-    // One pass over the cells, a few rows at a time: the value range, and a
-    // check that every cell can be read.
-    const int chunkRows = std::max(1, static_cast<int>(kChunkCells / std::max(1, columns_)));
-    std::vector<double> buffer(static_cast<std::size_t>(chunkRows) * static_cast<std::size_t>(columns_));
-    for (int row = 0; row < rows_; row += chunkRows) {
-        const int n = std::min(chunkRows, rows_ - row);
-        if (GDALRasterIO(h->band, GF_Read, 0, row, columns_, n, buffer.data(), columns_, n, GDT_Float64, 0, 0) !=
-            CE_None)
-            return fail(ReadFailed, GdalQuiet::lastMessage());
-        for (std::size_t i = 0; i < static_cast<std::size_t>(n) * columns_; ++i) {
-            const double v = buffer[i];
-            if (!std::isfinite(v) || (noData_ && v == *noData_)) continue;
-            if (!hasValues_) min_ = max_ = v;
-            hasValues_ = true;
-            min_ = std::min(min_, v);
-            max_ = std::max(max_, v);
-        }
-    }
+    const GridRange range = readGridRange(h->band, columns_, rows_, noData_ ? &*noData_ : nullptr);
+    if (range.readFailed) return fail(ReadFailed, range.failure);
+    min_ = range.minimum;
+    max_ = range.maximum;
+    hasValues_ = range.hasValues;
+    rangeSource_ = range.source;
     if (signedBytes_ && !signedRange(h->band, noData_, min_, max_, hasValues_))
         return fail(ReadFailed, GdalQuiet::lastMessage());
     handle_ = std::move(h);
@@ -154,7 +142,11 @@ std::string GridFile::ErrorMsg(int code) const {
     switch (code) {
         case NoError: return "No error.";
         case FileNotFound: text = "The file was not found."; break;
-        case NotAFile: text = "The path is a folder, not a grid file."; break;
+        case NotAFile:
+            // A named pipe or device at the path or beside it says which.
+            if (code == lastError_ && !lastReason_.empty()) return lastReason_;
+            text = "The path is a folder, not a grid file.";
+            break;
         case NotAGrid: text = "The file is not a grid in a format that can be read."; break;
         case ReadFailed: text = "The grid's cells cannot be read: the file is damaged or cut short."; break;
         default: return "Unknown error.";

@@ -1,8 +1,10 @@
 #pragma once
 // A raster file on disk opened as a grid layer: any raster GDAL reads
 // (GeoTIFF, ASCII grid, ...). Opening reads the cells once for the minimum
-// and maximum; pictures are read from the file at the size they are shown,
-// so a grid far larger than the screen is never held whole in memory.
+// and maximum (a grid of more than 10^8 cells: its kept statistics, an
+// overview or a sample, see grid_range.h); pictures are read from the file
+// at the size they are shown, so a grid far larger than the screen is never
+// held whole in memory.
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +12,7 @@
 #include "map_component/shapefile.h"
 #include "surface/color_ramps.h"
 #include "surface/grid_image.h"
+#include "surface/grid_range.h"
 
 namespace tarvel::surface {
 
@@ -19,7 +22,7 @@ public:
     enum ErrorCode : int {
         NoError = 0,
         FileNotFound = 1,  // nothing at the path
-        NotAFile = 2,      // the path is a folder
+        NotAFile = 2,      // the path is a folder, or it or a file beside it a pipe, device or socket
         NotAGrid = 3,      // not in a raster format that can be read (or no band)
         ReadFailed = 4,    // the cells cannot be read: truncated or damaged
     };
@@ -49,6 +52,10 @@ public:
     double Minimum() const { return min_; }
     double Maximum() const { return max_; }
     bool HasValues() const { return hasValues_; }
+    // Where the minimum and maximum come from: every cell, or for a huge grid
+    // the file's statistics, an overview or a sample (then they may lie
+    // inside the true range).
+    RangeSource RangeFrom() const { return rangeSource_; }
     std::optional<double> NoData() const { return noData_; }
     int Columns() const { return columns_; }
     int Rows() const { return rows_; }
@@ -78,6 +85,7 @@ private:
     std::string lastReason_;
     double min_ = 0, max_ = 0;
     bool hasValues_ = false;
+    RangeSource rangeSource_ = RangeSource::AllCells;
     std::optional<double> noData_;
     int columns_ = 0, rows_ = 0;
     double geo_[6] = {0, 1, 0, 0, 0, -1};

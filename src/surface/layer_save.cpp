@@ -9,7 +9,11 @@
 #include <cpl_vsi.h>
 #include <gdal.h>
 #include <gdal_utils.h>
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
 
 #include "map_component/gdal_session.h"
 
@@ -52,6 +56,21 @@ void requireFileTarget(const std::string& shown, const fs::path& target) {
     if (!fs::is_regular_file(st)) failed(shown, "it is not a regular file.");
 }
 
+// The temporary file is made here first, so that a folder that cannot be
+// written to is named with the system's reason ("Permission denied",
+// "Read-only file system") rather than with what GDAL's translation says
+// after it failed; then removed again for GDAL to write.
+void requireWritableFolder(const std::string& shown, const fs::path& temp) {
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        const std::string why = std::generic_category().message(errno);
+        const fs::path folder = temp.has_parent_path() ? temp.parent_path() : fs::path(".");
+        failed(shown, "its folder \"" + folder.string() + "\" cannot be written to: " + why + ".");
+    }
+    ::close(fd);
+    removeQuietly(temp);
+}
+
 }  // namespace
 
 void saveGridAsGeoTiff(const Grid& grid, const std::string& path) {
@@ -60,6 +79,7 @@ void saveGridAsGeoTiff(const Grid& grid, const std::string& path) {
     requireFileTarget(path, path);
     GdalQuiet session;
     const fs::path temp = temporaryBeside(path);
+    requireWritableFolder(path, temp);
     const GDALDataType type = grid.cellType == CellType::Float32 ? GDT_Float32 : GDT_Float64;
     char** options = CSLSetNameValue(nullptr, "COMPRESS", "DEFLATE");
     options = CSLSetNameValue(options, "TILED", "YES");
@@ -94,6 +114,7 @@ void saveRasterAsGeoTiff(const std::string& sourcePath, const std::string& path)
     if (!src) failed(path, "the grid \"" + sourcePath + "\" cannot be read (" + GdalQuiet::lastMessage() + ").");
     requireFileTarget(path, path);
     const fs::path temp = temporaryBeside(path);
+    requireWritableFolder(path, temp);
     char** options = CSLSetNameValue(nullptr, "COMPRESS", "DEFLATE");
     options = CSLSetNameValue(options, "TILED", "YES");
     options = CSLSetNameValue(options, "BIGTIFF", "IF_SAFER");
@@ -126,6 +147,7 @@ void saveAsShapefile(const std::string& sourcePath, const std::string& path) {
     const fs::path dest = fs::path(path).replace_extension(".shp");
     for (const char* ext : kShapefileParts) requireFileTarget(path, fs::path(dest).replace_extension(ext));
     const fs::path temp = temporaryBeside(dest);
+    requireWritableFolder(path, temp);
     auto removeTemps = [&] {
         for (const char* ext : kShapefileParts) removeQuietly(fs::path(temp).replace_extension(ext));
     };

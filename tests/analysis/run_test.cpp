@@ -6,6 +6,7 @@
 #include <random>
 
 #include "analysis/analysis_events.h"
+#include "common/uniform_random.h"
 #include "run_fixture.h"
 
 namespace tarvel::analysis {
@@ -175,6 +176,30 @@ TEST_F(Run, RobustRunReplacesTheSlopeStatistics) {
     const long n1 = std::lround(std::stod(f.txtNum[0].text));
     const long kept = std::stol(f.txtdF1.text) + 2;
     EXPECT_LT(kept, n1);  // the surges and zeros are outliers of the robust fit
+}
+
+// The robust search starts from the same draws on every press, whatever was
+// drawn from the process-wide generator in between (the viewer's layer
+// colours), so a press repeats the first press's robust lines.
+TEST_F(Run, EveryPressRepeatsTheRobustLines) {
+    chooseBoth();
+    pickYield(0);
+    tickRegression(1);
+    f.chkRLS.value = 1;
+    auto robustTexts = [&] {
+        return std::vector<std::string>{f.txtSlope[2].text, f.txtInt[2].text, f.txtSlope[3].text,
+                                        f.txtInt[3].text,   f.txtTs1.text,    f.txtTs2.text,
+                                        f.txtTs1_2.text,    f.txtdF1.text,    f.txtdF2.text};
+    };
+    cmdExecute_Click(f);
+    ASSERT_TRUE(dialogs.messages.empty()) << lastMessage();
+    const auto first = robustTexts();
+    for (int press = 2; press <= 4; ++press) {
+        for (int i = 0; i < 7; ++i) nextUniform();  // a layer's colours in the viewer
+        cmdExecute_Click(f);
+        ASSERT_TRUE(dialogs.messages.empty()) << lastMessage();
+        EXPECT_EQ(robustTexts(), first) << "press " << press;
+    }
 }
 
 TEST_F(Run, FieldsThatCannotBeUsedEndWithAMessage) {

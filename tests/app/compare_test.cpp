@@ -10,6 +10,8 @@
 #include "app/compare_options.h"
 #include "app/compare_output.h"
 #include "app/compare_run.h"
+#include "analysis/analysis_events.h"
+#include "stats_form/result_boxes.h"
 #include "app/terminal_text.h"
 #include "shapefile_fixture.h"
 
@@ -294,7 +296,85 @@ TEST_F(Compare, ProgramExitStatus) {
     EXPECT_EQ(runProgram("--help").first, 0);
     const auto [badFile, report] = runProgram(a + " /nonexistent/x.shp --yield YLD");
     EXPECT_EQ(badFile, 1);
-    EXPECT_NE(report.find("Means"), std::string::npos);
+    EXPECT_NE(report.find("\nMessage: Field 2: "), std::string::npos) << report;
+}
+
+// A run that ends with a message reports the settings and the message, the
+// one that names the cause (a misspelt column with the file's columns and the
+// nearest name); boxes and JSON keep every box and the window's message.
+TEST_F(Compare, ARunEndedByAMessageReportsTheSettingsAndTheCause) {
+    const struct {
+        std::string args, settings, message;
+    } cases[] = {
+        {"--yield YLDD", "  Yield Column YLDD / YLDD   Scale Factor 1.0 / 1.0\n",
+         "no column YLDD in a.shp; did you mean YLD? Columns: YLD, ELEV, SPEED"},
+        {"--yield YLD --regressor ELEVV --robust",
+         "  Regressor Column ELEVV / ELEVV   Scale Factor 1.0 / 1.0\n"
+         "  Reweighted Least Squares Analysis, Number of Iterations 20\n",
+         "no column ELEVV in a.shp; did you mean ELEV? Columns: YLD, ELEV, SPEED"},
+        {"--yield YLD --constraint KMH --limits 2 7",
+         "  Confine to Range: KMH / KMH, Lower Limit 2, Upper Limit 7\n",
+         "no column KMH in a.shp; Columns: YLD, ELEV, SPEED"},
+    };
+    for (const auto& c : cases) {
+        const auto [status, report] = runProgram(a + " " + b + " " + c.args);
+        EXPECT_EQ(status, 1) << c.args;
+        EXPECT_NE(report.find(c.settings), std::string::npos) << report;
+        EXPECT_NE(report.find("  Lower Threshold 0   Upper Threshold 99999\n\nMessage: " + c.message + "\n"),
+                  std::string::npos)
+            << report;
+        EXPECT_EQ(report.find("Means"), std::string::npos) << report;
+        const auto [boxesStatus, boxes] = runProgram(a + " " + b + " " + c.args + " --output boxes");
+        EXPECT_EQ(boxesStatus, 1);
+        EXPECT_EQ(boxes.rfind("txtNum(0)\t", 0), 0u);
+        EXPECT_EQ(boxes.find(c.message), std::string::npos) << "the boxes keep the window's message";
+    }
+}
+
+// scripts/start.sh prints a comparison and opens the window with the same
+// choices: both commands take one list of options, and the window's controls
+// set from it give, when "Calculate Statistics" is pressed, what
+// tarvel-compare printed.
+TEST(StartScript, TheWindowOpensWithTheChoicesOfThePrintedComparison) {
+    std::ifstream in(std::string(TARVEL_SOURCE_DIR) + "/scripts/start.sh");
+    std::string choicesLine, compareLine, windowLine;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("choices=(", 0) == 0) choicesLine = line;
+        if (line.find("build/tarvel-compare ") != std::string::npos) compareLine = line;
+        if (line.find("exec build/tarvel-statistics ") != std::string::npos) windowLine = line;
+    }
+    ASSERT_FALSE(choicesLine.empty()) << "start.sh names its choices once";
+    for (const std::string& line : {compareLine, windowLine})
+        EXPECT_NE(line.find("\"${samples[@]}\" \"${choices[@]}\""), std::string::npos) << line;
+
+    std::vector<std::string> args = {std::string(TARVEL_SOURCE_DIR) + "/data/samples/field_a.shp",
+                                     std::string(TARVEL_SOURCE_DIR) + "/data/samples/field_b.shp"};
+    std::istringstream words(choicesLine.substr(9, choicesLine.rfind(')') - 9));
+    for (std::string w; words >> w;) args.push_back(w);
+    const ParsedCommandLine cl = parseCommandLine(args);
+    ASSERT_TRUE(cl.error.empty()) << cl.error;
+
+    form_kit::ScriptedDialogs windowDialogs;
+    stats_form::StatsForm window(windowDialogs);
+    const CompareOutcome set = setCompareControls(cl.options, window);
+    EXPECT_TRUE(set.notes.empty()) << set.notes.front();
+    EXPECT_TRUE(windowDialogs.messages.empty());
+    EXPECT_EQ(window.cmbSource.text, "8 - YLD_VOL_DR");
+    EXPECT_EQ(window.cmbRegress2.text, "9 - ELEVATION");
+    EXPECT_TRUE(window.chkRLS.checked());
+    EXPECT_EQ(window.cmbRange.text, "3 - SPEED");
+    EXPECT_EQ(window.txtLowerLimit.text + " " + window.txtUpperLimit.text, "2 7");
+    EXPECT_EQ(window.txtLthresh.text + " " + window.txtUThresh.text, "20 350");
+    analysis::cmdExecute_Click(window);  // the user's first press
+
+    form_kit::ScriptedDialogs printedDialogs;
+    stats_form::StatsForm printed(printedDialogs);
+    runCompare(cl.options, printed, printedDialogs);
+    ASSERT_TRUE(printedDialogs.messages.empty()) << printedDialogs.messages.front();
+    ASSERT_TRUE(windowDialogs.messages.empty()) << windowDialogs.messages.front();
+    const auto a = stats_form::resultBoxes(window), b = stats_form::resultBoxes(printed);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].second->text, b[i].second->text) << a[i].first;
 }
 
 }  // namespace

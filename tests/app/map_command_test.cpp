@@ -11,11 +11,15 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+
+#include <sys/stat.h>
 
 #include "app/map_command.h"
 #include "app/map_run.h"
 #include "map_component/shapefile_cache.h"
+#include "fifo_watchdog.h"
 #include "shapefile_fixture.h"
 
 namespace tarvel::app {
@@ -62,7 +66,7 @@ TEST_F(TarvelMap, BadCommandLinesExitTwo) {
         {"--min-color", "1,2"}, {"--min-color", "1,2,256"}, {"--break-color", "7", "1,2,3"},
         {"--zoom", "sideways"}, {"--cursor", "lasso"}, {"--drag", "1", "2", "3"}, {"--click", "x", "1"},
         {"--size", "0x10"}, {"--size", "100"}, {"--wheel", "1", "1", "1.5"},
-        {"--method", "IDW3"}, {"--method", "idw1"}, {"--contour"}, {"--add-grid"}, {"--save-layer"},
+        {"--method", "IDW3"}, {"--method", "idw"}, {"--contour"}, {"--add-grid"}, {"--save-layer"},
         {"--fill", "yes"}, {"--classes", "natural"}, {"--classes", "Quantile"}, {"--colours", "red"}, {"--colours"},
     };
     for (const auto& args : cases) {
@@ -181,6 +185,50 @@ TEST_F(TarvelMap, MessagesExitOneAndAreListed) {
     EXPECT_NE(r.err.find("was not found."), std::string::npos);
 }
 
+// A column, layer or legend entry named that is not there fails the run: exit
+// 1, and the message, with what there is, on stderr and in the state.
+TEST_F(TarvelMap, NamesThatFindNothingExitOneWithWhatThereIs) {
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--breaks", "NOPE"}, "--breaks NOPE: no column NOPE in field.shp; Columns: V, NAME"},
+        {{"--gradient", "NAM"}, "--gradient NAM: no column NAM in field.shp; did you mean NAME? Columns: V, NAME"},
+        {{"--contour", "W"}, "--contour W: no column W in field.shp; Columns: V, NAME"},
+        {{"--label", "0", "NMAE"}, "--label 0 NMAE: no column NMAE in field.shp; did you mean NAME? Columns: V, NAME"},
+        {{"--label", "7", "V"}, "--label 7: the map has no layer with handle 7; its layers by handle: 0 - field.shp"},
+        {{"--activate", "3"}, "--activate 3: the legend has no entry 3; its entries: 1 field.shp"},
+        {{"--check", "2", "off"}, "--check 2: the legend has no entry 2; its entries: 1 field.shp"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--add", field, "--activate", "1"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), {"--state", "-"});
+        const MapRun r = run(args);
+        EXPECT_EQ(r.status, 1) << c.args[0];
+        EXPECT_NE(r.err.find("tarvel-map: " + c.message + "\n"), std::string::npos) << r.err;
+        const QJsonArray messages = r.state()["messages"].toArray();
+        ASSERT_EQ(messages.size(), 1) << c.args[0];
+        EXPECT_EQ(messages[0].toString().toStdString(), c.message);
+    }
+    // Found names, in any letter case of any script, keep exit 0; so does a
+    // method in any letter case.
+    const std::string german = test::writeShapefile(dir.file("german.shp"), wkbPoint, {{"ERTRAG\xC3\x96", OFTReal, 10, 2}},
+                                                    test::pointRows({{"1"}, {"2"}, {"3"}}));
+    const MapRun found = run({"--add", german, "--activate", "1", "--breaks", "ertrag\xC3\xB6", "--method", "idw2",
+                              "--state", "-"});
+    EXPECT_EQ(found.status, 0) << found.err;
+    EXPECT_EQ(found.state()["boxes"].toObject()["txtBreakMax"].toString().toStdString(), "3");
+    EXPECT_TRUE(parseMapCommandLine({"--method", "Kriging"}).error.empty());
+    // A file not found: exit 1; the picture and the state are written, the
+    // state with the message.
+    const std::string png = dir.file("none.png");
+    const MapRun gone = run({"--add", dir.file("gone.shp"), "--image", png, "--state", "-"});
+    EXPECT_EQ(gone.status, 1);
+    EXPECT_TRUE(std::filesystem::exists(png));
+    EXPECT_EQ(gone.state()["messages"].toArray().size(), 1);
+}
+
 TEST_F(TarvelMap, ZoomSelectAndThePicture) {
     const std::string png = dir.file("map.png"), bmp = dir.file("map.bmp");
     // Full view of the ten points, then a select box over the left half of the picture.
@@ -213,16 +261,6 @@ TEST_F(TarvelMap, ZoomSelectAndThePicture) {
     // A picture that cannot be written.
     const MapRun bad = run({"--add", field, "--image", dir.file("no/such/folder/map.png")});
     EXPECT_EQ(bad.status, 1);
-}
-
-TEST_F(TarvelMap, ColumnsByNameOrIndex) {
-    const struct {
-        std::vector<std::string> names;
-        std::string col;
-        int index;
-    } cases[] = {{{"V", "NAME"}, "name", 1}, {{"V", "NAME"}, "1", 1}, {{"V", "NAME"}, "2", -1},
-                 {{"V", "NAME"}, "yield", -1}, {{"1", "X"}, "1", 0}};
-    for (const auto& c : cases) EXPECT_EQ(columnIndex(c.names, c.col), c.index) << c.col;
 }
 
 TEST_F(TarvelMap, ContoursGridsAndSavedLayers) {
@@ -294,9 +332,9 @@ TEST_F(TarvelMap, ContoursGridsAndSavedLayers) {
     r = run({"--add", other, "--activate", "1", "--contour", "V", "--state", "-"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.state()["layers"].toArray().size(), 1);
-    // A column that is not there is noted and makes nothing.
+    // A column that is not there fails the run and makes nothing.
     r = run({"--add", shp, "--activate", "1", "--contour", "NOPE", "--state", "-"});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("--contour NOPE"), std::string::npos);
     EXPECT_EQ(r.state()["layers"].toArray().size(), 1);
 }
@@ -334,6 +372,73 @@ TEST_F(TarvelMap, ContoursOfExtremeLayersEndWithAStatus) {
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_EQ(r.state()["layers"].toArray().size(), c.status == 0 ? 3 : 1) << r.err;
     }
+}
+
+// Damaged and extreme inputs, each as a script gives it: a pipe as a grid,
+// a field without its table, a field given twice to kriging, an empty
+// layer's extent, the wheel far in, a save into a folder no one may write.
+TEST_F(TarvelMap, DamagedAndExtremeInputsEndWithAResultOrTheReason) {
+    const std::string pipe = dir.file("grid.tif");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const test::FifoWatchdog watchdog({pipe});
+    const std::string noTable = test::writeShapefile(dir.file("bare.shp"), wkbPoint, {{"V", OFTReal, 10, 2}},
+                                                     test::pointRows({{"1"}, {"2"}}));
+    std::filesystem::remove(dir.file("bare.dbf"));
+    const std::string empty = test::writeShapefile(dir.file("empty.shp"), wkbPoint, {{"V", OFTReal, 10, 2}}, {});
+    // A field of 12 x 12 points 5 m apart, every point twice.
+    std::vector<test::Row> rows;
+    for (int copy = 0; copy < 2; ++copy)
+        for (int j = 0; j < 12; ++j)
+            for (int i = 0; i < 12; ++i)
+                rows.push_back({"POINT (" + std::to_string(500000 + 5 * i) + " " + std::to_string(5000000 + 5 * j) + ")",
+                                {std::to_string(i * j)}});
+    const std::string twice = test::writeShapefile(dir.file("twice.shp"), wkbPoint, {{"V", OFTReal, 10, 2}}, rows);
+    auto width = [](const QJsonObject& st) {
+        const QJsonObject e = st["extents"].toObject();
+        return e["xMax"].toDouble() - e["xMin"].toDouble();
+    };
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        int status;
+        std::string message;  // a part of the one message; "" for none
+        std::function<void(const QJsonObject&)> check;
+    } cases[] = {
+        {"a named pipe as a grid", {"--add-grid", pipe}, 1, "The path is a named pipe, not a file.",
+         [](const QJsonObject& st) { EXPECT_TRUE(st["layers"].toArray().isEmpty()); }},
+        {"no .dbf", {"--add", noTable}, 1, "is added, but its attribute table \"bare.dbf\" is missing.",
+         [](const QJsonObject& st) { EXPECT_EQ(st["layers"].toArray().size(), 1); }},
+        {"kriging of a field given twice", {"--add", twice, "--activate", "1", "--method", "kriging", "--interval", "20",
+                                            "--contour", "V"}, 0, "",
+         [](const QJsonObject& st) {
+             const QJsonObject grid = st["layers"].toArray()[1].toObject()["grid"].toObject();
+             EXPECT_LT(grid["minimum"].toDouble(), 10);
+             EXPECT_GT(grid["maximum"].toDouble(), 100);
+         }},
+        {"an empty layer and Zoom to Full Extent", {"--add", twice, "--add", empty, "--zoom", "full"}, 0, "",
+         [&](const QJsonObject& st) { EXPECT_LT(width(st), 200); }},  // the field, 55 m across
+        {"the wheel far in, then Zoom Out", {"--add", field, "--wheel", "100", "100", "1000", "--zoom", "out"}, 0, "",
+         [&](const QJsonObject& st) { EXPECT_GT(width(st), 0); }},
+        {"Save Layer into /sys", {"--add", field, "--activate", "1", "--save-layer", "/sys/field.shp"}, 1,
+         "its folder \"/sys\" cannot be written to: Permission denied.", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--state", "-"});
+        const MapRun r = run(args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        const QJsonObject st = r.state();
+        const QJsonArray messages = st["messages"].toArray();
+        if (c.message.empty()) {
+            EXPECT_TRUE(messages.isEmpty()) << r.err;
+        } else {
+            ASSERT_EQ(messages.size(), 1) << r.err;
+            EXPECT_NE(messages[0].toString().toStdString().find(c.message), std::string::npos) << r.err;
+        }
+        if (c.check) c.check(st);
+    }
+    EXPECT_FALSE(watchdog.fired());
 }
 
 }  // namespace

@@ -54,6 +54,22 @@ TEST(PlainText, DoublePrecisionLikeG15) {
     for (const auto& c : cases) EXPECT_EQ(plainText(c.value), c.expected) << c.value;
 }
 
+TEST(SignificantText, FourDigitsWithAnExponentWhenNeeded) {
+    const TextCase<double> cases[] = {
+        {3.85837468e-232, "3.858E-232"},
+        {1.32971115816245e-267, "1.33E-267"},
+        {0.359784926390988, "0.3598"},
+        {-0.000333444481493831, "-0.0003334"},
+        {40.4996055608522, "40.5"},
+        {1212.96920748311, "1213"},
+        {20.7066300856061, "20.71"},
+        {99995, "1E+05"},  // rounding carries into a new digit
+        {12345678, "1.235E+07"},
+        {0, "0"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(tarvel::significantText(c.value, 4), c.expected) << c.value;
+}
+
 TEST(SignPaddedText, BlankForNonNegativeAndNoLeadingZero) {
     const TextCase<float> singles[] = {
         {0.5f, " .5"},    {3.25f, " 3.25"},  {-3.0f, "-3"},

@@ -40,4 +40,17 @@ TEST(UniformRandom, FreshProcessStartsTheSameSequence) {
         ::testing::ExitedWithCode(0), "^0\\.4721163;0\\.2163949;0\\.88098806;$");
 }
 
+// A generator of its own starts where the process-wide one started, and
+// draws from the shared one do not move it.
+TEST(UniformRandom, OwnGeneratorStartsTheSameSequenceWhateverTheSharedOneDrew) {
+    tarvel::UniformGenerator first;
+    const float a = first.next(), b = first.next();
+    for (int i = 0; i < 5; ++i) tarvel::nextUniform();
+    tarvel::UniformGenerator second;
+    EXPECT_EQ(second.next(), 0.4721163f);
+    EXPECT_EQ(second.next(), 0.2163949f);
+    EXPECT_EQ(a, 0.4721163f);
+    EXPECT_EQ(b, 0.2163949f);
+}
+
 }  // namespace

@@ -168,6 +168,26 @@ TEST_F(MapModelTest, LegendColoursNeedTheLayerAndColumn) {
     EXPECT_FALSE(m.layer(h)->appliedScheme);  // a scheme that failed is not kept
 }
 
+// An empty layer (a field without points, contours of a flat surface) has no
+// place on the map: it does not pull the full extent out to (0, 0).
+TEST_F(MapModelTest, EmptyLayersAreLeftOutOfTheFullExtent) {
+    const struct {
+        const char* name;
+        OGRwkbGeometryType type;
+    } empties[] = {{"no_points.shp", wkbPoint}, {"no_lines.shp", wkbLineString}, {"no_areas.shp", wkbPolygon}};
+    for (const auto& c : empties) {
+        Shapefile empty;
+        ASSERT_TRUE(empty.Open(test::writeShapefile(dir.file(c.name), c.type, {{"LEVEL", OFTReal, 10, 3}}, {})));
+        ASSERT_EQ(empty.NumShapes(), 0);
+        MapModel m;
+        m.AddLayer(empty, true);
+        EXPECT_EQ(m.FullExtents(), Extents{}) << c.name;  // nothing to show
+        m.AddLayer(polygons, true);
+        m.AddLayer(empty, true);
+        EXPECT_EQ(m.FullExtents(), (Extents{10, 10, 30, 30})) << c.name;
+    }
+}
+
 TEST_F(MapModelTest, FullExtentsOfVisibleLayersAndRevisions) {
     MapModel m;
     EXPECT_EQ(m.FullExtents().xMax, 0);

@@ -107,6 +107,40 @@ TEST_F(ViewportNavigation, ZoomToARectangleShowsItWhole) {
     EXPECT_NEAR(v.Scale(), 50, 1e-12);
 }
 
+// Zooming in stops at a smallest view, where neighbouring pixels still show
+// different places, so that "Zoom Out" brings the view back step by step;
+// near the origin and at a field's UTM coordinates.
+TEST(ViewportLimits, ZoomingInStopsAtASmallestViewThatZoomingOutLeaves) {
+    const Extents fields[] = {{-10, -5, 10, 5}, {405000, 4674000, 406000, 4675000}};
+    for (const Extents& field : fields) {
+        Viewport v(513, 457);
+        v.FitExtents(field, 8);
+        for (int step = 0; step < 1000; ++step) v.ZoomAbout({100, 100}, 1.2);  // the wheel, far beyond any use
+        const Extents smallest = v.VisibleExtents();
+        EXPECT_GT(smallest.xMax - smallest.xMin, 0) << field.xMin;
+        EXPECT_GT(v.PixelToMap({1, 0}).x, v.PixelToMap({0, 0}).x) << "neighbouring pixels are different places";
+        EXPECT_TRUE(std::isfinite(v.Scale()));
+        v.ZoomAbout({100, 100}, 1.2);
+        EXPECT_EQ(v.VisibleExtents(), smallest) << "no further in";
+        ASSERT_TRUE(v.ZoomAbout({256.5, 228.5}, 1 / 1.3));  // "Zoom Out"
+        const Extents out = v.VisibleExtents();
+        EXPECT_NEAR((out.xMax - out.xMin) / (smallest.xMax - smallest.xMin), 1.3, 1e-6) << field.xMin;
+        // A rubber band smaller than the smallest view shows the smallest view.
+        ASSERT_TRUE(v.ZoomToRectangle({field.xMin, field.yMin, field.xMin + 1e-9, field.yMin + 1e-9}));
+        const Extents band = v.VisibleExtents();
+        EXPECT_NEAR((band.xMax - band.xMin) / (smallest.xMax - smallest.xMin), 1, 1e-3) << field.xMin;
+    }
+    // Far out, the view stays finite, and zooming in comes back.
+    Viewport v(513, 457);
+    v.FitExtents({0, 0, 10, 10});
+    for (int step = 0; step < 10000; ++step) v.ZoomAbout({100, 100}, 0.5);
+    EXPECT_GT(v.Scale(), 0);
+    EXPECT_TRUE(std::isfinite(v.VisibleExtents().xMax - v.VisibleExtents().xMin));
+    const double far = v.Scale();
+    v.ZoomAbout({100, 100}, 2);
+    EXPECT_EQ(v.Scale(), 2 * far);
+}
+
 TEST_F(ViewportNavigation, PanMovesTheMapWithTheDrag) {
     const Point before = v.PixelToMap({100, 50});
     v.PanByPixels(30, -20);

@@ -503,7 +503,7 @@ TEST_F(GridsAndContours, KrigedSurfaceCarriesItsModel) {
 }
 
 // The legend under a contour map: the surface's ramp over its range, and
-// each level of the bands as a swatch of its colour, the highest on top.
+// each band as a swatch of its colour and its range, the highest on top.
 TEST_F(GridsAndContours, TheLegendRowsOfAContourMapAreTheRampAndTheBandLevels) {
     form.chkFilledContours.value = 1;
     Option3_Click(form, 1);
@@ -522,6 +522,11 @@ TEST_F(GridsAndContours, TheLegendRowsOfAContourMapAreTheRampAndTheBandLevels) {
     ASSERT_EQ(rows.size(), levels.size());
     EXPECT_EQ(rows.front().low, *levels.rbegin());
     EXPECT_EQ(rows.back().low, *levels.begin());
+    // Each band's row reads its range, the next band's level its top.
+    for (std::size_t k = 1; k < rows.size(); ++k) {
+        EXPECT_EQ(rows[k].high, rows[k - 1].low);
+        EXPECT_NE(rows[k].text.find(" \u2013 "), std::string::npos) << rows[k].text;
+    }
     EXPECT_EQ(rows.front().colors, std::vector<Rgb>{form.cmdMaxColor.backColor});
     EXPECT_EQ(rows.back().colors, std::vector<Rgb>{form.cmdMinColor.backColor});
     // Each level's swatch is the colour its bands are drawn in.

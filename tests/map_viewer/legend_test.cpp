@@ -1,5 +1,7 @@
 // Start-up, adding layers (button and drop), the legend's order and check
 // states, Move Up / Down, Remove and Clear All, and the entry click.
+#include "damaged_fixtures.h"
+#include "fifo_watchdog.h"
 #include "viewer_fixture.h"
 
 namespace tarvel::map_viewer::testing {
@@ -81,6 +83,39 @@ TEST_F(LegendTest, FailuresShowTheirTextsAndLeaveNoEntry) {
     dialogs.messages.clear();
     cmdAddLayer_Click(form);
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// A field whose attribute table is missing, damaged or short still shows its
+// shapes, and the component's reason is said, as the statistics window
+// says it; every damaged field of the shared table is added with a message
+// or refused with one.
+TEST_F(LegendTest, ATableThatCannotBeUsedIsSaidWhenTheLayerIsAdded) {
+    test::DamagedFiles damaged;
+    int withTableProblem = 0;
+    for (const test::DamagedFile& c : damaged.cases()) {
+        if (c.byPermissions && !test::DamagedFiles::permissionsHold()) continue;
+        SCOPED_TRACE(c.what);
+        test::FifoWatchdog watchdog(c.fifos);
+        cmdClearLayers_Click(form);
+        dialogs.messages.clear();
+        map::Shapefile sf;
+        const bool opens = sf.Open(c.path);
+        add(c.path);
+        if (c.atRun) {
+            EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
+            continue;
+        }
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        if (opens) {
+            ++withTableProblem;
+            EXPECT_EQ(form.lvLegend.count(), 1);
+            EXPECT_EQ(dialogs.messages[0], "The file, " + c.path + " is added, but " + sf.TableProblem());
+            EXPECT_EQ(c.reason.substr(c.reason.size() - sf.TableProblem().size()), sf.TableProblem());
+        } else {
+            EXPECT_EQ(form.lvLegend.count(), 0);
+        }
+    }
+    EXPECT_GE(withTableProblem, 2);  // no .dbf, a short one
 }
 
 TEST_F(LegendTest, DroppingSeveralFilesAddsEach) {

@@ -48,6 +48,23 @@ TEST_F(Navigation, FirstLayerShownWholeAndZoomButtons) {
     EXPECT_EQ(form.Map1.CurrentExtents(), full);
 }
 
+// A window laying a line over the map's bottom: full and layer zooms fit
+// the points into the part above it, so none hides under the line.
+TEST_F(Navigation, FullAndLayerZoomsKeepClearOfTheBottomInset) {
+    constexpr int inset = 16;
+    form.Map1.SetFitBottomInset(inset);
+    const double height = form.Map1.view.Height();
+    for (auto zoom : {cmdZoomFull_Click, cmdZoomToLayer_Click}) {
+        cmdZoomIn_Click(form);
+        zoom(form);
+        const double lowest = pixel(0, 0).y, highest = pixel(9, 18).y;
+        EXPECT_NEAR(lowest, height - inset - map::MapControl::kZoomMargin, 1e-6);
+        EXPECT_NEAR(highest, map::MapControl::kZoomMargin, 1e-6);
+    }
+    cmdZoomPrev_Click(form);  // one step back, as for any zoom
+    EXPECT_NE(pixel(0, 0).y, height - inset - map::MapControl::kZoomMargin);
+}
+
 TEST_F(Navigation, ZoomToShapeAnswers) {
     const struct {
         std::optional<std::string> answer;

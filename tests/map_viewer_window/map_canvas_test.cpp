@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gui/map_canvas/map_decorations.h"
 #include "gui/map_canvas/map_labels.h"
 #include "gui/map_canvas/map_render.h"
 #include "gui/map_canvas/map_view_widget.h"
@@ -64,6 +65,41 @@ TEST(LabelPaint, WritesInTheLabelColourAtItsPoint) {
         for (int x = 80; x < 120; ++x)
             if (img.pixelColor(x, y).red() > 150 && img.pixelColor(x, y).green() < 100) ++red;
     EXPECT_GT(red, 5);
+}
+
+// The scale bar and north arrow on a 400 x 300 map at a metre a pixel: each
+// in its own corner unless the data lie there, then in the next clear one.
+TEST(MapDecorations, TheBarAndTheArrowTakeCornersClearOfTheData) {
+    enum Corner { BottomLeft, BottomRight, TopLeft, TopRight };
+    const QRectF corners[] = {{0, 150, 200, 150}, {200, 150, 200, 150}, {0, 0, 200, 150}, {200, 0, 200, 150}};
+    const struct {
+        const char* what;
+        std::vector<Corner> dataIn;
+        Corner bar, arrow;
+    } cases[] = {
+        {"no data in a corner", {}, BottomLeft, TopRight},
+        {"data bottom left", {BottomLeft}, BottomRight, TopRight},
+        {"data bottom left and top right", {BottomLeft, TopRight}, BottomRight, TopLeft},
+        {"data in three corners", {BottomLeft, BottomRight, TopRight}, TopLeft, TopRight},
+    };
+    map::Viewport view(400, 300);
+    view.FitExtents({0, 0, 400, 300});
+    for (const auto& c : cases) {
+        gui::map_canvas::Decorations d{true, true, 1, {}};
+        for (Corner k : c.dataIn) d.occupied.push_back(corners[k].adjusted(20, 20, -20, -20));
+        QImage img(400, 300, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        gui::map_canvas::paintDecorations(p, view, QRectF(img.rect()), d);
+        p.end();
+        // Dark pixels of the bar's black half and of the arrow, per corner.
+        int dark[4] = {0, 0, 0, 0};
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qGray(img.pixel(x, y)) < 64) ++dark[(y < 150 ? 2 : 0) + (x < 200 ? 0 : 1)];
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(dark[k] > 0, k == c.bar || k == c.arrow) << c.what << ", corner " << k;
+    }
 }
 
 TEST(PointHighlight, APointWithItsOwnOutlineGetsARingOthersNone) {

@@ -120,11 +120,15 @@ TEST_F(ViewerLayoutTest, TheLegendShowsTheClassesUnderAColouredEntryAndTheWholeN
     ASSERT_EQ(legend->topLevelItemCount(), 2);
     EXPECT_EQ(legend->topLevelItem(0)->childCount(), 0);
     EXPECT_EQ(legend->topLevelItem(0)->toolTip(0), "field_b.shp");
+    EXPECT_FALSE(legend->topLevelItem(0)->icon(0).isNull());  // the layer's fill colour
     clickEntry(1);
     colourWith("cmdColorBreaks");
     QTreeWidgetItem* top = legend->topLevelItem(0);
     ASSERT_EQ(top->childCount(), 7);
     EXPECT_TRUE(top->isExpanded());
+    // Its fill colour is not what the map shows: the rows' swatches say it.
+    EXPECT_TRUE(top->icon(0).isNull());
+    EXPECT_FALSE(legend->topLevelItem(1)->icon(0).isNull());
     EXPECT_EQ(top->child(0)->text(0), "15 \u2013 25");  // field_b: V 15 .. 85 in steps of 10
     EXPECT_EQ(top->child(6)->text(0), "75 \u2013 85");
     EXPECT_FALSE(top->child(0)->icon(0).isNull());
@@ -147,6 +151,35 @@ TEST_F(ViewerLayoutTest, TheStatusLineReadsThePointerAndShowsAHintForAButtonWith
     QApplication::sendEvent(map, &move);
     EXPECT_TRUE(line->text().startsWith("x ")) << line->text().toStdString();
     EXPECT_TRUE(line->text().contains("1:")) << line->text().toStdString();
+}
+
+// At the start size the whole readout of a sample field is wider than the
+// line: the system's code and the value under the pointer stay readable,
+// the tip holds it whole, and a wide window shows it whole.
+TEST_F(ViewerLayoutTest, TheStatusLineKeepsTheSystemAndTheValueWhenTheReadoutIsTooLong) {
+    enterMapview();
+    addLayer(TARVEL_SAMPLES_DIR "/field_a.shp");
+    clickEntry(1);
+    colourWith("cmdColorBreaks");
+    const map::Shapefile* drawn = form().Map1.DrawnObject(form().lvLegend.items[0].tag);
+    ASSERT_NE(drawn, nullptr);
+    const map::Point p = form().Map1.view.MapToPixel(drawn->ShapePoints()[drawn->NumShapes() / 2]);
+    auto* map = get<QWidget>("Map1");
+    const QPointF at(p.x, p.y);
+    QMouseEvent move(QEvent::MouseMove, at, map->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(map, &move);
+    auto* line = get<QLabel>("lblStatusLine");
+    const std::string whole = line->toolTip().toStdString();
+    EXPECT_NE(whole.find("EPSG:32615 WGS 84 / UTM zone 15N"), std::string::npos) << whole;
+    EXPECT_NE(whole.find("\u00b0 W"), std::string::npos) << whole;
+    const std::string shown = line->text().toStdString();
+    EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), line->contentsRect().width()) << shown;
+    EXPECT_NE(shown.find("EPSG:32615"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" = "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("1:"), std::string::npos) << shown;
+    viewer->resize(1800, 1100);
+    settle();
+    EXPECT_EQ(line->text(), line->toolTip());
 }
 
 TEST_F(ViewerLayoutTest, ExportMapWritesTheFileChosenAndACannotSaveMessageWhenItCannot) {

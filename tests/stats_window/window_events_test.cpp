@@ -5,9 +5,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "common/number_text.h"
 #include "gui/kit/caption_group_box.h"
 #include "stats_form/result_boxes.h"
 #include "window_fixture.h"
@@ -303,6 +306,99 @@ TEST_F(ButtonsTest, NothingTypedIntoTheBoxesCrashesARun) {
         EXPECT_FALSE(m.empty());
     }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The threshold strip below the options tabs stays where it is whichever
+// tab is in front and whether or not "Confine to Range" shows its limits,
+// so that a click lands in the box it was aimed at; at the start size and
+// maximised, before and after a run.
+using OptionsStripTest = WindowTest;
+
+TEST_F(OptionsStripTest, TheThresholdStripStaysPutOnEveryOptionsTab) {
+    auto* tabs = get<QTabWidget>("SSTab3");
+    auto* limits = get<QCheckBox>("chkLimits");
+    ASSERT_TRUE(tabs && limits);
+    // Where the threshold boxes are, on each tab, limits hidden and shown.
+    auto places = [&] {
+        std::vector<QRect> at;
+        for (bool shown : {false, true}) {
+            if (limits->isChecked() != shown) {
+                showTab(tabs, 1);
+                click(limits);
+            }
+            for (int i = 0; i < tabs->count(); ++i) {
+                showTab(tabs, i);
+                settle();
+                for (const char* name : {"txtLthresh", "txtUThresh", "cmdMinColor"}) {
+                    auto* w = get<QWidget>(name);
+                    at.emplace_back(w->mapTo(&window, QPoint(0, 0)), w->size());
+                }
+            }
+        }
+        return at;
+    };
+    const struct {
+        const char* what;
+        bool run, maximised;
+    } cases[] = {{"start", false, false}, {"maximised", false, true}, {"after a run", true, false},
+                 {"after a run, maximised", true, true}};
+    for (const auto& c : cases) {
+        if (c.run) {
+            prepareRun(true);
+            pressCalculate();
+        }
+        if (c.maximised) window.showMaximized();
+        else window.showNormal();
+        settle();
+        const std::vector<QRect> at = places();
+        for (std::size_t i = 3; i < at.size(); ++i) EXPECT_EQ(at[i], at[i % 3]) << c.what << ", place " << i;
+    }
+}
+
+// The "Spatial" page after a run: every number shows whole in its box (four
+// significant digits, with an exponent when needed; the form keeps the whole
+// text), every caption shows whole, and nothing lies beyond the page's width,
+// at the start size and maximised.
+using SpatialPageTest = WindowTest;
+
+TEST_F(SpatialPageTest, NumbersCaptionsAndChartsShowWholeAtTheStartSizeAndMaximised) {
+    prepareRun(true);
+    click(get<QCheckBox>("chkSpatial"));
+    pressCalculate();
+    ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
+    ASSERT_NE(f.txtMoranI[0].text.size(), 0u);
+    EXPECT_EQ(get<QLineEdit>("txtMoranI(0)")->text().toStdString(), significantText(leadingNumber(f.txtMoranI[0].text), 4));
+    EXPECT_GT(f.txtMoranI[0].text.size(), 6u) << "the form keeps the whole text";
+    showTab(get<QTabWidget>("SSTab2"), 5);
+    auto* page = get<QWidget>("PicMap(7)");
+    ASSERT_TRUE(page);
+    QWidget* viewport = page->parentWidget();
+    for (bool maximised : {false, true}) {
+        if (maximised) window.showMaximized();
+        settle();
+        const char* size = maximised ? "maximised" : "start size";
+        for (QLineEdit* box : page->findChildren<QLineEdit*>()) {
+            if (!box->isVisible()) continue;
+            EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()), box->contentsRect().width() - 4)
+                << size << ": " << box->objectName().toStdString() << " \"" << box->text().toStdString() << "\"";
+        }
+        for (QLabel* label : page->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().isEmpty()) continue;
+            if (label->wordWrap()) {
+                for (const QString& word : label->text().split(u' '))
+                    EXPECT_LE(label->fontMetrics().horizontalAdvance(word), label->contentsRect().width())
+                        << size << ": " << label->text().toStdString();
+            } else {
+                EXPECT_GE(label->width(), label->sizeHint().width()) << size << ": " << label->text().toStdString();
+            }
+        }
+        for (QWidget* w : page->findChildren<QWidget*>()) {
+            if (!w->isVisible()) continue;
+            const QRect r(w->mapTo(viewport, QPoint(0, 0)), w->size());
+            EXPECT_GE(r.left(), 0) << size << ": " << w->objectName().toStdString();
+            EXPECT_LE(r.right(), viewport->width() - 1) << size << ": " << w->objectName().toStdString();
+        }
+    }
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
 #include "surface/grid_file.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 
 #include <cpl_string.h>
 #include <gdal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
+#include "fifo_watchdog.h"
 #include "surface/color_ramps.h"
 #include "surface/layer_save.h"
 #include "surface_fixture.h"
@@ -86,6 +90,118 @@ TEST(GridFile, FailuresNameTheCause) {
             EXPECT_NE(msg.find(" ("), std::string::npos) << msg;
         }
     }
+}
+
+// A named pipe at the path, or named like the grid beside it (GDAL looks for
+// .aux.xml, world and .prj files and overviews), is refused before GDAL
+// opens anything, so nothing waits for a writer.
+TEST(GridFile, NamedPipesAtOrBesideTheGridAreRefused) {
+    const struct {
+        std::string pipe, message;
+    } cases[] = {
+        {"grid.tif", "The path is a named pipe, not a file."},
+        {"grid.tif.aux.xml", "Its companion file \"grid.tif.aux.xml\" is a named pipe, not a file."},
+        {"GRID.TFW", "Its companion file \"GRID.TFW\" is a named pipe, not a file."},
+        {"grid.prj", "Its companion file \"grid.prj\" is a named pipe, not a file."},
+    };
+    for (const auto& c : cases) {
+        TempFolder tmp;
+        const std::string path = tmp.file("grid.tif");
+        if (c.pipe != "grid.tif") saveGridAsGeoTiff(sampleGrid(), path);
+        ASSERT_EQ(mkfifo(tmp.file(c.pipe).c_str(), 0600), 0);
+        const ::tarvel::test::FifoWatchdog watchdog({tmp.file(c.pipe)});
+        GridFile grid;
+        EXPECT_FALSE(grid.Open(path)) << c.pipe;
+        EXPECT_FALSE(watchdog.fired()) << c.pipe;
+        EXPECT_EQ(grid.LastErrorCode(), GridFile::NotAFile) << c.pipe;
+        EXPECT_EQ(grid.ErrorMsg(grid.LastErrorCode()), c.message);
+    }
+    // Other files named like it are no obstacle.
+    TempFolder tmp;
+    const std::string path = tmp.file("grid.tif");
+    saveGridAsGeoTiff(sampleGrid(), path);
+    ASSERT_EQ(mkfifo(tmp.file("gridded.tif").c_str(), 0600), 0);
+    std::filesystem::create_directory(tmp.file("grid.parts"));
+    GridFile grid;
+    EXPECT_TRUE(grid.Open(path)) << grid.ErrorMsg(grid.LastErrorCode());
+}
+
+// A tiled GeoTIFF of columns x rows Byte cells whose tiles are not written
+// (they read as 0), but for one tile of value `value` near the centre.
+void writeSparseGrid(const std::string& path, int columns, int rows, int value,
+                     const std::function<void(GDALDatasetH)>& more = {}) {
+    GDALAllRegister();
+    const char* options[] = {"TILED=YES", "SPARSE_OK=TRUE", "BIGTIFF=YES", "BLOCKXSIZE=256", "BLOCKYSIZE=256",
+                             nullptr};
+    GDALDatasetH ds = GDALCreate(GDALGetDriverByName("GTiff"), path.c_str(), columns, rows, 1, GDT_Byte,
+                                 const_cast<char**>(options));
+    ASSERT_NE(ds, nullptr);
+    const double geo[6] = {500000, 1, 0, 5000000, 0, -1};
+    GDALSetGeoTransform(ds, const_cast<double*>(geo));
+    std::vector<unsigned char> tile(256 * 256, static_cast<unsigned char>(value));
+    ASSERT_EQ(GDALRasterIO(GDALGetRasterBand(ds, 1), GF_Write, columns / 2 / 256 * 256, rows / 2 / 256 * 256, 256,
+                           256, tile.data(), 256, 256, GDT_Byte, 0, 0),
+              CE_None);
+    if (more) more(ds);
+    GDALClose(ds);
+}
+
+// A grid far larger than can be read cell by cell opens at once: its range
+// from the statistics it keeps, from an overview, or from a sample of its
+// blocks, and it says which.
+TEST(GridFile, AHugeGridTakesItsRangeFromStatisticsOverviewsOrASample) {
+    TempFolder tmp;
+    const struct {
+        const char* what;
+        int columns, rows;
+        std::function<void(GDALDatasetH)> more;
+        RangeSource source;
+        double minimum, maximum;  // NaN: within [0, 7]
+    } cases[] = {
+        {"kept statistics", 200000, 100000,
+         [](GDALDatasetH ds) { GDALSetRasterStatistics(GDALGetRasterBand(ds, 1), 1, 99, 50, 10); },
+         RangeSource::Statistics, 1, 99},
+        {"an overview", 12800, 10240,
+         [](GDALDatasetH ds) {
+             int level = 4;
+             ASSERT_EQ(GDALBuildOverviews(ds, "NONE", 1, &level, 0, nullptr, nullptr, nullptr), CE_None);
+             GDALRasterBandH o = GDALGetOverview(GDALGetRasterBand(ds, 1), 0);
+             std::vector<unsigned char> row(3200, 3);
+             row[5] = 9;
+             for (int y = 0; y < 2560; ++y)
+                 ASSERT_EQ(GDALRasterIO(o, GF_Write, 0, y, 3200, 1, row.data(), 3200, 1, GDT_Byte, 0, 0), CE_None);
+         },
+         RangeSource::Overview, 3, 9},
+        {"a sample", 200000, 100000, {}, RangeSource::Sample, std::nan(""), std::nan("")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = tmp.file(std::string(c.what).substr(2, 5) + ".tif");
+        writeSparseGrid(path, c.columns, c.rows, 7, c.more);
+        GridFile grid;
+        ASSERT_TRUE(grid.Open(path)) << grid.ErrorMsg(grid.LastErrorCode());
+        EXPECT_EQ(grid.Columns(), c.columns);
+        EXPECT_EQ(grid.RangeFrom(), c.source);
+        if (std::isnan(c.minimum)) {
+            EXPECT_EQ(grid.Minimum(), 0);  // the unwritten tiles
+            EXPECT_GE(grid.Maximum(), 0);
+            EXPECT_LE(grid.Maximum(), 7);
+        } else {
+            EXPECT_EQ(grid.Minimum(), c.minimum);
+            EXPECT_EQ(grid.Maximum(), c.maximum);
+        }
+        // A picture of the whole grid is read at the picture's size.
+        const RgbImage image = grid.ToImage(presetRamp(4, grid.Minimum(), grid.Maximum()), 64, 64);
+        EXPECT_EQ(image.width, 64);
+    }
+    // Up to 10^8 cells every cell is read, as before.
+    GridFile small;
+    ASSERT_TRUE(small.Open([&] {
+        const std::string path = tmp.file("small.tif");
+        saveGridAsGeoTiff(sampleGrid(), path);
+        return path;
+    }()));
+    EXPECT_EQ(small.RangeFrom(), RangeSource::AllCells);
 }
 
 TEST(GridFile, PictureOfAWindowAtReducedResolution) {
@@ -261,6 +377,44 @@ TEST(Saving, AFolderAtTheNameIsRefusedAndNothingIsWrittenBesideIt) {
         }
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()), {}), before) << c.what;
     }
+}
+
+// Into a folder that cannot be written to, every save names the system's
+// reason, not what GDAL's translation says after failing. /sys refuses new
+// files even to root; a folder without write permission is tried where
+// permissions hold (not as root).
+TEST(Saving, AFolderThatCannotBeWrittenToGivesTheReason) {
+    TempFolder tmp;
+    const std::vector<SurfacePoint> pts{{1, 2, 3.5}, {4, 5, 6.25}, {7, 8, 9}};
+    const std::string src = tmp.file("src.shp"), tif = tmp.file("src.tif");
+    test::writePointShapefile(src, pts, 4326);
+    saveGridAsGeoTiff(sampleGrid(), tif);
+    const std::string locked = tmp.file("locked");
+    std::filesystem::create_directory(locked);
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const bool permissionsHold = ::access(locked.c_str(), W_OK) != 0;
+    for (const std::string& folder : {std::string("/sys"), locked}) {
+        if (folder == locked && !permissionsHold) continue;
+        const struct {
+            const char* what;
+            std::function<void()> save;
+        } cases[] = {
+            {"a layer", [&] { saveAsShapefile(src, folder + "/out.shp"); }},
+            {"a surface", [&] { saveGridAsGeoTiff(sampleGrid(), folder + "/out.tif"); }},
+            {"a grid file", [&] { saveRasterAsGeoTiff(tif, folder + "/copy.tif"); }},
+        };
+        for (const auto& c : cases) {
+            try {
+                c.save();
+                ADD_FAILURE() << c.what << ": saved into " << folder;
+            } catch (const std::runtime_error& e) {
+                EXPECT_NE(std::string(e.what()).find("its folder \"" + folder + "\" cannot be written to: Permission denied."),
+                          std::string::npos)
+                    << e.what();
+            }
+        }
+    }
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
 }
 
 TEST(Saving, AReplacedLayerKeepsNoPartOfTheOldOne) {

@@ -141,6 +141,29 @@ TEST(Kriging, FittedModelInTheMetadataAndDataValueOnADataPoint) {
     EXPECT_LT(range.second, 160);
 }
 
+// Points that share a position are one point of their mean value to
+// kriging: two copies of a field give that field's surface, not an empty one,
+// and a point given three times leaves no hole.
+TEST(Kriging, PointsAtOnePositionAreAveragedFirst) {
+    const std::vector<SurfacePoint> field = fieldWithHole();
+    std::vector<SurfacePoint> twice = field;
+    twice.insert(twice.end(), field.begin(), field.end());
+    std::vector<SurfacePoint> thrice = field, averaged = field;
+    thrice.push_back({5, 35, 121});
+    thrice.push_back({5, 35, 131});
+    averaged[averaged.size() - 3].z = (111.0 + 121 + 131) / 3;
+    const struct {
+        const char* what;
+        std::vector<SurfacePoint> points, same;
+    } cases[] = {{"every point twice", twice, field}, {"one point three times", thrice, averaged}};
+    for (const auto& c : cases) {
+        const Grid grid = interpolate(c.points, smallGrid(), Method::OrdinaryKriging, {});
+        const Grid expected = interpolate(c.same, smallGrid(), Method::OrdinaryKriging, {});
+        EXPECT_EQ(grid.values, expected.values) << c.what;
+        EXPECT_EQ(grid.range(), expected.range()) << c.what;
+    }
+}
+
 TEST(NaturalNeighbour, DataValueOnDataPointsAndLinearFieldKept) {
     // Points on the centres of scattered cells: the surface holds their values there.
     std::vector<SurfacePoint> onCentres;

@@ -1,6 +1,8 @@
 #include "gui/map_canvas/map_decorations.h"
 
 #include <cmath>
+#include <initializer_list>
+#include <optional>
 
 #include <QPainterPath>
 
@@ -16,23 +18,75 @@ QString lengthText(double metres) {
     return QString::fromStdString(plainText(metres)) + QStringLiteral(" m");
 }
 
-void paintScaleBar(QPainter& p, const map::Viewport& v, const QRectF& area, double metresPerUnit, double unit,
-                   double bottomInset) {
-    const double metres = scaleBarMetres(v, metresPerUnit, area.width() / unit);
-    if (metres <= 0) return;
-    const double length = metres / metresPerUnit * v.Scale() * unit;  // painter units
+enum class Corner { BottomLeft, BottomRight, TopLeft, TopRight };
+
+// `size` placed `inset` (across, up or down) in from the corner of `area`.
+QRectF inCorner(const QRectF& area, Corner c, QSizeF size, QPointF inset, double bottomInset) {
+    const bool left = c == Corner::BottomLeft || c == Corner::TopLeft;
+    const bool top = c == Corner::TopLeft || c == Corner::TopRight;
+    const double x = left ? area.left() + inset.x() : area.right() - inset.x() - size.width();
+    const double y = top ? area.top() + inset.y() : area.bottom() - bottomInset - inset.y() - size.height();
+    return QRectF(QPointF(x, y), size);
+}
+
+double hidden(const QRectF& box, const std::vector<QRectF>& occupied) {
+    double area = 0;
+    for (const QRectF& r : occupied) {
+        const QRectF both = box.intersected(r);
+        if (!both.isEmpty()) area += both.width() * both.height();
+    }
+    return area;
+}
+
+// The first corner of `order` whose box hides none of the data (nor `taken`),
+// else the one that hides the least.
+QRectF choosePlace(const QRectF& area, std::initializer_list<Corner> order, QSizeF size, QPointF inset,
+                   double bottomInset, const std::vector<QRectF>& occupied, const std::optional<QRectF>& taken) {
+    std::optional<QRectF> best;
+    double leastHidden = 0;
+    for (Corner c : order) {
+        const QRectF box = inCorner(area, c, size, inset, bottomInset);
+        if (taken && box.intersects(*taken)) continue;
+        const double h = hidden(box, occupied);
+        if (!best || h < leastHidden) {
+            best = box;
+            leastHidden = h;
+        }
+        if (h == 0) break;
+    }
+    return best ? *best : inCorner(area, *order.begin(), size, inset, bottomInset);
+}
+
+std::vector<QRectF> inPainterUnits(const std::vector<QRectF>& pixels, const QRectF& area, double unit) {
+    std::vector<QRectF> out;
+    out.reserve(pixels.size());
+    for (const QRectF& r : pixels)
+        out.emplace_back(area.topLeft() + r.topLeft() * unit, r.size() * unit);
+    return out;
+}
+
+// The bar's box, or nothing when no bar fits.
+std::optional<QRectF> paintScaleBar(QPainter& p, const map::Viewport& v, const QRectF& area, const Decorations& d,
+                                    const std::vector<QRectF>& occupied, double unit, double bottomInset) {
+    const double metres = scaleBarMetres(v, d.metresPerUnit, area.width() / unit);
+    if (metres <= 0) return std::nullopt;
+    const double length = metres / d.metresPerUnit * v.Scale() * unit;  // painter units
     QFont font = p.font();
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(10 * unit))));
     p.setFont(font);
     const QString text = lengthText(metres);
-    const double textWidth = QFontMetricsF(font).horizontalAdvance(text);
+    const QFontMetricsF metrics(font);
+    // The length's text is centred on the bar's end, the 0 on its start.
+    const double textWidth = metrics.horizontalAdvance(text), zeroWidth = metrics.horizontalAdvance(QStringLiteral("0"));
     const double pad = 4 * unit, barHeight = 5 * unit, textHeight = 12 * unit;
-    const QRectF box(area.left() + 6 * unit, area.bottom() - bottomInset - 6 * unit - (textHeight + barHeight + 2 * pad),
-                     std::max(length, textWidth) + 2 * pad, textHeight + barHeight + 2 * pad);
+    const double before = std::max(pad, zeroWidth / 2 + pad / 2), after = std::max(pad, textWidth / 2 + pad / 2);
+    const QSizeF size(before + length + after, textHeight + barHeight + 2 * pad);
+    const QRectF box = choosePlace(area, {Corner::BottomLeft, Corner::BottomRight, Corner::TopLeft, Corner::TopRight},
+                                   size, QPointF(6 * unit, 6 * unit), bottomInset, occupied, std::nullopt);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 200));
     p.drawRect(box);
-    const QRectF bar(box.left() + pad, box.bottom() - pad - barHeight, length, barHeight);
+    const QRectF bar(box.left() + before, box.bottom() - pad - barHeight, length, barHeight);
     p.setBrush(Qt::black);
     p.drawRect(QRectF(bar.left(), bar.top(), length / 2, barHeight));
     p.setBrush(Qt::white);
@@ -40,13 +94,20 @@ void paintScaleBar(QPainter& p, const map::Viewport& v, const QRectF& area, doub
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(Qt::black, unit));
     p.drawRect(bar);
-    p.drawText(QRectF(box.left() + pad, box.top() + pad, box.width() - 2 * pad, textHeight),
-               Qt::AlignLeft | Qt::AlignVCenter, text);
+    const double textTop = box.top() + pad;
+    p.drawText(QRectF(bar.left() - zeroWidth, textTop, 2 * zeroWidth, textHeight), Qt::AlignCenter, QStringLiteral("0"));
+    p.drawText(QRectF(bar.right() - textWidth, textTop, 2 * textWidth, textHeight), Qt::AlignCenter, text);
+    return box;
 }
 
-void paintNorthArrow(QPainter& p, const QRectF& area, double unit) {
+void paintNorthArrow(QPainter& p, const QRectF& area, const std::vector<QRectF>& occupied, double unit,
+                     double bottomInset, const std::optional<QRectF>& bar) {
     const double w = 14 * unit, h = 22 * unit, pad = 6 * unit;
-    const QPointF top(area.right() - pad - w / 2, area.top() + pad + 12 * unit);
+    // The "N" over the arrow, the arrow's middle pad + w / 2 in from the side.
+    const QSizeF size(2 * w, 14 * unit + h);
+    const QRectF box = choosePlace(area, {Corner::TopRight, Corner::TopLeft, Corner::BottomRight, Corner::BottomLeft},
+                                   size, QPointF(pad - w / 2, pad - 2 * unit), bottomInset, occupied, bar);
+    const QPointF top(box.center().x(), box.top() + 14 * unit);
     QPainterPath left, right;
     left.moveTo(top);
     left.lineTo(top + QPointF(-w / 2, h));
@@ -65,10 +126,23 @@ void paintNorthArrow(QPainter& p, const QRectF& area, double unit) {
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(11 * unit))));
     font.setBold(true);
     p.setFont(font);
-    p.drawText(QRectF(top.x() - w, area.top() + pad - 2 * unit, 2 * w, 13 * unit), Qt::AlignCenter, QStringLiteral("N"));
+    p.drawText(QRectF(top.x() - w, box.top(), 2 * w, 13 * unit), Qt::AlignCenter, QStringLiteral("N"));
 }
 
 }  // namespace
+
+std::vector<QRectF> occupiedPixels(const map::MapModel& model, const map::Viewport& viewport) {
+    std::vector<QRectF> out;
+    for (const map::Layer& l : model.layers()) {
+        if (!l.visible) continue;
+        const std::optional<map::Extents> e = model.LayerExtents(l.handle);
+        if (!e) continue;
+        const map::Point a = viewport.MapToPixel({e->xMin, e->yMax}), b = viewport.MapToPixel({e->xMax, e->yMin});
+        // A point or a line of points still hides what lies on it.
+        out.push_back(QRectF(QPointF(a.x, a.y), QPointF(b.x, b.y)).normalized().adjusted(-1, -1, 1, 1));
+    }
+    return out;
+}
 
 double scaleBarMetres(const map::Viewport& viewport, double metresPerUnit, double areaWidthPixels) {
     if (!(viewport.Scale() > 0) || !(metresPerUnit > 0)) return 0;
@@ -79,8 +153,10 @@ void paintDecorations(QPainter& p, const map::Viewport& viewport, const QRectF& 
                       double unit, double bottomInset) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
-    if (d.scaleBar) paintScaleBar(p, viewport, area, d.metresPerUnit, unit, bottomInset);
-    if (d.northArrow) paintNorthArrow(p, area, unit);
+    const std::vector<QRectF> occupied = inPainterUnits(d.occupied, area, unit);
+    std::optional<QRectF> bar;
+    if (d.scaleBar) bar = paintScaleBar(p, viewport, area, d, occupied, unit, bottomInset);
+    if (d.northArrow) paintNorthArrow(p, area, occupied, unit, bottomInset, bar);
     p.restore();
 }
 

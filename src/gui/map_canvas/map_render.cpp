@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 #include <utility>
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
 
+#include "common/run_workers.h"
 #include "gui/kit/qt_color.h"
 #include "gui/map_canvas/map_labels.h"
 
@@ -27,38 +29,56 @@ Rgb colorAt(const std::vector<Rgb>& perShape, long i, Rgb fallback) {
     return i >= 0 && i < static_cast<long>(perShape.size()) ? perShape[i] : fallback;
 }
 
-// Writes a small square dot; pixels outside the image are skipped. The
-// coordinate is tested before it is turned into an integer.
-void dot(QImage& img, double px, double py, QRgb color) {
-    const int w = img.width(), h = img.height();
+// The rows [top, bottom) of the picture that one painter may write.
+struct RowBand {
+    int top;
+    int bottom;
+};
+
+// A picture's pixels, taken once so that several painters can write rows of
+// it (QImage::scanLine would detach, which is no call for several threads).
+struct Pixels {
+    explicit Pixels(QImage& img)
+        : base(img.bits()), bytesPerLine(img.bytesPerLine()), width(img.width()), height(img.height()) {}
+    QRgb* row(int y) const { return reinterpret_cast<QRgb*>(base + y * bytesPerLine); }
+    uchar* base;
+    qsizetype bytesPerLine;
+    int width;
+    int height;
+};
+
+// Writes a small square dot; pixels outside the image or the band are
+// skipped. The coordinate is tested before it is turned into an integer.
+void dot(const Pixels& img, double px, double py, QRgb color, RowBand band) {
+    const int w = img.width, h = img.height;
     if (!(px > -kDotRadius - 1 && px < w + kDotRadius + 1 && py > -kDotRadius - 1 &&
           py < h + kDotRadius + 1))
         return;  // also rejects NaN
     const int cx = static_cast<int>(std::floor(px));
     const int cy = static_cast<int>(std::floor(py));
     const int x1 = std::max(0, cx - kDotRadius), x2 = std::min(w - 1, cx + kDotRadius);
-    const int y1 = std::max(0, cy - kDotRadius), y2 = std::min(h - 1, cy + kDotRadius);
+    const int y1 = std::max(band.top, cy - kDotRadius), y2 = std::min(band.bottom - 1, cy + kDotRadius);
     for (int y = y1; y <= y2; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        QRgb* line = img.row(y);
         for (int x = x1; x <= x2; ++x) line[x] = color;
     }
 }
 
 // The one-pixel square ring just outside a dot: the outline of a point
 // whose own line colour was set apart from its layer's (a select highlight).
-void ring(QImage& img, double px, double py, QRgb color) {
-    if (!(px > -kDotRadius - 2 && px < img.width() + kDotRadius + 2 && py > -kDotRadius - 2 &&
-          py < img.height() + kDotRadius + 2))
+void ring(const Pixels& img, double px, double py, QRgb color, RowBand band) {
+    if (!(px > -kDotRadius - 2 && px < img.width + kDotRadius + 2 && py > -kDotRadius - 2 &&
+          py < img.height + kDotRadius + 2))
         return;
     const int cx = static_cast<int>(std::floor(px));
     const int cy = static_cast<int>(std::floor(py));
     const int r = kDotRadius + 1;
     for (int y = cy - r; y <= cy + r; ++y) {
-        if (y < 0 || y >= img.height()) continue;
-        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        if (y < band.top || y >= band.bottom) continue;
+        QRgb* line = img.row(y);
         const bool edgeRow = y == cy - r || y == cy + r;
         for (int x = cx - r; x <= cx + r; ++x)
-            if (x >= 0 && x < img.width() && (edgeRow || x == cx - r || x == cx + r)) line[x] = color;
+            if (x >= 0 && x < img.width && (edgeRow || x == cx - r || x == cx + r)) line[x] = color;
     }
 }
 
@@ -66,8 +86,14 @@ bool isPointKind(map::ShapeKind k) {
     return k == map::ShapeKind::Point || k == map::ShapeKind::MultiPoint;
 }
 
+// Below this many points a layer is painted on the calling thread alone.
+constexpr long kPointsPerPainter = 100000;
+
 // A point layer is painted from the shapefile's point array; every other
-// layer shape by shape.
+// layer shape by shape. Large layers are painted by a few threads, each
+// owning a band of rows and going through the points in file order, so the
+// picture is the same as one painter's: a later point still covers an
+// earlier one.
 void paintPointLayer(QImage& img, const map::Layer& layer, const map::Viewport& v) {
     const map::Shapefile& sf = *layer.shapefile;
     const std::vector<map::Point>& pts = sf.ShapePoints();
@@ -78,15 +104,26 @@ void paintPointLayer(QImage& img, const map::Layer& layer, const map::Viewport& 
     const double reach = kDotRadius + 2;  // the ring's reach beyond a dot's centre
     const double maxX = img.width() + reach, maxY = img.height() + reach;
     const long n = static_cast<long>(pts.size());
-    for (long i = 0; i < n; ++i) {
-        const double px = halfW + (pts[i].x - cx) * scale;
-        const double py = halfH + (cy - pts[i].y) * scale;
-        if (!(px > -reach && px < maxX && py > -reach && py < maxY)) continue;  // also NaN
-        if (sf.ShapeIsNull(i)) continue;  // a record without a point shows nothing
-        const Rgb outline = colorAt(layer.shapeLineColors, i, layer.lineColor);
-        if (outline != layer.lineColor) ring(img, px, py, toQRgb(outline));
-        dot(img, px, py, toQRgb(colorAt(layer.shapeFillColors, i, layer.fillColor)));
-    }
+    const unsigned painters = static_cast<unsigned>(
+        std::clamp<long>(n / kPointsPerPainter, 1, std::clamp(std::thread::hardware_concurrency(), 1u, 8u)));
+    const int rowsEach = (img.height() + static_cast<int>(painters) - 1) / static_cast<int>(painters);
+    const Pixels pixels(img);
+    runWorkers(painters, [&](unsigned w) {
+        const RowBand band{static_cast<int>(w) * rowsEach,
+                           std::min(img.height(), static_cast<int>(w + 1) * rowsEach)};
+        // Only points whose dot or ring can reach the band are drawn by it.
+        const double bandTop = band.top - reach, bandBottom = band.bottom + reach;
+        for (long i = 0; i < n; ++i) {
+            const double px = halfW + (pts[i].x - cx) * scale;
+            const double py = halfH + (cy - pts[i].y) * scale;
+            if (!(px > -reach && px < maxX && py > -reach && py < maxY)) continue;  // also NaN
+            if (!(py > bandTop && py < bandBottom)) continue;
+            if (sf.ShapeIsNull(i)) continue;  // a record without a point shows nothing
+            const Rgb outline = colorAt(layer.shapeLineColors, i, layer.lineColor);
+            if (outline != layer.lineColor) ring(pixels, px, py, toQRgb(outline), band);
+            dot(pixels, px, py, toQRgb(colorAt(layer.shapeFillColors, i, layer.fillColor)), band);
+        }
+    });
 }
 
 void paintShapeLayer(QImage& img, const map::Layer& layer, const map::Viewport& v) {
@@ -118,10 +155,11 @@ void paintShapeLayer(QImage& img, const map::Layer& layer, const map::Viewport& 
             }
         } else if (isPointKind(shape.kind)) {
             painter.end();
+            const Pixels pixels(img);
             for (const auto& part : shape.parts)
                 for (const map::Point& p : part) {
                     const QPointF px = toPixel(v, p);
-                    dot(img, px.x(), px.y(), fill.rgb());
+                    dot(pixels, px.x(), px.y(), fill.rgb(), {0, pixels.height});
                 }
             painter.begin(&img);
         }

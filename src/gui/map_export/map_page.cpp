@@ -85,7 +85,8 @@ void paintLegend(QPainter& p, const mv::ViewerForm& f, const QRectF& area, doubl
 }
 
 map_canvas::Decorations decorationsOf(const mv::ViewerForm& f, const PageOptions& o) {
-    return {o.scaleBar, o.northArrow, map::systemInfo(f.Map1.MapSystem()).metresPerUnit};
+    return {o.scaleBar, o.northArrow, map::systemInfo(f.Map1.MapSystem()).metresPerUnit,
+            map_canvas::occupiedPixels(f.Map1, f.Map1.view)};
 }
 
 void paintFrame(QPainter& p, const PageLayout& l, const mv::ViewerForm& f, const PageOptions& o) {

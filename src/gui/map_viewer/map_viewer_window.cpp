@@ -194,6 +194,8 @@ void MapViewerWindow::buildMapArea(QWidget* fraMaps) {
     status_->setGeometry(mapPlace.left(), mapPlace.bottom() + 1 - StatusLineWidget::lineHeight(), mapPlace.width(),
                          StatusLineWidget::lineHeight());
     b.addShow([this] { status_->showForm(); });
+    // Zooms fit what they show above the status line.
+    f.Map1.SetFitBottomInset(StatusLineWidget::lineHeight());
     bindMap(map_);
 
     // The column choice frame over the map.
@@ -419,7 +421,8 @@ void MapViewerWindow::bindMap(map_canvas::MapViewWidget* map) {
         if (f.Map1.NumLayers() > 0 && (f.chkScaleBar.checked() || f.chkNorthArrow.checked())) {
             QPainter p(&img);
             const map_canvas::Decorations d{f.chkScaleBar.checked(), f.chkNorthArrow.checked(),
-                                            map::systemInfo(f.Map1.MapSystem()).metresPerUnit};
+                                            map::systemInfo(f.Map1.MapSystem()).metresPerUnit,
+                                            map_canvas::occupiedPixels(f.Map1, f.Map1.view)};
             // The bar stays clear of the status line over the map's bottom.
             map_canvas::paintDecorations(p, f.Map1.view, QRectF(img.rect()), d, 1, StatusLineWidget::lineHeight());
         }

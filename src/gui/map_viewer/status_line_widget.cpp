@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 
+#include <functional>
+
 #include "gui/map_viewer/twips.h"
 
 namespace tarvel::gui::map_viewer {
@@ -10,6 +12,33 @@ namespace tarvel::gui::map_viewer {
 namespace mv = tarvel::map_viewer;
 
 int StatusLineWidget::lineHeight() { return 16; }
+
+QString fittedReadout(const QString& readout, const QFontMetrics& metrics, int width) {
+    QStringList parts = readout.split(QStringLiteral(" | "));
+    auto fits = [&] { return metrics.horizontalAdvance(parts.join(QStringLiteral(" | "))) <= width; };
+    // The system by its code alone, then without the pointer's longitude and
+    // latitude, then without its map coordinates: the scale, the system and
+    // the value under the pointer stay longest.
+    const std::function<bool(QString&)> shortenings[] = {
+        [](QString& part) {
+            if (!part.startsWith(QStringLiteral("EPSG:")) || !part.contains(u' ')) return false;
+            part = part.left(part.indexOf(u' '));
+            return true;
+        },
+        [](QString& part) { return part.contains(u'\u00b0'); },
+        [](QString& part) { return part.startsWith(QStringLiteral("x ")); },
+    };
+    for (std::size_t k = 0; k < std::size(shortenings) && !fits(); ++k) {
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            QString part = parts[i];
+            if (!shortenings[k](part)) continue;
+            if (part == parts[i]) parts.removeAt(i);  // a part left out
+            else parts[i] = part;
+            break;
+        }
+    }
+    return parts.join(QStringLiteral(" | "));
+}
 
 StatusLineWidget::StatusLineWidget(kit::FormBinder& b, mv::ViewerForm& f, QWidget* parent) : QWidget(parent), f_(f) {
     setObjectName("statusLine");
@@ -37,11 +66,23 @@ StatusLineWidget::StatusLineWidget(kit::FormBinder& b, mv::ViewerForm& f, QWidge
     for (QWidget* w : findChildren<QWidget*>()) w->setFont(small);
 }
 
+void StatusLineWidget::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    // The layout has given the text its new width: fitted again.
+    if (layout()) layout()->activate();
+    setLine(line_, lineIsHint_);
+}
+
 void StatusLineWidget::setLine(const QString& s, bool hint) {
+    line_ = s;
+    lineIsHint_ = hint;
     QPalette pal = text_->palette();
     pal.setColor(QPalette::WindowText, hint ? QColor(160, 0, 0) : QColor(0, 0, 0));
     text_->setPalette(pal);
-    if (text_->text() != s) text_->setText(s);
+    // A readout longer than the line keeps its most useful parts; the tip
+    // shows it whole.
+    const QString shown = hint ? s : fittedReadout(s, text_->fontMetrics(), text_->contentsRect().width());
+    if (text_->text() != shown) text_->setText(shown);
     text_->setToolTip(s);
 }
 

@@ -4,6 +4,7 @@
 // switches of the scale bar and the north arrow at its right end.
 #include <optional>
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QWidget>
 
@@ -12,6 +13,11 @@
 #include "map_viewer/viewer_form.h"
 
 namespace tarvel::gui::map_viewer {
+
+// The readout as the line shows it in `width` pixels: whole when it fits,
+// else with the coordinate system's name, the longitude/latitude and the
+// map coordinates left out in turn, as far as needed.
+QString fittedReadout(const QString& readout, const QFontMetrics& metrics, int width);
 
 class StatusLineWidget : public QWidget {
 public:
@@ -27,6 +33,9 @@ public:
     // The line's height in pixels.
     static int lineHeight();
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     void setLine(const QString& s, bool hint);
     tarvel::map_viewer::ViewerForm& f_;
@@ -34,6 +43,8 @@ private:
     QLabel* text_ = nullptr;
     std::string hintShown_;
     std::optional<QPoint> pointer_;  // over the map
+    QString line_;                    // the line whole
+    bool lineIsHint_ = false;
 };
 
 }  // namespace tarvel::gui::map_viewer

@@ -162,9 +162,12 @@ QTreeWidget* legendList(kit::FormBinder& b, form_kit::ListView& legend, const ma
             item->setToolTip(0, qs(entry.text));
             item->setText(1, entry.subItems.empty() ? QString() : qs(entry.subItems[0]));
             item->setCheckState(0, entry.checked ? Qt::Checked : Qt::Unchecked);
-            item->setIcon(0, swatch(map, entry.tag));
+            const std::vector<tarvel::map_viewer::LegendRow> rows =
+                rowsOf ? rowsOf(entry.tag) : std::vector<tarvel::map_viewer::LegendRow>{};
+            // A coloured layer is not drawn in its fill colour: its rows show its colours.
+            item->setIcon(0, rows.empty() ? swatch(map, entry.tag) : QIcon());
             item->setSelected(i == legend.selected);
-            showRows(item, rowsOf ? rowsOf(entry.tag) : std::vector<tarvel::map_viewer::LegendRow>{});
+            showRows(item, rows);
         }
         if (legend.selectedItem()) w->setCurrentItem(w->topLevelItem(legend.selected));
         else w->clearSelection();

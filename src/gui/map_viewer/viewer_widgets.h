@@ -2,7 +2,8 @@
 // The viewer's controls that the statistics window has no use for, bound to
 // the form like the kit's: option buttons, drop-down lists that allow no
 // typing and refill when opened, and the legend list with check boxes, two
-// columns and a swatch of each layer's fill colour.
+// columns and a swatch of each layer's fill colour (none for a coloured
+// layer, whose class rows show its colours).
 #include <functional>
 
 #include <QComboBox>

@@ -101,10 +101,16 @@ QWidget* optionsStrip(FormBinder& b, stats_form::StatsForm& f) {
     grid->addWidget(b.label(f.lblMap2, "lblMap2"), 1, 2, 1, 2);
     grid->addWidget(b.comboBox(f.cmbRange, "cmbRange"), 2, 0, 1, 2);
     grid->addWidget(b.comboBox(f.cmbRange2, "cmbRange2"), 2, 2, 1, 2);
-    grid->addWidget(b.label(f.lblLowerLimit, "lblLowerLimit"), 3, 0);
-    grid->addWidget(b.textBox(f.txtLowerLimit, "txtLowerLimit"), 3, 1);
-    grid->addWidget(b.label(f.lblUpperLimit, "lblUpperLimit"), 3, 2);
-    grid->addWidget(b.textBox(f.txtUpperLimit, "txtUpperLimit"), 3, 3);
+    // The limits keep their room while hidden, so that ticking "Confine to
+    // Range" does not make the strip taller and move the thresholds below it.
+    QWidget* limits[] = {b.label(f.lblLowerLimit, "lblLowerLimit"), b.textBox(f.txtLowerLimit, "txtLowerLimit"),
+                         b.label(f.lblUpperLimit, "lblUpperLimit"), b.textBox(f.txtUpperLimit, "txtUpperLimit")};
+    for (int i = 0; i < 4; ++i) {
+        QSizePolicy keep = limits[i]->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        limits[i]->setSizePolicy(keep);
+        grid->addWidget(limits[i], 3, i);
+    }
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     grid->setRowStretch(4, 1);

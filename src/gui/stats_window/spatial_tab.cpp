@@ -1,6 +1,10 @@
 #include "gui/stats_window/spatial_tab.h"
 
+#include <charconv>
+#include <system_error>
+
 #include <QEvent>
+#include <QSignalBlocker>
 #include <QGridLayout>
 #include <QHelpEvent>
 #include <QLineEdit>
@@ -11,6 +15,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "common/number_text.h"
 #include "gui/kit/window_look.h"
 #include "gui/stats_window/result_panels.h"
 
@@ -26,31 +31,55 @@ QLabel* headCaption(const char* text) {
     return l;
 }
 
-// Shows a box's whole text as its tool tip when the box is too narrow for it.
+// A number as a field's frame shows it: four significant digits, with an
+// exponent when needed ("3.858E-232"), so that it fits its box and is never
+// read cut; any other text ("Exp", "n/a") as it is. The form keeps the whole
+// text, which the corrected tests read back and tarvel-compare prints.
+QString shownText(const std::string& text) {
+    double v = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, ec] = std::from_chars(text.data(), end, v);
+    if (text.empty() || ec != std::errc() || stop != end) return QString::fromStdString(text);
+    return QString::fromStdString(significantText(v, 4));
+}
+
+// Shows the form's whole text as the box's tool tip when the box shows it
+// shortened or is too narrow for it.
 class FullTextTip : public QObject {
 public:
-    using QObject::QObject;
+    FullTextTip(QLineEdit* box, const form_kit::TextBox& t) : QObject(box), t_(t) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::ToolTip) return false;
         auto* box = static_cast<QLineEdit*>(watched);
-        const QString text = box->text();
-        if (box->fontMetrics().horizontalAdvance(text) <= box->contentsRect().width() - 6) {
+        const QString full = QString::fromStdString(t_.text);
+        if (box->text() == full && box->fontMetrics().horizontalAdvance(full) <= box->contentsRect().width() - 6) {
             QToolTip::hideText();
             return true;
         }
-        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text, box);
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), full, box);
         return true;
     }
+
+private:
+    const form_kit::TextBox& t_;
 };
 
-// A value box of a field's frame: at least 8 digits wide, growing up to the
-// 17 significant digits of a plain number text, its full text as a tip.
+// A value box of a field's frame: wide enough for four significant digits
+// with a sign and an exponent ("-1.234E-100"), its whole text as a tip.
 QLineEdit* valueBox(FormBinder& b, form_kit::TextBox& t, const QString& name) {
     QLineEdit* w = resultBox(b, t, name);
-    const int digit = w->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    w->setMinimumWidth(8 * digit + 8);
-    w->setMaximumWidth(20 * digit + 8);
-    w->installEventFilter(new FullTextTip(w));
+    const int width = w->fontMetrics().horizontalAdvance(QStringLiteral("-1.234E-100")) + 10;
+    w->setMinimumWidth(width);
+    w->setMaximumWidth(2 * width);
+    w->installEventFilter(new FullTextTip(w, t));
+    b.addShow([w, &t] {
+        const QString shown = shownText(t.text);
+        if (w->text() != shown) {
+            QSignalBlocker block(w);
+            w->setText(shown);
+            w->setCursorPosition(0);
+        }
+    });
     return w;
 }
 
@@ -63,7 +92,7 @@ QLabel* rowCaption(const char* text) {
 
 // One field's frame, in the field's colour: Moran's I and n_e in one column
 // of captioned boxes, the fitted variogram in a second, the variogram chart
-// beside them and the "n/a" line below.
+// below them and the "n/a" line under it.
 QGroupBox* fieldFrame(FormBinder& b, stats_form::StatsForm& f, int i) {
     auto* frame = new QGroupBox(QString::fromLatin1(i == 0 ? "Field 1" : "Field 2"));
     frame->setObjectName(indexed("fraSpatial", i));
@@ -92,20 +121,18 @@ QGroupBox* fieldFrame(FormBinder& b, stats_form::StatsForm& f, int i) {
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
-    // The chart beside the numbers: semivariance up, lag distance across.
-    auto* chart = new QVBoxLayout;
-    tightLayout(chart, 0, 0);
+    // The chart below the numbers, across the frame: semivariance up, lag
+    // distance across. Beside them it left the numbers too little room at
+    // the window's start size.
     QLabel* head = caption(QStringLiteral("Semivariance by lag distance (m)"));
     head->setAlignment(Qt::AlignHCenter);
-    head->setWordWrap(true);
-    chart->addWidget(head);
+    grid->addWidget(head, 5, 0, 1, 4);
     QWidget* picture = b.pictureBox(f.picVgm[i], indexed("picVgm", i));
-    picture->setMinimumSize(90, 60);
-    chart->addWidget(picture, 1);
-    grid->addLayout(chart, 0, 4, 5, 1);
-    grid->setColumnStretch(4, 2);
+    picture->setMinimumSize(90, 70);
+    grid->addWidget(picture, 6, 0, 1, 4);
+    grid->setRowStretch(6, 1);
     QLabel* status = b.label(f.lblSpatialStatus[i], indexed("lblSpatialStatus", i));
-    grid->addWidget(status, 5, 0, 1, 5);
+    grid->addWidget(status, 7, 0, 1, 4);
     return frame;
 }
 

@@ -10,21 +10,18 @@
 
 namespace {
 
-std::string fixed2(double value)
-{
+std::string fixed2(double value) {
     std::array<char, 32> text{};
-    const auto end = std::to_chars(text.data(), text.data() + text.size(), value,
-                                   std::chars_format::fixed, 2).ptr;
+    const auto end =
+        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, 2).ptr;
     return std::string(text.data(), end);
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     using namespace tarvel::fieldgen;
-    const MakeFieldsCommand command =
-        parseMakeFieldsArgs(std::vector<std::string>(argv + 1, argv + argc));
+    const MakeFieldsCommand command = parseMakeFieldsArgs(std::vector<std::string>(argv + 1, argv + argc));
     if (command.action == MakeFieldsCommand::Action::Help) {
         std::fputs(makeFieldsUsage().c_str(), stdout);
         return 0;
@@ -40,8 +37,8 @@ int main(int argc, char** argv)
     std::string lastError;  // a folder that cannot be made fails both fields alike
     for (const WrittenField& field : writeStandardFields(options.outDir, options.points, options.seed)) {
         if (field.result.ok) {
-            std::fprintf(stderr, "%s: %zu points in %s s\n", field.path.string().c_str(),
-                         options.points, fixed2(field.result.seconds).c_str());
+            std::fprintf(stderr, "%s: %zu points in %s s\n", field.path.string().c_str(), options.points,
+                         fixed2(field.result.seconds).c_str());
         } else {
             if (field.result.error != lastError)
                 std::fprintf(stderr, "tarvel-make-fields: %s\n", field.result.error.c_str());

@@ -12,9 +12,10 @@
 int main(int argc, char** argv) {
     using namespace tarvel::fieldgen;
     if (argc < 3) {
-        std::fprintf(stderr,
-                     "usage: tarvel-simulate-log OUT.shp TRUTH.csv [--records N] [--seed S] [--delay D] [--lonlat]\n"
-                     "       [--no-time-pass] [--unusual-names] [--no-time-glitches]\n");
+        std::fprintf(
+            stderr,
+            "usage: tarvel-simulate-log OUT.shp TRUTH.csv [--records N] [--seed S] [--delay D] [--lonlat]\n"
+            "       [--no-time-pass] [--unusual-names] [--no-time-glitches]\n");
         return 2;
     }
     LogOptions options;

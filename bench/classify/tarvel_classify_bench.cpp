@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
         for (int r = 0; r < runs; ++r) {
             const auto start = std::chrono::steady_clock::now();
             const Classes c = classBreaks(m, values, 0, 1e9, k);
-            seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            seconds.push_back(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
             classes = c.ranges.size();
         }
         std::sort(seconds.begin(), seconds.end());

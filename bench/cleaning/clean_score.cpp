@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", f.ErrorMsg(f.LastErrorCode()).c_str());
         return 1;
     }
-    const int keepColumn = column(f, "TV_KEEP"), reasonColumn = column(f, "TV_REASON"), yieldColumn = column(f, "TV_YIELD");
+    const int keepColumn = column(f, "TV_KEEP"), reasonColumn = column(f, "TV_REASON"),
+              yieldColumn = column(f, "TV_YIELD");
     if (keepColumn < 0 || reasonColumn < 0 || yieldColumn < 0) {
         std::fprintf(stderr, "%s has no TV_KEEP, TV_REASON and TV_YIELD\n", argv[1]);
         return 1;
@@ -77,21 +78,25 @@ int main(int argc, char** argv) {
     std::printf("| kind | records | removed | share | first filters |\n|---|---|---|---|---|\n");
     for (const auto& [name, k] : kinds) {
         std::string by;
-        for (const auto& [reason, n] : k.by) by += (by.empty() ? "" : ", ") + reason + " " + std::to_string(n);
+        for (const auto& [reason, n] : k.by)
+            by += (by.empty() ? "" : ", ") + reason + " " + std::to_string(n);
         std::printf("| %s | %ld | %ld | %.1f %% | %s |\n", name.c_str(), k.records, k.removed,
-                    k.records ? 100.0 * static_cast<double>(k.removed) / static_cast<double>(k.records) : 0.0, by.c_str());
+                    k.records ? 100.0 * static_cast<double>(k.removed) / static_cast<double>(k.records) : 0.0,
+                    by.c_str());
     }
     long bad = 0, badRemoved = 0;
     for (const auto& [name, k] : kinds)
         if (name != "good") bad += k.records, badRemoved += k.removed;
     const Kind& good = kinds["good"];
-    std::printf("\ngood records removed: %ld of %ld (%.2f %%); artefact records removed: %ld of %ld (%.1f %%)\n",
-                good.removed, good.records, good.records ? 100.0 * static_cast<double>(good.removed) / static_cast<double>(good.records) : 0.0,
-                badRemoved, bad, bad ? 100.0 * static_cast<double>(badRemoved) / static_cast<double>(bad) : 0.0);
+    std::printf(
+        "\ngood records removed: %ld of %ld (%.2f %%); artefact records removed: %ld of %ld (%.1f %%)\n",
+        good.removed, good.records,
+        good.records ? 100.0 * static_cast<double>(good.removed) / static_cast<double>(good.records) : 0.0,
+        badRemoved, bad, bad ? 100.0 * static_cast<double>(badRemoved) / static_cast<double>(bad) : 0.0);
     const double trueMean = trueSum / static_cast<double>(count);
     const double loggedMean = loggedSum / static_cast<double>(count);
     const double keptMean = keptSum / static_cast<double>(keptCount);
-    std::printf("mean: true %.4f, logged %.4f (%+.2f %%), kept corrected %.4f (%+.2f %%)\n", trueMean, loggedMean,
-                100 * (loggedMean / trueMean - 1), keptMean, 100 * (keptMean / trueMean - 1));
+    std::printf("mean: true %.4f, logged %.4f (%+.2f %%), kept corrected %.4f (%+.2f %%)\n", trueMean,
+                loggedMean, 100 * (loggedMean / trueMean - 1), keptMean, 100 * (keptMean / trueMean - 1));
     return 0;
 }

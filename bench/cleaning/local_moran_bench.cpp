@@ -19,7 +19,8 @@
 int main(int argc, char** argv) {
     using namespace tarvel;
     if (argc < 4) {
-        std::fprintf(stderr, "usage: tarvel-local-moran-bench FIELD.shp YIELD_COLUMN RADIUS_M [RUNS] [OUT.csv]\n");
+        std::fprintf(stderr,
+                     "usage: tarvel-local-moran-bench FIELD.shp YIELD_COLUMN RADIUS_M [RUNS] [OUT.csv]\n");
         return 2;
     }
     GDALAllRegister();

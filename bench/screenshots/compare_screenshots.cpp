@@ -74,7 +74,8 @@ int main(int argc, char** argv) {
             for (QWidget* w : QApplication::topLevelWidgets()) {
                 auto* d = qobject_cast<QDialog*>(w);
                 if (!d || d->objectName() != "compareDialog" || !d->isVisible()) continue;
-                for (int r = 2; r < layers; ++r) test::click(d->findChild<QAbstractButton*>("compareAddLayer"));
+                for (int r = 2; r < layers; ++r)
+                    test::click(d->findChild<QAbstractButton*>("compareAddLayer"));
                 for (int r = 0; r < layers; ++r) {
                     d->findChild<QComboBox*>(QString("compareLayer%1").arg(r))->setCurrentIndex(r);
                     auto* box = d->findChild<QComboBox*>(QString("compareColumn%1").arg(r));

@@ -78,8 +78,8 @@ int main(int argc, char** argv) {
     shot("3-seven-breaks");
     if (const map::Layer* l = f.Map1.layer(f.lvLegend.items[0].tag))
         std::printf("column %d, scheme %s, first shape colour %u, layer fill %u\n", columnIndex,
-                    l->appliedScheme ? "applied" : "none", l->shapeFillColors.empty() ? 0u : l->shapeFillColors[0],
-                    l->fillColor);
+                    l->appliedScheme ? "applied" : "none",
+                    l->shapeFillColors.empty() ? 0u : l->shapeFillColors[0], l->fillColor);
 
     // Labels on the coloured layer, shown whole: a few hundred of them fit.
     press("cmdZoomToLayer");

@@ -44,12 +44,13 @@ long peakKiB() {
 }
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: tarvel-surface-bench contour FIELD.shp COLUMN METHOD INTERVAL [--fill] [--smooth D]\n"
-                 "           [--cell M] [--radius M] [--save-grid FILE.tif] [--save-contours FILE.shp]\n"
-                 "       tarvel-surface-bench grid FILE.tif [--pans N] [--size W H]\n"
-                 "       tarvel-surface-bench make-grid FILE.tif COLUMNS ROWS\n"
-                 "       tarvel-surface-bench bands GRID.tif INTERVAL [--save FILE.shp]\n");
+    std::fprintf(
+        stderr,
+        "usage: tarvel-surface-bench contour FIELD.shp COLUMN METHOD INTERVAL [--fill] [--smooth D]\n"
+        "           [--cell M] [--radius M] [--save-grid FILE.tif] [--save-contours FILE.shp]\n"
+        "       tarvel-surface-bench grid FILE.tif [--pans N] [--size W H]\n"
+        "       tarvel-surface-bench make-grid FILE.tif COLUMNS ROWS\n"
+        "       tarvel-surface-bench bands GRID.tif INTERVAL [--save FILE.shp]\n");
     return 2;
 }
 
@@ -104,14 +105,14 @@ int contour(int argc, char** argv) {
     const auto t1 = Clock::now();
     double lastReport = 0;
     std::vector<std::pair<double, double>> marks;  // progress share, time
-    const surface::ContourJobResult r = surface::makeContourMap(
-        lp.points, o, surface::Progress([&](double done) {
-            if (done - lastReport >= 0.05 || done >= 1) {
-                marks.emplace_back(done, since(t1));
-                lastReport = done;
-            }
-            return true;
-        }));
+    const surface::ContourJobResult r =
+        surface::makeContourMap(lp.points, o, surface::Progress([&](double done) {
+                                    if (done - lastReport >= 0.05 || done >= 1) {
+                                        marks.emplace_back(done, since(t1));
+                                        lastReport = done;
+                                    }
+                                    return true;
+                                }));
     const double tJob = since(t1);
     if (!r.ok()) {
         std::fprintf(stderr, "%s\n", r.reason().c_str());
@@ -128,8 +129,10 @@ int contour(int argc, char** argv) {
                 lp.points.size(), r->surface.geometry.columns, r->surface.geometry.rows,
                 r->surface.geometry.cellCount(), r->surface.geometry.cellSize, r->surface.cellsWithValue(),
                 r->contours.features);
-    std::printf("read+project\t%.3f s\nsurface\t%.3f s\ncontours\t%.3f s\nsave\t%.3f s\ntotal\t%.3f s\npeak\t%ld MiB\n",
-                tRead, tSurface, tJob - tSurface, tSave, since(t0), peakKiB() / 1024);
+    std::printf(
+        "read+project\t%.3f s\nsurface\t%.3f s\ncontours\t%.3f s\nsave\t%.3f s\ntotal\t%.3f s\npeak\t%ld "
+        "MiB\n",
+        tRead, tSurface, tJob - tSurface, tSave, since(t0), peakKiB() / 1024);
     return 0;
 }
 
@@ -139,13 +142,16 @@ int grid(int argc, char** argv) {
     for (int i = 3; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--pans" && i + 1 < argc) pans = std::stoi(argv[++i]);
-        else if (a == "--size" && i + 2 < argc) { w = std::stoi(argv[++i]); h = std::stoi(argv[++i]); }
-        else return usage();
+        else if (a == "--size" && i + 2 < argc) {
+            w = std::stoi(argv[++i]);
+            h = std::stoi(argv[++i]);
+        } else return usage();
     }
     const auto t0 = Clock::now();
     surface::GridFile g;
     if (!g.Open(argv[2])) {
-        std::fprintf(stderr, "Cannot open gridfile (%s) %s\n", argv[2], g.ErrorMsg(g.LastErrorCode()).c_str());
+        std::fprintf(stderr, "Cannot open gridfile (%s) %s\n", argv[2],
+                     g.ErrorMsg(g.LastErrorCode()).c_str());
         return 1;
     }
     const double tOpen = since(t0);
@@ -165,10 +171,11 @@ int grid(int argc, char** argv) {
         drawn += g.ToImage(scheme, view, w, h).pixels.size();
     }
     const double tPan = since(t2);
-    std::printf("grid\t%d x %d = %.3g cells\nrange\t%g .. %g\nopen\t%.3f s\nfull picture %d x %d\t%.3f s\n"
-                "pans\t%d in %.3f s (%.3f s each, %zu pixels)\npeak\t%ld MiB\n",
-                g.Columns(), g.Rows(), static_cast<double>(g.Columns()) * g.Rows(), g.Minimum(), g.Maximum(), tOpen,
-                full.width, full.height, tFull, pans, tPan, pans ? tPan / pans : 0, drawn, peakKiB() / 1024);
+    std::printf(
+        "grid\t%d x %d = %.3g cells\nrange\t%g .. %g\nopen\t%.3f s\nfull picture %d x %d\t%.3f s\n"
+        "pans\t%d in %.3f s (%.3f s each, %zu pixels)\npeak\t%ld MiB\n",
+        g.Columns(), g.Rows(), static_cast<double>(g.Columns()) * g.Rows(), g.Minimum(), g.Maximum(), tOpen,
+        full.width, full.height, tFull, pans, tPan, pans ? tPan / pans : 0, drawn, peakKiB() / 1024);
     return 0;
 }
 
@@ -207,11 +214,12 @@ int bands(int argc, char** argv) {
     if (err != CE_None) return 1;
     const double tRead = since(t0);
     const auto t1 = Clock::now();
-    const surface::ContourLayer layer = surface::makeContours(g, {surface::contourInterval(argv[3]), true, "bands"});
+    const surface::ContourLayer layer =
+        surface::makeContours(g, {surface::contourInterval(argv[3]), true, "bands"});
     const double tBands = since(t1);
     if (!save.empty()) surface::saveAsShapefile(layer.path, save);
-    std::printf("cells\t%d x %d\nfeatures\t%ld\nread\t%.3f s\nbands\t%.3f s\npeak\t%ld MiB\n", g.geometry.columns,
-                g.geometry.rows, layer.features, tRead, tBands, peakKiB() / 1024);
+    std::printf("cells\t%d x %d\nfeatures\t%ld\nread\t%.3f s\nbands\t%.3f s\npeak\t%ld MiB\n",
+                g.geometry.columns, g.geometry.rows, layer.features, tRead, tBands, peakKiB() / 1024);
     return 0;
 }
 
@@ -233,8 +241,10 @@ int makeGrid(int argc, char** argv) {
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c)
             row[static_cast<std::size_t>(c)] =
-                (c + r) % 997 == 0 ? -9999.0f : static_cast<float>(150 + 40 * std::sin(c / 300.0) * std::cos(r / 200.0));
-        if (GDALRasterIO(band, GF_Write, 0, r, cols, 1, row.data(), cols, 1, GDT_Float32, 0, 0) != CE_None) return 1;
+                (c + r) % 997 == 0 ? -9999.0f
+                                   : static_cast<float>(150 + 40 * std::sin(c / 300.0) * std::cos(r / 200.0));
+        if (GDALRasterIO(band, GF_Write, 0, r, cols, 1, row.data(), cols, 1, GDT_Float32, 0, 0) != CE_None)
+            return 1;
     }
     GDALClose(ds);
     return 0;

@@ -59,8 +59,10 @@ int main(int argc, char** argv) {
     const QSize mapSize = w.panel(0)->size();
     for (int k = 0; k < 2; ++k) {
         const std::size_t n = f.Fmap[k].NumLayers() ? f.Fmap[k].layers().front().shapeFillColors.size() : 0;
-        timeIt(k == 0 ? "Fmap(0) map" : "Fmap(1) map", n,
-               [&] { gui::map_canvas::renderMap(f.Fmap[k], gui::map_canvas::fullExtentsViewport(f.Fmap[k], mapSize), Qt::white); });
+        timeIt(k == 0 ? "Fmap(0) map" : "Fmap(1) map", n, [&] {
+            gui::map_canvas::renderMap(f.Fmap[k], gui::map_canvas::fullExtentsViewport(f.Fmap[k], mapSize),
+                                       Qt::white);
+        });
     }
     const QSize plotSize = test::widget<QWidget>(w, "picLine(0)")->size();
     for (int k = 0; k < 2; ++k) {

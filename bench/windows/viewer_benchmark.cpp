@@ -24,7 +24,9 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+double msSince(Clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
 
 void timeIt(const char* what, int runs, const std::function<void()>& op) {
     std::vector<double> ms;
@@ -90,7 +92,8 @@ int main(int argc, char** argv) {
     // A select box over the left half of the field as drawn.
     map_viewer::optCursorMode_Click(f, 6);
     const map::Extents e = *f.Map1.LayerExtents(0);
-    const map::Point tl = f.Map1.view.MapToPixel({e.xMin, e.yMax}), br = f.Map1.view.MapToPixel({e.xMax, e.yMin});
+    const map::Point tl = f.Map1.view.MapToPixel({e.xMin, e.yMax}),
+                     br = f.Map1.view.MapToPixel({e.xMax, e.yMin});
     const double midX = (tl.x + br.x) / 2;
     timeIt("select box over half the field", 5, [&] {
         f.Map1.MouseDown(tl.x - 1, tl.y - 1);

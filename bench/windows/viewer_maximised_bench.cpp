@@ -103,12 +103,13 @@ int main(int argc, char** argv) {
         f.statusColumn = map_viewer::ViewerForm::ValueColumn{
             f.lvLegend.items[0].tag, columnOf(*f.Map1.GetObject(f.lvLegend.items[0].tag), column)};
         map_viewer::PointerReadout readout;
-        const map::Point centre = f.Map1.view.MapToPixel(f.Map1.DrawnObject(f.statusColumn->handle)->ShapePoints()[0]);
+        const map::Point centre =
+            f.Map1.view.MapToPixel(f.Map1.DrawnObject(f.statusColumn->handle)->ShapePoints()[0]);
         std::string value;
         const double first = medianMs(1, [&] { value = readout.valueAt(f, centre.x, centre.y); });
         const double later = medianMs(101, [&] { value = readout.valueAt(f, centre.x + 1, centre.y); });
-        std::printf("%-44s %9.1f ms, then %.1f us (median of 101): %s\n", "value under the pointer, 10^6 points", first,
-                    later * 1000, value.c_str());
+        std::printf("%-44s %9.1f ms, then %.1f us (median of 101): %s\n",
+                    "value under the pointer, 10^6 points", first, later * 1000, value.c_str());
     }
 
     // The top field alone, whole in the view, as exported.

@@ -27,7 +27,9 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+double msSince(Clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
 
 template <typename F>
 double once(const char* what, F work) {
@@ -84,7 +86,8 @@ int main(int argc, char** argv) {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     const QStringList args = QApplication::arguments();
     if (args.size() < 4) {
-        std::fputs("usage: viewer-window-benchmark FIELD_A.shp FIELD_B.shp LABEL_FIELD.shp [COLUMN]\n", stderr);
+        std::fputs("usage: viewer-window-benchmark FIELD_A.shp FIELD_B.shp LABEL_FIELD.shp [COLUMN]\n",
+                   stderr);
         return 2;
     }
     const std::string column = (args.size() > 4 ? args[4] : QStringLiteral("YLD_VOL_DR")).toStdString();
@@ -108,13 +111,11 @@ int main(int argc, char** argv) {
             // The peer's picture: 696 x 601 pixels over the layer's extents, and zoomed 2x about the centre.
             map::Viewport v(696, 601);
             v.FitExtents(*s.f.Map1.LayerExtents(top));
-            fiveTimes("redraw 696 x 601, seven breaks", [&] {
-                gui::map_canvas::renderMapWithLabels(s.f.Map1, v, Qt::white);
-            });
+            fiveTimes("redraw 696 x 601, seven breaks",
+                      [&] { gui::map_canvas::renderMapWithLabels(s.f.Map1, v, Qt::white); });
             v.ZoomAbout({348, 300.5}, 2.0);
-            fiveTimes("redraw 696 x 601 zoomed 2x", [&] {
-                gui::map_canvas::renderMapWithLabels(s.f.Map1, v, Qt::white);
-            });
+            fiveTimes("redraw 696 x 601 zoomed 2x",
+                      [&] { gui::map_canvas::renderMapWithLabels(s.f.Map1, v, Qt::white); });
         }
         s.press("cmdZoomIn");
         fiveTimes("redraw after Zoom In", [&] { s.redraw(); });

@@ -12,8 +12,7 @@ double delpl(const double* a, std::int16_t N, double X) {
 
 namespace {
 // Coefficients at positions 1..n, lowest power first.
-constexpr double P1[] = {0, 242.667955230532, 21.9792616182941, 6.99638348861914,
-                         -0.0356098437018154};
+constexpr double P1[] = {0, 242.667955230532, 21.9792616182941, 6.99638348861914, -0.0356098437018154};
 constexpr double Q1[] = {0, 215.058875869861, 91.1649054045149, 15.0827976304078, 1};
 constexpr double P2[] = {0,
                          300.459261020162,
@@ -33,10 +32,13 @@ constexpr double Q2[] = {0,
                          77.0001529352295,
                          12.7827273196294,
                          1};
-constexpr double P3[] = {0, -0.00299610707703542, -0.0494730910623251, -0.226956593539687,
-                         -0.278661308609648, -0.0223192459734185};
-constexpr double Q3[] = {0, 0.0106209230528468, 0.19130892610783, 1.05167510706793,
-                         1.98733201817135, 1};
+constexpr double P3[] = {0,
+                         -0.00299610707703542,
+                         -0.0494730910623251,
+                         -0.226956593539687,
+                         -0.278661308609648,
+                         -0.0223192459734185};
+constexpr double Q3[] = {0, 0.0106209230528468, 0.19130892610783, 1.05167510706793, 1.98733201817135, 1};
 }  // namespace
 
 double cumnor(double X) {
@@ -68,8 +70,7 @@ float invnor(double a1) {
     const float t = static_cast<float>(std::sqrt(std::log(1 / (pd * pd))));
     const double td = t;
     const float num = static_cast<float>(2.515517 + 0.802853 * td + 0.010328 * td * td);
-    const float den =
-        static_cast<float>(1 + 1.432788 * td + 0.189269 * td * td + 0.001308 * td * td * td);
+    const float den = static_cast<float>(1 + 1.432788 * td + 0.189269 * td * td + 0.001308 * td * td * td);
     const float x = static_cast<float>(td - static_cast<double>(num) / den);
     return a1 < 0.5 ? -x : x;
 }

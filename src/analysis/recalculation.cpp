@@ -25,8 +25,7 @@ long fieldSample(stats_form::StatsForm& f, int field, double low, double high) {
     int rangeColumn = -1;
     if (f.chkLimits.checked()) {
         rangeColumn = f.cmbRangeOf(field).listIndex;
-        if (rangeColumn < 0)
-            throw ActionFailure(fieldLabel(field) + ": choose the constraint column first.");
+        if (rangeColumn < 0) throw ActionFailure(fieldLabel(field) + ": choose the constraint column first.");
     }
     return orderstats::collectYieldSample(f, field, scale, yieldColumn, rangeColumn, low, high);
 }
@@ -94,6 +93,8 @@ void cmdReCalc_Click(stats_form::StatsForm& f, int i) {
     runStatisticsAction(f, [&] { recalculate(f, i); });
 }
 
-void cmdResetThresholds_Click(stats_form::StatsForm& f) { runStatisticsAction(f, [&] { resetThresholdsAndRun(f); }); }
+void cmdResetThresholds_Click(stats_form::StatsForm& f) {
+    runStatisticsAction(f, [&] { resetThresholdsAndRun(f); });
+}
 
 }  // namespace tarvel::analysis

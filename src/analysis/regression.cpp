@@ -81,7 +81,8 @@ void Regression(stats_form::StatsForm& f, const std::string& Sname, double& aa, 
 
     if (itype == FitType::Robust) {
         if (S <= 3) {
-            throw ActionFailure(fieldLabel(field) + ": the robust fit needs at least 4 shapes; the shapefile holds " +
+            throw ActionFailure(fieldLabel(field) +
+                                ": the robust fit needs at least 4 shapes; the shapefile holds " +
                                 std::to_string(S) + ".");
         }
         RobustSample sample{col.y, col.x, yScale, xScale};
@@ -146,14 +147,16 @@ void Regression(stats_form::StatsForm& f, const std::string& Sname, double& aa, 
     }
     if (yLow == yHigh) {
         throw ActionFailure(fieldLabel(field) +
-                            (itype == FitType::LeastSquares ? ": every retained yield value is "
-                                        : ": every inlier of the robust fit has the yield ") +
+                            (itype == FitType::LeastSquares
+                                 ? ": every retained yield value is "
+                                 : ": every inlier of the robust fit has the yield ") +
                             plainText(yLow) + "; the statistics need yields that differ.");
     }
     if (xLow == xHigh) {
         throw ActionFailure(fieldLabel(field) +
-                            (itype == FitType::LeastSquares ? ": every retained regressor value is "
-                                        : ": every inlier of the robust fit has the regressor value ") +
+                            (itype == FitType::LeastSquares
+                                 ? ": every retained regressor value is "
+                                 : ": every inlier of the robust fit has the regressor value ") +
                             plainText(xLow) + "; no line can be fitted.");
     }
 

@@ -41,8 +41,8 @@ double candidateSlope(double m, int iter, int j) {
 int iterationCount(const std::string& text) {
     const double v = std::nearbyint(leadingNumber(text));  // halves to even
     if (!(v <= kMaxIterations)) {
-        throw ActionFailure("The Number of Iterations may be at most " +
-                            std::to_string(kMaxIterations) + ".");
+        throw ActionFailure("The Number of Iterations may be at most " + std::to_string(kMaxIterations) +
+                            ".");
     }
     return v < 10 ? 10 : static_cast<int>(v);
 }
@@ -81,9 +81,9 @@ void robustSearchAndWeights(stats_form::StatsForm& f, const RobustSample& smp, d
 
     // Each candidate's median squared residual is independent of the others:
     // they are evaluated side by side, each worker with a buffer of its own.
-    const unsigned workers = std::max(1u, std::min({std::thread::hardware_concurrency(), 8u,
-                                                    static_cast<unsigned>(candidates.size()),
-                                                    static_cast<unsigned>(S / 20000 + 1)}));
+    const unsigned workers = std::max(
+        1u, std::min({std::thread::hardware_concurrency(), 8u, static_cast<unsigned>(candidates.size()),
+                      static_cast<unsigned>(S / 20000 + 1)}));
     std::atomic<std::size_t> next{0};
     auto work = [&](std::vector<float>& buffer) {
         for (std::size_t j; (j = next++) < candidates.size();) {

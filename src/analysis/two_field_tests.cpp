@@ -59,15 +59,14 @@ void writeWelch(const WelchResult& r, form_kit::TextBox& test, form_kit::TextBox
     p.text = patternText(r.p, "##0.####");
 }
 
-void requireComparable(double s1, double n1, double s2, double n2, const char* what,
-                       const char* spread) {
+void requireComparable(double s1, double n1, double s2, double n2, const char* what, const char* spread) {
     if (!(n1 > 1) || !(n2 > 1)) {
         throw ActionFailure(std::string("The ") + what +
                             " cannot be compared: each field needs at least 2 points.");
     }
     if (s1 == 0 && s2 == 0) {
-        throw ActionFailure(std::string("The ") + what + " cannot be compared: both fields' " +
-                            spread + " are 0.");
+        throw ActionFailure(std::string("The ") + what + " cannot be compared: both fields' " + spread +
+                            " are 0.");
     }
 }
 }  // namespace
@@ -77,8 +76,7 @@ void meansTest(stats_form::StatsForm& f) {
     const double s1 = boxValue(f.txtStDev[0]), s2 = boxValue(f.txtStDev[1]);
     const double n1 = boxValue(f.txtNum[0]), n2 = boxValue(f.txtNum[1]);
     requireComparable(s1, n1, s2, n2, "means", "standard deviations");
-    writeWelch(welchTest(m1, s1, n1, m2, s2, n2), f.txtMeansTest, f.txtMeansdF, f.txtMeanspValue,
-               "means");
+    writeWelch(welchTest(m1, s1, n1, m2, s2, n2), f.txtMeansTest, f.txtMeansdF, f.txtMeanspValue, "means");
 }
 
 void mediansTest(stats_form::StatsForm& f) {
@@ -95,7 +93,9 @@ void variancesTest(stats_form::StatsForm& f) {
     const double V1 = s1 * s1, V2 = s2 * s2;
     const double N1 = boxValue(f.txtNum[0]), N2 = boxValue(f.txtNum[1]);
     if (!(V1 > 0) || !(V2 > 0)) {
-        const std::string which = !(V1 > 0) && !(V2 > 0) ? "Field 1 and Field 2 show" : !(V1 > 0) ? "Field 1 shows" : "Field 2 shows";
+        const std::string which = !(V1 > 0) && !(V2 > 0) ? "Field 1 and Field 2 show"
+                                  : !(V1 > 0)            ? "Field 1 shows"
+                                                         : "Field 2 shows";
         throw ActionFailure("The variances cannot be compared: " + which +
                             " a standard deviation of 0 (rounded to 1/1000).");
     }
@@ -116,8 +116,8 @@ void slopeBetweenFields(stats_form::StatsForm& f, double b1, double b2) {
     stats_form::AnalysisState& s = f.state;
     // A sum at or below 0 (below only through rounding) gives 0.
     const float sum = s.slopeVariance1 + s.slopeVariance2;
-    s.slopeT12 = !(sum > 0) ? 0.0f
-                            : static_cast<float>(std::fabs(b1 - b2) / std::sqrt(static_cast<double>(sum)));
+    s.slopeT12 =
+        !(sum > 0) ? 0.0f : static_cast<float>(std::fabs(b1 - b2) / std::sqrt(static_cast<double>(sum)));
 }
 
 void writeSlopeStatistics(stats_form::StatsForm& f) {

@@ -15,7 +15,8 @@ namespace {
 
 bool sameInAnyCase(const std::string& a, const std::string& b) {
     return QString::fromUtf8(a.data(), static_cast<qsizetype>(a.size()))
-               .compare(QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size())), Qt::CaseInsensitive) == 0;
+               .compare(QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size())), Qt::CaseInsensitive) ==
+           0;
 }
 
 std::string columnName(const map::Shapefile& file, int column) {
@@ -72,9 +73,11 @@ PreparedCleaning prepareCleaning(const map::Shapefile& file, const CleaningOptio
     }
     p.settings = cleaning::CleaningSettings::defaults();
     for (const std::string& off : options.off)
-        if (std::string why = cleaning::switchOff(p.settings, off); !why.empty() && p.error.empty()) p.error = why;
+        if (std::string why = cleaning::switchOff(p.settings, off); !why.empty() && p.error.empty())
+            p.error = why;
     for (const std::string& set : options.sets)
-        if (std::string why = cleaning::applySetting(p.settings, set); !why.empty() && p.error.empty()) p.error = why;
+        if (std::string why = cleaning::applySetting(p.settings, set); !why.empty() && p.error.empty())
+            p.error = why;
     return p;
 }
 
@@ -83,7 +86,8 @@ int runClean(const CleanCommand& command, std::ostream& out, std::ostream& err) 
         err << "tarvel-clean: " << visibleText(m) << '\n';
         return 1;
     };
-    if (const std::string why = outputProblem(command.input, command.output); !why.empty()) return message(why);
+    if (const std::string why = outputProblem(command.input, command.output); !why.empty())
+        return message(why);
     if (command.report) {
         if (isFileOfShapefile(command.input, *command.report))
             return message("The report \"" + *command.report + "\" names a file of the input.");
@@ -104,10 +108,11 @@ int runClean(const CleanCommand& command, std::ostream& out, std::ostream& err) 
     const cleaning::CleanResult result = cleaning::clean(*input, prepared.settings);
     CleanReportHeader header{command.input, command.output, {}};
     for (int r = 0; r < cleaning::kRoleCount; ++r)
-        header.columns[static_cast<std::size_t>(r)] = columnName(file, prepared.columns.column[static_cast<std::size_t>(r)]);
+        header.columns[static_cast<std::size_t>(r)] =
+            columnName(file, prepared.columns.column[static_cast<std::size_t>(r)]);
     try {
-        writeCleanedShapefile(command.input, command.output, *file.FieldByIndex(prepared.columns[cleaning::Role::Yield]),
-                              result);
+        writeCleanedShapefile(command.input, command.output,
+                              *file.FieldByIndex(prepared.columns[cleaning::Role::Yield]), result);
         if (command.report) writeTextFile(*command.report, cleanReportJson(header, result));
     } catch (const std::exception& e) {
         return message(e.what());

@@ -101,7 +101,8 @@ void writeTable(const fs::path& in, const fs::path& out, const map::Field& yield
     std::ifstream src(in, std::ios::binary);
     if (!src) fail(shown, "the table " + in.string() + " cannot be read.");
     unsigned char head[32];
-    if (!src.read(reinterpret_cast<char*>(head), 32)) fail(shown, "the table " + in.string() + " is damaged.");
+    if (!src.read(reinterpret_cast<char*>(head), 32))
+        fail(shown, "the table " + in.string() + " is damaged.");
     const std::uint32_t records = le32(head + 4);
     const std::uint16_t headerLength = le16(head + 8);
     const std::uint16_t recordLength = le16(head + 10);
@@ -129,7 +130,8 @@ void writeTable(const fs::path& in, const fs::path& out, const map::Field& yield
     const std::size_t added = 1 + kReasonWidth + static_cast<std::size_t>(yieldWidth);
     const std::size_t newRecord = recordLength + added;
     const std::size_t newHeader = headerLength + 3u * 32u;
-    if (newRecord > 65535 || newHeader > 65535) fail(shown, "the table would have records too long for a .dbf.");
+    if (newRecord > 65535 || newHeader > 65535)
+        fail(shown, "the table would have records too long for a .dbf.");
 
     std::ofstream dst(out, std::ios::binary | std::ios::trunc);
     if (!dst) fail(shown, "it cannot be created.");
@@ -140,7 +142,8 @@ void writeTable(const fs::path& in, const fs::path& out, const map::Field& yield
     for (const auto& d : {descriptor("TV_KEEP", 'N', 1, 0), descriptor("TV_REASON", 'C', kReasonWidth, 0),
                           descriptor("TV_YIELD", 'N', yieldWidth, yieldDecimals)})
         dst.write(reinterpret_cast<const char*>(d.data()), 32);
-    dst.write(reinterpret_cast<const char*>(rest.data() + end), static_cast<std::streamsize>(rest.size() - end));
+    dst.write(reinterpret_cast<const char*>(rest.data() + end),
+              static_cast<std::streamsize>(rest.size() - end));
 
     // Records in blocks.
     constexpr std::size_t kBlock = 8192;
@@ -185,14 +188,16 @@ void placeParts(const fs::path& temp, const fs::path& dest, const std::string& s
     for (const char* ext : kParts) {
         for (const fs::path& old : {fs::path(dest).replace_extension(ext), partOf(dest, ext)}) {
             if (!fs::exists(old, ec)) continue;
-            const fs::path to = fs::path(aside).replace_extension(std::string(".old") + old.extension().string());
+            const fs::path to =
+                fs::path(aside).replace_extension(std::string(".old") + old.extension().string());
             fs::rename(old, to, ec);
             if (ec) undo(ec.message());
             movedAside.emplace_back(old, to);
         }
     }
     for (const char* ext : kParts) {
-        const fs::path from = fs::path(temp).replace_extension(ext), to = fs::path(dest).replace_extension(ext);
+        const fs::path from = fs::path(temp).replace_extension(ext),
+                       to = fs::path(dest).replace_extension(ext);
         if (!fs::exists(from, ec)) continue;
         fs::rename(from, to, ec);
         if (ec) undo(ec.message());
@@ -247,7 +252,8 @@ void writeCleanedShapefile(const std::string& input, const std::string& output, 
                     fail(output, "the input has no " + std::string(ext) + " file.");
                 continue;
             }
-            fs::copy_file(from, fs::path(temp).replace_extension(ext), fs::copy_options::overwrite_existing, ec);
+            fs::copy_file(from, fs::path(temp).replace_extension(ext), fs::copy_options::overwrite_existing,
+                          ec);
             if (ec) fail(output, ec.message());
         }
         writeTable(partOf(in, ".dbf"), fs::path(temp).replace_extension(".dbf"), yieldField, result, output);
@@ -262,8 +268,7 @@ void writeTextFile(const std::string& path, const std::string& text) {
     static std::atomic<unsigned> serial{0};
     const fs::path dest(path);
     std::error_code ec;
-    if (fs::exists(dest, ec) && !fs::is_regular_file(dest, ec))
-        fail(path, "it is not a regular file.");
+    if (fs::exists(dest, ec) && !fs::is_regular_file(dest, ec)) fail(path, "it is not a regular file.");
     fs::path temp = dest;
     temp.replace_filename(dest.filename().string() + ".tarvel-tmp-" + std::to_string(getpid()) + "-" +
                           std::to_string(++serial));

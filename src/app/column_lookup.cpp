@@ -23,7 +23,8 @@ qsizetype editDistance(const QString& a, const QString& b) {
     for (std::size_t j = 0; j <= m; ++j) d[0][j] = static_cast<qsizetype>(j);
     for (std::size_t i = 1; i <= n; ++i)
         for (std::size_t j = 1; j <= m; ++j) {
-            const qsizetype change = a[static_cast<qsizetype>(i - 1)] == b[static_cast<qsizetype>(j - 1)] ? 0 : 1;
+            const qsizetype change =
+                a[static_cast<qsizetype>(i - 1)] == b[static_cast<qsizetype>(j - 1)] ? 0 : 1;
             d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
             if (i > 1 && j > 1 && a[static_cast<qsizetype>(i - 1)] == b[static_cast<qsizetype>(j - 2)] &&
                 a[static_cast<qsizetype>(i - 2)] == b[static_cast<qsizetype>(j - 1)])
@@ -35,7 +36,8 @@ qsizetype editDistance(const QString& a, const QString& b) {
 
 bool sameColumnName(const std::string& a, const std::string& b) {
     return QString::fromUtf8(a.data(), static_cast<qsizetype>(a.size()))
-               .compare(QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size())), Qt::CaseInsensitive) == 0;
+               .compare(QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size())), Qt::CaseInsensitive) ==
+           0;
 }
 
 std::vector<int> columnsNamed(const std::vector<std::string>& names, const std::string& col) {
@@ -48,7 +50,8 @@ std::vector<int> columnsNamed(const std::vector<std::string>& names, const std::
 int columnIndex(const std::vector<std::string>& names, const std::string& col) {
     const std::vector<int> named = columnsNamed(names, col);
     if (!named.empty()) return named.front();
-    if (col.empty() || !std::all_of(col.begin(), col.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+    if (col.empty() || !std::all_of(col.begin(), col.end(),
+                                    [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
         return -1;
     std::size_t v = 0;
     const auto [end, ec] = std::from_chars(col.data(), col.data() + col.size(), v);
@@ -76,7 +79,8 @@ std::string columnNameList(const std::vector<std::string>& names) {
     return all;
 }
 
-std::string noColumnMessage(const std::vector<std::string>& names, const std::string& col, const std::string& file) {
+std::string noColumnMessage(const std::vector<std::string>& names, const std::string& col,
+                            const std::string& file) {
     std::string m = "no column " + col + " in " + file;
     if (const auto near = nearestColumnName(names, col)) m += "; did you mean " + *near + "?";
     return m + (m.back() == '?' ? " " : "; ") + "Columns: " + columnNameList(names);

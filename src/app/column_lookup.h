@@ -30,6 +30,7 @@ std::string columnNameList(const std::vector<std::string>& names);
 
 // "no column COL in FILE; did you mean NEAR? Columns: A, B, C" (the question
 // only when a name is near).
-std::string noColumnMessage(const std::vector<std::string>& names, const std::string& col, const std::string& file);
+std::string noColumnMessage(const std::vector<std::string>& names, const std::string& col,
+                            const std::string& file);
 
 }  // namespace tarvel::app

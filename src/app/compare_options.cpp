@@ -75,7 +75,8 @@ std::vector<std::string> warningsFor(const CompareOptions& o) {
     if (o.iterations && !o.robust)
         w.push_back("--iterations is ignored without --robust: only the reweighted fit iterates");
     if (o.iterations && o.robust && !(std::nearbyint(leadingNumber(*o.iterations)) >= 10))
-        w.push_back("--iterations \"" + *o.iterations + "\" is read as 10, the fewest iterations the robust fit makes");
+        w.push_back("--iterations \"" + *o.iterations +
+                    "\" is read as 10, the fewest iterations the robust fit makes");
     const bool cleaningOptions = !o.cleanOff.empty() || !o.cleanSet.empty() ||
                                  std::any_of(std::begin(o.cleanColumn), std::end(o.cleanColumn),
                                              [](const auto& c) { return c.has_value(); });
@@ -99,7 +100,12 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
 
     using Setter = std::function<void(const std::vector<std::string>&)>;
     const std::map<std::string, std::pair<int, Setter>> options = {
-        {"--yield", {1, [&](auto& v) { o.yield[0] = v[0]; haveYield = true; }}},
+        {"--yield",
+         {1,
+          [&](auto& v) {
+              o.yield[0] = v[0];
+              haveYield = true;
+          }}},
         {"--yield2", {1, [&](auto& v) { yield2 = v[0]; }}},
         {"--regressor", {1, [&](auto& v) { o.regressor[0] = v[0]; }}},
         {"--regressor2", {1, [&](auto& v) { regressor2 = v[0]; }}},
@@ -117,20 +123,32 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         {"--iterations", {1, [&](auto& v) { o.iterations = v[0]; }}},
         {"--constraint", {1, [&](auto& v) { o.constraint[0] = v[0]; }}},
         {"--constraint2", {1, [&](auto& v) { constraint2 = v[0]; }}},
-        {"--limits", {2, [&](auto& v) { o.limits[0] = v[0]; o.limits[1] = v[1]; }}},
-        {"--thresholds", {2, [&](auto& v) { o.thresholds[0] = v[0]; o.thresholds[1] = v[1]; }}},
+        {"--limits",
+         {2,
+          [&](auto& v) {
+              o.limits[0] = v[0];
+              o.limits[1] = v[1];
+          }}},
+        {"--thresholds",
+         {2,
+          [&](auto& v) {
+              o.thresholds[0] = v[0];
+              o.thresholds[1] = v[1];
+          }}},
         {"--scale-y", {1, [&](auto& v) { o.scaleY[0] = v[0]; }}},
         {"--scale-y2", {1, [&](auto& v) { o.scaleY[1] = v[0]; }}},
         {"--scale-x", {1, [&](auto& v) { o.scaleX[0] = v[0]; }}},
         {"--scale-x2", {1, [&](auto& v) { o.scaleX[1] = v[0]; }}},
         {"--probability", {1, [&](auto& v) { o.probability = v[0]; }}},
         {"--reset-thresholds", {1, [&](auto& v) { o.resetThresholds = v[0]; }}},
-        {"--output", {1, [&](auto& v) {
-             if (v[0] == "report") o.output = OutputKind::Report;
-             else if (v[0] == "boxes") o.output = OutputKind::Boxes;
-             else if (v[0] == "json") o.output = OutputKind::Json;
-             else r.error = "--output takes report, boxes or json, not \"" + v[0] + "\"";
-         }}},
+        {"--output",
+         {1,
+          [&](auto& v) {
+              if (v[0] == "report") o.output = OutputKind::Report;
+              else if (v[0] == "boxes") o.output = OutputKind::Boxes;
+              else if (v[0] == "json") o.output = OutputKind::Json;
+              else r.error = "--output takes report, boxes or json, not \"" + v[0] + "\"";
+          }}},
     };
 
     for (std::size_t i = 0; i < args.size() && r.error.empty(); ++i) {
@@ -184,9 +202,11 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     // Filter names and settings are checked as the cleaning takes them.
     cleaning::CleaningSettings check = cleaning::CleaningSettings::defaults();
     for (const std::string& names : o.cleanOff)
-        if (std::string why = cleaning::switchOff(check, names); !why.empty() && r.error.empty()) r.error = why;
+        if (std::string why = cleaning::switchOff(check, names); !why.empty() && r.error.empty())
+            r.error = why;
     for (const std::string& setting : o.cleanSet)
-        if (std::string why = cleaning::applySetting(check, setting); !why.empty() && r.error.empty()) r.error = why;
+        if (std::string why = cleaning::applySetting(check, setting); !why.empty() && r.error.empty())
+            r.error = why;
     if (r.error.empty()) r.warnings = warningsFor(o);
     return r;
 }

@@ -11,20 +11,20 @@ enum class OutputKind { Report, Boxes, Json };
 
 struct CompareOptions {
     std::string field[2];
-    std::string yield[2];                     // column name or 0-based index
-    std::optional<std::string> regressor[2];  // ticks "Perform Regression Analysis"
-    std::optional<std::string> constraint[2]; // ticks "Confine to Range"
+    std::string yield[2];                      // column name or 0-based index
+    std::optional<std::string> regressor[2];   // ticks "Perform Regression Analysis"
+    std::optional<std::string> constraint[2];  // ticks "Confine to Range"
     bool robust = false;
-    bool spatial = false;                     // ticks "Correct for Spatial Autocorrelation"
-    bool clean = false;                       // ticks "Clean Yield Data"
-    std::vector<std::string> cleanOff;        // --off lists: filters unticked
-    std::vector<std::string> cleanSet;        // --set NAME.PARAM=VALUE, in order
+    bool spatial = false;               // ticks "Correct for Spatial Autocorrelation"
+    bool clean = false;                 // ticks "Clean Yield Data"
+    std::vector<std::string> cleanOff;  // --off lists: filters unticked
+    std::vector<std::string> cleanSet;  // --set NAME.PARAM=VALUE, in order
     // --time, --pass, --speed, --swath, --moisture, --heading: the column of
     // each role of the "Cleaning" tab, for both fields.
     std::optional<std::string> cleanColumn[6];
     std::optional<std::string> iterations;
-    std::optional<std::string> limits[2];     // low, high
-    std::optional<std::string> thresholds[2]; // low, high
+    std::optional<std::string> limits[2];      // low, high
+    std::optional<std::string> thresholds[2];  // low, high
     std::optional<std::string> scaleY[2], scaleX[2];
     std::optional<std::string> probability;
     std::optional<std::string> resetThresholds;

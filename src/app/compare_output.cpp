@@ -44,11 +44,21 @@ std::string jsonString(const std::string& s) {
             continue;
         }
         switch (c) {
-            case '"': r += "\\\""; break;
-            case '\\': r += "\\\\"; break;
-            case '\n': r += "\\n"; break;
-            case '\r': r += "\\r"; break;
-            case '\t': r += "\\t"; break;
+            case '"':
+                r += "\\\"";
+                break;
+            case '\\':
+                r += "\\\\";
+                break;
+            case '\n':
+                r += "\\n";
+                break;
+            case '\r':
+                r += "\\r";
+                break;
+            case '\t':
+                r += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     char buf[8];
@@ -68,15 +78,19 @@ namespace {
 std::string statusName(int i) { return "lblSpatialStatus(" + std::to_string(i) + ")"; }
 }  // namespace
 
-void writeBoxes(std::ostream& out, const stats_form::StatsForm& f, const std::optional<std::string>& message) {
-    for (const auto& [name, box] : stats_form::resultBoxes(f)) out << name << '\t' << oneLine(box->text) << '\n';
+void writeBoxes(std::ostream& out, const stats_form::StatsForm& f,
+                const std::optional<std::string>& message) {
+    for (const auto& [name, box] : stats_form::resultBoxes(f))
+        out << name << '\t' << oneLine(box->text) << '\n';
     if (f.chkSpatial.checked()) {
         for (const auto& [name, box] : stats_form::spatialResultBoxes(f))
             out << name << '\t' << oneLine(box->text) << '\n';
-        for (int i = 0; i < 3; ++i) out << statusName(i) << '\t' << oneLine(f.lblSpatialStatus[i].caption) << '\n';
+        for (int i = 0; i < 3; ++i)
+            out << statusName(i) << '\t' << oneLine(f.lblSpatialStatus[i].caption) << '\n';
     }
     if (f.chkClean.checked())
-        for (const auto& [name, box] : stats_form::cleaningResultBoxes(f)) out << name << '\t' << oneLine(box->text) << '\n';
+        for (const auto& [name, box] : stats_form::cleaningResultBoxes(f))
+            out << name << '\t' << oneLine(box->text) << '\n';
     if (message) out << "message\t" << oneLine(*message) << '\n';
 }
 
@@ -142,7 +156,8 @@ void writeJson(std::ostream& out, const stats_form::StatsForm& f, const std::opt
         }
         out << "}, \"status\": {";
         for (int i = 0; i < 3; ++i)
-            out << (i ? ", " : "") << jsonString(statusName(i)) << ": " << jsonString(f.lblSpatialStatus[i].caption);
+            out << (i ? ", " : "") << jsonString(statusName(i)) << ": "
+                << jsonString(f.lblSpatialStatus[i].caption);
         out << "}}";
     }
     if (f.chkClean.checked()) writeCleaningJson(out, f);
@@ -179,7 +194,9 @@ private:
 
 void writeMessageReport(std::ostream& out, const CompareOptions& o, const stats_form::StatsForm& f,
                         const std::string& message) {
-    auto both = [](const std::string& a, const std::string& b) { return visibleText(a) + " / " + visibleText(b); };
+    auto both = [](const std::string& a, const std::string& b) {
+        return visibleText(a) + " / " + visibleText(b);
+    };
     out << "Tarvel Statistics\n";
     out << "  Field 1: " << visibleText(o.field[0]) << "\n  Field 2: " << visibleText(o.field[1]) << '\n';
     out << "  Yield Column " << both(o.yield[0], o.yield[1]) << "   Scale Factor "
@@ -188,10 +205,13 @@ void writeMessageReport(std::ostream& out, const CompareOptions& o, const stats_
         out << "  Regressor Column " << both(*o.regressor[0], *o.regressor[1]) << "   Scale Factor "
             << both(f.txtScaleX.text, f.txtScaleX2.text) << '\n';
     }
-    if (o.robust) out << "  Reweighted Least Squares Analysis, Number of Iterations " << visibleText(f.txtIter.text) << '\n';
+    if (o.robust)
+        out << "  Reweighted Least Squares Analysis, Number of Iterations " << visibleText(f.txtIter.text)
+            << '\n';
     if (o.constraint[0]) {
         out << "  Confine to Range: " << both(*o.constraint[0], *o.constraint[1]) << ", Lower Limit "
-            << visibleText(f.txtLowerLimit.text) << ", Upper Limit " << visibleText(f.txtUpperLimit.text) << '\n';
+            << visibleText(f.txtLowerLimit.text) << ", Upper Limit " << visibleText(f.txtUpperLimit.text)
+            << '\n';
     }
     if (o.spatial) out << "  Correct for Spatial Autocorrelation\n";
     out << "  Lower Threshold " << visibleText(f.txtLthresh.text) << "   Upper Threshold "
@@ -201,10 +221,12 @@ void writeMessageReport(std::ostream& out, const CompareOptions& o, const stats_
     out << "\nMessage: " << visibleText(message) << '\n';
 }
 
-void writeReport(std::ostream& out, const stats_form::StatsForm& f, const std::optional<std::string>& message) {
+void writeReport(std::ostream& out, const stats_form::StatsForm& f,
+                 const std::optional<std::string>& message) {
     Report r(out);
     out << "Tarvel Statistics\n";
-    out << "  Field 1: " << visibleText(f.cmbSF.text) << "\n  Field 2: " << visibleText(f.cmbSF2.text) << '\n';
+    out << "  Field 1: " << visibleText(f.cmbSF.text) << "\n  Field 2: " << visibleText(f.cmbSF2.text)
+        << '\n';
     out << "  Lower Threshold " << f.txtLthresh.text << "   Upper Threshold " << f.txtUThresh.text << '\n';
 
     auto frame = [&](const char* tab, int a, int b, const char* centre, const char* spread,
@@ -232,7 +254,8 @@ void writeReport(std::ostream& out, const stats_form::StatsForm& f, const std::o
     r.row("J-B Test Stat", f.txtNormTest.text, f.txtNormTest2.text);
     r.row("p-Value", f.txtNormpValue.text, f.txtNormpValue2.text);
 
-    auto test = [&](const char* caption, const form_kit::TextBox& t, const std::string& df, const form_kit::TextBox& p) {
+    auto test = [&](const char* caption, const form_kit::TextBox& t, const std::string& df,
+                    const form_kit::TextBox& p) {
         r.heading(caption);
         r.row("Test Statistic", t.text);
         r.row("Degrees of Freedom", df);
@@ -284,8 +307,8 @@ void writeReport(std::ostream& out, const stats_form::StatsForm& f, const std::o
         r.row("", "Test Statistic", "Degrees of Freedom", "p-Value");
         r.row("Means", f.txtSpMeansTest.text, f.txtSpMeansdF.text, f.txtSpMeanspValue.text);
         r.row("Medians", f.txtSpMediansTest.text, f.txtSpMediansdF.text, f.txtSpMedianspValue.text);
-        r.row("Variances", f.txtSpVarianceTest.text, f.txtSpVariancedF1.text + " / " + f.txtSpVariancedF2.text,
-              f.txtSpVariancepValue.text);
+        r.row("Variances", f.txtSpVarianceTest.text,
+              f.txtSpVariancedF1.text + " / " + f.txtSpVariancedF2.text, f.txtSpVariancepValue.text);
         r.row("Histograms", f.txtSpChiSqr.text, f.txtSpdFChi.text, f.txtSpPChi.text);
         if (!f.lblSpatialStatus[2].caption.empty()) r.row("n/a", f.lblSpatialStatus[2].caption);
     }
@@ -323,7 +346,8 @@ void writeReport(std::ostream& out, const stats_form::StatsForm& f, const std::o
         pair("Moran's I after", f.txtCleanMoranAfter);
         for (int i = 0; i < 2; ++i) {
             const char* field = i == 0 ? "Field 1" : "Field 2";
-            if (!f.lblCleanRetention[i].caption.empty()) r.row(field, visibleText(f.lblCleanRetention[i].caption));
+            if (!f.lblCleanRetention[i].caption.empty())
+                r.row(field, visibleText(f.lblCleanRetention[i].caption));
             if (!f.lblCleanNotes[i].caption.empty())
                 r.row(std::string(field) + " notes", visibleText(f.lblCleanNotes[i].caption));
         }

@@ -15,7 +15,8 @@ namespace tarvel::app {
 
 void writeBoxes(std::ostream& out, const stats_form::StatsForm& f, const std::optional<std::string>& message);
 void writeJson(std::ostream& out, const stats_form::StatsForm& f, const std::optional<std::string>& message);
-void writeReport(std::ostream& out, const stats_form::StatsForm& f, const std::optional<std::string>& message);
+void writeReport(std::ostream& out, const stats_form::StatsForm& f,
+                 const std::optional<std::string>& message);
 
 // The report of a run that ended with a message: the settings the command
 // line gave, then the message (the result boxes would be empty or partial).

@@ -18,7 +18,8 @@ bool splitEntry(const std::string& entry, std::string& index, std::string& name)
     const auto dash = entry.find(" - ");
     if (dash == std::string::npos || dash == 0) return false;
     index = entry.substr(0, dash);
-    if (!std::all_of(index.begin(), index.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+    if (!std::all_of(index.begin(), index.end(),
+                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
         return false;
     name = entry.substr(dash + 3);
     return true;
@@ -60,7 +61,10 @@ void choose(form_kit::ComboBox& box, const std::string& col, const std::string& 
     if (named.size() > 1) {
         std::string all;
         for (std::size_t k = 0; k < named.size(); ++k)
-            all += (k == 0 ? "" : k + 1 == named.size() ? " and " : ", ") + box.items[static_cast<std::size_t>(named[k])];
+            all += (k == 0                  ? ""
+                    : k + 1 == named.size() ? " and "
+                                            : ", ") +
+                   box.items[static_cast<std::size_t>(named[k])];
         out.notes.push_back(label + "the " + what + " column \"" + col + "\" names the columns " + all +
                             "; the first, " + box.items[static_cast<std::size_t>(i)] + ", is used");
     }
@@ -97,7 +101,8 @@ void setCleaning(const CompareOptions& o, stats_form::StatsForm& f, const bool c
     for (const std::string& setting : o.cleanSet) {
         const auto dot = setting.find('.'), equals = setting.find('=');
         bool shown = false;
-        for (int k = 0; k < stats_form::kCleanFilterCount && dot < equals && equals != std::string::npos; ++k) {
+        for (int k = 0; k < stats_form::kCleanFilterCount && dot < equals && equals != std::string::npos;
+             ++k) {
             if (f.chkCleanFilter[k].caption == setting.substr(0, dot) &&
                 f.lblCleanSetting[k].caption == setting.substr(dot + 1, equals - dot - 1)) {
                 f.txtCleanSetting[k].text = setting.substr(equals + 1);
@@ -156,7 +161,8 @@ CompareOutcome setCompareControls(const CompareOptions& o, stats_form::StatsForm
         // message says why.
         if (chosen[field]) {
             choose(f.cmbSourceOf(field), o.yield[field], "yield", field, o.field[field], out);
-            if (o.regressor[field]) choose(f.cmbRegressOf(field), *o.regressor[field], "regressor", field, o.field[field], out);
+            if (o.regressor[field])
+                choose(f.cmbRegressOf(field), *o.regressor[field], "regressor", field, o.field[field], out);
             if (o.constraint[field])
                 choose(f.cmbRangeOf(field), *o.constraint[field], "constraint", field, o.field[field], out);
         }
@@ -178,7 +184,8 @@ CompareOutcome setCompareControls(const CompareOptions& o, stats_form::StatsForm
     return out;
 }
 
-CompareOutcome runCompare(const CompareOptions& o, stats_form::StatsForm& f, form_kit::ScriptedDialogs& dialogs) {
+CompareOutcome runCompare(const CompareOptions& o, stats_form::StatsForm& f,
+                          form_kit::ScriptedDialogs& dialogs) {
     CompareOutcome out = setCompareControls(o, f);
     const std::optional<std::string>& fileMessage = out.fileMessage;
     const std::size_t before = dialogs.messages.size();

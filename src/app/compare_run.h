@@ -29,7 +29,8 @@ struct CompareOutcome {
     std::string reason;
 };
 
-CompareOutcome runCompare(const CompareOptions& o, stats_form::StatsForm& f, form_kit::ScriptedDialogs& dialogs);
+CompareOutcome runCompare(const CompareOptions& o, stats_form::StatsForm& f,
+                          form_kit::ScriptedDialogs& dialogs);
 
 // What runCompare does before "Calculate Statistics": chooses both fields and
 // sets every control the options name, the thresholds given kept in force

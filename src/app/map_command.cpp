@@ -71,7 +71,8 @@ int runTarvelMap(const std::vector<std::string>& args, std::ostream& out, std::o
         ensureGuiApplication();
         form->Map1.RefreshImages();
         QImage image = gui::map_canvas::renderMap(form->Map1, form->Map1.view, Qt::white);
-        const gui::map_canvas::Decorations d{cl.script.scaleBar.value_or(false), cl.script.northArrow.value_or(false),
+        const gui::map_canvas::Decorations d{cl.script.scaleBar.value_or(false),
+                                             cl.script.northArrow.value_or(false),
                                              map::systemInfo(form->Map1.MapSystem()).metresPerUnit,
                                              gui::map_canvas::occupiedPixels(form->Map1, form->Map1.view)};
         if (form->Map1.NumLayers() > 0 && (d.scaleBar || d.northArrow)) {

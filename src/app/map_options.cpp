@@ -120,12 +120,25 @@ bool isNumber(const std::string& s) {
 bool isColor(const std::string& s) {
     const std::size_t a = s.find(','), b = a == std::string::npos ? a : s.find(',', a + 1);
     if (b == std::string::npos) return false;
-    return isInt(s.substr(0, a), 0, 255) && isInt(s.substr(a + 1, b - a - 1), 0, 255) && isInt(s.substr(b + 1), 0, 255);
+    return isInt(s.substr(0, a), 0, 255) && isInt(s.substr(a + 1, b - a - 1), 0, 255) &&
+           isInt(s.substr(b + 1), 0, 255);
 }
 
 // What each value of an option must be.
 enum class Kind {
-    Text, Entry, OnOff, Color, BreakIndex, Pixel, Steps, ZoomName, CursorName, Size, MethodName, ClassesName, ColoursName,
+    Text,
+    Entry,
+    OnOff,
+    Color,
+    BreakIndex,
+    Pixel,
+    Steps,
+    ZoomName,
+    CursorName,
+    Size,
+    MethodName,
+    ClassesName,
+    ColoursName,
     Dpi
 };
 
@@ -143,26 +156,38 @@ const std::map<std::string, ValueList>& listOptions() {
 
 bool valid(Kind k, const std::string& v) {
     switch (k) {
-        case Kind::Text: return true;
-        case Kind::Entry: return isInt(v, 1, 1 << 30);
-        case Kind::OnOff: return v == "on" || v == "off";
-        case Kind::Dpi: return isInt(v, 10, 1200);
-        case Kind::Color: return isColor(v);
-        case Kind::BreakIndex: return isInt(v, 0, 6);
-        case Kind::Pixel: return isNumber(v);
-        case Kind::Steps: return isInt(v, -1000, 1000);
-        case Kind::ZoomName: return v == "full" || v == "prev" || v == "in" || v == "out" || v == "layer";
+        case Kind::Text:
+            return true;
+        case Kind::Entry:
+            return isInt(v, 1, 1 << 30);
+        case Kind::OnOff:
+            return v == "on" || v == "off";
+        case Kind::Dpi:
+            return isInt(v, 10, 1200);
+        case Kind::Color:
+            return isColor(v);
+        case Kind::BreakIndex:
+            return isInt(v, 0, 6);
+        case Kind::Pixel:
+            return isNumber(v);
+        case Kind::Steps:
+            return isInt(v, -1000, 1000);
+        case Kind::ZoomName:
+            return v == "full" || v == "prev" || v == "in" || v == "out" || v == "layer";
         case Kind::CursorName:
             return v == "zoom-in" || v == "zoom-out" || v == "pan" || v == "select" || v == "none";
-        case Kind::ClassesName: return v == "equal" || v == "quantile" || v == "jenks" || v == "sd";
-        case Kind::ColoursName: return v == "default" || v == "rdylgn" || v == "viridis" || v == "grey";
+        case Kind::ClassesName:
+            return v == "equal" || v == "quantile" || v == "jenks" || v == "sd";
+        case Kind::ColoursName:
+            return v == "default" || v == "rdylgn" || v == "viridis" || v == "grey";
         case Kind::MethodName: {
             const std::string m = methodName(v);
             return m == "IDW1" || m == "CFWAI" || m == "KRIGING" || m == "IDW2" || m == "CFWPAI" || m == "NN";
         }
         case Kind::Size: {
             const std::size_t x = v.find('x');
-            return x != std::string::npos && isInt(v.substr(0, x), 1, 20000) && isInt(v.substr(x + 1), 1, 20000);
+            return x != std::string::npos && isInt(v.substr(0, x), 1, 20000) &&
+                   isInt(v.substr(x + 1), 1, 20000);
         }
     }
     return false;
@@ -171,32 +196,54 @@ bool valid(Kind k, const std::string& v) {
 const std::map<std::string, std::vector<Kind>>& optionTable() {
     using K = Kind;
     static const std::map<std::string, std::vector<Kind>> table = {
-        {"add", {K::Text}},           {"drop", {K::Text}},
-        {"activate", {K::Entry}},     {"check", {K::Entry, K::OnOff}},
-        {"move-up", {}},              {"move-down", {}},
-        {"remove", {}},               {"clear", {}},
-        {"gradient", {K::Text}},      {"breaks", {K::Text}},
-        {"grad-min", {K::Text}},      {"grad-max", {K::Text}},
-        {"break-min", {K::Text}},     {"break-max", {K::Text}},
-        {"classes", {K::ClassesName}}, {"colours", {K::ColoursName}},
-        {"min-color", {K::Color}},    {"max-color", {K::Color}},
+        {"add", {K::Text}},
+        {"drop", {K::Text}},
+        {"activate", {K::Entry}},
+        {"check", {K::Entry, K::OnOff}},
+        {"move-up", {}},
+        {"move-down", {}},
+        {"remove", {}},
+        {"clear", {}},
+        {"gradient", {K::Text}},
+        {"breaks", {K::Text}},
+        {"grad-min", {K::Text}},
+        {"grad-max", {K::Text}},
+        {"break-min", {K::Text}},
+        {"break-max", {K::Text}},
+        {"classes", {K::ClassesName}},
+        {"colours", {K::ColoursName}},
+        {"min-color", {K::Color}},
+        {"max-color", {K::Color}},
         {"break-color", {K::BreakIndex, K::Color}},
-        {"fill-color", {K::Color}},   {"line-color", {K::Color}},
-        {"point-color", {K::Color}},  {"label-color", {K::Color}},
-        {"label", {K::Text, K::Text}}, {"clear-labels", {}},
-        {"zoom", {K::ZoomName}},      {"zoom-shape", {K::Text}},
-        {"cursor", {K::CursorName}},  {"drag", {K::Pixel, K::Pixel, K::Pixel, K::Pixel}},
-        {"click", {K::Pixel, K::Pixel}}, {"wheel", {K::Pixel, K::Pixel, K::Steps}},
-        {"size", {K::Size}},          {"image", {K::Text}},
+        {"fill-color", {K::Color}},
+        {"line-color", {K::Color}},
+        {"point-color", {K::Color}},
+        {"label-color", {K::Color}},
+        {"label", {K::Text, K::Text}},
+        {"clear-labels", {}},
+        {"zoom", {K::ZoomName}},
+        {"zoom-shape", {K::Text}},
+        {"cursor", {K::CursorName}},
+        {"drag", {K::Pixel, K::Pixel, K::Pixel, K::Pixel}},
+        {"click", {K::Pixel, K::Pixel}},
+        {"wheel", {K::Pixel, K::Pixel, K::Steps}},
+        {"size", {K::Size}},
+        {"image", {K::Text}},
         {"state", {K::Text}},
-        {"add-grid", {K::Text}},      {"interval", {K::Text}},
-        {"method", {K::MethodName}},  {"fill", {}},
-        {"smooth", {K::Text}},        {"contour", {K::Text}},
+        {"add-grid", {K::Text}},
+        {"interval", {K::Text}},
+        {"method", {K::MethodName}},
+        {"fill", {}},
+        {"smooth", {K::Text}},
+        {"contour", {K::Text}},
         {"save-layer", {K::Text}},
-        {"export", {K::Text}},        {"dpi", {K::Dpi}},
-        {"title", {K::Text}},         {"scale-bar", {K::OnOff}},
+        {"export", {K::Text}},
+        {"dpi", {K::Dpi}},
+        {"title", {K::Text}},
+        {"scale-bar", {K::OnOff}},
         {"north-arrow", {K::OnOff}},
-        {"cell-size", {K::Text}},     {"radius", {K::Text}},
+        {"cell-size", {K::Text}},
+        {"radius", {K::Text}},
         {"cv-threshold", {K::Pixel}},
     };
     return table;
@@ -239,7 +286,8 @@ ParsedMapCommandLine parseMapCommandLine(const std::vector<std::string>& args) {
         }
         const std::vector<Kind>& kinds = it->second;
         if (!kinds.empty() && i + kinds.size() >= args.size()) {
-            r.error = a + " needs " + std::to_string(kinds.size()) + (kinds.size() == 1 ? " value" : " values");
+            r.error =
+                a + " needs " + std::to_string(kinds.size()) + (kinds.size() == 1 ? " value" : " values");
             return r;
         }
         MapStep step{it->first, {}};

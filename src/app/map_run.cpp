@@ -95,10 +95,12 @@ MapScriptNotes runMapScript(const MapScript& script, ViewerForm& f, form_kit::Sc
     auto entryOk = [&](const std::string& n, const std::string& option) {
         const int k = toInt(n);
         if (k >= 1 && k <= f.lvLegend.count()) return k;
-        notFound.push_back("--" + option + " " + n + ": the legend has no entry " + n + "; " + legendEntries(f));
+        notFound.push_back("--" + option + " " + n + ": the legend has no entry " + n + "; " +
+                           legendEntries(f));
         return 0;
     };
-    auto colour = [&](const std::string& col, const std::string& option, const std::function<void(ViewerForm&)>& op) {
+    auto colour = [&](const std::string& col, const std::string& option,
+                      const std::function<void(ViewerForm&)>& op) {
         const std::vector<std::string> names = activeColumns(f);
         const int c = columnIndex(names, col);
         if (c < 0 && f.activeHandle()) notFound.push_back(noColumn(option, col, names, activeLayerName(f)));
@@ -110,16 +112,19 @@ MapScriptNotes runMapScript(const MapScript& script, ViewerForm& f, form_kit::Sc
     std::vector<std::string> compareColumns;  // of the next --compare
 
     const std::map<std::string, std::function<void(const Values&)>> ops = {
-        {"add", [&](const Values& v) {
+        {"add",
+         [&](const Values& v) {
              dialogs.openAnswers = {v[0]};
              cmdAddLayer_Click(f);
              dialogs.openAnswers.clear();
          }},
         {"drop", [&](const Values& v) { f.Map1.DropFiles({v[0]}); }},
-        {"activate", [&](const Values& v) {
+        {"activate",
+         [&](const Values& v) {
              if (const int k = entryOk(v[0], "activate")) lvLegend_ItemClick(f, k);
          }},
-        {"check", [&](const Values& v) {
+        {"check",
+         [&](const Values& v) {
              if (const int k = entryOk(v[0], "check")) {
                  f.lvLegend.items[static_cast<std::size_t>(k - 1)].checked = v[1] == "on";
                  lvLegend_ItemCheck(f);
@@ -130,16 +135,21 @@ MapScriptNotes runMapScript(const MapScript& script, ViewerForm& f, form_kit::Sc
         {"remove", [&](const Values&) { cmdRemoveLayer_Click(f); }},
         {"clear", [&](const Values&) { cmdClearLayers_Click(f); }},
         {"gradient", [&](const Values& v) { colour(v[0], "gradient", btnColorLayer_Click); }},
-        {"breaks", [&](const Values& v) {
+        {"breaks",
+         [&](const Values& v) {
              colour(v[0], "breaks", cmdColorBreaks_Click);
              if (!f.breaksNote.empty()) notes.push_back("--breaks " + v[0] + ": " + f.breaksNote);
          }},
-        {"classes", [&](const Values& v) {
-             static const std::map<std::string, int> entry = {{"equal", 0}, {"quantile", 1}, {"jenks", 2}, {"sd", 3}};
+        {"classes",
+         [&](const Values& v) {
+             static const std::map<std::string, int> entry = {
+                 {"equal", 0}, {"quantile", 1}, {"jenks", 2}, {"sd", 3}};
              f.cmbClasses.SetListIndex(entry.at(v[0]));
          }},
-        {"colours", [&](const Values& v) {
-             static const std::map<std::string, int> entry = {{"default", 0}, {"rdylgn", 1}, {"viridis", 2}, {"grey", 3}};
+        {"colours",
+         [&](const Values& v) {
+             static const std::map<std::string, int> entry = {
+                 {"default", 0}, {"rdylgn", 1}, {"viridis", 2}, {"grey", 3}};
              f.cmbColours.SetListIndex(entry.at(v[0]));
              cmbColours_Click(f);
          }},
@@ -149,59 +159,70 @@ MapScriptNotes runMapScript(const MapScript& script, ViewerForm& f, form_kit::Sc
         {"break-max", [&](const Values& v) { typed(f.txtBreakMax, v[0]); }},
         {"min-color", [&](const Values& v) { withColor(v[0], [&] { cmdMinColor_Click(f); }); }},
         {"max-color", [&](const Values& v) { withColor(v[0], [&] { cmdMaxColor_Click(f); }); }},
-        {"break-color", [&](const Values& v) { withColor(v[1], [&] { cmdBreakColor_Click(f, toInt(v[0])); }); }},
+        {"break-color",
+         [&](const Values& v) { withColor(v[1], [&] { cmdBreakColor_Click(f, toInt(v[0])); }); }},
         {"fill-color", [&](const Values& v) { withColor(v[0], [&] { cmdFillColor_Click(f); }); }},
         {"line-color", [&](const Values& v) { withColor(v[0], [&] { cmdLineColor_Click(f); }); }},
         {"point-color", [&](const Values& v) { withColor(v[0], [&] { cmdPointColor_Click(f); }); }},
         {"label-color", [&](const Values& v) { withColor(v[0], [&] { cmdFontColor_Click(f); }); }},
-        {"label", [&](const Values& v) {
+        {"label",
+         [&](const Values& v) {
              cbLayerToLabel_DropDown(f);
              int layerItem = -1;
              for (std::size_t i = 0; i < f.cbLayerToLabel.items.size(); ++i)
-                 if (itemNumber(f.cbLayerToLabel.items[i]) == toInt(v[0]) && !v[0].empty()) layerItem = static_cast<int>(i);
+                 if (itemNumber(f.cbLayerToLabel.items[i]) == toInt(v[0]) && !v[0].empty())
+                     layerItem = static_cast<int>(i);
              if (layerItem < 0)
-                 notFound.push_back("--label " + v[0] + ": the map has no layer with handle " + v[0] + "; " + layerHandles(f));
+                 notFound.push_back("--label " + v[0] + ": the map has no layer with handle " + v[0] + "; " +
+                                    layerHandles(f));
              f.cbLayerToLabel.SetListIndex(layerItem);
              cbFieldToUse_DropDown(f);
              const std::vector<std::string> names = namesOf(f.cbFieldToUse.items);
              const int c = columnIndex(names, v[1]);
              if (layerItem >= 0 && c < 0)
-                 notFound.push_back(noColumn("label " + v[0], v[1], names,
-                                          namesOf({f.cbLayerToLabel.items[static_cast<std::size_t>(layerItem)]}).front()));
+                 notFound.push_back(noColumn(
+                     "label " + v[0], v[1], names,
+                     namesOf({f.cbLayerToLabel.items[static_cast<std::size_t>(layerItem)]}).front()));
              f.cbFieldToUse.SetListIndex(c);
              cmdLabel_Click(f);
          }},
         {"clear-labels", [&](const Values&) { btnClearLabels_Click(f); }},
-        {"zoom", [&](const Values& v) {
+        {"zoom",
+         [&](const Values& v) {
              if (v[0] == "full") cmdZoomFull_Click(f);
              else if (v[0] == "prev") cmdZoomPrev_Click(f);
              else if (v[0] == "in") cmdZoomIn_Click(f);
              else if (v[0] == "out") cmdZoomOut_Click(f);
              else cmdZoomToLayer_Click(f);
          }},
-        {"zoom-shape", [&](const Values& v) {
+        {"zoom-shape",
+         [&](const Values& v) {
              prompts.inputAnswers = {v[0]};
              cmdZoomToShape_Click(f);
              prompts.inputAnswers.clear();
          }},
-        {"cursor", [&](const Values& v) {
+        {"cursor",
+         [&](const Values& v) {
              static const std::map<std::string, int> option = {
                  {"zoom-in", 9}, {"zoom-out", 8}, {"pan", 7}, {"select", 6}, {"none", 5}};
              optCursorMode_Click(f, option.at(v[0]));
          }},
-        {"drag", [&](const Values& v) {
+        {"drag",
+         [&](const Values& v) {
              const double x1 = toDouble(v[0]), y1 = toDouble(v[1]), x2 = toDouble(v[2]), y2 = toDouble(v[3]);
              f.Map1.MouseDown(x1, y1);
              f.Map1.MouseMove((x1 + x2) / 2, (y1 + y2) / 2);
              f.Map1.MouseMove(x2, y2);
              f.Map1.MouseUp(x2, y2);
          }},
-        {"click", [&](const Values& v) {
+        {"click",
+         [&](const Values& v) {
              f.Map1.MouseDown(toDouble(v[0]), toDouble(v[1]));
              f.Map1.MouseUp(toDouble(v[0]), toDouble(v[1]));
          }},
         {"wheel", [&](const Values& v) { f.Map1.MouseWheel(toDouble(v[0]), toDouble(v[1]), toInt(v[2])); }},
-        {"add-grid", [&](const Values& v) {
+        {"add-grid",
+         [&](const Values& v) {
              dialogs.openAnswers = {v[0]};
              cmdAddGrid_Click(f);
              dialogs.openAnswers.clear();
@@ -209,29 +230,34 @@ MapScriptNotes runMapScript(const MapScript& script, ViewerForm& f, form_kit::Sc
         {"interval", [&](const Values& v) { typed(f.txtContourInterval, v[0]); }},
         {"cell-size", [&](const Values& v) { typed(f.txtCellSize, v[0]); }},
         {"radius", [&](const Values& v) { typed(f.txtSearchRadius, v[0]); }},
-        {"method", [&](const Values& v) {
-             static const std::map<std::string, int> option = {{"IDW1", 0}, {"CFWAI", 1}, {"KRIGING", 2},
+        {"method",
+         [&](const Values& v) {
+             static const std::map<std::string, int> option = {{"IDW1", 0}, {"CFWAI", 1},  {"KRIGING", 2},
                                                                {"IDW2", 3}, {"CFWPAI", 4}, {"NN", 5}};
              Option3_Click(f, option.at(methodName(v[0])));
          }},
         {"fill", [&](const Values&) { f.chkFilledContours.value = 1; }},
-        {"smooth", [&](const Values& v) {
+        {"smooth",
+         [&](const Values& v) {
              f.chkSmoothContours.value = 1;
              chkSmoothContours_Click(f);
              typed(f.txtSmooth, v[0]);
          }},
-        {"contour", [&](const Values& v) {
+        {"contour",
+         [&](const Values& v) {
              const std::optional<int> h = f.activeHandle();
              const std::vector<std::string> names = activeColumns(f);
              const int c = columnIndex(names, v[0]);
-             if (c < 0 && h && f.Map1.GetObject(*h)) notFound.push_back(noColumn("contour", v[0], names, activeLayerName(f)));
+             if (c < 0 && h && f.Map1.GetObject(*h))
+                 notFound.push_back(noColumn("contour", v[0], names, activeLayerName(f)));
              prompts.continueChoices = {c};
              cmdCreateContour_Click(f);
              prompts.continueChoices.clear();
          }},
         {"compare-columns", [&](const Values& v) { compareColumns = v; }},
         {"cv-threshold", [&](const Values& v) { f.compareCvThreshold = v[0]; }},
-        {"compare", [&](const Values& v) {
+        {"compare",
+         [&](const Values& v) {
              CompareChoice choice;
              for (std::size_t i = 0; i < v.size(); ++i) {
                  const int k = entryOk(v[i], "compare");
@@ -241,7 +267,7 @@ MapScriptNotes runMapScript(const MapScript& script, ViewerForm& f, form_kit::Sc
                  if (const map::Shapefile* sf = f.Map1.GetObject(handle); sf && !f.gridLayers.count(handle)) {
                      std::vector<std::string> names;
                      for (int c = 0; c < sf->NumFields(); ++c) names.push_back(sf->FieldByIndex(c)->name);
-                     const std::string col = compareColumns.empty() ? std::string()
+                     const std::string col = compareColumns.empty()      ? std::string()
                                              : i < compareColumns.size() ? compareColumns[i]
                                                                          : compareColumns.back();
                      column = columnIndex(names, col);
@@ -260,7 +286,8 @@ MapScriptNotes runMapScript(const MapScript& script, ViewerForm& f, form_kit::Sc
              cmdCompareLayers_Click(f);
              prompts.compareAnswers.clear();
          }},
-        {"save-layer", [&](const Values& v) {
+        {"save-layer",
+         [&](const Values& v) {
              dialogs.saveAnswers = {v[0]};
              cmdSaveLayer_Click(f);
              dialogs.saveAnswers.clear();

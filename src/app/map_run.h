@@ -19,7 +19,7 @@ struct MapScriptNotes {
 
 // Runs the steps in order on `f` (after its start-up, sized to the script's
 // map size).
-MapScriptNotes runMapScript(const MapScript& script, map_viewer::ViewerForm& f, form_kit::ScriptedDialogs& dialogs,
-                            map_viewer::ScriptedPrompts& prompts);
+MapScriptNotes runMapScript(const MapScript& script, map_viewer::ViewerForm& f,
+                            form_kit::ScriptedDialogs& dialogs, map_viewer::ScriptedPrompts& prompts);
 
 }  // namespace tarvel::app

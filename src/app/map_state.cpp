@@ -10,11 +10,21 @@ void str(std::ostream& out, const std::string& s) {
     out << '"';
     for (const char c : s) {
         switch (c) {
-            case '"': out << "\\\""; break;
-            case '\\': out << "\\\\"; break;
-            case '\n': out << "\\n"; break;
-            case '\r': out << "\\r"; break;
-            case '\t': out << "\\t"; break;
+            case '"':
+                out << "\\\"";
+                break;
+            case '\\':
+                out << "\\\\";
+                break;
+            case '\n':
+                out << "\\n";
+                break;
+            case '\r':
+                out << "\\r";
+                break;
+            case '\t':
+                out << "\\t";
+                break;
             default:
                 if (static_cast<unsigned char>(c) < 0x20) {
                     static const char* hex = "0123456789abcdef";
@@ -76,7 +86,8 @@ void classes(std::ostream& out, const map_viewer::ViewerForm& f, int handle) {
 
 }  // namespace
 
-void writeMapState(std::ostream& out, const map_viewer::ViewerForm& f, const std::vector<std::string>& messages) {
+void writeMapState(std::ostream& out, const map_viewer::ViewerForm& f,
+                   const std::vector<std::string>& messages) {
     out << "{\n  \"legend\": [";
     for (int k = 0; k < f.lvLegend.count(); ++k) {
         const form_kit::ListItem& item = f.lvLegend.items[static_cast<std::size_t>(k)];
@@ -100,8 +111,10 @@ void writeMapState(std::ostream& out, const map_viewer::ViewerForm& f, const std
     box("txtGradMax", f.txtGradMax.text);
     box("txtBreakMin", f.txtBreakMin.text);
     box("txtBreakMax", f.txtBreakMax.text);
-    for (std::size_t i = 0; i < 7; ++i) box("txtBreakColorLow(" + std::to_string(i) + ")", f.txtBreakColorLow[i].text);
-    for (std::size_t i = 0; i < 7; ++i) box("txtBreakColorHigh(" + std::to_string(i) + ")", f.txtBreakColorHigh[i].text);
+    for (std::size_t i = 0; i < 7; ++i)
+        box("txtBreakColorLow(" + std::to_string(i) + ")", f.txtBreakColorLow[i].text);
+    for (std::size_t i = 0; i < 7; ++i)
+        box("txtBreakColorHigh(" + std::to_string(i) + ")", f.txtBreakColorHigh[i].text);
     out << "},\n  \"colorButtons\": {";
     first = true;
     auto button = [&](const std::string& name, Rgb c) {
@@ -112,7 +125,8 @@ void writeMapState(std::ostream& out, const map_viewer::ViewerForm& f, const std
     };
     button("cmdMinColor", f.cmdMinColor.backColor);
     button("cmdMaxColor", f.cmdMaxColor.backColor);
-    for (std::size_t i = 0; i < 7; ++i) button("cmdBreakColor(" + std::to_string(i) + ")", f.cmdBreakColor[i].backColor);
+    for (std::size_t i = 0; i < 7; ++i)
+        button("cmdBreakColor(" + std::to_string(i) + ")", f.cmdBreakColor[i].backColor);
     button("cmdLineColor", f.cmdLineColor.backColor);
     button("cmdFillColor", f.cmdFillColor.backColor);
     button("cmdPointColor", f.cmdPointColor.backColor);

@@ -10,6 +10,7 @@
 
 namespace tarvel::app {
 
-void writeMapState(std::ostream& out, const map_viewer::ViewerForm& f, const std::vector<std::string>& messages);
+void writeMapState(std::ostream& out, const map_viewer::ViewerForm& f,
+                   const std::vector<std::string>& messages);
 
 }  // namespace tarvel::app

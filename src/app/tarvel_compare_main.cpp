@@ -36,13 +36,18 @@ int main(int argc, char** argv) {
     }
     // Texts from the files may hold control characters: shown as escapes.
     for (const auto& note : outcome.notes) std::cerr << "tarvel-compare: " << app::visibleText(note) << '\n';
-    for (const auto& m : dialogs.messages) std::cerr << "tarvel-compare: message: " << app::visibleText(m) << '\n';
+    for (const auto& m : dialogs.messages)
+        std::cerr << "tarvel-compare: message: " << app::visibleText(m) << '\n';
 
     const std::optional<std::string> message =
         outcome.endedWithMessage ? std::optional<std::string>(outcome.lastMessage) : std::nullopt;
     switch (cl.options.output) {
-        case app::OutputKind::Boxes: app::writeBoxes(std::cout, f, message); break;
-        case app::OutputKind::Json: app::writeJson(std::cout, f, message); break;
+        case app::OutputKind::Boxes:
+            app::writeBoxes(std::cout, f, message);
+            break;
+        case app::OutputKind::Json:
+            app::writeJson(std::cout, f, message);
+            break;
         case app::OutputKind::Report:
             if (message) app::writeMessageReport(std::cout, cl.options, f, outcome.reason);
             else app::writeReport(std::cout, f, std::nullopt);

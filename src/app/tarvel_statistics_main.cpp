@@ -58,12 +58,14 @@ int main(int argc, char** argv) {
         const app::ParsedCommandLine cl = app::parseCommandLine(list);
         std::string error = cl.error;
         for (const char* batchOnly : {"--output", "--reset-thresholds"})
-            if (args.contains(QString::fromLatin1(batchOnly))) error = std::string(batchOnly) + " is tarvel-compare's";
+            if (args.contains(QString::fromLatin1(batchOnly)))
+                error = std::string(batchOnly) + " is tarvel-compare's";
         if (!error.empty()) {
             std::cerr << "tarvel-statistics: " << error << "\n\n" << kUsage;
             return 2;
         }
-        for (const auto& w : cl.warnings) std::cerr << "tarvel-statistics: warning: " << app::visibleText(w) << '\n';
+        for (const auto& w : cl.warnings)
+            std::cerr << "tarvel-statistics: warning: " << app::visibleText(w) << '\n';
         options = cl.options;
     } else if (args.size() > 2) {
         std::fputs(kUsage, stderr);
@@ -81,7 +83,8 @@ int main(int argc, char** argv) {
     // A file that cannot be used is named in the message box.
     if (options) {
         const app::CompareOutcome set = app::setCompareControls(*options, form);
-        for (const auto& note : set.notes) std::cerr << "tarvel-statistics: " << app::visibleText(note) << '\n';
+        for (const auto& note : set.notes)
+            std::cerr << "tarvel-statistics: " << app::visibleText(note) << '\n';
         if (set.columnMessage) dialogs.message(*set.columnMessage);
     } else {
         for (int field = 0; field < args.size(); ++field)

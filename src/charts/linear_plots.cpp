@@ -25,8 +25,8 @@ struct AxisRange {
 
 // The lower of the two boxes' values and the higher of the other two; the
 // second box of each pair is compared as a single.
-AxisRange boxRange(const form_kit::TextBox& low1, const form_kit::TextBox& low2, const form_kit::TextBox& high1,
-                   const form_kit::TextBox& high2) {
+AxisRange boxRange(const form_kit::TextBox& low1, const form_kit::TextBox& low2,
+                   const form_kit::TextBox& high1, const form_kit::TextBox& high2) {
     AxisRange r{boxSingleValue(low1), boxSingleValue(high1)};
     if (float v = boxSingleValue(low2); v < r.low) r.low = v;
     if (float v = boxSingleValue(high2); v > r.high) r.high = v;
@@ -99,11 +99,9 @@ void LinearPlots(stats_form::StatsForm& f, const std::string& Sname, std::int16_
     if (st.yScaleMode == 0) st.yScaleMode = 1;
     if (st.xScaleMode == 0) st.xScaleMode = 1;
 
-    const AxisRange yr = st.yScaleMode == 2
-                             ? boxRange(f.txt95[2], f.txt95[3], f.txt05[2], f.txt05[3])
-                             : boxRange(f.txtMin[2], f.txtMin[3], f.txtMax[2], f.txtMax[3]);
-    const AxisRange xr =
-        st.xScaleMode == 2 ? inverseRegressionRange(f, C, m, CR, MR) : regressorRange(st);
+    const AxisRange yr = st.yScaleMode == 2 ? boxRange(f.txt95[2], f.txt95[3], f.txt05[2], f.txt05[3])
+                                            : boxRange(f.txtMin[2], f.txtMin[3], f.txtMax[2], f.txtMax[3]);
+    const AxisRange xr = st.xScaleMode == 2 ? inverseRegressionRange(f, C, m, CR, MR) : regressorRange(st);
 
     f.txtLineMin.text = signPaddedText(std::floor(static_cast<double>(xr.low) * 10 + 0.5) / 10);
     f.txtLineMax.text = signPaddedText(std::floor(static_cast<double>(xr.high) * 10 + 0.5) / 10);
@@ -174,7 +172,8 @@ void ColourFieldMap(stats_form::StatsForm& f, const std::string& Sname, std::int
     map::ColorScheme scheme;
     scheme.layerHandle = handle;
     scheme.fieldIndex = f.state.sourceColumn;
-    scheme.AddBreak(map::ColorBreak{map::kBreakCaption, f.cmdMinColor.backColor, f.cmdMaxColor.backColor, lo, hi});
+    scheme.AddBreak(
+        map::ColorBreak{map::kBreakCaption, f.cmdMinColor.backColor, f.cmdMaxColor.backColor, lo, hi});
     f.Fmap[k].ApplyLegendColors(scheme);
 }
 

@@ -15,9 +15,9 @@ inline constexpr BreakColours kBreakColourLists[] = {BreakColours::Default, Brea
                                                      BreakColours::Viridis, BreakColours::Grey};
 
 // The rows' colours as the window starts: yellow through olive to dark green.
-inline constexpr std::array<Rgb, 7> kDefaultBreakColours = {rgb(255, 255, 0), rgb(192, 192, 0), rgb(128, 128, 0),
-                                                            rgb(0, 255, 0),   rgb(0, 192, 0),   rgb(0, 128, 0),
-                                                            rgb(0, 64, 0)};
+inline constexpr std::array<Rgb, 7> kDefaultBreakColours = {
+    rgb(255, 255, 0), rgb(192, 192, 0), rgb(128, 128, 0), rgb(0, 255, 0),
+    rgb(0, 192, 0),   rgb(0, 128, 0),   rgb(0, 64, 0)};
 
 // "Default", "Red-Yellow-Green" (diverging: low yields red, middle pale
 // yellow, high green), "Viridis" (perceptually uniform: dark blue-violet to

@@ -33,7 +33,9 @@ std::vector<double> sortedInParallel(std::vector<double> values) {
         std::vector<std::size_t> merged{0};
         const unsigned pairs = static_cast<unsigned>((bounds.size() - 1) / 2);
         runWorkers(pairs, [&](unsigned p) {
-            const auto at = [&](std::size_t i) { return values.begin() + static_cast<std::ptrdiff_t>(bounds[i]); };
+            const auto at = [&](std::size_t i) {
+                return values.begin() + static_cast<std::ptrdiff_t>(bounds[i]);
+            };
             std::merge(at(2 * p), at(2 * p + 1), at(2 * p + 1), at(2 * p + 2),
                        buffer.begin() + static_cast<std::ptrdiff_t>(bounds[2 * p]));
         });
@@ -97,10 +99,14 @@ std::vector<ClassRange> between(const std::vector<double>& bounds) {
 
 std::string methodCaption(Method m) {
     switch (m) {
-        case Method::EqualInterval: return "Equal Interval";
-        case Method::Quantile: return "Quantile";
-        case Method::NaturalBreaks: return "Natural Breaks (Jenks)";
-        case Method::StandardDeviation: return "Standard Deviation";
+        case Method::EqualInterval:
+            return "Equal Interval";
+        case Method::Quantile:
+            return "Quantile";
+        case Method::NaturalBreaks:
+            return "Natural Breaks (Jenks)";
+        case Method::StandardDeviation:
+            return "Standard Deviation";
     }
     return {};
 }
@@ -165,7 +171,8 @@ Classes naturalBreaks(std::vector<double> values, int count) {
     const std::vector<double> sorted = sortedInParallel(std::move(values));
     std::vector<double> distinct, counts;
     distinctWithCounts(sorted, distinct, counts);
-    const std::vector<std::size_t> ends = optimalClusterEnds(distinct, counts, static_cast<std::size_t>(count));
+    const std::vector<std::size_t> ends =
+        optimalClusterEnds(distinct, counts, static_cast<std::size_t>(count));
     Classes c;
     double low = distinct.front();
     for (const std::size_t e : ends) {
@@ -205,10 +212,14 @@ Classes classBreaks(Method method, const std::vector<double>& values, double lo,
     for (const double v : values)
         if (v >= from && v <= to) inRange.push_back(v);
     switch (method) {
-        case Method::Quantile: return quantileClasses(std::move(inRange), count);
-        case Method::NaturalBreaks: return naturalBreaks(std::move(inRange), count);
-        case Method::StandardDeviation: return standardDeviationClasses(std::move(inRange));
-        case Method::EqualInterval: break;
+        case Method::Quantile:
+            return quantileClasses(std::move(inRange), count);
+        case Method::NaturalBreaks:
+            return naturalBreaks(std::move(inRange), count);
+        case Method::StandardDeviation:
+            return standardDeviationClasses(std::move(inRange));
+        case Method::EqualInterval:
+            break;
     }
     return {};
 }

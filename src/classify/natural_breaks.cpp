@@ -49,7 +49,8 @@ struct Row {
 };
 
 // Fills i = ilo .. ihi of row q knowing that its best starts lie in jlo .. jhi.
-void fill(const Row& r, std::size_t ilo, std::size_t ihi, std::size_t jlo, std::size_t jhi, unsigned threads) {
+void fill(const Row& r, std::size_t ilo, std::size_t ihi, std::size_t jlo, std::size_t jhi,
+          unsigned threads) {
     if (ilo > ihi) return;
     const std::size_t i = ilo + (ihi - ilo) / 2;
     const std::size_t from = std::max(jlo, r.q), to = std::min(jhi, i);
@@ -78,8 +79,8 @@ void fill(const Row& r, std::size_t ilo, std::size_t ihi, std::size_t jlo, std::
 
 }  // namespace
 
-std::vector<std::size_t> optimalClusterEnds(const std::vector<double>& values, const std::vector<double>& weights,
-                                            std::size_t k) {
+std::vector<std::size_t> optimalClusterEnds(const std::vector<double>& values,
+                                            const std::vector<double>& weights, std::size_t k) {
     const std::size_t n = values.size();
     if (k == 0 || k > n || weights.size() != n) return {};
     const SegmentCost cost(values, weights);

@@ -14,7 +14,7 @@ namespace tarvel::classify {
 // conquer over i in O(n log n), its top halves on several threads. Among
 // equally good splits, each step back from the end takes the earliest start
 // of the last cluster, so the result does not depend on the thread count.
-std::vector<std::size_t> optimalClusterEnds(const std::vector<double>& values, const std::vector<double>& weights,
-                                            std::size_t k);
+std::vector<std::size_t> optimalClusterEnds(const std::vector<double>& values,
+                                            const std::vector<double>& weights, std::size_t k);
 
 }  // namespace tarvel::classify

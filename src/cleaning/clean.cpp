@@ -14,9 +14,11 @@ void checkLengths(const CleanInput& in) {
     const std::size_t n = in.yield.size();
     auto optional = [&](const std::vector<double>& v, const char* what) {
         if (!v.empty() && v.size() != n)
-            throw std::invalid_argument(std::string("The ") + what + " values do not match the yields in number.");
+            throw std::invalid_argument(std::string("The ") + what +
+                                        " values do not match the yields in number.");
     };
-    if (in.x.size() != n || in.y.size() != n) throw std::invalid_argument("The positions do not match the yields in number.");
+    if (in.x.size() != n || in.y.size() != n)
+        throw std::invalid_argument("The positions do not match the yields in number.");
     optional(in.time, "time");
     optional(in.pass, "pass");
     optional(in.speed, "speed");
@@ -26,8 +28,8 @@ void checkLengths(const CleanInput& in) {
 }
 
 using FilterStep = void (*)(RunState&);
-constexpr FilterStep kSteps[kFilterCount] = {positionFilter, delayFilter,    headerFilter,  passEndsFilter,
-                                             speedFilter,    swathFilter,    moistureFilter, overlapFilter,
+constexpr FilterStep kSteps[kFilterCount] = {positionFilter, delayFilter, headerFilter,   passEndsFilter,
+                                             speedFilter,    swathFilter, moistureFilter, overlapFilter,
                                              globalFilter,   localFilter};
 
 }  // namespace
@@ -49,9 +51,11 @@ CleanResult clean(const CleanInput& input, const CleaningSettings& settings) {
     // are worked out beside them.
     std::future<YieldFigures> before;
     try {
-        before = std::async(std::launch::async, [&input] { return yieldFigures(input, input.yield, nullptr); });
+        before =
+            std::async(std::launch::async, [&input] { return yieldFigures(input, input.yield, nullptr); });
     } catch (const std::system_error&) {
-        before = std::async(std::launch::deferred, [&input] { return yieldFigures(input, input.yield, nullptr); });
+        before =
+            std::async(std::launch::deferred, [&input] { return yieldFigures(input, input.yield, nullptr); });
     }
     RunState run(input, settings, r);
     findStretches(run);
@@ -62,7 +66,8 @@ CleanResult clean(const CleanInput& input, const CleaningSettings& settings) {
         if (id == FilterId::Delay) findPasses(run);
         if (id == FilterId::Speed) findUsualSwath(run);
         if (!settings[id].on) {
-            if (id == FilterId::Delay) r.notes.push_back("The delay filter is off: the yields stay where they were logged.");
+            if (id == FilterId::Delay)
+                r.notes.push_back("The delay filter is off: the yields stay where they were logged.");
             continue;
         }
         kSteps[k](run);

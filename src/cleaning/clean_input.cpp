@@ -53,13 +53,14 @@ Result inputFromShapefile(const map::Shapefile& file, const ColumnChoice& choice
         const int column = choice.column[static_cast<std::size_t>(r)];
         const Role role = static_cast<Role>(r);
         if (column < 0) {
-            if (role == Role::Yield) return Result::failure("No yield column is chosen for " + file.Path() + ".");
+            if (role == Role::Yield)
+                return Result::failure("No yield column is chosen for " + file.Path() + ".");
             continue;
         }
         const map::Field* f = file.FieldByIndex(column);
         if (f == nullptr)
-            return Result::failure("The " + std::string(roleName(role)) + " column " + std::to_string(column) +
-                                   " does not exist in " + file.Path() + ".");
+            return Result::failure("The " + std::string(roleName(role)) + " column " +
+                                   std::to_string(column) + " does not exist in " + file.Path() + ".");
         if (role != Role::Time && !isNumericField(*f))
             return Result::failure("The " + std::string(roleName(role)) + " column \"" + f->name + "\" of " +
                                    file.Path() + " is not numeric.");
@@ -95,9 +96,10 @@ Result inputFromShapefile(const map::Shapefile& file, const ColumnChoice& choice
                 if (std::isnan(s) && unparsed++ == 0) firstUnparsed = i;
             }
             if (unparsed > 0)
-                in.notes.push_back("The time column " + columnLabel(file, t) + " holds " + std::to_string(unparsed) +
-                                   " cell(s) that are not a time (first at record " + std::to_string(firstUnparsed) +
-                                   "); passes break there.");
+                in.notes.push_back("The time column " + columnLabel(file, t) + " holds " +
+                                   std::to_string(unparsed) +
+                                   " cell(s) that are not a time (first at record " +
+                                   std::to_string(firstUnparsed) + "); passes break there.");
         }
     }
 
@@ -125,7 +127,8 @@ Result inputFromShapefile(const map::Shapefile& file, const ColumnChoice& choice
             xLow = std::min(xLow, p.x), xHigh = std::max(xHigh, p.x);
             yLow = std::min(yLow, p.y), yHigh = std::max(yHigh, p.y);
         }
-        if (!std::isfinite(xLow)) return Result::failure("The points of " + file.Path() + " have no coordinates.");
+        if (!std::isfinite(xLow))
+            return Result::failure("The points of " + file.Path() + " have no coordinates.");
         const int epsg = map::utmEpsgFor(xLow / 2 + xHigh / 2, yLow / 2 + yHigh / 2);
         std::string why;
         if (!map::transformPoints(system, map::CoordinateSystem::fromEpsg(epsg), points, &why))

@@ -14,7 +14,7 @@ struct CleanInput {
     // One entry per record, in log order. x, y in metres (NaN for a record
     // without a usable point).
     std::vector<double> x, y;
-    std::vector<double> yield;     // NaN where the cell holds no number
+    std::vector<double> yield;  // NaN where the cell holds no number
     // Optional columns: empty when the role has no column. Values NaN where
     // a cell holds no number (or, for time, no time that parses).
     std::vector<double> time;      // seconds on any fixed origin

@@ -35,24 +35,24 @@ struct YieldFigures {
 
 struct CleanResult {
     // Per record, in log order.
-    std::vector<std::uint8_t> keep;       // 1 kept, 0 removed
-    std::vector<std::int8_t> reason;      // -1 when kept, else the FilterId that removed it
-    std::vector<double> correctedYield;   // yield with the delay undone; NaN where the log has none
-    std::vector<long> yieldSource;        // record whose logged yield was moved here; -1 none
+    std::vector<std::uint8_t> keep;      // 1 kept, 0 removed
+    std::vector<std::int8_t> reason;     // -1 when kept, else the FilterId that removed it
+    std::vector<double> correctedYield;  // yield with the delay undone; NaN where the log has none
+    std::vector<long> yieldSource;       // record whose logged yield was moved here; -1 none
 
-    std::vector<FilterReport> filters;    // kFilterCount, in filter order
+    std::vector<FilterReport> filters;  // kFilterCount, in filter order
     // The flow delay (s) applied: found by the search or fixed by hand;
     // nullopt when none was searched or fixed (the notes say why).
     std::optional<double> flowDelaySeconds;
-    bool delaySearched = false;           // true when the search chose the delay
+    bool delaySearched = false;  // true when the search chose the delay
     // Moran's I of the moved yields for each shift tried (index = shift in
     // seconds from delay.min_s); empty when there was no search.
     std::vector<double> delayScores;
     std::vector<std::string> notes;
 
     long read = 0, kept = 0, removed = 0;
-    YieldFigures before;                  // every record with a yield, as logged
-    YieldFigures after;                   // kept records, delay-corrected yields
+    YieldFigures before;  // every record with a yield, as logged
+    YieldFigures after;   // kept records, delay-corrected yields
 
     bool everyRecordRemoved() const { return read > 0 && kept == 0; }
     // Name of the filter that removed record i; empty when kept.

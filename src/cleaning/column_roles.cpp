@@ -5,8 +5,8 @@
 namespace tarvel::cleaning {
 namespace {
 
-constexpr std::array<std::string_view, kRoleCount> kRoleNames{"yield", "time", "pass", "speed",
-                                                               "swath", "moisture", "heading"};
+constexpr std::array<std::string_view, kRoleCount> kRoleNames{"yield", "time",     "pass",   "speed",
+                                                              "swath", "moisture", "heading"};
 
 struct Recognition {
     std::vector<std::string_view> exact;  // whole names, best first
@@ -16,18 +16,19 @@ struct Recognition {
 // Upper-case names as yield monitors' exports write them.
 const std::array<Recognition, kRoleCount>& recognitions() {
     static const std::array<Recognition, kRoleCount> r{{
-        {{"YLD_VOL_DR", "DRY_YIELD", "YIELD_DRY", "YLD_DRY", "YIELD", "YLD_VOL", "YLD", "VRYIELDVOL", "YLD_MASS_D",
-          "YIELD_VOL", "YLD_MASS_W", "YIELD_T_HA", "ERTRAG"},
+        {{"YLD_VOL_DR", "DRY_YIELD", "YIELD_DRY", "YLD_DRY", "YIELD", "YLD_VOL", "YLD", "VRYIELDVOL",
+          "YLD_MASS_D", "YIELD_VOL", "YLD_MASS_W", "YIELD_T_HA", "ERTRAG"},
          {"YLD_VOL", "YIELD", "YLD", "ERTRAG"}},
-        {{"TIME", "DATETIME", "DATE_TIME", "TIMESTAMP", "TIME_STAMP", "ISOTIME", "GPS_TIME", "GPSTIME", "SECONDS",
-          "ZEIT"},
+        {{"TIME", "DATETIME", "DATE_TIME", "TIMESTAMP", "TIME_STAMP", "ISOTIME", "GPS_TIME", "GPSTIME",
+          "SECONDS", "ZEIT"},
          {"TIME", "ZEIT"}},
         {{"PASS_NUM", "PASSNUM", "PASS", "PASS_ID", "PASSID", "PASS_NO", "PASSNO"}, {"PASS"}},
         {{"SPEED", "VELOCITY", "GND_SPEED", "GROUNDSPEED", "SPEED_MPH", "SPEED_KMH", "VEHICLSPEED", "SPD"},
          {"SPEED", "VELOC"}},
         {{"SWATH_WDTH", "SWATH_WIDTH", "SWATHWIDTH", "SWATH", "SWTH_WDTH", "SWATH_M", "SWATH_FT", "WIDTH"},
          {"SWATH", "SWTH", "WIDTH"}},
-        {{"MOISTURE", "MOIST", "H2O", "MOISTURE_P", "GRAIN_MOIS", "MOIS", "FEUCHTE"}, {"MOIST", "H2O", "MOIS"}},
+        {{"MOISTURE", "MOIST", "H2O", "MOISTURE_P", "GRAIN_MOIS", "MOIS", "FEUCHTE"},
+         {"MOIST", "H2O", "MOIS"}},
         {{"HEADING", "TRACK", "DIRECTION", "COURSE", "BEARING", "TRACK_ANGLE", "HDG", "AZIMUTH"},
          {"HEADING", "COURSE", "BEARING", "DIRECTION", "AZIMUTH"}},
     }};

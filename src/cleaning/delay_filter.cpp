@@ -44,7 +44,8 @@ double medianTimeStep(const RunState& run) {
     std::vector<double> steps;
     const std::size_t stride = std::max<std::size_t>(1, run.n / 100000);
     for (std::size_t i = 1; i < run.n; i += stride)
-        if (run.stretch[i] >= 0 && run.stretch[i] == run.stretch[i - 1]) steps.push_back(run.in.time[i] - run.in.time[i - 1]);
+        if (run.stretch[i] >= 0 && run.stretch[i] == run.stretch[i - 1])
+            steps.push_back(run.in.time[i] - run.in.time[i - 1]);
     const double m = quantile(std::move(steps), 0.5);
     return std::isfinite(m) && m > 0 ? m : 1.0;
 }
@@ -62,7 +63,8 @@ void applyShift(RunState& run, const std::vector<long>& src) {
 void delayFilter(RunState& run) {
     CleanResult& r = run.result;
     if (!run.hasTime()) {
-        r.notes.push_back("No time column: no flow delay was searched; the yields stay where they were logged.");
+        r.notes.push_back(
+            "No time column: no flow delay was searched; the yields stay where they were logged.");
         return;
     }
     const double step = medianTimeStep(run);
@@ -117,7 +119,8 @@ void delayFilter(RunState& run) {
     std::vector<double> x, y;
     std::vector<long> index;
     for (std::size_t i = 0; i < run.n; ++i)
-        if (run.alive(i) && inner[i] && run.stretch[i] >= 0 && std::isfinite(run.in.x[i]) && std::isfinite(run.in.y[i])) {
+        if (run.alive(i) && inner[i] && run.stretch[i] >= 0 && std::isfinite(run.in.x[i]) &&
+            std::isfinite(run.in.y[i])) {
             x.push_back(run.in.x[i]);
             y.push_back(run.in.y[i]);
             index.push_back(static_cast<long>(i));
@@ -135,21 +138,22 @@ void delayFilter(RunState& run) {
     const long window = static_cast<long>(std::ceil(maxS / step)) + 10;
     std::vector<long> who(sampled);
     std::vector<long> nb(sampled * kScoreNeighbours, -1);
-    geostat::forEachChunk(static_cast<std::int64_t>(sampled), 4096, [&](std::int64_t, std::int64_t b, std::int64_t e) {
-        std::vector<geostat::Neighbour> found;
-        for (std::int64_t s = b; s < e; ++s) {
-            const auto k = static_cast<std::size_t>(static_cast<double>(s) * stride);
-            who[static_cast<std::size_t>(s)] = index[k];
-            tree.knn(x[k], y[k], kCandidates, found, static_cast<long>(k));
-            int kept = 0;
-            for (const geostat::Neighbour& f : found) {
-                const long j = index[static_cast<std::size_t>(f.index)];
-                if (std::labs(j - index[k]) <= window) continue;
-                nb[static_cast<std::size_t>(s) * kScoreNeighbours + static_cast<std::size_t>(kept)] = j;
-                if (++kept == kScoreNeighbours) break;
+    geostat::forEachChunk(
+        static_cast<std::int64_t>(sampled), 4096, [&](std::int64_t, std::int64_t b, std::int64_t e) {
+            std::vector<geostat::Neighbour> found;
+            for (std::int64_t s = b; s < e; ++s) {
+                const auto k = static_cast<std::size_t>(static_cast<double>(s) * stride);
+                who[static_cast<std::size_t>(s)] = index[k];
+                tree.knn(x[k], y[k], kCandidates, found, static_cast<long>(k));
+                int kept = 0;
+                for (const geostat::Neighbour& f : found) {
+                    const long j = index[static_cast<std::size_t>(f.index)];
+                    if (std::labs(j - index[k]) <= window) continue;
+                    nb[static_cast<std::size_t>(s) * kScoreNeighbours + static_cast<std::size_t>(kept)] = j;
+                    if (++kept == kScoreNeighbours) break;
+                }
             }
-        }
-    });
+        });
 
     // Moran's I (row-standardised weights) of the shifted yields over the
     // sampled records and their neighbours, for each whole second.
@@ -209,7 +213,8 @@ void delayFilter(RunState& run) {
             best = c;
     r.delayScores = score;
     if (best < 0) {
-        r.notes.push_back("The flow delay could not be scored (no neighbouring passes with yields); none applied.");
+        r.notes.push_back(
+            "The flow delay could not be scored (no neighbouring passes with yields); none applied.");
         return;
     }
     // A best shift that beats the shortest one by less than twice the
@@ -227,12 +232,15 @@ void delayFilter(RunState& run) {
         meanGain /= static_cast<double>(std::max<std::size_t>(gain.size(), 1));
         for (double g : gain) spread += (g - meanGain) * (g - meanGain);
         const double standardError =
-            gain.size() > 1 ? std::sqrt(spread / static_cast<double>(gain.size() - 1) / static_cast<double>(gain.size())) : INFINITY;
+            gain.size() > 1
+                ? std::sqrt(spread / static_cast<double>(gain.size() - 1) / static_cast<double>(gain.size()))
+                : INFINITY;
         if (!(meanGain > 2 * standardError)) {
-            r.notes.push_back("Moran's I at a shift of " + plainText(minS + best) + " s is not told apart from " +
-                              plainText(minS) + " s (a gain of " + plainText(std::round(meanGain * 1e4) / 1e4) +
-                              ", standard error " + plainText(std::round(standardError * 1e4) / 1e4) + "): the flow delay is taken as " +
-                              plainText(minS) + " s.");
+            r.notes.push_back("Moran's I at a shift of " + plainText(minS + best) +
+                              " s is not told apart from " + plainText(minS) + " s (a gain of " +
+                              plainText(std::round(meanGain * 1e4) / 1e4) + ", standard error " +
+                              plainText(std::round(standardError * 1e4) / 1e4) +
+                              "): the flow delay is taken as " + plainText(minS) + " s.");
             best = 0;
         }
     }
@@ -243,18 +251,19 @@ void delayFilter(RunState& run) {
         const double a = score[static_cast<std::size_t>(best) - 1], b = score[static_cast<std::size_t>(best)],
                      c = score[static_cast<std::size_t>(best) + 1];
         const double curvature = a - 2 * b + c;
-        if (std::isfinite(a) && std::isfinite(c) && curvature < 0) peak = best + std::clamp(0.5 * (a - c) / curvature, -0.5, 0.5);
+        if (std::isfinite(a) && std::isfinite(c) && curvature < 0)
+            peak = best + std::clamp(0.5 * (a - c) / curvature, -0.5, 0.5);
     }
     const double delay = minS + std::round(peak);
     sourcesFor(run, delay, tolerance, src);
     applyShift(run, src);
     r.flowDelaySeconds = delay;
     r.delaySearched = true;
-    run.report(FilterId::Delay).thresholds = {{"delay_s", delay},
-                                              {"peak_s", minS + peak},
-                                              {"moran_i", score[static_cast<std::size_t>(best)]}};
+    run.report(FilterId::Delay).thresholds = {
+        {"delay_s", delay}, {"peak_s", minS + peak}, {"moran_i", score[static_cast<std::size_t>(best)]}};
     if (sampled < m)
-        r.notes.push_back("The flow delay was searched on " + std::to_string(sampled) + " of " + std::to_string(m) +
+        r.notes.push_back("The flow delay was searched on " + std::to_string(sampled) + " of " +
+                          std::to_string(m) +
                           " records (an even sample) with their neighbours in other passes.");
 }
 

@@ -22,8 +22,10 @@ constexpr ParameterRule kRules[] = {
     {FilterId::Position, "low_pct", 2, 0, 50, "lower percentile of x and y for the box"},
     {FilterId::Position, "high_pct", 98, 50, 100, "upper percentile of x and y for the box"},
     {FilterId::Position, "margin_m", 100, 0, 1e6, "metres the box is widened by on every side"},
-    {FilterId::Position, "jump_m", 0, 0, 1e6, "a step of the track longer than this starts a GPS jump; 0: 10 usual steps, at least 20 m"},
-    {FilterId::Position, "jump_records", 5, 0, 1000, "longest GPS jump, in records, that returns to the track; 0: none"},
+    {FilterId::Position, "jump_m", 0, 0, 1e6,
+     "a step of the track longer than this starts a GPS jump; 0: 10 usual steps, at least 20 m"},
+    {FilterId::Position, "jump_records", 5, 0, 1000,
+     "longest GPS jump, in records, that returns to the track; 0: none"},
     {FilterId::Delay, "min_s", 0, 0, 600, "shortest flow delay searched, s"},
     {FilterId::Delay, "max_s", 25, 0, 600, "longest flow delay searched, s"},
     {FilterId::Delay, "fixed_s", -1, -1, 600, "flow delay fixed by hand, s; -1 searches it"},
@@ -31,8 +33,10 @@ constexpr ParameterRule kRules[] = {
     {FilterId::Header, "min_yield", 0, -1e12, 1e12, "yields at or below this are removed"},
     {FilterId::PassEnds, "start_s", 4, 0, 600, "seconds removed at the start of each pass"},
     {FilterId::PassEnds, "end_s", 3, 0, 600, "seconds removed at the end of each pass"},
-    {FilterId::PassEnds, "gap_s", 5, 1, 1e6, "without a pass column: a time gap longer than this starts a new pass"},
-    {FilterId::PassEnds, "turn_deg", 120, 10, 180, "without a pass column: a heading change larger than this starts a new pass"},
+    {FilterId::PassEnds, "gap_s", 5, 1, 1e6,
+     "without a pass column: a time gap longer than this starts a new pass"},
+    {FilterId::PassEnds, "turn_deg", 120, 10, 180,
+     "without a pass column: a heading change larger than this starts a new pass"},
     {FilterId::Speed, "low_pct", 5, 0, 50, "lower speed quantile, %"},
     {FilterId::Speed, "high_pct", 95, 50, 100, "upper speed quantile, %"},
     {FilterId::Speed, "widen", 0.5, 0, 100, "share of the quantiles' span added on both sides"},
@@ -50,8 +54,8 @@ constexpr ParameterRule kRules[] = {
     {FilterId::Local, "moran_z", 3, 0, 100, "local Moran's z below minus this marks a spatial outlier"},
 };
 
-constexpr const char* kMainParameter[kFilterCount] = {"margin_m", "max_s",     "min_yield", "start_s", "widen",
-                                                      "min_share", "sd", "max_share", "mads",    "mads"};
+constexpr const char* kMainParameter[kFilterCount] = {"margin_m",  "max_s", "min_yield", "start_s", "widen",
+                                                      "min_share", "sd",    "max_share", "mads",    "mads"};
 
 const ParameterRule* ruleOf(FilterId filter, std::string_view name) {
     for (const ParameterRule& s : kRules)
@@ -93,7 +97,8 @@ Parameter* FilterSettings::find(std::string_view parameter) {
 double FilterSettings::value(std::string_view parameter) const {
     const Parameter* p = find(parameter);
     if (p == nullptr)
-        throw std::out_of_range("The filter " + std::string(name()) + " has no setting " + std::string(parameter) + ".");
+        throw std::out_of_range("The filter " + std::string(name()) + " has no setting " +
+                                std::string(parameter) + ".");
     return p->value;
 }
 
@@ -120,7 +125,9 @@ std::string applySetting(CleaningSettings& settings, std::string_view assignment
     const std::string_view parameterText = assignment.substr(dot + 1, equals - dot - 1);
     const std::string_view valueText = assignment.substr(equals + 1);
     const std::optional<FilterId> filter = filterByName(filterText);
-    if (!filter) return "The setting \"" + shown + "\" names no filter: there is no filter \"" + std::string(filterText) + "\".";
+    if (!filter)
+        return "The setting \"" + shown + "\" names no filter: there is no filter \"" +
+               std::string(filterText) + "\".";
     const ParameterRule* rule = ruleOf(*filter, parameterText);
     if (rule == nullptr)
         return "The setting \"" + shown + "\": the filter " + std::string(filterText) + " has no setting \"" +
@@ -132,8 +139,8 @@ std::string applySetting(CleaningSettings& settings, std::string_view assignment
         char low[32], high[32];
         auto lr = std::to_chars(low, low + sizeof low, rule->lowest);
         auto hr = std::to_chars(high, high + sizeof high, rule->highest);
-        return "The setting \"" + shown + "\": the value must lie between " + std::string(low, lr.ptr) + " and " +
-               std::string(high, hr.ptr) + ".";
+        return "The setting \"" + shown + "\": the value must lie between " + std::string(low, lr.ptr) +
+               " and " + std::string(high, hr.ptr) + ".";
     }
     settings[*filter].find(parameterText)->value = value;
     return {};

@@ -12,7 +12,16 @@ namespace tarvel::cleaning {
 
 // The filters, in the order they run.
 enum class FilterId : int {
-    Position, Delay, Header, PassEnds, Speed, Swath, Moisture, Overlap, Global, Local
+    Position,
+    Delay,
+    Header,
+    PassEnds,
+    Speed,
+    Swath,
+    Moisture,
+    Overlap,
+    Global,
+    Local
 };
 inline constexpr int kFilterCount = 10;
 
@@ -23,7 +32,7 @@ std::optional<FilterId> filterByName(std::string_view name);  // exact, lower ca
 inline int filterIndex(FilterId id) { return static_cast<int>(id); }
 
 struct Parameter {
-    std::string name;         // e.g. "low_pct"
+    std::string name;  // e.g. "low_pct"
     double value = 0;
     std::string description;  // one line, for tips and --help
 };

@@ -40,38 +40,40 @@ void localFilter(RunState& run) {
     const MoranMoments moments = moranMoments(v);
     std::vector<std::uint8_t> byMedian(m, 0), byMoran(m, 0);
     // One pass over each record's neighbours serves both tests.
-    geostat::forEachChunk(static_cast<std::int64_t>(m), 2048, [&](std::int64_t, std::int64_t b, std::int64_t e) {
-        std::vector<double> near;
-        for (std::int64_t s = b; s < e; ++s) {
-            const auto i = static_cast<std::size_t>(s);
-            near.clear();
-            double sum = 0;
-            grid.forNeighbours(i, [&](std::size_t j) {
-                near.push_back(v[j]);
-                sum += v[j];
-            });
-            if (near.size() < fewest) continue;
-            if (useMoran) {
-                const double z = localMoranZ(moments, v[i], sum, static_cast<long>(near.size()));
-                if (std::isfinite(z) && z < -moranZ) byMoran[i] = 1;
+    geostat::forEachChunk(
+        static_cast<std::int64_t>(m), 2048, [&](std::int64_t, std::int64_t b, std::int64_t e) {
+            std::vector<double> near;
+            for (std::int64_t s = b; s < e; ++s) {
+                const auto i = static_cast<std::size_t>(s);
+                near.clear();
+                double sum = 0;
+                grid.forNeighbours(i, [&](std::size_t j) {
+                    near.push_back(v[j]);
+                    sum += v[j];
+                });
+                if (near.size() < fewest) continue;
+                if (useMoran) {
+                    const double z = localMoranZ(moments, v[i], sum, static_cast<long>(near.size()));
+                    if (std::isfinite(z) && z < -moranZ) byMoran[i] = 1;
+                }
+                const auto mid = near.begin() + static_cast<std::ptrdiff_t>(near.size() / 2);
+                std::nth_element(near.begin(), mid, near.end());
+                const double median = *mid;
+                for (double& d : near) d = std::fabs(d - median);
+                std::nth_element(near.begin(), mid, near.end());
+                const double mad = *mid;
+                if (mad > 0 && std::fabs(v[i] - median) > mads * 1.4826 * mad) byMedian[i] = 1;
             }
-            const auto mid = near.begin() + static_cast<std::ptrdiff_t>(near.size() / 2);
-            std::nth_element(near.begin(), mid, near.end());
-            const double median = *mid;
-            for (double& d : near) d = std::fabs(d - median);
-            std::nth_element(near.begin(), mid, near.end());
-            const double mad = *mid;
-            if (mad > 0 && std::fabs(v[i] - median) > mads * 1.4826 * mad) byMedian[i] = 1;
-        }
-    });
+        });
     long moranCount = 0, medianCount = 0;
     for (std::size_t s = 0; s < m; ++s) {
         if (byMedian[s]) ++medianCount;
         else if (byMoran[s]) ++moranCount;
         if (byMedian[s] || byMoran[s]) run.remove(index[s], FilterId::Local);
     }
-    run.result.notes.push_back("local: " + std::to_string(medianCount) + " removed by the local median and MAD, " +
-                               std::to_string(moranCount) + " more by local Moran's I.");
+    run.result.notes.push_back("local: " + std::to_string(medianCount) +
+                               " removed by the local median and MAD, " + std::to_string(moranCount) +
+                               " more by local Moran's I.");
 }
 
 }  // namespace tarvel::cleaning

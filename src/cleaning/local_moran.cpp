@@ -29,20 +29,21 @@ LocalMoran localMoran(const PointGrid& grid, const std::vector<double>& v) {
     out.z.assign(n, NAN);
     const MoranMoments m = moranMoments(v);
     if (n < 3 || !(m.m2 > 0)) return out;
-    geostat::forEachChunk(static_cast<std::int64_t>(n), 4096, [&](std::int64_t, std::int64_t b, std::int64_t e) {
-        for (std::int64_t s = b; s < e; ++s) {
-            const auto i = static_cast<std::size_t>(s);
-            double sum = 0;
-            long count = 0;
-            grid.forNeighbours(i, [&](std::size_t j) {
-                sum += v[j];
-                ++count;
-            });
-            if (count == 0) continue;
-            out.I[i] = (v[i] - m.mean) / m.m2 * (sum / static_cast<double>(count) - m.mean);
-            out.z[i] = localMoranZ(m, v[i], sum, count);
-        }
-    });
+    geostat::forEachChunk(
+        static_cast<std::int64_t>(n), 4096, [&](std::int64_t, std::int64_t b, std::int64_t e) {
+            for (std::int64_t s = b; s < e; ++s) {
+                const auto i = static_cast<std::size_t>(s);
+                double sum = 0;
+                long count = 0;
+                grid.forNeighbours(i, [&](std::size_t j) {
+                    sum += v[j];
+                    ++count;
+                });
+                if (count == 0) continue;
+                out.I[i] = (v[i] - m.mean) / m.m2 * (sum / static_cast<double>(count) - m.mean);
+                out.z[i] = localMoranZ(m, v[i], sum, count);
+            }
+        });
     return out;
 }
 

@@ -27,8 +27,8 @@ inline double localMoranZ(const MoranMoments& m, double value, double neighbourS
     const double expectation = -1.0 / (N - 1);
     // Row-standardised: sum w = 1, sum w^2 = 1/K, the sum over k != h of w_k w_h = 1 - 1/K.
     const double wi2 = 1.0 / K;
-    const double variance = wi2 * (N - m.b2) / (N - 1) + (1.0 - wi2) * (2.0 * m.b2 - N) / ((N - 1) * (N - 2)) -
-                            expectation * expectation;
+    const double variance = wi2 * (N - m.b2) / (N - 1) +
+                            (1.0 - wi2) * (2.0 * m.b2 - N) / ((N - 1) * (N - 2)) - expectation * expectation;
     return variance > 0 ? (I - expectation) / std::sqrt(variance) : NAN;
 }
 

@@ -61,13 +61,16 @@ void findStretches(RunState& run) {
         last = t[i];
     }
     if (missing > 0)
-        run.result.notes.push_back(std::to_string(missing) + " record(s) have no time that parses; passes break there.");
+        run.result.notes.push_back(std::to_string(missing) +
+                                   " record(s) have no time that parses; passes break there.");
     if (backwards > 0)
-        run.result.notes.push_back("The time goes backwards at " + std::to_string(backwards) +
-                                   " record(s); passes break there and the delay search uses only ordered stretches.");
+        run.result.notes.push_back(
+            "The time goes backwards at " + std::to_string(backwards) +
+            " record(s); passes break there and the delay search uses only ordered stretches.");
     if (repeats > 0)
-        run.result.notes.push_back("The time repeats at " + std::to_string(repeats) +
-                                   " record(s); passes break there and the delay search uses only ordered stretches.");
+        run.result.notes.push_back(
+            "The time repeats at " + std::to_string(repeats) +
+            " record(s); passes break there and the delay search uses only ordered stretches.");
 }
 
 namespace {
@@ -118,7 +121,8 @@ void findPasses(RunState& run) {
                 if (!(in.pass[i] == in.pass[i - 1])) breaks = true;
             } else {
                 if (run.hasTime() && in.time[i] - in.time[i - 1] > gap) breaks = true;
-                if (std::isfinite(here) && std::isfinite(heading) && turnDegrees(here, heading) > turn) breaks = true;
+                if (std::isfinite(here) && std::isfinite(heading) && turnDegrees(here, heading) > turn)
+                    breaks = true;
                 if (step > jump) breaks = true;
             }
         }
@@ -160,7 +164,8 @@ void findUsualSwath(RunState& run) {
             tree.knn(x[s], y[s], 48, found, static_cast<long>(s));
             for (const geostat::Neighbour& nb : found) {
                 const auto j = static_cast<std::size_t>(nb.index);
-                if (run.pass[static_cast<std::size_t>(index[j])] != run.pass[static_cast<std::size_t>(index[s])]) {
+                if (run.pass[static_cast<std::size_t>(index[j])] !=
+                    run.pass[static_cast<std::size_t>(index[s])]) {
                     spacing.push_back(std::sqrt(nb.dist2));
                     break;
                 }

@@ -19,7 +19,11 @@ constexpr double kMostCells = 2.5e8;  // bits: about 31 MB
 class Bitmap {
 public:
     Bitmap(double x0, double y0, double cell, std::int64_t columns, std::int64_t rows)
-        : x0_(x0), y0_(y0), cell_(cell), columns_(columns), rows_(rows),
+        : x0_(x0),
+          y0_(y0),
+          cell_(cell),
+          columns_(columns),
+          rows_(rows),
           bits_(static_cast<std::size_t>((columns * rows + 63) / 64), 0) {}
     double x0() const { return x0_; }
     double y0() const { return y0_; }
@@ -35,7 +39,8 @@ public:
             const std::int64_t word = k >> 6, bit = k & 63;
             const std::int64_t upto = std::min<std::int64_t>(last, (word << 6) + 63);
             const std::int64_t span = upto - k + 1;
-            const std::uint64_t mask = (span == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << span) - 1)) << bit;
+            const std::uint64_t mask = (span == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << span) - 1))
+                                       << bit;
             std::uint64_t& w = bits_[static_cast<std::size_t>(word)];
             before += std::popcount(w & mask);
             w |= mask;
@@ -57,7 +62,9 @@ void overlapFilter(RunState& run) {
     double xLow = INFINITY, xHigh = -INFINITY, yLow = INFINITY, yHigh = -INFINITY;
     // Only records with a place take part (the position filter, when on,
     // has removed the others).
-    auto placed = [&](std::size_t i) { return run.alive(i) && std::isfinite(in.x[i]) && std::isfinite(in.y[i]); };
+    auto placed = [&](std::size_t i) {
+        return run.alive(i) && std::isfinite(in.x[i]) && std::isfinite(in.y[i]);
+    };
     for (std::size_t i = 0; i < run.n; ++i)
         if (placed(i)) {
             xLow = std::min(xLow, in.x[i]), xHigh = std::max(xHigh, in.x[i]);
@@ -69,7 +76,8 @@ void overlapFilter(RunState& run) {
     double widest = run.usualSwath;
     if (!in.swath.empty())
         for (std::size_t i = 0; i < run.n; ++i)
-            if (run.alive(i) && std::isfinite(in.swath[i])) widest = std::max(widest, std::min(in.swath[i], 4 * run.usualSwath));
+            if (run.alive(i) && std::isfinite(in.swath[i]))
+                widest = std::max(widest, std::min(in.swath[i], 4 * run.usualSwath));
     const double pad = widest + longest + 1;
     xLow -= pad, yLow -= pad, xHigh += pad, yHigh += pad;
     double cell = run.param(FilterId::Overlap, "cell_m");
@@ -97,7 +105,8 @@ void overlapFilter(RunState& run) {
             const double d = std::hypot(dx, dy);
             length = d;
             if (d > 1e-6) ux = dx / d, uy = dy / d;
-        } else if (i + 1 < run.n && run.pass[i + 1] == run.pass[i] && std::isfinite(in.x[i + 1]) && std::isfinite(in.y[i + 1])) {
+        } else if (i + 1 < run.n && run.pass[i + 1] == run.pass[i] && std::isfinite(in.x[i + 1]) &&
+                   std::isfinite(in.y[i + 1])) {
             const double dx = in.x[i + 1] - in.x[i], dy = in.y[i + 1] - in.y[i];
             const double d = std::hypot(dx, dy);
             if (d > 1e-6) ux = dx / d, uy = dy / d;
@@ -122,8 +131,10 @@ void overlapFilter(RunState& run) {
                 const double cy = py + a * uy - b * ux;
                 by0 = std::min(by0, cy), by1 = std::max(by1, cy);
             }
-        const auto r0 = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor((by0 - map.y0()) / cell)));
-        const auto r1 = std::min<std::int64_t>(map.rows() - 1, static_cast<std::int64_t>(std::floor((by1 - map.y0()) / cell)));
+        const auto r0 =
+            std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor((by0 - map.y0()) / cell)));
+        const auto r1 = std::min<std::int64_t>(
+            map.rows() - 1, static_cast<std::int64_t>(std::floor((by1 - map.y0()) / cell)));
         long cells = 0, harvested = 0;
         for (std::int64_t r = r0; r <= r1; ++r) {
             // The cell centres of this row inside the rectangle: along the
@@ -141,17 +152,19 @@ void overlapFilter(RunState& run) {
                 if (a > b) std::swap(a, b);
                 xa = std::max(xa, a), xb = std::min(xb, b);
             };
-            within(ux, dy * uy, -length, 0);     // along = dx*ux + dy*uy
-            within(uy, -dy * ux, -half, half);   // across = dx*uy - dy*ux
+            within(ux, dy * uy, -length, 0);    // along = dx*ux + dy*uy
+            within(uy, -dy * ux, -half, half);  // across = dx*uy - dy*ux
             if (!(xa <= xb)) continue;
-            const auto c0 = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::ceil((px + xa - map.x0()) / cell - 0.5)));
-            const auto c1 = std::min<std::int64_t>(map.columns() - 1,
-                                                   static_cast<std::int64_t>(std::floor((px + xb - map.x0()) / cell - 0.5)));
+            const auto c0 = std::max<std::int64_t>(
+                0, static_cast<std::int64_t>(std::ceil((px + xa - map.x0()) / cell - 0.5)));
+            const auto c1 = std::min<std::int64_t>(
+                map.columns() - 1, static_cast<std::int64_t>(std::floor((px + xb - map.x0()) / cell - 0.5)));
             if (c0 > c1) continue;
             cells += static_cast<long>(c1 - c0 + 1);
             harvested += map.countAndSet(r, c0, c1);
         }
-        if (cells > 0 && static_cast<double>(harvested) > maxShare * static_cast<double>(cells)) doomed.push_back(i);
+        if (cells > 0 && static_cast<double>(harvested) > maxShare * static_cast<double>(cells))
+            doomed.push_back(i);
     }
     for (std::size_t i : doomed) run.remove(i, FilterId::Overlap);
 }

@@ -18,8 +18,10 @@ public:
     void forNeighbours(std::size_t i, Visit&& visit) const {
         const double px = x_[i], py = y_[i];
         const std::int64_t c = column(px), rw = row(py);
-        for (std::int64_t r = std::max<std::int64_t>(0, rw - reach_); r <= std::min(rows_ - 1, rw + reach_); ++r)
-            for (std::int64_t k = std::max<std::int64_t>(0, c - reach_); k <= std::min(columns_ - 1, c + reach_); ++k) {
+        for (std::int64_t r = std::max<std::int64_t>(0, rw - reach_); r <= std::min(rows_ - 1, rw + reach_);
+             ++r)
+            for (std::int64_t k = std::max<std::int64_t>(0, c - reach_);
+                 k <= std::min(columns_ - 1, c + reach_); ++k) {
                 const std::size_t b = static_cast<std::size_t>(r * columns_ + k);
                 for (std::uint32_t p = start_[b]; p < start_[b + 1]; ++p) {
                     const std::uint32_t j = order_[p];

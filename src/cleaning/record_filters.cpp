@@ -30,19 +30,23 @@ void positionFilter(RunState& run) {
     const std::vector<double> xs = aliveValues(run, in.x), ys = aliveValues(run, in.y);
     const double xLow = quantile(xs, lowQ) - margin, xHigh = quantile(xs, highQ) + margin;
     const double yLow = quantile(ys, lowQ) - margin, yHigh = quantile(ys, highQ) + margin;
-    run.report(FilterId::Position).thresholds = {{"x_min", xLow}, {"x_max", xHigh}, {"y_min", yLow}, {"y_max", yHigh}};
+    run.report(FilterId::Position).thresholds = {
+        {"x_min", xLow}, {"x_max", xHigh}, {"y_min", yLow}, {"y_max", yHigh}};
     std::vector<std::size_t> doomed;
     for (std::size_t i = 0; i < run.n; ++i) {
         if (!run.alive(i)) continue;
         const double x = in.x[i], y = in.y[i];
-        if (!std::isfinite(x) || !std::isfinite(y) || x < xLow || x > xHigh || y < yLow || y > yHigh) doomed.push_back(i);
+        if (!std::isfinite(x) || !std::isfinite(y) || x < xLow || x > xHigh || y < yLow || y > yHigh)
+            doomed.push_back(i);
     }
 
     // GPS jumps that stay inside the box: a few records off the track,
     // reached by a long step and left by another, after which the track
     // goes on near where it left off.
     const auto longest = static_cast<std::size_t>(run.param(FilterId::Position, "jump_records"));
-    auto step = [&](std::size_t a, std::size_t b) { return std::hypot(in.x[b] - in.x[a], in.y[b] - in.y[a]); };
+    auto step = [&](std::size_t a, std::size_t b) {
+        return std::hypot(in.x[b] - in.x[a], in.y[b] - in.y[a]);
+    };
     std::vector<double> steps;
     const std::size_t stride = std::max<std::size_t>(1, run.n / 200000);
     for (std::size_t i = 1; i < run.n; i += stride)
@@ -100,9 +104,7 @@ void passEndsFilter(RunState& run) {
             }
         if (first != end) {
             // Time of record i in seconds: the log's, or its place in the pass.
-            auto at = [&](std::size_t i) {
-                return run.hasTime() ? run.in.time[i] : static_cast<double>(i);
-            };
+            auto at = [&](std::size_t i) { return run.hasTime() ? run.in.time[i] : static_cast<double>(i); };
             const double t0 = at(first), t1 = at(last);
             for (std::size_t i = first; i <= last; ++i) {
                 if (!run.alive(i)) continue;
@@ -139,7 +141,8 @@ void speedFilter(RunState& run) {
         // A jump from the previous record of the same pass.
         if (i > 0 && run.pass[i] == run.pass[i - 1]) {
             const double before = in.speed[i - 1], now = in.speed[i];
-            if (std::isfinite(before) && std::isfinite(now) && before > 0 && std::fabs(now - before) / before > jump)
+            if (std::isfinite(before) && std::isfinite(now) && before > 0 &&
+                std::fabs(now - before) / before > jump)
                 bad = true;
         }
         if (bad) doomed.push_back(i);
@@ -197,7 +200,8 @@ void globalFilter(RunState& run) {
     medianAndMad(v, median, mad);
     const double spread = 1.4826 * mad * run.param(FilterId::Global, "mads");
     const double low = median - spread, high = median + spread;
-    run.report(FilterId::Global).thresholds = {{"median", median}, {"mad", mad}, {"low", low}, {"high", high}};
+    run.report(FilterId::Global).thresholds = {
+        {"median", median}, {"mad", mad}, {"low", low}, {"high", high}};
     if (!(mad > 0)) {
         run.result.notes.push_back("global: the yields have no spread (MAD 0); nothing removed.");
         return;

@@ -95,7 +95,9 @@ double secondsOfTimeText(std::string_view text) {
     ++pos;
     while (pos < text.size() && text[pos] == ' ') ++pos;
     if (!readClock(text, pos, clock) || pos != text.size()) return NAN;
-    return static_cast<double>(daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day))) * 86400.0 +
+    return static_cast<double>(
+               daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day))) *
+               86400.0 +
            clock;
 }
 

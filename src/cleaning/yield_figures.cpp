@@ -5,7 +5,8 @@
 
 namespace tarvel::cleaning {
 
-YieldFigures yieldFigures(const CleanInput& in, const std::vector<double>& values, const std::vector<std::uint8_t>* use) {
+YieldFigures yieldFigures(const CleanInput& in, const std::vector<double>& values,
+                          const std::vector<std::uint8_t>* use) {
     std::vector<double> x, y, z;
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (use != nullptr && !(*use)[i]) continue;

@@ -24,8 +24,8 @@ struct DecimalDigits {
 
 DecimalDigits scientificDigits(double magnitude, int significant) {
     char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, magnitude,
-                                   std::chars_format::scientific, significant - 1);
+    const auto res =
+        std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, significant - 1);
     const std::string_view text(buf, static_cast<std::size_t>(res.ptr - buf));
     const std::size_t e = text.find('e');
     DecimalDigits out;
@@ -150,8 +150,7 @@ std::string patternText(double v, std::string_view pattern) {
     const std::size_t firstNonZero = integer.find_first_not_of('0');
     integer.erase(0, firstNonZero == std::string::npos ? integer.size() : firstNonZero);
     const bool isZero = integer.empty() && fraction.empty();
-    if (integer.size() < minIntegerDigits)
-        integer.insert(0, minIntegerDigits - integer.size(), '0');
+    if (integer.size() < minIntegerDigits) integer.insert(0, minIntegerDigits - integer.size(), '0');
 
     return (v < 0 && !isZero ? "-" : "") + integer + "." + fraction;
 }
@@ -207,11 +206,11 @@ double leadingNumber(std::string_view text) {
     // from_chars gives the nearest double; it takes no leading '+', so the
     // sign is applied afterwards.
     double value = 0;
-    const auto res = std::from_chars(text.data() + mantissaStart, text.data() + end, value,
-                                     std::chars_format::general);
+    const auto res =
+        std::from_chars(text.data() + mantissaStart, text.data() + end, value, std::chars_format::general);
     if (res.ec == std::errc::result_out_of_range) {
-        const long long order = firstNonZeroInteger >= 0 ? integerDigits - firstNonZeroInteger
-                                                         : -firstNonZeroFraction;
+        const long long order =
+            firstNonZeroInteger >= 0 ? integerDigits - firstNonZeroInteger : -firstNonZeroFraction;
         value = order + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
     }
     return negative ? -value : value;

@@ -24,7 +24,8 @@ struct CleaningJob {
 };
 
 CleaningJob jobOf(const stats_form::StatsForm& f, int field, int yieldColumn) {
-    return {field, yieldColumn, (field == 0 ? f.cmbSF : f.cmbSF2).text, f.cmbCleanColumnOf(field), settingsOfForm(f)};
+    return {field, yieldColumn, (field == 0 ? f.cmbSF : f.cmbSF2).text, f.cmbCleanColumnOf(field),
+            settingsOfForm(f)};
 }
 
 // The work itself: reads nothing of the form, writes nothing to it.
@@ -88,7 +89,8 @@ void CleanField(stats_form::StatsForm& f, int field, std::future<CleanedField>* 
         yields.push_back(result.correctedYield[i]);
     }
     auto copy = done.file.WithRecordsKept(std::move(kept), s.sourceColumn, std::move(yields));
-    if (!copy) throw ActionFailure(stats_form::fieldLabel(field) + ": the cleaning's result does not fit the file.");
+    if (!copy)
+        throw ActionFailure(stats_form::fieldLabel(field) + ": the cleaning's result does not fit the file.");
     s.keptRecords[slot] = std::move(*copy);
 }
 

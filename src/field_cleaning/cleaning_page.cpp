@@ -15,7 +15,9 @@ constexpr const char* kNotAvailable = "n/a";
 std::string figure(double v) { return std::isfinite(v) ? plainText(static_cast<float>(v)) : kNotAvailable; }
 
 // A share as a percentage to one decimal, rounded half up: "12.5", "100".
-std::string percent(double share) { return plainText(static_cast<float>(std::floor(1000 * share + 0.5) / 10)); }
+std::string percent(double share) {
+    return plainText(static_cast<float>(std::floor(1000 * share + 0.5) / 10));
+}
 
 std::string limitsText(const cleaning::FilterReport& report) {
     std::string text;
@@ -39,8 +41,9 @@ std::string retentionLine(const cleaning::CleanResult& result) {
     if (kept < kLowRetention)
         return "Only " + percent(kept) + " % of the records were kept: check the columns and the settings.";
     if (kept > kHighRetention)
-        return percent(kept) + " % of the records were kept: the log may have been cleaned before, or the "
-                               "settings are wide.";
+        return percent(kept) +
+               " % of the records were kept: the log may have been cleaned before, or the "
+               "settings are wide.";
     return {};
 }
 
@@ -51,13 +54,14 @@ void writeCleaningPage(stats_form::StatsForm& f, int field, const cleaning::Clea
     f.txtCleanKept[i].text = std::to_string(result.kept);
     f.txtCleanRemoved[i].text = std::to_string(result.removed);
     f.txtCleanShare[i].text =
-        result.read > 0 ? percent(static_cast<double>(result.removed) / static_cast<double>(result.read)) : "";
+        result.read > 0 ? percent(static_cast<double>(result.removed) / static_cast<double>(result.read))
+                        : "";
     f.txtCleanDelay[i].text = result.flowDelaySeconds ? plainText(*result.flowDelaySeconds) : kNotAvailable;
     for (int k = 0; k < stats_form::kCleanFilterCount; ++k) {
         const std::size_t box = i * stats_form::kCleanFilterCount + static_cast<std::size_t>(k);
-        const cleaning::FilterReport* report =
-            static_cast<std::size_t>(k) < result.filters.size() ? &result.filters[static_cast<std::size_t>(k)]
-                                                                : nullptr;
+        const cleaning::FilterReport* report = static_cast<std::size_t>(k) < result.filters.size()
+                                                   ? &result.filters[static_cast<std::size_t>(k)]
+                                                   : nullptr;
         f.txtCleanFilterCount[box].text = !report ? "" : report->on ? std::to_string(report->removed) : "off";
         f.txtCleanFilterLimit[box].text = report && report->on ? limitsText(*report) : "";
         f.txtCleanFilterLimit[box].toolTip = f.txtCleanFilterLimit[box].text;

@@ -22,7 +22,8 @@ std::string trimmed(const std::string& s) {
 
 bool sameLetters(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+               return std::toupper(static_cast<unsigned char>(x)) ==
+                      std::toupper(static_cast<unsigned char>(y));
            });
 }
 
@@ -34,7 +35,8 @@ int columnNamed(const map::Shapefile& shapefile, const std::string& name) {
 }
 
 // The column a list shows: -1 for "(none)".
-int chosenColumn(const form_kit::ComboBox& box, const map::Shapefile& shapefile, int field, const char* role) {
+int chosenColumn(const form_kit::ComboBox& box, const map::Shapefile& shapefile, int field,
+                 const char* role) {
     const std::string text = trimmed(box.listIndex >= 0 && box.listIndex < static_cast<int>(box.items.size())
                                          ? box.items[static_cast<std::size_t>(box.listIndex)]
                                          : box.text);
@@ -73,7 +75,8 @@ cleaning::CleaningSettings settingsOfForm(const stats_form::StatsForm& f) {
         filter.on = f.chkCleanFilter[k].checked();
         // An unticked filter's box is not read: it does not run.
         if (filter.on)
-            apply(std::string(filter.name()) + "." + filter.mainParameter + "=" + trimmed(f.txtCleanSetting[k].text));
+            apply(std::string(filter.name()) + "." + filter.mainParameter + "=" +
+                  trimmed(f.txtCleanSetting[k].text));
     }
     const std::string& more = f.txtCleanMore.text;
     std::size_t at = 0;
@@ -87,13 +90,15 @@ cleaning::CleaningSettings settingsOfForm(const stats_form::StatsForm& f) {
     return settings;
 }
 
-cleaning::ColumnChoice columnsOfForm(const std::array<form_kit::ComboBox, stats_form::kCleanColumnCount>& lists,
-                                     int field, const map::Shapefile& shapefile, int yieldColumn) {
+cleaning::ColumnChoice columnsOfForm(
+    const std::array<form_kit::ComboBox, stats_form::kCleanColumnCount>& lists, int field,
+    const map::Shapefile& shapefile, int yieldColumn) {
     cleaning::ColumnChoice choice;
     choice[cleaning::Role::Yield] = yieldColumn;
     for (int k = 0; k < stats_form::kCleanColumnCount; ++k) {
         const cleaning::Role role = stats_form::cleanColumnRole(k);
-        choice[role] = chosenColumn(lists[k], shapefile, field, std::string(cleaning::roleName(role)).c_str());
+        choice[role] =
+            chosenColumn(lists[k], shapefile, field, std::string(cleaning::roleName(role)).c_str());
     }
     return choice;
 }

@@ -19,7 +19,8 @@ cleaning::CleaningSettings settingsOfForm(const stats_form::StatsForm& f);
 // list shows "(none)" or an entry "i - NAME", or a name typed by hand
 // (found in any letter case). Throws form_kit::ActionFailure naming a
 // column that the shapefile does not hold.
-cleaning::ColumnChoice columnsOfForm(const std::array<form_kit::ComboBox, stats_form::kCleanColumnCount>& lists,
-                                     int field, const map::Shapefile& shapefile, int yieldColumn);
+cleaning::ColumnChoice columnsOfForm(
+    const std::array<form_kit::ComboBox, stats_form::kCleanColumnCount>& lists, int field,
+    const map::Shapefile& shapefile, int yieldColumn);
 
 }  // namespace tarvel::field_cleaning

@@ -8,16 +8,26 @@ namespace tarvel::field_cleaning {
 Rgb reasonColor(cleaning::FilterId id) {
     using cleaning::FilterId;
     switch (id) {
-        case FilterId::Position: return rgb(255, 0, 255);
-        case FilterId::Delay: return rgb(150, 75, 0);
-        case FilterId::Header: return rgb(255, 0, 0);
-        case FilterId::PassEnds: return rgb(255, 140, 0);
-        case FilterId::Speed: return rgb(0, 0, 255);
-        case FilterId::Swath: return rgb(0, 190, 190);
-        case FilterId::Moisture: return rgb(128, 128, 0);
-        case FilterId::Overlap: return rgb(128, 0, 160);
-        case FilterId::Global: return rgb(0, 0, 0);
-        case FilterId::Local: return rgb(0, 160, 0);
+        case FilterId::Position:
+            return rgb(255, 0, 255);
+        case FilterId::Delay:
+            return rgb(150, 75, 0);
+        case FilterId::Header:
+            return rgb(255, 0, 0);
+        case FilterId::PassEnds:
+            return rgb(255, 140, 0);
+        case FilterId::Speed:
+            return rgb(0, 0, 255);
+        case FilterId::Swath:
+            return rgb(0, 190, 190);
+        case FilterId::Moisture:
+            return rgb(128, 128, 0);
+        case FilterId::Overlap:
+            return rgb(128, 0, 160);
+        case FilterId::Global:
+            return rgb(0, 0, 0);
+        case FilterId::Local:
+            return rgb(0, 160, 0);
     }
     return rgb(0, 0, 0);
 }
@@ -42,7 +52,8 @@ void drawReasonMap(form_kit::PictureBox& box, const cleaning::CleanInput& input,
     for (int pass = -1; pass < cleaning::kFilterCount; ++pass) {
         const Rgb colour = pass < 0 ? kKeptColor : reasonColor(static_cast<cleaning::FilterId>(pass));
         for (std::size_t i = 0; i < n; ++i) {
-            if (result.reason[i] != pass || !std::isfinite(input.x[i]) || !std::isfinite(input.y[i])) continue;
+            if (result.reason[i] != pass || !std::isfinite(input.x[i]) || !std::isfinite(input.y[i]))
+                continue;
             box.PSet(input.x[i], input.y[i], colour);
         }
     }

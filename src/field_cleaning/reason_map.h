@@ -17,6 +17,7 @@ Rgb reasonColor(cleaning::FilterId id);
 
 // Draws the records into `box`, its frame the records' extents with a
 // margin of 3 % (y up); the window shows it at the frame's aspect.
-void drawReasonMap(form_kit::PictureBox& box, const cleaning::CleanInput& input, const cleaning::CleanResult& result);
+void drawReasonMap(form_kit::PictureBox& box, const cleaning::CleanInput& input,
+                   const cleaning::CleanResult& result);
 
 }  // namespace tarvel::field_cleaning

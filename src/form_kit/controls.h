@@ -13,7 +13,7 @@ struct TextBox {
     std::string text;
     bool visible = true;
     bool enabled = true;
-    bool locked = false;      // read-only for the user
+    bool locked = false;  // read-only for the user
     Rgb foreColor = rgb(0, 0, 0);
     std::string toolTip;
     std::string placeholder;  // shown greyed while the box is empty
@@ -55,13 +55,22 @@ struct ComboBox {
     bool enabled = true;
     std::string toolTip;
 
-    void Clear() { items.clear(); listIndex = -1; text.clear(); }
+    void Clear() {
+        items.clear();
+        listIndex = -1;
+        text.clear();
+    }
     void AddItem(const std::string& item) { items.push_back(item); }
     void SetListIndex(int i) {
-        if (i >= 0 && i < static_cast<int>(items.size())) { listIndex = i; text = items[i]; }
-        else listIndex = -1;
+        if (i >= 0 && i < static_cast<int>(items.size())) {
+            listIndex = i;
+            text = items[i];
+        } else listIndex = -1;
     }
-    void EditText(const std::string& t) { text = t; listIndex = -1; }
+    void EditText(const std::string& t) {
+        text = t;
+        listIndex = -1;
+    }
 };
 
 struct TabStrip {
@@ -116,7 +125,10 @@ struct ListView {
         if (selected == number - 1) selected = -1;
         else if (selected > number - 1) --selected;
     }
-    void Clear() { items.clear(); selected = -1; }
+    void Clear() {
+        items.clear();
+        selected = -1;
+    }
 };
 
 }  // namespace tarvel::form_kit

@@ -17,7 +17,7 @@ void forEachChunk(std::int64_t n, std::int64_t chunkSize,
 
 // Number of chunks forEachChunk makes.
 inline std::int64_t chunkCount(std::int64_t n, std::int64_t chunkSize) {
-  return n <= 0 ? 0 : (n + chunkSize - 1) / chunkSize;
+    return n <= 0 ? 0 : (n + chunkSize - 1) / chunkSize;
 }
 
 }  // namespace tarvel::geostat

@@ -19,20 +19,20 @@
 namespace tarvel::geostat {
 
 struct TestResult {
-  double statistic = 0;  // t (signed), F or chi-square
-  double df1 = 0;
-  double df2 = 0;        // second degrees of freedom of F; 0 for the others
-  double p = 1;
+    double statistic = 0;  // t (signed), F or chi-square
+    double df1 = 0;
+    double df2 = 0;  // second degrees of freedom of F; 0 for the others
+    double p = 1;
 };
 
 // One field's counts: all retained points n and the effective size n_e.
 struct SampleSize {
-  double n = 0;
-  double ne = 0;
+    double n = 0;
+    double ne = 0;
 };
 
-Outcome<TestResult> correctedMeansTest(double mean1, double sd1, SampleSize size1, double mean2,
-                                       double sd2, SampleSize size2);
+Outcome<TestResult> correctedMeansTest(double mean1, double sd1, SampleSize size1, double mean2, double sd2,
+                                       SampleSize size2);
 
 // robustCount: the count about the median that the plain medians test uses,
 // scaled by n_e / n here.

@@ -17,15 +17,15 @@
 namespace tarvel::geostat {
 
 struct EffectiveSampleSize {
-  double ne = 0;
-  double meanCorrelation = 0;  // rho_bar
-  bool sampled = false;        // true when rho_bar came from a sample of pairs
+    double ne = 0;
+    double meanCorrelation = 0;  // rho_bar
+    bool sampled = false;        // true when rho_bar came from a sample of pairs
 };
 
 struct EffectiveSampleSizeOptions {
-  std::int64_t exactPointLimit = 2000;
-  std::int64_t samplePairs = 1'000'000;
-  std::uint64_t seed = 0xE55'5EED;
+    std::int64_t exactPointLimit = 2000;
+    std::int64_t samplePairs = 1'000'000;
+    std::uint64_t seed = 0xE55'5EED;
 };
 
 // Fails with a reason on unusable points (sample_checks.h) or a model with

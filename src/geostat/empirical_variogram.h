@@ -23,24 +23,24 @@
 namespace tarvel::geostat {
 
 struct VariogramLag {
-  double distance;     // mean distance of the bin's pairs
-  double gamma;        // semivariance
-  std::int64_t pairs;  // N_h
+    double distance;     // mean distance of the bin's pairs
+    double gamma;        // semivariance
+    std::int64_t pairs;  // N_h
 };
 
 struct EmpiricalVariogram {
-  std::vector<VariogramLag> lags;  // by increasing distance
-  double cutoff = 0;
-  double width = 0;
-  bool sampled = false;  // true when the pairs were a sample
+    std::vector<VariogramLag> lags;  // by increasing distance
+    double cutoff = 0;
+    double width = 0;
+    bool sampled = false;  // true when the pairs were a sample
 };
 
 struct EmpiricalVariogramOptions {
-  double cutoff = 0;  // 0: a third of the bounding box diagonal
-  int bins = 15;
-  std::int64_t exactPointLimit = 3000;
-  std::int64_t samplePairs = 4'000'000;
-  std::uint64_t seed = 0x5EED'7A41;
+    double cutoff = 0;  // 0: a third of the bounding box diagonal
+    int bins = 15;
+    std::int64_t exactPointLimit = 3000;
+    std::int64_t samplePairs = 4'000'000;
+    std::uint64_t seed = 0x5EED'7A41;
 };
 
 // Fails with a reason on an unusable sample (see unusableSample), a bin

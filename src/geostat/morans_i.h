@@ -13,15 +13,15 @@
 namespace tarvel::geostat {
 
 struct MoranResult {
-  double I = 0;
-  double expectation = 0;  // -1 / (n - 1)
-  double variance = 0;
-  double z = 0;
-  double p = 1;
+    double I = 0;
+    double expectation = 0;  // -1 / (n - 1)
+    double variance = 0;
+    double z = 0;
+    double p = 1;
 };
 
 // Fails with a reason on an unusable sample (sample_checks.h) or k < 1.
-Outcome<MoranResult> moransI(std::span<const double> x, std::span<const double> y,
-                             std::span<const double> z, int k = 8);
+Outcome<MoranResult> moransI(std::span<const double> x, std::span<const double> y, std::span<const double> z,
+                             int k = 8);
 
 }  // namespace tarvel::geostat

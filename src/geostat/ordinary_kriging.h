@@ -21,30 +21,30 @@
 namespace tarvel::geostat {
 
 struct KrigingEstimate {
-  double value;     // NaN when there are no points or the system is singular
-  double variance;  // likewise
+    double value;     // NaN when there are no points or the system is singular
+    double variance;  // likewise
 };
 
 class OrdinaryKriging {
- public:
-  // x, y and z must have the same length (std::invalid_argument otherwise);
-  // points with a coordinate or value that is not finite are left out.
-  // nmax below 1 is taken as 1.
-  OrdinaryKriging(std::span<const double> x, std::span<const double> y, std::span<const double> z,
-                  VariogramModel model, int nmax = 30);
+public:
+    // x, y and z must have the same length (std::invalid_argument otherwise);
+    // points with a coordinate or value that is not finite are left out.
+    // nmax below 1 is taken as 1.
+    OrdinaryKriging(std::span<const double> x, std::span<const double> y, std::span<const double> z,
+                    VariogramModel model, int nmax = 30);
 
-  // Const and thread-safe: each thread solves in scratch space of its own.
-  double estimate(double x, double y) const { return estimateWithVariance(x, y).value; }
-  KrigingEstimate estimateWithVariance(double x, double y) const;
+    // Const and thread-safe: each thread solves in scratch space of its own.
+    double estimate(double x, double y) const { return estimateWithVariance(x, y).value; }
+    KrigingEstimate estimateWithVariance(double x, double y) const;
 
-  const VariogramModel& model() const { return model_; }
-  int nmax() const { return nmax_; }
+    const VariogramModel& model() const { return model_; }
+    int nmax() const { return nmax_; }
 
- private:
-  std::vector<double> x_, y_, z_;
-  KdTree tree_;
-  VariogramModel model_;
-  int nmax_;
+private:
+    std::vector<double> x_, y_, z_;
+    KdTree tree_;
+    VariogramModel model_;
+    int nmax_;
 };
 
 }  // namespace tarvel::geostat

@@ -15,21 +15,21 @@
 namespace tarvel::geostat {
 
 struct RandomFieldOptions {
-  long points = 2000;
-  double passLength = 200;    // metres along a pass
-  double passSpacing = 6;     // metres between passes (the swath)
-  double pointSpacing = 1.5;  // metres between points along a pass
-  double jitter = 0.2;        // standard deviation of each coordinate's offset
-  double mean = 10;
-  double psill = 1;
-  double range = 20;          // Gau scale parameter
-  double nugget = 0.5;
-  int cosines = 500;
-  std::uint64_t seed = 1;
+    long points = 2000;
+    double passLength = 200;    // metres along a pass
+    double passSpacing = 6;     // metres between passes (the swath)
+    double pointSpacing = 1.5;  // metres between points along a pass
+    double jitter = 0.2;        // standard deviation of each coordinate's offset
+    double mean = 10;
+    double psill = 1;
+    double range = 20;  // Gau scale parameter
+    double nugget = 0.5;
+    int cosines = 500;
+    std::uint64_t seed = 1;
 };
 
 struct RandomField {
-  std::vector<double> x, y, z;
+    std::vector<double> x, y, z;
 };
 
 RandomField simulateRandomField(const RandomFieldOptions& options);

@@ -12,7 +12,6 @@ inline constexpr long kMinimumPoints = 10;
 // differ, a value or coordinate that is not a finite number, fewer than
 // kMinimumPoints points, all points at one place, or (when z is not empty)
 // one value throughout. Empty when the sample is usable.
-std::string unusableSample(std::span<const double> x, std::span<const double> y,
-                           std::span<const double> z);
+std::string unusableSample(std::span<const double> x, std::span<const double> y, std::span<const double> z);
 
 }  // namespace tarvel::geostat

@@ -39,15 +39,15 @@
 namespace tarvel::geostat {
 
 struct VariogramFit {
-  VariogramModel model;
-  double weightedSse = 0;  // the criterion at the fitted parameters
+    VariogramModel model;
+    double weightedSse = 0;  // the criterion at the fitted parameters
 };
 
 // How the lags are weighted (see above).
 enum class FitWeights {
-  ModelGamma,      // N_h / gamma(h)^2, gamma the fitted model (gstat fit.method 2)
-  Distance,        // N_h / h^2 (gstat fit.method 7)
-  EmpiricalGamma,  // N_h / gamma_hat_h^2
+    ModelGamma,      // N_h / gamma(h)^2, gamma the fitted model (gstat fit.method 2)
+    Distance,        // N_h / h^2 (gstat fit.method 7)
+    EmpiricalGamma,  // N_h / gamma_hat_h^2
 };
 
 inline constexpr FitWeights kDefaultFitWeights = FitWeights::ModelGamma;
@@ -64,7 +64,6 @@ inline constexpr std::array<VariogramKind, 3> kAllKinds{VariogramKind::Sph, Vari
 // The kind with the smallest weighted SSE (the earlier in kAllKinds on a tie).
 // With the model's weights the SSE is Cressie's criterion, which compares
 // kinds on one scale.
-Outcome<VariogramFit> fitBestVariogram(const EmpiricalVariogram& v,
-                                       FitWeights weights = kDefaultFitWeights);
+Outcome<VariogramFit> fitBestVariogram(const EmpiricalVariogram& v, FitWeights weights = kDefaultFitWeights);
 
 }  // namespace tarvel::geostat

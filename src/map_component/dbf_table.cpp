@@ -50,8 +50,8 @@ bool visitRange(const DbfLayout& layout, long first, long last, const std::atomi
     const long perChunk = static_cast<long>(std::max<std::size_t>(1, kChunkBytes / recordLength));
     // kFrontSlack bytes before the records let a cell be loaded as the 16
     // bytes that end with it.
-    std::vector<unsigned char> buffer(kFrontSlack +
-                                      static_cast<std::size_t>(std::min(perChunk, last - first)) * recordLength);
+    std::vector<unsigned char> buffer(
+        kFrontSlack + static_cast<std::size_t>(std::min(perChunk, last - first)) * recordLength);
     if (!file.seek(static_cast<std::uint64_t>(layout.headerLength) +
                    static_cast<std::uint64_t>(first) * recordLength))
         return false;
@@ -86,8 +86,8 @@ bool visitRecords(const DbfLayout& layout, long count, unsigned parts, Visit&& v
 std::string_view cellText(const unsigned char* record, const DbfField& f) {
     const char* p = reinterpret_cast<const char*>(record) + f.offset;
     const void* nul = std::memchr(p, 0, static_cast<std::size_t>(f.width));
-    const std::size_t n = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - p)
-                              : static_cast<std::size_t>(f.width);
+    const std::size_t n =
+        nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - p) : static_cast<std::size_t>(f.width);
     return {p, n};
 }
 
@@ -119,7 +119,8 @@ std::optional<DbfLayout> readDbfLayout(const std::string& path, std::string* why
                                        (static_cast<unsigned>(header[7] & 0x7F) << 24u));
     layout.headerLength = le16(header + 8);
     layout.recordLength = le16(header + 10);
-    if (layout.recordLength < 1 || layout.headerLength < kHeaderSize + 1) return refuse("has a damaged header.");
+    if (layout.recordLength < 1 || layout.headerLength < kHeaderSize + 1)
+        return refuse("has a damaged header.");
 
     const long slots = (layout.headerLength - kHeaderSize) / kDescriptorSize;
     std::vector<unsigned char> descriptors(static_cast<std::size_t>(slots * kDescriptorSize));
@@ -193,16 +194,20 @@ struct ColumnReader {
         const std::string_view raw = cellText(record, *field);
         if (rule == CellRule::Text) {
             // The text itself is read through OGR when a message needs it.
-            if (parseTextNumber(raw, v))
-                values[static_cast<std::size_t>(i)] = v;
-            else
-                markNoNumber(p, i, {});
+            if (parseTextNumber(raw, v)) values[static_cast<std::size_t>(i)] = v;
+            else markNoNumber(p, i, {});
             return;
         }
         switch (readNumericCell(raw, rule == CellRule::Integer, v)) {
-            case NumericCell::Number: values[static_cast<std::size_t>(i)] = v; break;
-            case NumericCell::Empty: markNoNumber(p, i, {}); break;
-            case NumericCell::NotANumber: markNoNumber(p, i, raw); break;
+            case NumericCell::Number:
+                values[static_cast<std::size_t>(i)] = v;
+                break;
+            case NumericCell::Empty:
+                markNoNumber(p, i, {});
+                break;
+            case NumericCell::NotANumber:
+                markNoNumber(p, i, raw);
+                break;
         }
     }
 
@@ -254,8 +259,8 @@ bool readDbfColumns(const DbfLayout& layout, const std::vector<ColumnRequest>& r
     return true;
 }
 
-bool readDbfNumbers(const DbfLayout& layout, int field, CellRule rule, long count,
-                    NumericColumn& out, std::vector<long>& deleted) {
+bool readDbfNumbers(const DbfLayout& layout, int field, CellRule rule, long count, NumericColumn& out,
+                    std::vector<long>& deleted) {
     std::vector<NumericColumn> columns;
     if (!readDbfColumns(layout, {{field, rule}}, count, columns, deleted)) return false;
     out = std::move(columns[0]);

@@ -15,8 +15,8 @@ namespace tarvel::map::detail {
 
 struct DbfField {
     std::string name;
-    char type = 'C';   // native type letter: C, N, F, D, L, ...
-    int offset = 0;    // within a record, after the deletion flag
+    char type = 'C';  // native type letter: C, N, F, D, L, ...
+    int offset = 0;   // within a record, after the deletion flag
     int width = 0;
     int decimals = 0;
 };
@@ -48,8 +48,8 @@ enum class CellRule {
 // without a number keeps its text) and lists the deleted records in
 // ascending order. False when the file cannot be read. Large tables are read
 // by a few threads at once, each its own part.
-bool readDbfNumbers(const DbfLayout& layout, int field, CellRule rule, long count,
-                    NumericColumn& out, std::vector<long>& deleted);
+bool readDbfNumbers(const DbfLayout& layout, int field, CellRule rule, long count, NumericColumn& out,
+                    std::vector<long>& deleted);
 
 // Several columns in one pass over the table: out[k] is column k of the
 // request, read as readDbfNumbers reads it. False when the file cannot be

@@ -15,10 +15,14 @@ namespace {
 std::string errorWords(int error) {
     switch (error) {
         case EACCES:
-        case EPERM: return "permission denied";
-        case ELOOP: return "its path loops through symbolic links";
-        case ENAMETOOLONG: return "its name is too long";
-        case EIO: return "an input/output error";
+        case EPERM:
+            return "permission denied";
+        case ELOOP:
+            return "its path loops through symbolic links";
+        case ENAMETOOLONG:
+            return "its name is too long";
+        case EIO:
+            return "an input/output error";
         default: {
             std::string text = std::generic_category().message(error);
             if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] + 32);
@@ -50,11 +54,16 @@ FileCheck checkFile(const std::string& path) {
 
 std::string kindWords(FileKind kind) {
     switch (kind) {
-        case FileKind::Folder: return "a folder";
-        case FileKind::Pipe: return "a named pipe";
-        case FileKind::Device: return "a device";
-        case FileKind::Socket: return "a socket";
-        default: return "not a regular file";
+        case FileKind::Folder:
+            return "a folder";
+        case FileKind::Pipe:
+            return "a named pipe";
+        case FileKind::Device:
+            return "a device";
+        case FileKind::Socket:
+            return "a socket";
+        default:
+            return "not a regular file";
     }
 }
 

@@ -8,7 +8,8 @@ namespace tarvel::map {
 namespace {
 
 Extents normalised(const Extents& r) {
-    return {std::min(r.xMin, r.xMax), std::min(r.yMin, r.yMax), std::max(r.xMin, r.xMax), std::max(r.yMin, r.yMax)};
+    return {std::min(r.xMin, r.xMax), std::min(r.yMin, r.yMax), std::max(r.xMin, r.xMax),
+            std::max(r.yMin, r.yMax)};
 }
 
 }  // namespace
@@ -39,8 +40,8 @@ struct PictureWindow {
 };
 std::optional<PictureWindow> shownPart(const Viewport& view, const Extents& bounds) {
     const Extents v = view.VisibleExtents();
-    const Extents w{std::max(v.xMin, bounds.xMin), std::max(v.yMin, bounds.yMin), std::min(v.xMax, bounds.xMax),
-                    std::min(v.yMax, bounds.yMax)};
+    const Extents w{std::max(v.xMin, bounds.xMin), std::max(v.yMin, bounds.yMin),
+                    std::min(v.xMax, bounds.xMax), std::min(v.yMax, bounds.yMax)};
     if (!(w.xMax > w.xMin) || !(w.yMax > w.yMin)) return std::nullopt;
     // At most the view's own pixels (one more for the rounding at each edge).
     const double pw = std::min(std::ceil((w.xMax - w.xMin) * view.Scale()), view.Width() + 2.0);
@@ -60,7 +61,8 @@ int MapControl::AddLayer(std::shared_ptr<const ImageSource> source, bool visible
     if (first) shown.FitExtents(bounds, kZoomMargin);
     const std::optional<PictureWindow> part = shownPart(shown, bounds);
     // A layer out of view starts with a small picture of the whole.
-    const RgbImage picture = part ? source->Picture(part->window, part->width, part->height) : source->Picture(bounds, 64, 64);
+    const RgbImage picture =
+        part ? source->Picture(part->window, part->width, part->height) : source->Picture(bounds, 64, 64);
     const int handle = MapModel::AddLayer(std::move(source), picture, visible);
     if (handle >= 0 && first) ZoomToMaxExtents();
     return handle;
@@ -115,7 +117,8 @@ bool MapControl::ZoomToPrev() {
 }
 
 void MapControl::ZoomIn(double percent) {
-    if (percent > 0 && percent < 1) view.ZoomAbout({view.Width() / 2.0, view.Height() / 2.0}, 1 / (1 - percent));
+    if (percent > 0 && percent < 1)
+        view.ZoomAbout({view.Width() / 2.0, view.Height() / 2.0}, 1 / (1 - percent));
     RefreshImages();
 }
 
@@ -189,7 +192,8 @@ void MapControl::MouseUp(double px, double py) {
     dragging_ = false;
     drag_.to = {px, py};
     const std::optional<SelectBox> box = toolFor(CursorMode).release(view, drag_);
-    if (box && SendSelectBoxFinal && SelectBoxFinal) SelectBoxFinal(box->left, box->right, box->bottom, box->top);
+    if (box && SendSelectBoxFinal && SelectBoxFinal)
+        SelectBoxFinal(box->left, box->right, box->bottom, box->top);
     RefreshImages();
 }
 

@@ -40,7 +40,8 @@ struct MapLayers::Conversion {
 namespace {
 
 Extents normalised(const Extents& r) {
-    return {std::min(r.xMin, r.xMax), std::min(r.yMin, r.yMax), std::max(r.xMin, r.xMax), std::max(r.yMin, r.yMax)};
+    return {std::min(r.xMin, r.xMax), std::min(r.yMin, r.yMax), std::max(r.xMin, r.xMax),
+            std::max(r.yMin, r.yMax)};
 }
 
 // The box around a rectangle's outline (corners and points along the edges)
@@ -57,13 +58,15 @@ std::optional<Extents> outlineBox(OGRCoordinateTransformationH t, const Extents&
                                {r.xMax, r.yMin + f * (r.yMax - r.yMin)}};
         for (Point p : edge) {
             int ok = 0;
-            if (!OCTTransformEx(t, 1, &p.x, &p.y, nullptr, &ok) || !ok || !std::isfinite(p.x) || !std::isfinite(p.y))
+            if (!OCTTransformEx(t, 1, &p.x, &p.y, nullptr, &ok) || !ok || !std::isfinite(p.x) ||
+                !std::isfinite(p.y))
                 return std::nullopt;
             if (!any) {
                 out = {p.x, p.y, p.x, p.y};
                 any = true;
             }
-            out = {std::min(out.xMin, p.x), std::min(out.yMin, p.y), std::max(out.xMax, p.x), std::max(out.yMax, p.y)};
+            out = {std::min(out.xMin, p.x), std::min(out.yMin, p.y), std::max(out.xMax, p.x),
+                   std::max(out.yMax, p.y)};
         }
     }
     return out;
@@ -90,7 +93,8 @@ int MapLayers::AddLayer(const Shapefile& shapefile, bool visible) {
         drawnSystems_.clear();
         if (own.defined() && own.isLongLat() && shapefile.NumShapes() > 0) {
             const Extents b = shapefile.Bounds();
-            mapSystem_ = CoordinateSystem::fromEpsg(utmEpsgFor(std::midpoint(b.xMin, b.xMax), std::midpoint(b.yMin, b.yMax)));
+            mapSystem_ = CoordinateSystem::fromEpsg(
+                utmEpsgFor(std::midpoint(b.xMin, b.xMax), std::midpoint(b.yMin, b.yMax)));
         } else if (own.defined()) {
             mapSystem_ = own;
         }
@@ -108,7 +112,9 @@ int MapLayers::AddLayer(const Shapefile& shapefile, bool visible) {
         }
         if (bounds)
             drawn = shapefile.WithPointsConvertedOnFirstUse(
-                [from = own, to = mapSystem_](std::vector<Point>& pts) { return transformPoints(from, to, pts); },
+                [from = own, to = mapSystem_](std::vector<Point>& pts) {
+                    return transformPoints(from, to, pts);
+                },
                 *bounds);
         if (drawn) {
             handle = MapModel::AddLayer(*drawn, shapefile, visible);
@@ -136,7 +142,8 @@ std::shared_ptr<const ImageSource> MapLayers::InMapSystem(std::shared_ptr<const 
         drawnSystems_.clear();
         if (own.defined() && own.isLongLat()) {
             const Extents b = source->Bounds();
-            mapSystem_ = CoordinateSystem::fromEpsg(utmEpsgFor(std::midpoint(b.xMin, b.xMax), std::midpoint(b.yMin, b.yMax)));
+            mapSystem_ = CoordinateSystem::fromEpsg(
+                utmEpsgFor(std::midpoint(b.xMin, b.xMax), std::midpoint(b.yMin, b.yMax)));
         } else if (own.defined()) {
             mapSystem_ = own;
         }
@@ -171,7 +178,8 @@ bool MapLayers::RemoveLayer(int handle) {
     return true;
 }
 
-bool MapLayers::AddLabel(int handle, const std::string& text, Rgb color, double x, double y, int justification) {
+bool MapLayers::AddLabel(int handle, const std::string& text, Rgb color, double x, double y,
+                         int justification) {
     if (const Conversion* c = conversionOf(handle)) {
         if (!Conversion::apply(c->toMap, x, y)) {
             fail(ProjectionFailed);
@@ -206,13 +214,20 @@ bool MapLayers::SelectShapes(int handle, const Extents& rect, std::vector<long>&
 
 std::string MapLayers::ErrorMsg(int code) const {
     switch (code) {
-        case NoError: return "No error.";
-        case NoSuchLayer: return "There is no layer with that handle.";
-        case NotAShapefileLayer: return "The layer is not a shapefile layer.";
-        case NoSuchShape: return "The layer has no shape with that index.";
-        case ProjectionFailed: return "The layer's coordinates cannot be converted to the map's coordinate system.";
-        case NotOpen: return "The shapefile is not open.";
-        default: return "Unknown error.";
+        case NoError:
+            return "No error.";
+        case NoSuchLayer:
+            return "There is no layer with that handle.";
+        case NotAShapefileLayer:
+            return "The layer is not a shapefile layer.";
+        case NoSuchShape:
+            return "The layer has no shape with that index.";
+        case ProjectionFailed:
+            return "The layer's coordinates cannot be converted to the map's coordinate system.";
+        case NotOpen:
+            return "The shapefile is not open.";
+        default:
+            return "Unknown error.";
     }
 }
 

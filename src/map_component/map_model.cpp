@@ -62,7 +62,8 @@ int MapModel::AddLayer(const Shapefile& drawn, const Shapefile& own, bool visibl
 int MapModel::AddLayer(const RgbImage& image, bool visible) {
     const Extents& e = image.extents;
     if (image.width <= 0 || image.height <= 0 ||
-        image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) ||
+        image.pixels.size() !=
+            static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) ||
         !(e.xMax > e.xMin) || !(e.yMax > e.yMin))
         return -1;
     Layer l;
@@ -81,7 +82,8 @@ int MapModel::AddLayer(std::shared_ptr<const ImageSource> source, const RgbImage
 bool MapModel::SetLayerPicture(int handle, const RgbImage& picture) {
     Layer* l = find(handle);
     if (!l || !l->image || picture.width <= 0 || picture.height <= 0 ||
-        picture.pixels.size() != static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height))
+        picture.pixels.size() !=
+            static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height))
         return false;
     l->image = std::make_shared<const RgbImage>(picture);
     ++revision_;
@@ -154,7 +156,8 @@ const Shapefile* MapModel::DrawnObject(int handle) const {
     return l ? l->shapefile.get() : nullptr;
 }
 
-bool MapModel::AddLabel(int handle, const std::string& text, Rgb color, double x, double y, int justification) {
+bool MapModel::AddLabel(int handle, const std::string& text, Rgb color, double x, double y,
+                        int justification) {
     Layer* l = findShapeLayer(handle);
     if (!l) return false;
     l->labels.push_back({text, color, x, y, justification});
@@ -269,7 +272,9 @@ Extents MapModel::FullExtents() const {
     for (const Layer& l : layers_) {
         // A layer without shapes has no place: its (0, 0) bounds would stretch the view.
         if (!l.visible || (l.shapefile && l.shapefile->NumShapes() == 0)) continue;
-        const Extents b = l.shapefile ? l.shapefile->Bounds() : l.imageSource ? l.imageSource->Bounds() : l.image->extents;
+        const Extents b = l.shapefile     ? l.shapefile->Bounds()
+                          : l.imageSource ? l.imageSource->Bounds()
+                                          : l.image->extents;
         if (!any) {
             e = b;
             any = true;

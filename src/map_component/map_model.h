@@ -120,12 +120,12 @@ public:
     void RemoveAllLayers();
     bool RemoveLayer(int handle);
     int NumLayers() const;
-    int LayerHandle(int position) const;    // -1 when out of range
-    int LayerPosition(int handle) const;    // -1 when no such layer
+    int LayerHandle(int position) const;  // -1 when out of range
+    int LayerPosition(int handle) const;  // -1 when no such layer
     bool MoveLayerUp(int position);
     bool MoveLayerDown(int position);
 
-    const Layer* layer(int handle) const;   // nullptr when no such layer
+    const Layer* layer(int handle) const;                         // nullptr when no such layer
     const std::vector<Layer>& layers() const { return layers_; }  // bottom first
 
     // The layer's shapefile as opened (in its own coordinate system);

@@ -64,7 +64,8 @@ public:
     std::optional<SelectBox> release(Viewport&, const MouseDrag& drag) const override {
         if (drag.isClick()) {
             const Point p = drag.to;
-            return SelectBox{p.x - kClickBoxHalf, p.x + kClickBoxHalf, p.y + kClickBoxHalf, p.y - kClickBoxHalf};
+            return SelectBox{p.x - kClickBoxHalf, p.x + kClickBoxHalf, p.y + kClickBoxHalf,
+                             p.y - kClickBoxHalf};
         }
         const Extents box = drag.box();
         return SelectBox{box.xMin, box.xMax, box.yMax, box.yMin};
@@ -86,11 +87,16 @@ const MapTool& toolFor(int cursorMode) {
     static const SelectTool select;
     static const NoTool none;
     switch (cursorMode) {
-        case cmZoomIn: return zoomIn;
-        case cmZoomOut: return zoomOut;
-        case cmPan: return pan;
-        case cmSelection: return select;
-        default: return none;
+        case cmZoomIn:
+            return zoomIn;
+        case cmZoomOut:
+            return zoomOut;
+        case cmPan:
+            return pan;
+        case cmSelection:
+            return select;
+        default:
+            return none;
     }
 }
 

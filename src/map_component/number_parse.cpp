@@ -15,9 +15,8 @@ namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Exact powers of ten: a double holds 10^k exactly for k <= 22.
-constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // Plain "[-]digits[.digits]" with at most 19 digits whose integer mantissa m
 // fits 53 bits: m and 10^k are both exact doubles, so one division is the
@@ -201,9 +200,7 @@ bool FixedCellParser::parse(const unsigned char* cell16, double& value) const {
 #endif
 }
 
-bool parseTextNumber(std::string_view text, double& value) {
-    return parseDecimal(trimBlanks(text), value);
-}
+bool parseTextNumber(std::string_view text, double& value) { return parseDecimal(trimBlanks(text), value); }
 
 NumericCell readNumericCell(std::string_view text, bool integer, double& value) {
     const std::string_view t = trimBlanks(text);

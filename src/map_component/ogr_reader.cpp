@@ -20,11 +20,16 @@ namespace {
 FieldType fieldTypeOf(OGRFieldType t) {
     switch (t) {
         case OFTInteger:
-        case OFTInteger64: return FieldType::Integer;
-        case OFTReal: return FieldType::Double;
-        case OFTString: return FieldType::String;
-        case OFTDate: return FieldType::Date;
-        default: return FieldType::Other;
+        case OFTInteger64:
+            return FieldType::Integer;
+        case OFTReal:
+            return FieldType::Double;
+        case OFTString:
+            return FieldType::String;
+        case OFTDate:
+            return FieldType::Date;
+        default:
+            return FieldType::Other;
     }
 }
 
@@ -175,8 +180,8 @@ int ogrReadLayout(const std::string& path, Layout& layout, std::string& reason) 
     OGRFeatureDefnH defn = OGR_L_GetLayerDefn(layer);
     for (int i = 0; i < OGR_FD_GetFieldCount(defn); ++i) {
         OGRFieldDefnH fd = OGR_FD_GetFieldDefn(defn, i);
-        out.fields.push_back({OGR_Fld_GetNameRef(fd), fieldTypeOf(OGR_Fld_GetType(fd)),
-                              OGR_Fld_GetWidth(fd), OGR_Fld_GetPrecision(fd)});
+        out.fields.push_back({OGR_Fld_GetNameRef(fd), fieldTypeOf(OGR_Fld_GetType(fd)), OGR_Fld_GetWidth(fd),
+                              OGR_Fld_GetPrecision(fd)});
     }
     const GIntBig count = OGR_L_GetFeatureCount(layer, TRUE);
     out.numShapes = count > 0 ? static_cast<long>(count) : 0;
@@ -200,27 +205,28 @@ bool ogrReadNumbers(const std::string& path, const Layout& layout, int column, N
     const bool ok = (!numeric && type != FieldType::String) ||
                     forEachFeature(path, layout, column, false, numeric,
                                    [&](long i, OGRFeatureH f, const std::optional<std::string>& text) {
-                        if (!OGR_F_IsFieldSetAndNotNull(f, column)) return;
-                        double v = 0;
-                        if (numeric) {
-                            // A text OGR read in part is judged as the table holds it;
-                            // one it read in full has given its number.
-                            NumericCell cell = NumericCell::Number;
-                            if (text) {
-                                cell = readNumericCell(*text, type == FieldType::Integer, v);
-                            } else {
-                                v = OGR_F_GetFieldAsDouble(f, column);
-                                if (!std::isfinite(v)) cell = NumericCell::NotANumber;
-                            }
-                            if (cell == NumericCell::NotANumber)
-                                notNumbers.emplace_back(i, text ? *text : OGR_F_GetFieldAsString(f, column));
-                            if (cell != NumericCell::Number) return;
-                        } else if (!parseTextNumber(OGR_F_GetFieldAsString(f, column), v)) {
-                            return;
-                        }
-                        result.values[static_cast<std::size_t>(i)] = v;
-                        isNumber[static_cast<std::size_t>(i)] = true;
-                    });
+                                       if (!OGR_F_IsFieldSetAndNotNull(f, column)) return;
+                                       double v = 0;
+                                       if (numeric) {
+                                           // A text OGR read in part is judged as the table holds it;
+                                           // one it read in full has given its number.
+                                           NumericCell cell = NumericCell::Number;
+                                           if (text) {
+                                               cell = readNumericCell(*text, type == FieldType::Integer, v);
+                                           } else {
+                                               v = OGR_F_GetFieldAsDouble(f, column);
+                                               if (!std::isfinite(v)) cell = NumericCell::NotANumber;
+                                           }
+                                           if (cell == NumericCell::NotANumber)
+                                               notNumbers.emplace_back(
+                                                   i, text ? *text : OGR_F_GetFieldAsString(f, column));
+                                           if (cell != NumericCell::Number) return;
+                                       } else if (!parseTextNumber(OGR_F_GetFieldAsString(f, column), v)) {
+                                           return;
+                                       }
+                                       result.values[static_cast<std::size_t>(i)] = v;
+                                       isNumber[static_cast<std::size_t>(i)] = true;
+                                   });
     if (!ok) return false;
     for (std::size_t i = 0; i < isNumber.size(); ++i) {
         if (isNumber[i]) continue;

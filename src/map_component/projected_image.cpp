@@ -23,7 +23,8 @@ std::vector<Point> outline(const Extents& r) {
 
 Extents boxOf(const std::vector<Point>& pts) {
     Extents b{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-    for (const Point& p : pts) b = {std::min(b.xMin, p.x), std::min(b.yMin, p.y), std::max(b.xMax, p.x), std::max(b.yMax, p.y)};
+    for (const Point& p : pts)
+        b = {std::min(b.xMin, p.x), std::min(b.yMin, p.y), std::max(b.xMax, p.x), std::max(b.yMax, p.y)};
     return b;
 }
 
@@ -56,17 +57,20 @@ RgbImage ProjectedImage::Picture(const Extents& window, int width, int height) c
     if (!usable_ || width <= 0 || height <= 0) return {};
     const double pw = (window.xMax - window.xMin) / width, ph = (window.yMax - window.yMin) / height;
     // The lattice of pixel centres converted exactly.
-    const int nx = (width + kLatticeStep - 1) / kLatticeStep + 1, ny = (height + kLatticeStep - 1) / kLatticeStep + 1;
+    const int nx = (width + kLatticeStep - 1) / kLatticeStep + 1,
+              ny = (height + kLatticeStep - 1) / kLatticeStep + 1;
     std::vector<Point> lattice;
     lattice.reserve(static_cast<std::size_t>(nx) * ny);
     for (int j = 0; j < ny; ++j)
         for (int i = 0; i < nx; ++i)
-            lattice.push_back({window.xMin + (i * kLatticeStep + 0.5) * pw, window.yMax - (j * kLatticeStep + 0.5) * ph});
+            lattice.push_back(
+                {window.xMin + (i * kLatticeStep + 0.5) * pw, window.yMax - (j * kLatticeStep + 0.5) * ph});
     if (!transformPoints(map_, own_, lattice)) return {};
     // The source's picture of the part they cover.
     const Extents full = source_->Bounds();
     Extents part = boxOf(lattice);
-    const double padX = (part.xMax - part.xMin) / std::max(1, nx - 1), padY = (part.yMax - part.yMin) / std::max(1, ny - 1);
+    const double padX = (part.xMax - part.xMin) / std::max(1, nx - 1),
+                 padY = (part.yMax - part.yMin) / std::max(1, ny - 1);
     part = {std::max(full.xMin, part.xMin - padX), std::max(full.yMin, part.yMin - padY),
             std::min(full.xMax, part.xMax + padX), std::min(full.yMax, part.yMax + padY)};
     RgbImage out;
@@ -93,12 +97,16 @@ RgbImage ProjectedImage::Picture(const Extents& window, int width, int height) c
                 auto at = [&](int a, int b) -> const Point& {
                     return lattice[static_cast<std::size_t>(std::min(b, ny - 1)) * nx + std::min(a, nx - 1)];
                 };
-                const Point &p00 = at(i, j), &p10 = at(i + 1, j), &p01 = at(i, j + 1), &p11 = at(i + 1, j + 1);
-                const double x = (p00.x * (1 - fx) + p10.x * fx) * (1 - fy) + (p01.x * (1 - fx) + p11.x * fx) * fy;
-                const double y = (p00.y * (1 - fx) + p10.y * fx) * (1 - fy) + (p01.y * (1 - fx) + p11.y * fx) * fy;
+                const Point &p00 = at(i, j), &p10 = at(i + 1, j), &p01 = at(i, j + 1),
+                            &p11 = at(i + 1, j + 1);
+                const double x =
+                    (p00.x * (1 - fx) + p10.x * fx) * (1 - fy) + (p01.x * (1 - fx) + p11.x * fx) * fy;
+                const double y =
+                    (p00.y * (1 - fx) + p10.y * fx) * (1 - fy) + (p01.y * (1 - fx) + p11.y * fx) * fy;
                 const double cx = (x - src.extents.xMin) / sx, cy = (src.extents.yMax - y) / sy;
                 if (!(cx >= 0 && cx < src.width && cy >= 0 && cy < src.height)) continue;
-                const Rgb c = src.pixels[static_cast<std::size_t>(cy) * src.width + static_cast<std::size_t>(cx)];
+                const Rgb c =
+                    src.pixels[static_cast<std::size_t>(cy) * src.width + static_cast<std::size_t>(cx)];
                 if (src.noDataColor && c == *src.noDataColor) continue;
                 const std::size_t k = static_cast<std::size_t>(py) * width + px;
                 out.pixels[k] = c;

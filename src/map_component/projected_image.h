@@ -18,7 +18,8 @@ class ProjectedImage : public ImageSource {
 public:
     // source: pictures in `own`; drawn in `map`. usable() is false when the
     // two cannot be converted or the source's outline does not convert.
-    ProjectedImage(std::shared_ptr<const ImageSource> source, const CoordinateSystem& own, const CoordinateSystem& map);
+    ProjectedImage(std::shared_ptr<const ImageSource> source, const CoordinateSystem& own,
+                   const CoordinateSystem& map);
     bool usable() const { return usable_; }
 
     // The box around the source's outline in the map's system.

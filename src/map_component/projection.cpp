@@ -156,7 +156,8 @@ bool transformPoints(const CoordinateSystem& from, const CoordinateSystem& to, s
     bool all = true;
     if (threads == 1) {
         all = transformSlice(fromSrs, toSrs, xs.data(), ys.data(), ok.data(), n, &why);
-        if (!all && !why.empty()) return fail("no conversion between the two coordinate systems (" + why + ").");
+        if (!all && !why.empty())
+            return fail("no conversion between the two coordinate systems (" + why + ").");
     } else {
         std::vector<std::unique_ptr<SystemCopy>> fromCopies, toCopies;
         {
@@ -170,8 +171,8 @@ bool transformPoints(const CoordinateSystem& from, const CoordinateSystem& to, s
         std::vector<std::string> sliceWhy(threads);
         runWorkers(threads, [&](unsigned t) {
             const std::size_t begin = n * t / threads, end = n * (t + 1) / threads;
-            sliceOk[t] = transformSlice(fromCopies[t]->srs, toCopies[t]->srs, xs.data() + begin, ys.data() + begin,
-                                        ok.data() + begin, end - begin, &sliceWhy[t]);
+            sliceOk[t] = transformSlice(fromCopies[t]->srs, toCopies[t]->srs, xs.data() + begin,
+                                        ys.data() + begin, ok.data() + begin, end - begin, &sliceWhy[t]);
         });
         for (unsigned t = 0; t < threads && all; ++t) {
             all = sliceOk[t] != 0;
@@ -179,8 +180,7 @@ bool transformPoints(const CoordinateSystem& from, const CoordinateSystem& to, s
                 return fail("no conversion between the two coordinate systems (" + sliceWhy[t] + ").");
         }
     }
-    for (std::size_t i = 0; i < n && all; ++i)
-        all = ok[i] && std::isfinite(xs[i]) && std::isfinite(ys[i]);
+    for (std::size_t i = 0; i < n && all; ++i) all = ok[i] && std::isfinite(xs[i]) && std::isfinite(ys[i]);
     if (!all) return fail("a point cannot be converted to the map's coordinate system.");
     for (std::size_t i = 0; i < n; ++i) points[i] = {xs[i], ys[i]};
     return true;

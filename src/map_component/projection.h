@@ -18,7 +18,7 @@ public:
     CoordinateSystem(const CoordinateSystem& other);
     CoordinateSystem& operator=(const CoordinateSystem& other);
 
-    static CoordinateSystem fromEpsg(int code);             // undefined when unknown
+    static CoordinateSystem fromEpsg(int code);                       // undefined when unknown
     static CoordinateSystem fromText(const std::string& definition);  // WKT, PROJ or "EPSG:n"
     // The system of a vector data set's first layer (a shapefile's .prj);
     // undefined when the file has none or cannot be read.

@@ -35,7 +35,8 @@ bool pointInRings(const Point& p, const std::vector<std::vector<Point>>& rings) 
         for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
             const Point& a = ring[i];
             const Point& b = ring[j];
-            if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+            if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+                inside = !inside;
         }
     }
     return inside;
@@ -43,7 +44,8 @@ bool pointInRings(const Point& p, const std::vector<std::vector<Point>>& rings) 
 
 bool shapeMeetsRectangle(const Shape& shape, const Extents& r) {
     switch (shape.kind) {
-        case ShapeKind::Null: return false;
+        case ShapeKind::Null:
+            return false;
         case ShapeKind::Point:
         case ShapeKind::MultiPoint:
             for (const auto& part : shape.parts)

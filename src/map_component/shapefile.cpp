@@ -67,8 +67,9 @@ void prepareStraightReading(ShapefileData& d) {
     const std::string dbfPath = companion(d.path, ".dbf", ".DBF");
     d.hasDbfFile = !dbfPath.empty();
     auto tableName = [&] {
-        const std::filesystem::path table =
-            d.hasDbfFile ? std::filesystem::path(dbfPath) : std::filesystem::path(d.path).replace_extension(".dbf");
+        const std::filesystem::path table = d.hasDbfFile
+                                                ? std::filesystem::path(dbfPath)
+                                                : std::filesystem::path(d.path).replace_extension(".dbf");
         return table.filename().string();
     };
     if (!d.hasDbfFile) {
@@ -82,8 +83,8 @@ void prepareStraightReading(ShapefileData& d) {
     const auto& fields = d.layout.fields;
     if (d.dbf && d.dbf->fields.size() != fields.size()) {
         d.tableProblem = "its attribute table \"" + tableName() + "\" has a damaged header: it describes " +
-                         std::to_string(d.dbf->fields.size()) + " fields where " + std::to_string(fields.size()) +
-                         " are found.";
+                         std::to_string(d.dbf->fields.size()) + " fields where " +
+                         std::to_string(fields.size()) + " are found.";
     }
     if (d.dbf && (d.dbf->records != d.layout.numShapes || d.dbf->fields.size() != fields.size()))
         d.dbf.reset();
@@ -239,11 +240,13 @@ bool Shapefile::Open(const std::string& path) {
         if (path.empty()) return fail(FileNotFound, "the file was not found.");
         // Nothing opens a pipe, a device or a file that cannot be read.
         if (auto problem = detail::checkShapefileFiles(path)) return fail(problem->code, problem->reason);
-        if (lowerExtension(path) == ".shp" && companion(path, ".shx", ".SHX").empty() && hasShapefileHeader(path))
+        if (lowerExtension(path) == ".shp" && companion(path, ".shx", ".SHX").empty() &&
+            hasShapefileHeader(path))
             return fail(NotVectorData, "its index file (.shx) is missing.");
     }
 
-    const std::optional<std::string> identity = isVirtualPath(path) ? std::nullopt : detail::fileIdentity(path);
+    const std::optional<std::string> identity =
+        isVirtualPath(path) ? std::nullopt : detail::fileIdentity(path);
     if (identity) {
         if (auto cached = detail::cacheFind(*identity)) {
             data_ = std::move(cached);
@@ -256,8 +259,10 @@ bool Shapefile::Open(const std::string& path) {
     data->path = path;
     std::string reason;
     switch (detail::ogrReadLayout(path, data->layout, reason)) {
-        case NoError: break;
-        case NoLayer: return fail(NoLayer, "it holds no layer of shapes.");
+        case NoError:
+            break;
+        case NoLayer:
+            return fail(NoLayer, "it holds no layer of shapes.");
         default:
             return fail(NotVectorData, "it is not a shapefile or other vector data set" +
                                            (reason.empty() ? std::string(".") : " (" + reason + ")."));
@@ -521,8 +526,8 @@ std::optional<Shapefile> Shapefile::WithPointsConverted(
     return copy;
 }
 
-std::optional<Shapefile> Shapefile::WithPointsConvertedOnFirstUse(std::function<bool(std::vector<Point>&)> convert,
-                                                                  const Extents& bounds) const {
+std::optional<Shapefile> Shapefile::WithPointsConvertedOnFirstUse(
+    std::function<bool(std::vector<Point>&)> convert, const Extents& bounds) const {
     if (!data_) return std::nullopt;
     std::shared_ptr<ShapefileData> d = tableCopy(bounds);
     d->makeShapes = [source = data_, convert = std::move(convert)](detail::ShapeSet& shapes) {
@@ -587,7 +592,8 @@ detail::ShapeSet keptShapes(const detail::ShapeSet& all, const std::vector<long>
 
 std::optional<Shapefile> Shapefile::WithRecordsKept(std::vector<long> records, int replaced,
                                                     std::vector<double> values) const {
-    if (!data_ || replaced < 0 || replaced >= NumFields() || values.size() != records.size()) return std::nullopt;
+    if (!data_ || replaced < 0 || replaced >= NumFields() || values.size() != records.size())
+        return std::nullopt;
     for (std::size_t k = 0; k < records.size(); ++k)
         if (records[k] < 0 || records[k] >= NumShapes() || (k > 0 && records[k] <= records[k - 1]))
             return std::nullopt;
@@ -597,9 +603,9 @@ std::optional<Shapefile> Shapefile::WithRecordsKept(std::vector<long> records, i
     bool any = false;
     for (std::size_t k = 0; k < records.size(); ++k) {
         if (shapes.isNull[k]) continue;
-        const Extents e = shapes.pointsOnly
-                              ? Extents{shapes.points[k].x, shapes.points[k].y, shapes.points[k].x, shapes.points[k].y}
-                              : shapes.extents[k];
+        const Extents e = shapes.pointsOnly ? Extents{shapes.points[k].x, shapes.points[k].y,
+                                                      shapes.points[k].x, shapes.points[k].y}
+                                            : shapes.extents[k];
         bounds = any ? Extents{std::min(bounds.xMin, e.xMin), std::min(bounds.yMin, e.yMin),
                                std::max(bounds.xMax, e.xMax), std::max(bounds.yMax, e.yMax)}
                      : e;
@@ -614,7 +620,8 @@ std::optional<Shapefile> Shapefile::WithRecordsKept(std::vector<long> records, i
     d->tableProblem = data_->tableProblem;
     d->fileRecords.reserve(records.size());
     for (long r : records)
-        d->fileRecords.push_back(data_->fileRecords.empty() ? r : data_->fileRecords[static_cast<std::size_t>(r)]);
+        d->fileRecords.push_back(
+            data_->fileRecords.empty() ? r : data_->fileRecords[static_cast<std::size_t>(r)]);
     d->columns = std::make_unique<ShapefileData::ColumnSlot[]>(d->layout.fields.size());
     std::call_once(d->shapesOnce, [&] { d->shapes = std::move(shapes); });
 
@@ -658,13 +665,20 @@ int Shapefile::LastErrorCode() const { return lastError_; }
 std::string Shapefile::ErrorMsg(int code) const {
     if (code == lastError_ && code != NoError && !lastErrorText_.empty()) return lastErrorText_;
     switch (code) {
-        case NoError: return "No error.";
-        case FileNotFound: return "The file was not found.";
-        case NotAFile: return "The path, or a file of the shapefile, is not a regular file.";
-        case NotVectorData: return "The file is not a shapefile or other vector data set.";
-        case NoLayer: return "The file holds no layer of shapes.";
-        case Unreadable: return "The file cannot be read.";
-        default: return "Unknown error.";
+        case NoError:
+            return "No error.";
+        case FileNotFound:
+            return "The file was not found.";
+        case NotAFile:
+            return "The path, or a file of the shapefile, is not a regular file.";
+        case NotVectorData:
+            return "The file is not a shapefile or other vector data set.";
+        case NoLayer:
+            return "The file holds no layer of shapes.";
+        case Unreadable:
+            return "The file cannot be read.";
+        default:
+            return "Unknown error.";
     }
 }
 

@@ -46,9 +46,7 @@ struct NumericColumn {
     // noNumber[i] is true where shape i's cell holds no number; left empty
     // when every cell is a number.
     std::vector<bool> noNumber;
-    bool isNumber(long shape) const {
-        return noNumber.empty() || !noNumber[static_cast<std::size_t>(shape)];
-    }
+    bool isNumber(long shape) const { return noNumber.empty() || !noNumber[static_cast<std::size_t>(shape)]; }
 };
 
 // What a cell holds: nothing (empty), a number, or a text.
@@ -61,11 +59,11 @@ public:
     // LastErrorCode() values.
     enum ErrorCode : int {
         NoError = 0,
-        FileNotFound = 1,    // nothing at the path
-        NotAFile = 2,        // the path, or a companion file, is a folder, pipe, device or socket
-        NotVectorData = 3,   // neither a shapefile nor another vector data set
-        NoLayer = 4,         // a data set without a layer of shapes
-        Unreadable = 5,      // the file, or its index or table, cannot be read
+        FileNotFound = 1,   // nothing at the path
+        NotAFile = 2,       // the path, or a companion file, is a folder, pipe, device or socket
+        NotVectorData = 3,  // neither a shapefile nor another vector data set
+        NoLayer = 4,        // a data set without a layer of shapes
+        Unreadable = 5,     // the file, or its index or table, cannot be read
     };
 
     Shapefile();
@@ -110,8 +108,8 @@ public:
     Extents ShapeExtents(long shape) const;
     // Point of each shape (its first point; a null shape gives its bounds' centre).
     const std::vector<Point>& ShapePoints() const;
-    Extents Bounds() const;             // extents of all shapes
-    void SetBounds(const Extents& e);   // overrides Bounds() for this object
+    Extents Bounds() const;            // extents of all shapes
+    void SetBounds(const Extents& e);  // overrides Bounds() for this object
 
     // Indices of the shapes whose geometry meets the rectangle (corners in
     // any order, edges included): a point inside it, a line crossing it, a
@@ -127,13 +125,14 @@ public:
     // points of the file in one array, shape by shape, part by part); its
     // extents follow. The table is the same file's. Nullopt when nothing is
     // open or `convert` fails.
-    std::optional<Shapefile> WithPointsConverted(const std::function<bool(std::vector<Point>&)>& convert) const;
+    std::optional<Shapefile> WithPointsConverted(
+        const std::function<bool(std::vector<Point>&)>& convert) const;
     // The same, converting the shapes only when they are first asked for
     // (a copy that is never drawn never reads them); its Bounds() are
     // `bounds`. Should `convert` fail then, the copy has the shapes as they
     // stand.
     std::optional<Shapefile> WithPointsConvertedOnFirstUse(std::function<bool(std::vector<Point>&)> convert,
-                                                          const Extents& bounds) const;
+                                                           const Extents& bounds) const;
 
     // A copy holding only the records `records` of this object (ascending
     // indices), numbered 0 .. records.size() - 1 in that order, in which

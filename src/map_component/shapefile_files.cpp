@@ -46,10 +46,14 @@ std::string companionPath(const std::string& shpPath, const char* lower, const c
 std::optional<FilesProblem> checkShapefileFiles(const std::string& path) {
     const FileCheck own = checkFile(path);
     switch (own.kind) {
-        case FileKind::Regular: break;
-        case FileKind::Missing: return FilesProblem{Shapefile::FileNotFound, "the file was not found."};
-        case FileKind::Unreadable: return FilesProblem{Shapefile::Unreadable, "the file cannot be read (" + own.why + ")."};
-        default: return FilesProblem{Shapefile::NotAFile, "it is " + kindWords(own.kind) + ", not a shapefile."};
+        case FileKind::Regular:
+            break;
+        case FileKind::Missing:
+            return FilesProblem{Shapefile::FileNotFound, "the file was not found."};
+        case FileKind::Unreadable:
+            return FilesProblem{Shapefile::Unreadable, "the file cannot be read (" + own.why + ")."};
+        default:
+            return FilesProblem{Shapefile::NotAFile, "it is " + kindWords(own.kind) + ", not a shapefile."};
     }
     if (!endsWithShp(path)) return std::nullopt;
     for (const Companion& c : kCompanions) {
@@ -61,7 +65,8 @@ std::optional<FilesProblem> checkShapefileFiles(const std::string& path) {
             if (c.mustBeReadable)
                 return FilesProblem{Shapefile::Unreadable, named + " cannot be read (" + check.why + ")."};
         } else if (check.kind != FileKind::Regular) {
-            return FilesProblem{Shapefile::NotAFile, named + " is " + kindWords(check.kind) + ", not a file."};
+            return FilesProblem{Shapefile::NotAFile,
+                                named + " is " + kindWords(check.kind) + ", not a file."};
         }
     }
     return std::nullopt;

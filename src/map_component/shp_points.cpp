@@ -44,10 +44,11 @@ class Window {
 public:
     Window(VsiFile& file, std::uint64_t fileSize) : file_(file), fileSize_(fileSize) {}
     const unsigned char* at(std::uint64_t offset, std::size_t n) {
-        if (offset >= start_ && offset + n <= start_ + bytes_.size()) return bytes_.data() + (offset - start_);
+        if (offset >= start_ && offset + n <= start_ + bytes_.size())
+            return bytes_.data() + (offset - start_);
         if (offset + n > fileSize_) return nullptr;
-        const std::size_t want = static_cast<std::size_t>(
-            std::min<std::uint64_t>(std::max(n, kWindowBytes), fileSize_ - offset));
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(std::max(n, kWindowBytes), fileSize_ - offset));
         bytes_.resize(want);
         if (!file_.readAt(offset, bytes_.data(), want)) {
             bytes_.clear();

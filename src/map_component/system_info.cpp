@@ -76,7 +76,8 @@ std::optional<Point> LonLatConverter::toLonLat(const Point& p) const {
     if (!transform_ || !std::isfinite(p.x) || !std::isfinite(p.y)) return std::nullopt;
     double x = p.x, y = p.y;
     detail::GdalQuiet quiet;
-    if (!OCTTransform(static_cast<OGRCoordinateTransformationH>(transform_), 1, &x, &y, nullptr)) return std::nullopt;
+    if (!OCTTransform(static_cast<OGRCoordinateTransformationH>(transform_), 1, &x, &y, nullptr))
+        return std::nullopt;
     if (!std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
     return Point{x, y};
 }

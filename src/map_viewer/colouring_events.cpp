@@ -18,7 +18,8 @@ std::optional<int> chooseColumn(ViewerForm& f, int handle) {
     const map::Shapefile* sf = f.Map1.GetObject(handle);
     if (!sf) return std::nullopt;
     f.cmbFieldtoUse.Clear();
-    for (int k = 0; k < sf->NumFields(); ++k) f.cmbFieldtoUse.AddItem(std::to_string(k) + " - " + sf->FieldByIndex(k)->name);
+    for (int k = 0; k < sf->NumFields(); ++k)
+        f.cmbFieldtoUse.AddItem(std::to_string(k) + " - " + sf->FieldByIndex(k)->name);
     f.fraFieldToUse.visible = true;
     f.prompts.waitForContinue(f, f.fraFieldToUse);
     const int c = f.cmbFieldtoUse.listIndex;
@@ -127,7 +128,8 @@ void cmdColorBreaks_Click(ViewerForm& f) {
                 if (cells.isNumber(static_cast<long>(i))) values.push_back(cells.values[i]);
         }
         const std::size_t rows = f.txtBreakColorLow.size();
-        const classify::Classes classes = classify::classBreaks(method, values, lo, hi, static_cast<int>(rows));
+        const classify::Classes classes =
+            classify::classBreaks(method, values, lo, hi, static_cast<int>(rows));
         const std::vector<classify::ClassRange>& ranges = classes.ranges;
         for (std::size_t i = 0; i < rows; ++i) {
             f.txtBreakColorLow[i].text = i < ranges.size() ? plainText(ranges[i].low) : std::string();

@@ -18,10 +18,10 @@ struct CompareOffer {
     };
     std::vector<Layer> layers;
     std::vector<std::string> methods;  // the method options' captions, in their order
-    int method = 0;           // index of the method option (as Option3), the contour frame's
-    std::string cellSize;     // metres; empty: chosen from the layers
-    std::string radius;       // metres; empty: 2.5 cells
-    std::string cvThreshold;  // per cent
+    int method = 0;                    // index of the method option (as Option3), the contour frame's
+    std::string cellSize;              // metres; empty: chosen from the layers
+    std::string radius;                // metres; empty: 2.5 cells
+    std::string cvThreshold;           // per cent
 };
 
 // The answer: layer handles in order (A, B, then more), and per layer the

@@ -18,7 +18,9 @@ namespace {
 // The progress bar from begin to end, whatever ends the work.
 class ProgressShown {
 public:
-    ProgressShown(ViewerPrompts& prompts, const std::string& text) : prompts_(prompts) { prompts_.beginProgress(text); }
+    ProgressShown(ViewerPrompts& prompts, const std::string& text) : prompts_(prompts) {
+        prompts_.beginProgress(text);
+    }
     ~ProgressShown() { prompts_.endProgress(); }
     ProgressShown(const ProgressShown&) = delete;
     ProgressShown& operator=(const ProgressShown&) = delete;
@@ -72,7 +74,8 @@ surface::CompareSource sourceOf(const ViewerForm& f, int handle, int column) {
     // The shapes as the map draws them, in the map's system.
     const map::Shapefile* sf = f.Map1.DrawnObject(handle);
     if (!sf) throw std::runtime_error(s.name + " is not on the map any more.");
-    if (column < 0 || column >= sf->NumFields()) throw std::runtime_error("Choose a column of " + s.name + ".");
+    if (column < 0 || column >= sf->NumFields())
+        throw std::runtime_error("Choose a column of " + s.name + ".");
     s.column = sf->FieldByIndex(column)->name;
     surface::LayerPoints lp = surface::pointsOfLayer(*sf, column, f.Map1.DrawnSystem(handle));
     if (lp.points.empty()) throw std::runtime_error(lp.failure);
@@ -94,7 +97,8 @@ std::vector<int> addComparisonLayers(ViewerForm& f, surface::ComparisonResult& r
             if (handle < 0) throw std::runtime_error("the layer cannot be shown");
             added.push_back(handle);
             f.Map1.SetLayerName(handle, l.name);
-            f.gridLayers[handle] = GridLayer{nullptr, grid, lo, hi, grid->geometry.columns, grid->geometry.rows};
+            f.gridLayers[handle] =
+                GridLayer{nullptr, grid, lo, hi, grid->geometry.columns, grid->geometry.rows};
             f.comparisonLegends[handle] = std::move(l.legend);
             f.lvLegend.Insert(1, {f.Map1.LayerName(handle), {std::to_string(handle)}, handle, true});
         }
@@ -135,7 +139,8 @@ void cmdCompareLayers_Click(ViewerForm& f) {
         std::vector<surface::CompareSource> sources;
         try {
             for (std::size_t i = 0; i < choice->handles.size(); ++i)
-                sources.push_back(sourceOf(f, choice->handles[i], i < choice->columns.size() ? choice->columns[i] : -1));
+                sources.push_back(
+                    sourceOf(f, choice->handles[i], i < choice->columns.size() ? choice->columns[i] : -1));
         } catch (const std::exception& e) {
             f.prompts.message(f.dialogs, e.what(), MessageIcon::None);
             return;
@@ -153,8 +158,9 @@ void cmdCompareLayers_Click(ViewerForm& f) {
         surface::ComparisonResult result;
         {
             ProgressShown shown(f.prompts, "Comparing the layers ...");
-            result = surface::compareLayers(
-                sources, options, surface::Progress([&f](double done) { return f.prompts.reportProgress(done); }));
+            result = surface::compareLayers(sources, options, surface::Progress([&f](double done) {
+                                                return f.prompts.reportProgress(done);
+                                            }));
         }
         if (result.cancelled) return;
         if (!result.ok) {

@@ -30,7 +30,9 @@ form_kit::ListItem legendEntry(int handle, const std::string& name) {
 // The progress bar from begin to end, whatever ends the work.
 class ProgressShown {
 public:
-    ProgressShown(ViewerPrompts& prompts, const std::string& text) : prompts_(prompts) { prompts_.beginProgress(text); }
+    ProgressShown(ViewerPrompts& prompts, const std::string& text) : prompts_(prompts) {
+        prompts_.beginProgress(text);
+    }
     ~ProgressShown() { prompts_.endProgress(); }
     ProgressShown(const ProgressShown&) = delete;
     ProgressShown& operator=(const ProgressShown&) = delete;
@@ -54,7 +56,8 @@ void colourContours(ViewerForm& f, int handle, int level, bool bands) {
     f.Map1.ApplyLegendColors(scheme);
     const map::Layer* l = f.Map1.layer(handle);
     const std::vector<Rgb> fills = l->shapeFillColors;
-    for (std::size_t i = 0; i < fills.size(); ++i) f.Map1.SetShapeLineColor(handle, static_cast<long>(i), fills[i]);
+    for (std::size_t i = 0; i < fills.size(); ++i)
+        f.Map1.SetShapeLineColor(handle, static_cast<long>(i), fills[i]);
 }
 
 // The surface and its contours as two new layers with their legend
@@ -72,7 +75,8 @@ void addContourLayers(ViewerForm& f, surface::ContourMap& r, bool bands) {
         f.gridLayers[surfaceHandle] =
             GridLayer{nullptr, grid, lo, hi, grid->geometry.columns, grid->geometry.rows};
         map::Shapefile contours;
-        if (!contours.Open(r.contours.path)) throw std::runtime_error(contours.ErrorMsg(contours.LastErrorCode()));
+        if (!contours.Open(r.contours.path))
+            throw std::runtime_error(contours.ErrorMsg(contours.LastErrorCode()));
         contourHandle = f.Map1.AddLayer(contours, true);
         if (contourHandle < 0) throw std::runtime_error("the contours cannot be shown");
         f.memoryLayers[contourHandle] = r.contours;
@@ -101,7 +105,8 @@ surface::ContourOptions contourOptions(const ViewerForm& f) {
             o.surface.method = surface::methodAt(static_cast<int>(i)).value_or(surface::Method::IDW1);
             break;
         }
-    o.surface.smoothingPasses = f.chkSmoothContours.checked() ? surface::smoothingPasses(f.txtSmooth.text) : 0;
+    o.surface.smoothingPasses =
+        f.chkSmoothContours.checked() ? surface::smoothingPasses(f.txtSmooth.text) : 0;
     o.surface.cellSize = surface::gridSize(f.txtCellSize.text);
     o.surface.radius = surface::gridSize(f.txtSearchRadius.text);
     o.interval = surface::contourInterval(f.txtContourInterval.text);
@@ -183,8 +188,9 @@ void cmdCreateContour_Click(ViewerForm& f) {
         std::optional<surface::ContourJobResult> result;
         {
             ProgressShown shown(f.prompts, "Creating the contour map of " + options.columnName + " ...");
-            result = surface::makeContourMap(
-                lp.points, options, surface::Progress([&f](double done) { return f.prompts.reportProgress(done); }));
+            result = surface::makeContourMap(lp.points, options, surface::Progress([&f](double done) {
+                                                 return f.prompts.reportProgress(done);
+                                             }));
         }
         if (result->cancelled()) return;
         if (!result->ok()) {

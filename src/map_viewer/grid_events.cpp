@@ -29,7 +29,8 @@ void cmdAddGrid_Click(ViewerForm& f) {
 void AddGridLayer(ViewerForm& f, const std::string& path) {
     auto grid = std::make_shared<surface::GridFile>();
     if (!grid->Open(path)) {
-        f.prompts.message(f.dialogs, "Cannot open gridfile (" + path + ") " + grid->ErrorMsg(grid->LastErrorCode()),
+        f.prompts.message(f.dialogs,
+                          "Cannot open gridfile (" + path + ") " + grid->ErrorMsg(grid->LastErrorCode()),
                           MessageIcon::None);
         return;
     }
@@ -38,7 +39,8 @@ void AddGridLayer(ViewerForm& f, const std::string& path) {
     if (handle < 0) return;
     try {
         f.Map1.SetLayerName(handle, std::filesystem::path(grid->Path()).filename().string());
-        f.gridLayers[handle] = GridLayer{grid, nullptr, grid->Minimum(), grid->Maximum(), grid->Columns(), grid->Rows()};
+        f.gridLayers[handle] =
+            GridLayer{grid, nullptr, grid->Minimum(), grid->Maximum(), grid->Columns(), grid->Rows()};
         f.lvLegend.Insert(1, {f.Map1.LayerName(handle), {std::to_string(handle)}, handle, true});
     } catch (...) {
         // No layer without its legend entry.

@@ -31,11 +31,13 @@ void cbFieldToUse_DropDown(ViewerForm& f) {
     if (!h) return;
     const map::Shapefile* sf = f.Map1.GetObject(*h);
     if (!sf) return;
-    for (int k = 0; k < sf->NumFields(); ++k) f.cbFieldToUse.AddItem(std::to_string(k) + " - " + sf->FieldByIndex(k)->name);
+    for (int k = 0; k < sf->NumFields(); ++k)
+        f.cbFieldToUse.AddItem(std::to_string(k) + " - " + sf->FieldByIndex(k)->name);
 }
 
 void cmdFontColor_Click(ViewerForm& f) {
-    if (const std::optional<Rgb> c = f.dialogs.chooseColor(f.cmdFontColor.backColor)) f.cmdFontColor.backColor = *c;
+    if (const std::optional<Rgb> c = f.dialogs.chooseColor(f.cmdFontColor.backColor))
+        f.cmdFontColor.backColor = *c;
 }
 
 void cmdLabel_Click(ViewerForm& f) {

@@ -105,7 +105,8 @@ void AddShapefileLayer(ViewerForm& f, const std::string& path) {
     // The shapes are shown; a missing, damaged or short table is said, as the
     // statistics window says it, since its columns are missing or partial.
     if (!sf.TableProblem().empty())
-        f.prompts.message(f.dialogs, "The file, " + path + " is added, but " + sf.TableProblem(), MessageIcon::None);
+        f.prompts.message(f.dialogs, "The file, " + path + " is added, but " + sf.TableProblem(),
+                          MessageIcon::None);
 }
 
 void Map1_FileDropped(ViewerForm& f, const std::string& path) {

@@ -34,7 +34,8 @@ Rgb gradedColor(const map::ColorBreak& b, double v) {
     auto channel = [t](int from, int to) {
         return static_cast<int>(std::clamp(std::lround(from + t * (to - from)), 0L, 255L));
     };
-    return rgb(channel(redOf(b.startColor), redOf(b.endColor)), channel(greenOf(b.startColor), greenOf(b.endColor)),
+    return rgb(channel(redOf(b.startColor), redOf(b.endColor)),
+               channel(greenOf(b.startColor), greenOf(b.endColor)),
                channel(blueOf(b.startColor), blueOf(b.endColor)));
 }
 
@@ -50,15 +51,18 @@ int columnNamed(const map::Shapefile& sf, const std::string& name) {
 // its level.
 std::vector<LegendRow> levelRows(const map::Shapefile& sf, const map::ColorScheme& scheme) {
     std::vector<LegendRow> rows;
-    if (scheme.breaks.size() != 1 || scheme.fieldIndex < 0 || scheme.fieldIndex >= sf.NumFields()) return rows;
+    if (scheme.breaks.size() != 1 || scheme.fieldIndex < 0 || scheme.fieldIndex >= sf.NumFields())
+        return rows;
     const map::NumericColumn& cells = sf.NumericCells(scheme.fieldIndex);
     const int maxColumn = columnNamed(sf, "MAX");
-    const map::NumericColumn* tops = columnNamed(sf, "MIN") >= 0 && maxColumn >= 0 ? &sf.NumericCells(maxColumn) : nullptr;
+    const map::NumericColumn* tops =
+        columnNamed(sf, "MIN") >= 0 && maxColumn >= 0 ? &sf.NumericCells(maxColumn) : nullptr;
     std::map<double, std::optional<double>> levels;  // level -> the top of its band
     for (std::size_t i = 0; i < cells.values.size() && levels.size() <= kMostListedLevels; ++i) {
         if (!cells.isNumber(static_cast<long>(i))) continue;
         std::optional<double>& top = levels[cells.values[i]];
-        if (!top && tops && i < tops->values.size() && tops->isNumber(static_cast<long>(i))) top = tops->values[i];
+        if (!top && tops && i < tops->values.size() && tops->isNumber(static_cast<long>(i)))
+            top = tops->values[i];
     }
     if (levels.empty() || levels.size() > kMostListedLevels) return rows;
     const map::ColorBreak& b = scheme.breaks.front();
@@ -66,7 +70,10 @@ std::vector<LegendRow> levelRows(const map::Shapefile& sf, const map::ColorSchem
     for (auto it = levels.rbegin(); it != levels.rend(); ++it) {
         const double level = it->first;
         const std::optional<double>& top = it->second;
-        rows.push_back({LegendRow::Kind::Swatch, {gradedColor(b, level)}, level, top.value_or(level),
+        rows.push_back({LegendRow::Kind::Swatch,
+                        {gradedColor(b, level)},
+                        level,
+                        top.value_or(level),
                         top ? rangeText(level, *top) : boundText(level)});
     }
     return rows;
@@ -78,7 +85,8 @@ std::vector<LegendRow> legendRows(const ViewerForm& f, int handle) {
     std::vector<LegendRow> rows;
     // A comparison layer: its own ramp's values or its classes.
     if (const auto own = f.comparisonLegends.find(handle); own != f.comparisonLegends.end()) {
-        for (const surface::LegendRow& r : own->second) rows.push_back({LegendRow::Kind::Swatch, {r.color}, 0, 0, r.text});
+        for (const surface::LegendRow& r : own->second)
+            rows.push_back({LegendRow::Kind::Swatch, {r.color}, 0, 0, r.text});
         return rows;
     }
     if (const auto grid = f.gridLayers.find(handle); grid != f.gridLayers.end()) {
@@ -102,7 +110,8 @@ std::vector<LegendRow> legendRows(const ViewerForm& f, int handle) {
         if (b.startColor == b.endColor)
             rows.push_back({LegendRow::Kind::Swatch, {b.startColor}, b.startValue, b.endValue, text});
         else
-            rows.push_back({LegendRow::Kind::Strip, {b.startColor, b.endColor}, b.startValue, b.endValue, text});
+            rows.push_back(
+                {LegendRow::Kind::Strip, {b.startColor, b.endColor}, b.startValue, b.endValue, text});
     }
     return rows;
 }

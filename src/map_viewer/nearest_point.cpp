@@ -37,11 +37,14 @@ NearestPointIndex::NearestPointIndex(const std::vector<map::Point>& points) : po
     order_.resize(static_cast<std::size_t>(n));
     std::vector<long> fill(start_.begin(), start_.end() - 1);
     for (std::size_t i = 0; i < points.size(); ++i)
-        if (cellOf[i] >= 0) order_[static_cast<std::size_t>(fill[static_cast<std::size_t>(cellOf[i])]++)] = static_cast<long>(i);
+        if (cellOf[i] >= 0)
+            order_[static_cast<std::size_t>(fill[static_cast<std::size_t>(cellOf[i])]++)] =
+                static_cast<long>(i);
 }
 
 long NearestPointIndex::nearest(const map::Point& p, double maxDistance) const {
-    if (!points_ || order_.empty() || !std::isfinite(p.x) || !std::isfinite(p.y) || !(maxDistance >= 0)) return -1;
+    if (!points_ || order_.empty() || !std::isfinite(p.x) || !std::isfinite(p.y) || !(maxDistance >= 0))
+        return -1;
     const double fx = (p.x - x0_) / cell_, fy = (p.y - y0_) / cell_;
     const double reach = maxDistance / cell_;
     // Cells beyond the grid or the distance are never looked at.

@@ -107,7 +107,8 @@ std::string PointerReadout::valueAt(const ViewerForm& f, double px, double py) {
         const std::optional<map::Extents> box =
             f.Map1.MapRectToLayer(h, {at.x - r, at.y - r, at.x + r, at.y + r});
         std::vector<long> found;
-        if (box && own->SelectShapes(*box, found) && !found.empty()) shape = found.back();  // the one drawn on top
+        if (box && own->SelectShapes(*box, found) && !found.empty())
+            shape = found.back();  // the one drawn on top
     }
     if (shape < 0) return {};
     return own->FieldByIndex(c)->name + " = " + own->CellText(c, shape);
@@ -174,7 +175,8 @@ void runWithHints(ViewerForm& f, Needs needs, const std::function<void()>& opera
         if (before.count(l.handle) || before.empty()) continue;
         const std::optional<map::Extents> e = f.Map1.LayerExtents(l.handle);
         if (!e) continue;
-        const bool apart = e->xMax < view.xMin || e->xMin > view.xMax || e->yMax < view.yMin || e->yMin > view.yMax;
+        const bool apart =
+            e->xMax < view.xMin || e->xMin > view.xMax || e->yMax < view.yMin || e->yMin > view.yMax;
         if (apart) hint = l.name + " lies outside the view: Zoom to Full Extent shows it.";
     }
     f.lblStatusHint.caption = hint;

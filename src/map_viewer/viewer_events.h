@@ -75,7 +75,7 @@ void showAutomaticGrid(ViewerForm& f, int handle, int column);
 void cmbContourToUse_Click(ViewerForm& f);
 
 // Colouring the active layer
-void btnColorLayer_Click(ViewerForm& f);   // "Add Color Gradient"
+void btnColorLayer_Click(ViewerForm& f);  // "Add Color Gradient"
 // "Add Color Breaks": classes of the chosen column by the method chosen in
 // cmbClasses over the range of txtBreakMin .. txtBreakMax (a box left empty
 // shows the data's bound), shown in the fourteen bound boxes and applied in
@@ -89,10 +89,10 @@ void cmbColours_Click(ViewerForm& f);
 void cmdMinColor_Click(ViewerForm& f);
 void cmdMaxColor_Click(ViewerForm& f);
 void cmdBreakColor_Click(ViewerForm& f, int index);
-void Label19_Click(ViewerForm& f);  // empties txtGradMin
-void Label18_Click(ViewerForm& f);  // empties txtGradMax
-void Label37_Click(ViewerForm& f);  // empties txtBreakMin
-void Label38_Click(ViewerForm& f);  // empties txtBreakMax
+void Label19_Click(ViewerForm& f);    // empties txtGradMin
+void Label18_Click(ViewerForm& f);    // empties txtGradMax
+void Label37_Click(ViewerForm& f);    // empties txtBreakMin
+void Label38_Click(ViewerForm& f);    // empties txtBreakMax
 void cmdReturn_Click(ViewerForm& f);  // "Continue": hides fraFieldToUse
 void cmdFillColor_Click(ViewerForm& f);
 void cmdLineColor_Click(ViewerForm& f);

@@ -68,14 +68,16 @@ ViewerForm::ViewerForm(Dialogs& d, ViewerPrompts& p) : dialogs(d), prompts(p) {
     cmdMinColor = colorButton(kStartGradMinColor);
     cmdMaxColor = colorButton(kStartGradMaxColor);
 
-    for (std::size_t i = 0; i < cmdBreakColor.size(); ++i) cmdBreakColor[i] = colorButton(kStartBreakColors[i]);
+    for (std::size_t i = 0; i < cmdBreakColor.size(); ++i)
+        cmdBreakColor[i] = colorButton(kStartBreakColors[i]);
     Label37 = label("Minimum");
     Label38 = label("Maximum");
     lblClasses = label("Classes");
     for (const classify::Method m : classify::kMethods) cmbClasses.AddItem(classify::methodCaption(m));
     cmbClasses.SetListIndex(0);
     lblColours = label("Colours");
-    for (const classify::BreakColours l : classify::kBreakColourLists) cmbColours.AddItem(classify::breakColoursCaption(l));
+    for (const classify::BreakColours l : classify::kBreakColourLists)
+        cmbColours.AddItem(classify::breakColoursCaption(l));
     cmbColours.SetListIndex(0);
 
     Frame17.caption = "Shape Colors";
@@ -106,7 +108,9 @@ ViewerForm::ViewerForm(Dialogs& d, ViewerPrompts& p) : dialogs(d), prompts(p) {
     btnClearLabels = button("Clear All Labels", kLayerButtonColor);
 
     Map1.FileDropped = [this](const std::string& path) { Map1_FileDropped(*this, path); };
-    Map1.SelectBoxFinal = [this](double l, double r, double b, double t) { Map1_SelectBoxFinal(*this, l, r, b, t); };
+    Map1.SelectBoxFinal = [this](double l, double r, double b, double t) {
+        Map1_SelectBoxFinal(*this, l, r, b, t);
+    };
 }
 
 std::optional<int> ViewerForm::activeHandle() const {
@@ -121,7 +125,8 @@ void ViewerForm::forgetRemovedLayers() {
     std::erase_if(comparisonLegends, [&](const auto& e) { return !Map1.layer(e.first); });
     if (highlight && !Map1.layer(highlight->handle)) highlight.reset();
     if (!lastComparisonLayers.empty() &&
-        std::none_of(lastComparisonLayers.begin(), lastComparisonLayers.end(), [&](int h) { return Map1.layer(h); })) {
+        std::none_of(lastComparisonLayers.begin(), lastComparisonLayers.end(),
+                     [&](int h) { return Map1.layer(h); })) {
         lastComparisonLayers.clear();
         lastDifference.reset();
         lastStability.reset();

@@ -29,8 +29,8 @@
 namespace tarvel::map_viewer {
 
 using form_kit::CheckBox;
-using form_kit::CommandButton;
 using form_kit::ComboBox;
+using form_kit::CommandButton;
 using form_kit::Dialogs;
 using form_kit::Frame;
 using form_kit::kAppTitle;
@@ -97,7 +97,7 @@ class ScriptedPrompts : public ViewerPrompts {
 public:
     std::deque<std::optional<std::string>> inputAnswers;
     std::deque<int> continueChoices;
-    std::vector<std::string> promptsSeen;  // "title: prompt" of each input box
+    std::vector<std::string> promptsSeen;   // "title: prompt" of each input box
     std::vector<MessageIcon> messageIcons;  // of each message shown, in order
     int waits = 0;
     std::optional<int> cancelAtReport;
@@ -172,11 +172,11 @@ public:
     Frame fraMaps;
     ListView lvLegend;  // columns "Name", "Handle"; sub-item 0 = handle; tag = handle
     map::MapControl Map1;
-    TabStrip SSTab3;    // "Zoom", "Cursor", "Breaks"
+    TabStrip SSTab3;  // "Zoom", "Cursor", "Breaks"
 
     // Column choice frame, over the map
     Frame fraFieldToUse;
-    Label Label39;      // "Select Field to be Colored"
+    Label Label39;  // "Select Field to be Colored"
     ComboBox cmbFieldtoUse;
     CommandButton cmdReturn;  // "Continue"
     // Contour options frame, over the map
@@ -199,11 +199,11 @@ public:
     // The surface's grid in metres; an empty box takes the size chosen from
     // the points, which the box shows greyed.
     Frame fraGridOptions;
-    Label lblCellSize;        // "Cell Size"
-    TextBox txtCellSize;      // empty
-    Label lblSearchRadius;    // "Search Radius"
-    TextBox txtSearchRadius;  // empty
-    Label lblGridMetres;      // "metres"
+    Label lblCellSize;               // "Cell Size"
+    TextBox txtCellSize;             // empty
+    Label lblSearchRadius;           // "Search Radius"
+    TextBox txtSearchRadius;         // empty
+    Label lblGridMetres;             // "metres"
     CommandButton cmdContourReturn;  // "Continue"
 
     // Layer buttons
@@ -236,9 +236,9 @@ public:
     // How "Add Color Breaks" classifies and which colours its rows take:
     // fixed lists beside the layer buttons (the tab holds no free room).
     Frame fraClasses;
-    Label lblClasses;   // "Classes"
+    Label lblClasses;     // "Classes"
     ComboBox cmbClasses;  // the methods' captions; "Equal Interval" at first
-    Label lblColours;   // "Colours"
+    Label lblColours;     // "Colours"
     ComboBox cmbColours;  // the colour lists' captions; "Default" at first
     // What the last "Add Color Breaks" has to tell beside its classes (fewer
     // classes than rows), for the status line; empty when nothing.
@@ -261,10 +261,10 @@ public:
     // Cursor modes and labels (tab "Cursor")
     Frame Frame7, Frame11;  // both "Cursor Mode"; Frame7 lies below the tab's visible part
     std::array<OptionButton, 10> optCursorMode;
-    CommandButton cmdLabel;      // "Label Shapes"
-    CommandButton cmdFontColor;  // the label colour
-    ComboBox cbLayerToLabel;     // "handle - name"
-    ComboBox cbFieldToUse;       // "column - field name"
+    CommandButton cmdLabel;        // "Label Shapes"
+    CommandButton cmdFontColor;    // the label colour
+    ComboBox cbLayerToLabel;       // "handle - name"
+    ComboBox cbFieldToUse;         // "column - field name"
     CommandButton btnClearLabels;  // "Clear All Labels"
 
     // The active layer: the tag of the legend's selected entry.

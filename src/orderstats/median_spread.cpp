@@ -112,7 +112,8 @@ void Median(stats_form::StatsForm& f, const std::string& Sname, double&, double&
     const double mean = Swy / W;
     const double variance = (Swyy - mean * mean * W) / (W - 1);
     const double sd = std::sqrt(std::max(variance, 0.0));
-    stats_form::requireSingleStatistic(sd, field, "the standard deviation of the points kept about the median");
+    stats_form::requireSingleStatistic(sd, field,
+                                       "the standard deviation of the points kept about the median");
     s.fieldCount = static_cast<float>(W);
     s.fieldSum = static_cast<float>(Swy);
     s.fieldSumSq = static_cast<float>(Swyy);

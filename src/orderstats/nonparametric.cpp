@@ -15,9 +15,9 @@ void NonParametric(stats_form::StatsForm& f, const std::string& Sname, stats_for
     stats_form::openFieldRecords(s, s.fieldShapefile, Sname, field);
     const double scale = leadingNumber(f.txtScaleYOf(field).text);
 
-    const long n = collectYieldSample(f, field, scale, s.sourceColumn,
-                                      f.chkLimits.checked() ? s.rangeColumn : -1, s.lowerThreshold,
-                                      s.upperThreshold);
+    const long n =
+        collectYieldSample(f, field, scale, s.sourceColumn, f.chkLimits.checked() ? s.rangeColumn : -1,
+                           s.lowerThreshold, s.upperThreshold);
 
     auto at = [&](double p) { return selectOrderStatistic(s.workValues, n, p); };
     const float median = at(0.5);

@@ -11,7 +11,8 @@ using Result = geostat::Outcome<FieldSample>;
 
 Result fieldSampleInMetres(const map::Shapefile& shapefile, const std::vector<long>& shapes,
                            const std::vector<double>& yields) {
-    if (shapes.size() != yields.size()) return Result::failure("The retained points and yields do not match.");
+    if (shapes.size() != yields.size())
+        return Result::failure("The retained points and yields do not match.");
     const std::vector<map::Point>& all = shapefile.ShapePoints();
     std::vector<map::Point> points;
     points.reserve(shapes.size());

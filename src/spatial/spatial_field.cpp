@@ -12,8 +12,9 @@ namespace tarvel::spatial {
 namespace {
 
 std::array<form_kit::TextBox*, 9> fieldBoxes(stats_form::StatsForm& f, int i) {
-    return {&f.txtMoranI[i],  &f.txtMoranExpect[i], &f.txtMoranZ[i],   &f.txtMoranpValue[i], &f.txtVgmModel[i],
-            &f.txtVgmNugget[i], &f.txtVgmPsill[i],  &f.txtVgmRange[i], &f.txtEffN[i]};
+    return {&f.txtMoranI[i],      &f.txtMoranExpect[i], &f.txtMoranZ[i],
+            &f.txtMoranpValue[i], &f.txtVgmModel[i],    &f.txtVgmNugget[i],
+            &f.txtVgmPsill[i],    &f.txtVgmRange[i],    &f.txtEffN[i]};
 }
 
 std::string countText(std::size_t n) { return "of " + std::to_string(n); }
@@ -32,7 +33,8 @@ void SpatialField(stats_form::StatsForm& f, int field, const FieldSample& s) {
     const auto moran = geostat::moransI(s.x, s.y, s.z, kMoranNeighbours);
     if (!moran) return SpatialFieldUnavailable(f, field, moran.reason());
     const auto empirical = geostat::empiricalVariogram(s.x, s.y, s.z);
-    if (!empirical) return SpatialFieldUnavailable(f, field, "The variogram cannot be formed: " + empirical.reason());
+    if (!empirical)
+        return SpatialFieldUnavailable(f, field, "The variogram cannot be formed: " + empirical.reason());
     const auto fit = geostat::fitBestVariogram(*empirical);
     if (!fit) return SpatialFieldUnavailable(f, field, "The variogram cannot be fitted: " + fit.reason());
     const auto ne = geostat::effectiveSampleSize(s.x, s.y, fit->model);

@@ -13,9 +13,9 @@ namespace tarvel::spatial {
 
 namespace {
 
+using form_kit::boxValue;
 using geostat::SampleSize;
 using geostat::TestResult;
-using form_kit::boxValue;
 
 struct TestBoxes {
     form_kit::TextBox* statistic;

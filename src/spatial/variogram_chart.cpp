@@ -37,7 +37,8 @@ void drawVariogram(form_kit::PictureBox& pic, const geostat::EmpiricalVariogram&
     }
     const double dx = kMarkerHalfWidth * xMax, dy = kMarkerHalfHeight * yMax;
     for (const geostat::VariogramLag& lag : v.lags)
-        pic.Box(lag.distance - dx, lag.gamma - dy, lag.distance + dx, lag.gamma + dy, kVariogramPointColor, true);
+        pic.Box(lag.distance - dx, lag.gamma - dy, lag.distance + dx, lag.gamma + dy, kVariogramPointColor,
+                true);
 }
 
 }  // namespace tarvel::spatial

@@ -44,7 +44,7 @@ struct AnalysisState {
     std::int32_t pointCount1 = 0, pointCount2 = 0;
     float lastSourceColumn1 = 0, lastSourceColumn2 = 0;
 
-    std::vector<float> workValues;           // positions 0..n, sample at 1..n
+    std::vector<float> workValues;            // positions 0..n, sample at 1..n
     std::vector<std::int16_t> inlierWeights;  // 0/1 per shape
 
     // bin counts, field 0..2 x bin 0..32 (fields 0, 1 and bins 1..30 used)

@@ -6,8 +6,8 @@
 namespace tarvel::stats_form {
 
 namespace {
-constexpr const char* kColumnCaptions[kCleanColumnCount] = {"Time", "Pass", "Speed", "Swath", "Moisture",
-                                                             "Heading"};
+constexpr const char* kColumnCaptions[kCleanColumnCount] = {"Time",  "Pass",     "Speed",
+                                                            "Swath", "Moisture", "Heading"};
 
 void startColumnList(ComboBox& box) {
     box.items = {kNoColumn};

@@ -35,14 +35,14 @@ void openFieldRecords(const AnalysisState& s, map::Shapefile& shapefile, const s
 
 const std::vector<double>& numericColumn(const map::Shapefile& shapefile, int column, int field) {
     if (column < 0 || column >= shapefile.NumFields()) {
-        throw ActionFailure(fieldLabel(field) + ": the shapefile has no column " +
-                            std::to_string(column) + ".");
+        throw ActionFailure(fieldLabel(field) + ": the shapefile has no column " + std::to_string(column) +
+                            ".");
     }
     const map::NumericColumn& col = shapefile.NumericCells(column);
     const long shape = col.firstNonNumeric;
     if (shape >= 0) {
-        const std::string name = "column " + std::to_string(column) + " - " +
-                                 shapefile.FieldByIndex(column)->name;
+        const std::string name =
+            "column " + std::to_string(column) + " - " + shapefile.FieldByIndex(column)->name;
         const std::string where = " at shape " + std::to_string(shapefile.RecordInFile(shape));
         if (shapefile.RecordIsDeleted(shape)) {
             throw ActionFailure(fieldLabel(field) + ": record " + std::to_string(shape) +
@@ -73,8 +73,7 @@ void requireSingleStatistic(double v, int field, const char* what) {
 }
 
 void requireFinite(double v, int field, const char* what) {
-    if (!std::isfinite(v))
-        throw ActionFailure(fieldLabel(field) + ": " + what + " is not a finite number.");
+    if (!std::isfinite(v)) throw ActionFailure(fieldLabel(field) + ": " + what + " is not a finite number.");
 }
 
 }  // namespace tarvel::stats_form

@@ -120,7 +120,9 @@ std::vector<std::pair<std::string, const TextBox*>> cleaningResultBoxes(const St
     return boxes;
 }
 
-std::vector<std::pair<std::string, TextBox*>> resultBoxes(StatsForm& f) { return boxesOf<StatsForm, TextBox>(f); }
+std::vector<std::pair<std::string, TextBox*>> resultBoxes(StatsForm& f) {
+    return boxesOf<StatsForm, TextBox>(f);
+}
 
 std::vector<std::pair<std::string, const TextBox*>> resultBoxes(const StatsForm& f) {
     return boxesOf<const StatsForm, const TextBox>(f);

@@ -101,8 +101,8 @@ StatsForm::StatsForm(Dialogs& d) : dialogs(d) {
     for (Label& l : lblSpatialStatus) l.visible = false;
     picVgm[0].backColor = kField1Color;
     picVgm[1].backColor = kField2Color;
-    for (TextBox* t : {&txtHistMin, &txtHistMax, &txtYH1, &txtYL1, &txtYH2, &txtYL2, &txtLineMin,
-                       &txtLineMax}) {
+    for (TextBox* t :
+         {&txtHistMin, &txtHistMax, &txtYH1, &txtYL1, &txtYH2, &txtYL2, &txtLineMin, &txtLineMax}) {
         t->visible = false;
         t->foreColor = rgb(0, 0, 255);
     }

@@ -63,44 +63,44 @@ public:
     Frame fraFile1, fraFile2;
     ComboBox cmbSF, cmbSF2;
     CommandButton picSF, picSF2;
-    Label lblSource, lblSource2;           // "Yield Column " / "Yield Column"
+    Label lblSource, lblSource2;  // "Yield Column " / "Yield Column"
     ComboBox cmbSource, cmbSource2;
-    Label lblScaleY, lblScaleY2;           // "Scale Factor"
+    Label lblScaleY, lblScaleY2;  // "Scale Factor"
     TextBox txtScaleY, txtScaleY2;
-    Label lblRegress, lblRegress2;         // "Regressor Column "
+    Label lblRegress, lblRegress2;  // "Regressor Column "
     ComboBox cmbRegress, cmbRegress2;
-    Label lblScaleX, lblScaleX2;           // "Scale Factor"
+    Label lblScaleX, lblScaleX2;  // "Scale Factor"
     TextBox txtScaleX, txtScaleX2;
 
     // Options strip: "Regression", "Filtration", "Spatial"
     TabStrip SSTab3;
     CheckBox chkPlotGraphs, chkRLS;
-    Label lblIter;                          // "Number of Iterations"
+    Label lblIter;  // "Number of Iterations"
     TextBox txtIter;
     CheckBox chkLimits;
-    Label lblMap1, lblMap2;                 // "Map 1", "Map 2 "
+    Label lblMap1, lblMap2;  // "Map 1", "Map 2 "
     ComboBox cmbRange, cmbRange2;
-    Label lblLowerLimit, lblUpperLimit;     // "Lower Limit", "Upper Limit"
+    Label lblLowerLimit, lblUpperLimit;  // "Lower Limit", "Upper Limit"
     TextBox txtLowerLimit, txtUpperLimit;
-    CheckBox chkSpatial;                    // "Correct for Spatial Autocorrelation"
+    CheckBox chkSpatial;  // "Correct for Spatial Autocorrelation"
     // "Cleaning": the switch, each filter's tick (captioned with its name)
     // and its main setting, further settings typed as NAME.PARAM=VALUE, and
     // per field the column of each role, "(none)" first.
-    CheckBox chkClean;                                         // "Clean Yield Data"
+    CheckBox chkClean;  // "Clean Yield Data"
     std::array<CheckBox, kCleanFilterCount> chkCleanFilter;
-    std::array<Label, kCleanFilterCount> lblCleanSetting;      // the main setting's name
-    std::array<TextBox, kCleanFilterCount> txtCleanSetting;    // its value
-    Label lblCleanMore;                                        // "Other settings"
+    std::array<Label, kCleanFilterCount> lblCleanSetting;    // the main setting's name
+    std::array<TextBox, kCleanFilterCount> txtCleanSetting;  // its value
+    Label lblCleanMore;                                      // "Other settings"
     TextBox txtCleanMore;
-    Label lblCleanField1, lblCleanField2;                      // "Field 1", "Field 2"
-    std::array<Label, kCleanColumnCount> lblCleanColumn;       // "Time", "Pass", ...
+    Label lblCleanField1, lblCleanField2;                 // "Field 1", "Field 2"
+    std::array<Label, kCleanColumnCount> lblCleanColumn;  // "Time", "Pass", ...
     std::array<ComboBox, kCleanColumnCount> cmbCleanColumn, cmbCleanColumn2;
 
     // Threshold and colour panel
-    Label lblLthresh, lblUThresh;           // "Lower Threshold", "Upper Threshold"
+    Label lblLthresh, lblUThresh;  // "Lower Threshold", "Upper Threshold"
     TextBox txtLthresh, txtUThresh;
-    CommandButton cmdResetThresholds;       // "<<->>"
-    Label lblMinColor, lblMaxColor;         // "Minimum Color", "Maximum Color"
+    CommandButton cmdResetThresholds;  // "<<->>"
+    Label lblMinColor, lblMaxColor;    // "Minimum Color", "Maximum Color"
     CommandButton cmdMinColor, cmdMaxColor, cmdResetColors;
 
     // Buttons
@@ -112,9 +112,9 @@ public:
 
     // Per-field result arrays: 0, 1 Gaussian (Means); 2, 3 empirical (Medians)
     std::array<TextBox, 4> txtNum, txtMin, txtMax, txtAvg;
-    std::array<TextBox, 6> txtStDev;       // 4, 5: the I.Q. ratios
+    std::array<TextBox, 6> txtStDev;  // 4, 5: the I.Q. ratios
     std::array<CheckBox, 4> chkProb;
-    std::array<TextBox, 5> txtGProb;       // 4: probability of the threshold reset
+    std::array<TextBox, 5> txtGProb;  // 4: probability of the threshold reset
     std::array<TextBox, 4> txtProb, txt95, txt05;
     std::array<TextBox, 4> txtFixed95, txtFixed05;  // the locked "0.95" / "0.05" boxes
     std::array<CommandButton, 4> cmdReCalc;

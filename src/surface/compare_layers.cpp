@@ -59,8 +59,9 @@ map::Extents convertedBounds(const RasterCells& cells, const map::CoordinateSyst
     std::vector<map::Point> outline;
     for (int k = 0; k <= 16; ++k) {
         const double t = k / 16.0;
-        for (const auto& [c, r] : {std::pair{t * cells.columns, 0.0}, std::pair{t * cells.columns, 1.0 * cells.rows},
-                                   std::pair{0.0, t * cells.rows}, std::pair{1.0 * cells.columns, t * cells.rows}})
+        for (const auto& [c, r] :
+             {std::pair{t * cells.columns, 0.0}, std::pair{t * cells.columns, 1.0 * cells.rows},
+              std::pair{0.0, t * cells.rows}, std::pair{1.0 * cells.columns, t * cells.rows}})
             outline.push_back({cells.geo[0] + c * cells.geo[1] + r * cells.geo[2],
                                cells.geo[3] + c * cells.geo[4] + r * cells.geo[5]});
     }
@@ -78,7 +79,8 @@ map::Extents convertedBounds(const RasterCells& cells, const map::CoordinateSyst
 }
 
 // The grid layer's values at the common grid's cell centres (nearest cell).
-std::vector<double> sampledCells(const Prepared& p, const GridGeometry& g, const map::CoordinateSystem& gridSystem) {
+std::vector<double> sampledCells(const Prepared& p, const GridGeometry& g,
+                                 const map::CoordinateSystem& gridSystem) {
     const RasterCells& cells = *p.source->cells;
     std::vector<double> out(g.cellCount(), kNoData);
     std::vector<map::Point> centres;
@@ -175,8 +177,9 @@ ComparisonResult compareLayers(const std::vector<CompareSource>& sources, const 
             const CompareSource& s = sources[i];
             Prepared& p = layers[i];
             p.source = &s;
-            const map::CoordinateSystem own =
-                s.coordinateSystemWkt.empty() ? map::CoordinateSystem() : map::CoordinateSystem::fromText(s.coordinateSystemWkt);
+            const map::CoordinateSystem own = s.coordinateSystemWkt.empty()
+                                                  ? map::CoordinateSystem()
+                                                  : map::CoordinateSystem::fromText(s.coordinateSystemWkt);
             const bool other = own.defined() && gridSystem.defined() && own.wkt() != gridSystem.wkt();
             if (s.cells) {
                 p.own = own;
@@ -217,13 +220,17 @@ ComparisonResult compareLayers(const std::vector<CompareSource>& sources, const 
             if (!(options.surface.cellSize > 0)) cell = std::max(cell, p.cellSize);
         }
         // Layers that only touch (or a layer along a line) still share cells.
-        if (!(overlap.xMin <= overlap.xMax) || !(overlap.yMin <= overlap.yMax)) return failure("The layers do not overlap.");
-        if (!(cell > 0) || !std::isfinite(cell)) throw std::invalid_argument("The cell size must be a positive number.");
+        if (!(overlap.xMin <= overlap.xMax) || !(overlap.yMin <= overlap.yMax))
+            return failure("The layers do not overlap.");
+        if (!(cell > 0) || !std::isfinite(cell))
+            throw std::invalid_argument("The cell size must be a positive number.");
         if (!(options.surface.cellSize > 0))
-            while ((std::floor((overlap.xMax - overlap.xMin) / cell) + 2) * (std::floor((overlap.yMax - overlap.yMin) / cell) + 2) >
+            while ((std::floor((overlap.xMax - overlap.xMin) / cell) + 2) *
+                       (std::floor((overlap.yMax - overlap.yMin) / cell) + 2) >
                    kMaxCells)
                 cell *= 1.05;
-        const std::vector<SurfacePoint> corners{{overlap.xMin, overlap.yMin, 0}, {overlap.xMax, overlap.yMax, 0}};
+        const std::vector<SurfacePoint> corners{{overlap.xMin, overlap.yMin, 0},
+                                                {overlap.xMax, overlap.yMax, 0}};
         const GridGeometry g = gridOverPoints(corners, cell);
         progress.check(0.02);
 
@@ -236,7 +243,8 @@ ComparisonResult compareLayers(const std::vector<CompareSource>& sources, const 
         std::vector<std::string> krigingModels(layers.size());
         const double share = 0.9 / static_cast<double>(layers.size());
         for (std::size_t i = 0; i < layers.size(); ++i) {
-            const Progress part = progress.part(0.02 + share * static_cast<double>(i), 0.02 + share * static_cast<double>(i + 1));
+            const Progress part = progress.part(0.02 + share * static_cast<double>(i),
+                                                0.02 + share * static_cast<double>(i + 1));
             Surface& s = surfaces[i];
             if (layers[i].source->cells) {
                 s.values = sampledCells(layers[i], g, gridSystem);
@@ -246,7 +254,9 @@ ComparisonResult compareLayers(const std::vector<CompareSource>& sources, const 
                 s.values = std::move(k.estimate.values);
                 s.variance = std::move(k.variance.values);
                 for (const auto& [key, value] : k.estimate.metadata)
-                    if (key != "KRIGING_NMAX") krigingModels[i] += (krigingModels[i].empty() ? "" : " ") + key.substr(8) + "=" + value;
+                    if (key != "KRIGING_NMAX")
+                        krigingModels[i] +=
+                            (krigingModels[i].empty() ? "" : " ") + key.substr(8) + "=" + value;
             } else {
                 s.values = interpolate(layers[i].points, g, options.surface.method, settings, part).values;
             }
@@ -267,11 +277,13 @@ ComparisonResult compareLayers(const std::vector<CompareSource>& sources, const 
             for (std::size_t i = 0; i < surfaces.size(); ++i) {
                 const bool none = std::none_of(surfaces[i].values.begin(), surfaces[i].values.end(),
                                                [](double v) { return v != kNoData && std::isfinite(v); });
-                const bool pointsOnGrid = std::any_of(layers[i].points.begin(), layers[i].points.end(), [&](const SurfacePoint& q) {
-                    return q.x >= g.originX && q.x <= g.xMax() && q.y >= g.yMin() && q.y <= g.originY;
-                });
+                const bool pointsOnGrid =
+                    std::any_of(layers[i].points.begin(), layers[i].points.end(), [&](const SurfacePoint& q) {
+                        return q.x >= g.originX && q.x <= g.xMax() && q.y >= g.yMin() && q.y <= g.originY;
+                    });
                 if (none && pointsOnGrid)
-                    return failure(sources[i].name + " has no value on the common grid; a larger search radius may give some.");
+                    return failure(sources[i].name +
+                                   " has no value on the common grid; a larger search radius may give some.");
             }
             return failure("The layers do not overlap.");
         }
@@ -284,8 +296,9 @@ ComparisonResult compareLayers(const std::vector<CompareSource>& sources, const 
             meta.emplace_back("TARVEL_COMPARE_" + std::string(1, static_cast<char>(i < 26 ? 'A' + i : '?')),
                               sources[i].name + (sources[i].column.empty() ? "" : " " + sources[i].column));
             if (!krigingModels[i].empty())
-                meta.emplace_back("KRIGING_MODEL_" + std::string(1, static_cast<char>(i < 26 ? 'A' + i : '?')),
-                                  krigingModels[i]);
+                meta.emplace_back(
+                    "KRIGING_MODEL_" + std::string(1, static_cast<char>(i < 26 ? 'A' + i : '?')),
+                    krigingModels[i]);
         }
         meta.emplace_back("TARVEL_METHOD", std::string(captionOf(options.surface.method)));
         meta.emplace_back("TARVEL_CELL_SIZE", plainText(cell));
@@ -313,7 +326,8 @@ ComparisonResult compareLayers(const std::vector<CompareSource>& sources, const 
                     if (va == kNoData || vb == kNoData) continue;
                     const double sigma = std::sqrt(std::max(va, vb));
                     Significance s = Significance::None;
-                    if (std::abs(delta) >= kSignificance * sigma) s = delta > 0 ? Significance::Higher : Significance::Lower;
+                    if (std::abs(delta) >= kSignificance * sigma)
+                        s = delta > 0 ? Significance::Higher : Significance::Lower;
                     sig.values[c] = static_cast<double>(s);
                     sigHigher += s == Significance::Higher ? 1 : 0;
                     sigLower += s == Significance::Lower ? 1 : 0;
@@ -375,7 +389,9 @@ ComparisonResult compareLayers(const std::vector<CompareSource>& sources, const 
                     if (common[c]) sum += surfaces[i].values[c];
                 means[i] = sum / static_cast<double>(commonCells);
                 if (!(means[i] > 0))
-                    return failure(sources[i].name + " has no positive mean over the common area; relative yields cannot be formed.");
+                    return failure(
+                        sources[i].name +
+                        " has no positive mean over the common area; relative yields cannot be formed.");
             }
             Grid mean = gridLike(g, commonWkt), cv = gridLike(g, commonWkt), classes = gridLike(g, commonWkt);
             StabilitySummary st;
@@ -415,10 +431,10 @@ ComparisonResult compareLayers(const std::vector<CompareSource>& sources, const 
             meta.emplace_back("TARVEL_SHARE_HIGH_STABLE", plainText(st.shareHighStable));
             meta.emplace_back("TARVEL_SHARE_LOW_STABLE", plainText(st.shareLowStable));
             meta.emplace_back("TARVEL_SHARE_UNSTABLE", plainText(st.shareUnstable));
-            r.summaryText = "Stability of " + std::to_string(st.layers) + " layers over " + std::to_string(st.cells) +
-                            " cells (CV threshold " + rounded(st.cvThreshold) + " %): high, stable " +
-                            percent(st.shareHighStable) + "; low, stable " + percent(st.shareLowStable) +
-                            "; unstable " + percent(st.shareUnstable);
+            r.summaryText = "Stability of " + std::to_string(st.layers) + " layers over " +
+                            std::to_string(st.cells) + " cells (CV threshold " + rounded(st.cvThreshold) +
+                            " %): high, stable " + percent(st.shareHighStable) + "; low, stable " +
+                            percent(st.shareLowStable) + "; unstable " + percent(st.shareUnstable);
             mean.metadata = meta;
             cv.metadata = meta;
             classes.metadata = meta;

@@ -23,8 +23,8 @@ namespace tarvel::surface {
 // One layer to compare: a point layer's points with their values in one
 // column, or a grid layer's cells.
 struct CompareSource {
-    std::string name;    // the layer's name, for messages and metadata
-    std::string column;  // a point layer's column, for messages
+    std::string name;                  // the layer's name, for messages and metadata
+    std::string column;                // a point layer's column, for messages
     std::vector<SurfacePoint> points;  // in the layer's system (metres)
     std::optional<RasterCells> cells;  // a grid layer (then points is not used)
     std::string coordinateSystemWkt;   // empty when the layer has none
@@ -84,8 +84,8 @@ struct ComparisonResult {
     std::vector<ComparisonLayer> layers;
     std::optional<DifferenceSummary> difference;  // two layers
     std::optional<StabilitySummary> stability;    // three or more
-    std::string summaryText;  // one line for the status text
-    GridGeometry geometry;    // the common grid
+    std::string summaryText;                      // one line for the status text
+    GridGeometry geometry;                        // the common grid
 };
 
 // Fails with a message for fewer than two layers, a point layer with fewer

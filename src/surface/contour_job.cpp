@@ -63,7 +63,8 @@ ContourJobResult makeContourMap(const std::vector<SurfacePoint>& input, const Co
     try {
         const SurfaceGrid grid = surfaceGrid(points, so);
         progress.check(0.02);
-        result.surface = interpolate(points, grid.geometry, so.method, grid.settings, progress.part(0.02, 0.75));
+        result.surface =
+            interpolate(points, grid.geometry, so.method, grid.settings, progress.part(0.02, 0.75));
         result.surface.coordinateSystemWkt = options.coordinateSystemWkt;
         const int passes = std::max(0, so.smoothingPasses);
         if (passes > 0) smooth(result.surface, passes);
@@ -77,7 +78,8 @@ ContourJobResult makeContourMap(const std::vector<SurfacePoint>& input, const Co
         if (!algorithm.empty()) meta.emplace_back("GDAL_GRID_ALGORITHM", algorithm);
         meta.emplace_back("SMOOTHING_PASSES", std::to_string(passes));
         const auto range = result.surface.range();
-        result.interval = interval != 0 ? interval : roundInterval(range ? range->first : 0, range ? range->second : 0);
+        result.interval =
+            interval != 0 ? interval : roundInterval(range ? range->first : 0, range ? range->second : 0);
         ContourSettings contour{result.interval, options.contour.fill, "contours"};
         result.contours = makeContours(result.surface, contour, progress.part(0.8, 1));
     } catch (const Cancelled&) {

@@ -59,11 +59,11 @@ SurfaceGrid surfaceGrid(const std::vector<SurfacePoint>& points, const SurfaceOp
 
 // What "Create Contour Map" makes.
 struct ContourMap {
-    Grid surface;          // with its metadata for saving
+    Grid surface;  // with its metadata for saving
     ContourLayer contours;
-    double interval = 0;      // the interval the contours were drawn with
-    std::string surfaceName;  // "<layer name> <column> <method>"
-    std::string contoursName; // the same followed by " contours"
+    double interval = 0;       // the interval the contours were drawn with
+    std::string surfaceName;   // "<layer name> <column> <method>"
+    std::string contoursName;  // the same followed by " contours"
 };
 // The map, or the reason why there is none, or cancelled with nothing left.
 using ContourJobResult = Outcome<ContourMap>;

@@ -17,8 +17,9 @@ std::optional<std::string> levelProblem(double low, double high, double interval
         return "The contour interval " + plainText(interval) + " is not a positive number.";
     const double count = levelCount(low, high, interval);
     if (!std::isfinite(count))
-        return "The contour interval " + plainText(interval) + " gives more levels between " + plainText(low) +
-               " and " + plainText(high) + " than can be counted; at most " + plainText(kMaxLevels) + " can be drawn.";
+        return "The contour interval " + plainText(interval) + " gives more levels between " +
+               plainText(low) + " and " + plainText(high) + " than can be counted; at most " +
+               plainText(kMaxLevels) + " can be drawn.";
     if (!(count <= kMaxLevels)) {
         return "The contour interval " + plainText(interval) + " gives " + plainText(std::floor(count)) +
                " levels between " + plainText(low) + " and " + plainText(high) + "; at most " +

@@ -84,8 +84,10 @@ struct Output {
 Output createOutput(const Grid& g, const std::string& name, OGRwkbGeometryType type) {
     Output out;
     out.path = out.folder->file(name + ".shp");
-    out.ds.reset(GDALCreate(GDALGetDriverByName("ESRI Shapefile"), out.path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
-    if (!out.ds) throw std::runtime_error("Cannot write the contour layer: " + std::string(CPLGetLastErrorMsg()));
+    out.ds.reset(
+        GDALCreate(GDALGetDriverByName("ESRI Shapefile"), out.path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+    if (!out.ds)
+        throw std::runtime_error("Cannot write the contour layer: " + std::string(CPLGetLastErrorMsg()));
     OGRSpatialReferenceH srs = nullptr;
     if (!g.coordinateSystemWkt.empty()) {
         srs = OSRNewSpatialReference(nullptr);
@@ -98,7 +100,8 @@ Output createOutput(const Grid& g, const std::string& name, OGRwkbGeometryType t
     out.layer = GDALDatasetCreateLayer(out.ds.get(), name.c_str(), srs, type, options);
     CSLDestroy(options);
     if (srs) OSRDestroySpatialReference(srs);
-    if (!out.layer) throw std::runtime_error("Cannot write the contour layer: " + std::string(CPLGetLastErrorMsg()));
+    if (!out.layer)
+        throw std::runtime_error("Cannot write the contour layer: " + std::string(CPLGetLastErrorMsg()));
     return out;
 }
 
@@ -127,7 +130,7 @@ ContourLayer finish(Output& out, long features) {
 }
 
 ContourLayer lines(const Grid& g, const std::vector<double>& levels, const std::string& name,
-                      const Progress& progress) {
+                   const Progress& progress) {
     Dataset raster = rasterOf(g, GDT_Float64, g.values.data());
     GDALRasterBandH band = GDALGetRasterBand(raster.get(), 1);
     Dataset work;
@@ -140,11 +143,12 @@ ContourLayer lines(const Grid& g, const std::vector<double>& levels, const std::
     options = CSLSetNameValue(options, "ELEV_FIELD", "1");
     options = CSLSetNameValue(options, "NODATA", shortestText(g.noData).c_str());
     GdalProgress gp{&progress};
-    const CPLErr err = levels.empty() ? CE_None
-                                      : GDALContourGenerateEx(band, workLayer, options, GdalProgress::call, &gp);
+    const CPLErr err =
+        levels.empty() ? CE_None : GDALContourGenerateEx(band, workLayer, options, GdalProgress::call, &gp);
     CSLDestroy(options);
     if (gp.cancelled) throw Cancelled();
-    if (err != CE_None) throw std::runtime_error("Cannot draw the contours: " + std::string(CPLGetLastErrorMsg()));
+    if (err != CE_None)
+        throw std::runtime_error("Cannot draw the contours: " + std::string(CPLGetLastErrorMsg()));
     Output out = createOutput(g, name, wkbLineString);
     addRealField(out.layer, "LEVEL");
     long count = 0;
@@ -192,11 +196,12 @@ ContourLayer makeContours(const Grid& surface, const ContourSettings& settings, 
     const auto range = surface.range();
     const double low = range ? range->first : 0, high = range ? range->second : 0;
     if (auto problem = levelProblem(low, high, settings.interval)) throw std::runtime_error(*problem);
-    if (surface.geometry.columns < 1 || surface.geometry.rows < 1) throw std::runtime_error("The surface is empty.");
+    if (surface.geometry.columns < 1 || surface.geometry.rows < 1)
+        throw std::runtime_error("The surface is empty.");
     GdalQuiet session;
     const std::vector<double> levels = levelsInside(low, high, settings.interval);
     ContourLayer result = settings.fill ? bands(surface, levels, low, high, settings.layerName, progress)
-                                           : lines(surface, levels, settings.layerName, progress);
+                                        : lines(surface, levels, settings.layerName, progress);
     if (!progress.report(1.0)) throw Cancelled();
     return result;
 }

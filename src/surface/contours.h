@@ -34,6 +34,7 @@ struct ContourLayer : MemoryShapefile {
 // Throws std::runtime_error with a message for too many levels (before any
 // work) or a GDAL failure, Cancelled when progress says so; nothing is left
 // in memory then.
-ContourLayer makeContours(const Grid& surface, const ContourSettings& settings, const Progress& progress = {});
+ContourLayer makeContours(const Grid& surface, const ContourSettings& settings,
+                          const Progress& progress = {});
 
 }  // namespace tarvel::surface

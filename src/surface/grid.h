@@ -22,7 +22,9 @@ struct GridGeometry {
     int columns = 0;
     int rows = 0;
 
-    std::size_t cellCount() const { return static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows); }
+    std::size_t cellCount() const {
+        return static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
+    }
     double xMax() const { return originX + cellSize * columns; }
     double yMin() const { return originY - cellSize * rows; }
     double centreX(int column) const { return originX + (column + 0.5) * cellSize; }
@@ -37,7 +39,7 @@ struct Grid {
     GridGeometry geometry;
     CellType cellType = CellType::Float64;
     double noData = -9999;
-    std::vector<double> values;  // row-major, row 0 first; noData where a cell has no value
+    std::vector<double> values;       // row-major, row 0 first; noData where a cell has no value
     std::string coordinateSystemWkt;  // empty when not known
     // How the surface was made, as NAME=value pairs for the saved file.
     std::vector<std::pair<std::string, std::string>> metadata;

@@ -34,7 +34,8 @@ map::Extents cornerBox(const double* geo, int columns, int rows) {
     for (const int c : {0, columns})
         for (const int r : {0, rows}) {
             const double x = geo[0] + geo[1] * c + geo[2] * r, y = geo[3] + geo[4] * c + geo[5] * r;
-            box = {std::min(box.xMin, x), std::min(box.yMin, y), std::max(box.xMax, x), std::max(box.yMax, y)};
+            box = {std::min(box.xMin, x), std::min(box.yMin, y), std::max(box.xMax, x),
+                   std::max(box.yMax, y)};
         }
     return box;
 }
@@ -45,8 +46,10 @@ map::Extents cornerBox(const double* geo, int columns, int rows) {
 bool signedRange(GDALRasterBandH band, const std::optional<double>& noData, double& low, double& high,
                  bool& any) {
     GUIntBig counts[256] = {};
-    const bool approximate = static_cast<double>(GDALGetRasterBandXSize(band)) * GDALGetRasterBandYSize(band) > 1e8;
-    if (GDALGetRasterHistogramEx(band, -128.5, 127.5, 256, counts, FALSE, approximate, nullptr, nullptr) != CE_None)
+    const bool approximate =
+        static_cast<double>(GDALGetRasterBandXSize(band)) * GDALGetRasterBandYSize(band) > 1e8;
+    if (GDALGetRasterHistogramEx(band, -128.5, 127.5, 256, counts, FALSE, approximate, nullptr, nullptr) !=
+        CE_None)
         return false;
     any = false;
     for (int k = 0; k < 256; ++k) {
@@ -71,7 +74,8 @@ GridFile::GridFile() = default;
 GridFile::~GridFile() = default;
 
 std::string GridFile::Filter() {
-    return "Grid Files (*.tif;*.tiff;*.asc;*.grd;*.img;*.flt;*.bil;*.dem;*.nc)|*.tif;*.tiff;*.asc;*.grd;*.img;*.flt;"
+    return "Grid Files "
+           "(*.tif;*.tiff;*.asc;*.grd;*.img;*.flt;*.bil;*.dem;*.nc)|*.tif;*.tiff;*.asc;*.grd;*.img;*.flt;"
            "*.bil;*.dem;*.nc|All Files (*.*)|*.*";
 }
 
@@ -107,7 +111,8 @@ bool GridFile::Open(const std::string& path) {
     GdalQuiet session;
     boundCache();
     auto h = std::make_unique<Handle>();
-    h->ds.reset(GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR, nullptr, nullptr, nullptr));
+    h->ds.reset(GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR, nullptr,
+                           nullptr, nullptr));
     if (!h->ds) return fail(NotAGrid, GdalQuiet::lastMessage());
     if (GDALGetRasterCount(h->ds.get()) < 1) return fail(NotAGrid, "it holds no band of cells.");
     h->band = GDALGetRasterBand(h->ds.get(), 1);
@@ -123,7 +128,8 @@ bool GridFile::Open(const std::string& path) {
     if (const char* wkt = GDALGetProjectionRef(h->ds.get())) wkt_ = wkt;
     extents_ = cornerBox(geo_, columns_, rows_);
     const char* pixelType = GDALGetMetadataItem(h->band, "PIXELTYPE", "IMAGE_STRUCTURE");
-    signedBytes_ = GDALGetRasterDataType(h->band) == GDT_Byte && pixelType && std::string(pixelType) == "SIGNEDBYTE";
+    signedBytes_ =
+        GDALGetRasterDataType(h->band) == GDT_Byte && pixelType && std::string(pixelType) == "SIGNEDBYTE";
     const GridRange range = readGridRange(h->band, columns_, rows_, noData_ ? &*noData_ : nullptr);
     if (range.readFailed) return fail(ReadFailed, range.failure);
     min_ = range.minimum;
@@ -140,22 +146,31 @@ bool GridFile::Open(const std::string& path) {
 std::string GridFile::ErrorMsg(int code) const {
     std::string text;
     switch (code) {
-        case NoError: return "No error.";
-        case FileNotFound: text = "The file was not found."; break;
+        case NoError:
+            return "No error.";
+        case FileNotFound:
+            text = "The file was not found.";
+            break;
         case NotAFile:
             // A named pipe or device at the path or beside it says which.
             if (code == lastError_ && !lastReason_.empty()) return lastReason_;
             text = "The path is a folder, not a grid file.";
             break;
-        case NotAGrid: text = "The file is not a grid in a format that can be read."; break;
-        case ReadFailed: text = "The grid's cells cannot be read: the file is damaged or cut short."; break;
-        default: return "Unknown error.";
+        case NotAGrid:
+            text = "The file is not a grid in a format that can be read.";
+            break;
+        case ReadFailed:
+            text = "The grid's cells cannot be read: the file is damaged or cut short.";
+            break;
+        default:
+            return "Unknown error.";
     }
     if (code == lastError_ && !lastReason_.empty()) text += " (" + lastReason_ + ")";
     return text;
 }
 
-RgbImage GridFile::ToImage(const GridColorScheme& scheme, const map::Extents& window, int width, int height) const {
+RgbImage GridFile::ToImage(const GridColorScheme& scheme, const map::Extents& window, int width,
+                           int height) const {
     RgbImage image;
     if (!handle_ || width <= 0 || height <= 0 || !(window.xMax > window.xMin) || !(window.yMax > window.yMin))
         return image;
@@ -166,7 +181,8 @@ RgbImage GridFile::ToImage(const GridColorScheme& scheme, const map::Extents& wi
     image.pixels.assign(static_cast<std::size_t>(width) * height, scheme.noDataColor);
     // The window in cell units (a north-up grid), and the part of it the grid covers.
     const double cellW = geo_[1], cellH = -geo_[5];
-    if (geo_[2] != 0 || geo_[4] != 0 || !(cellW > 0) || !(cellH > 0)) return rotatedImage(scheme, window, width, height);
+    if (geo_[2] != 0 || geo_[4] != 0 || !(cellW > 0) || !(cellH > 0))
+        return rotatedImage(scheme, window, width, height);
     const double c0 = (window.xMin - geo_[0]) / cellW, c1 = (window.xMax - geo_[0]) / cellW;
     const double r0 = (geo_[3] - window.yMax) / cellH, r1 = (geo_[3] - window.yMin) / cellH;
     const double pxPerCol = width / (c1 - c0), pxPerRow = height / (r1 - r0);
@@ -193,14 +209,17 @@ RgbImage GridFile::ToImage(const GridColorScheme& scheme, const map::Extents& wi
     extra.dfYOff = std::max(0.0, extra.dfYOff);
     extra.dfXSize = std::min(extra.dfXSize, columns_ - extra.dfXOff);
     extra.dfYSize = std::min(extra.dfYSize, rows_ - extra.dfYOff);
-    const int xOff = static_cast<int>(std::floor(extra.dfXOff)), yOff = static_cast<int>(std::floor(extra.dfYOff));
-    const int xSize = std::clamp(static_cast<int>(std::ceil(extra.dfXOff + extra.dfXSize)) - xOff, 1, columns_ - xOff);
-    const int ySize = std::clamp(static_cast<int>(std::ceil(extra.dfYOff + extra.dfYSize)) - yOff, 1, rows_ - yOff);
+    const int xOff = static_cast<int>(std::floor(extra.dfXOff)),
+              yOff = static_cast<int>(std::floor(extra.dfYOff));
+    const int xSize =
+        std::clamp(static_cast<int>(std::ceil(extra.dfXOff + extra.dfXSize)) - xOff, 1, columns_ - xOff);
+    const int ySize =
+        std::clamp(static_cast<int>(std::ceil(extra.dfYOff + extra.dfYSize)) - yOff, 1, rows_ - yOff);
     std::vector<double> cells(static_cast<std::size_t>(bw) * bh);
     GdalQuiet session;
     boundCache();
-    if (GDALRasterIOEx(handle_->band, GF_Read, xOff, yOff, xSize, ySize, cells.data(), bw, bh, GDT_Float64, 0, 0,
-                       &extra) != CE_None)
+    if (GDALRasterIOEx(handle_->band, GF_Read, xOff, yOff, xSize, ySize, cells.data(), bw, bh, GDT_Float64, 0,
+                       0, &extra) != CE_None)
         return {};
     for (int y = 0; y < bh; ++y)
         for (int x = 0; x < bw; ++x) {
@@ -255,8 +274,8 @@ RgbImage GridFile::rotatedImage(const GridColorScheme& scheme, const map::Extent
         extra.eResampleAlg = GRIORA_NearestNeighbour;
         GdalQuiet session;
         boundCache();
-        if (GDALRasterIOEx(handle_->band, GF_Read, xOff, yOff, xSize, ySize, cells.data(), bw, bh, GDT_Float64, 0, 0,
-                           &extra) != CE_None)
+        if (GDALRasterIOEx(handle_->band, GF_Read, xOff, yOff, xSize, ySize, cells.data(), bw, bh,
+                           GDT_Float64, 0, 0, &extra) != CE_None)
             return {};
         for (int py = 0; py < height; ++py)
             for (int px = 0; px < width; ++px) {
@@ -282,7 +301,8 @@ RgbImage GridFile::rotatedImage(const GridColorScheme& scheme, const map::Extent
 
 RgbImage GridFile::ToImage(const GridColorScheme& scheme, int maxWidth, int maxHeight) const {
     if (!handle_ || maxWidth <= 0 || maxHeight <= 0) return {};
-    const double scale = std::min({1.0, static_cast<double>(maxWidth) / columns_, static_cast<double>(maxHeight) / rows_});
+    const double scale =
+        std::min({1.0, static_cast<double>(maxWidth) / columns_, static_cast<double>(maxHeight) / rows_});
     const int w = std::max(1, static_cast<int>(std::lround(columns_ * scale)));
     const int h = std::max(1, static_cast<int>(std::lround(rows_ * scale)));
     return ToImage(scheme, extents_, w, h);

@@ -93,7 +93,8 @@ private:
     // as 0 .. 255, a value above 127 is that minus 256.
     bool signedBytes_ = false;
     double cellValue(double read) const { return signedBytes_ && read > 127 ? read - 256 : read; }
-    RgbImage rotatedImage(const GridColorScheme& scheme, const map::Extents& window, int width, int height) const;
+    RgbImage rotatedImage(const GridColorScheme& scheme, const map::Extents& window, int width,
+                          int height) const;
     map::Extents extents_;
     std::string wkt_;
 };

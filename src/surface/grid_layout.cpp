@@ -37,7 +37,8 @@ double medianNearestDistance(const std::vector<SurfacePoint>& points) {
     // About one point a bucket; a line of points gets buckets along it.
     // sqrt(w) * sqrt(h / n): w * h overflows for points spread over 1e155 and more.
     double bucket = w > 0 && h > 0 ? std::sqrt(w) * std::sqrt(h / n) : std::max(w, h) / n;
-    bucket = std::max({bucket, std::max(w, h) / 4096.0, 1e-9 * (1 + std::max(std::abs(b.xMax), std::abs(b.yMax)))});
+    bucket = std::max(
+        {bucket, std::max(w, h) / 4096.0, 1e-9 * (1 + std::max(std::abs(b.xMax), std::abs(b.yMax)))});
     const PointBuckets buckets(points, b.xMin, b.yMin, b.xMax, b.yMax, bucket);
     const std::size_t step = std::max<std::size_t>(1, points.size() / 20000);
     std::vector<double> distances;
@@ -64,7 +65,8 @@ double medianNearestDistance(const std::vector<SurfacePoint>& points) {
 double chooseCellSize(const std::vector<SurfacePoint>& points) {
     const Bounds b = boundsOf(points);
     const double w = b.xMax - b.xMin, h = b.yMax - b.yMin;
-    if (!std::isfinite(w) || !std::isfinite(h)) throw std::invalid_argument("The points lie too far apart for a grid.");
+    if (!std::isfinite(w) || !std::isfinite(h))
+        throw std::invalid_argument("The points lie too far apart for a grid.");
     double cell = 2 * medianNearestDistance(points);
     // Points stacked on one another: fall back to the extents.
     if (!(cell > 0)) cell = std::max(w, h) / 100;
@@ -88,7 +90,8 @@ GridGeometry gridOverPoints(const std::vector<SurfacePoint>& points, double cell
     g.originY = y1;
     const double cols = std::round((x1 - x0) / cellSize), rows = std::round((y1 - y0) / cellSize);
     if (!(cols * rows <= 2 * kMaxCells))
-        throw std::invalid_argument("Cells of " + std::to_string(cellSize) + " over the points' extents would be too many.");
+        throw std::invalid_argument("Cells of " + std::to_string(cellSize) +
+                                    " over the points' extents would be too many.");
     g.columns = std::max(1, static_cast<int>(cols));
     g.rows = std::max(1, static_cast<int>(rows));
     return g;

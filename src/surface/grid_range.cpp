@@ -38,11 +38,13 @@ GridRange failed() {
 // Every cell of the band, a few rows at a time.
 GridRange allCells(GDALRasterBandH band, int columns, int rows, const double* noData, RangeSource source) {
     RangeScan scan{noData};
-    const int chunkRows = std::max(1, static_cast<int>(kChunkCells / static_cast<std::size_t>(std::max(1, columns))));
+    const int chunkRows =
+        std::max(1, static_cast<int>(kChunkCells / static_cast<std::size_t>(std::max(1, columns))));
     std::vector<double> buffer(static_cast<std::size_t>(chunkRows) * static_cast<std::size_t>(columns));
     for (int row = 0; row < rows; row += chunkRows) {
         const int n = std::min(chunkRows, rows - row);
-        if (GDALRasterIO(band, GF_Read, 0, row, columns, n, buffer.data(), columns, n, GDT_Float64, 0, 0) != CE_None)
+        if (GDALRasterIO(band, GF_Read, 0, row, columns, n, buffer.data(), columns, n, GDT_Float64, 0, 0) !=
+            CE_None)
             return failed();
         scan.add(buffer.data(), static_cast<std::size_t>(n) * static_cast<std::size_t>(columns));
     }
@@ -67,15 +69,19 @@ GridRange sampledBlocks(GDALRasterBandH band, int columns, int rows, const doubl
     const double wanted = std::max(1.0, std::floor(kSampleCells / (static_cast<double>(bw) * bh)));
     // As many blocks down and across as keep the grid's shape.
     const double ratio = blocksAcross / blocksDown;
-    const auto across = static_cast<long>(std::clamp(std::floor(std::sqrt(wanted * ratio)), 1.0, blocksAcross));
-    const auto down = static_cast<long>(std::clamp(std::floor(wanted / static_cast<double>(across)), 1.0, blocksDown));
+    const auto across =
+        static_cast<long>(std::clamp(std::floor(std::sqrt(wanted * ratio)), 1.0, blocksAcross));
+    const auto down =
+        static_cast<long>(std::clamp(std::floor(wanted / static_cast<double>(across)), 1.0, blocksDown));
     RangeScan scan{noData};
     std::vector<double> buffer(static_cast<std::size_t>(bw) * static_cast<std::size_t>(bh));
     for (long j = 0; j < down; ++j)
         for (long i = 0; i < across; ++i) {
             // The block nearest the centre of the sample cell (i, j).
-            const auto bx = static_cast<long>((static_cast<double>(i) + 0.5) * blocksAcross / static_cast<double>(across));
-            const auto by = static_cast<long>((static_cast<double>(j) + 0.5) * blocksDown / static_cast<double>(down));
+            const auto bx = static_cast<long>((static_cast<double>(i) + 0.5) * blocksAcross /
+                                              static_cast<double>(across));
+            const auto by =
+                static_cast<long>((static_cast<double>(j) + 0.5) * blocksDown / static_cast<double>(down));
             const int x = static_cast<int>(std::min<long>(bx * bw, columns - 1));
             const int y = static_cast<int>(std::min<long>(by * bh, rows - 1));
             const int w = std::min(bw, columns - x), h = std::min(bh, rows - y);
@@ -116,10 +122,14 @@ GridRange readGridRange(GDALRasterBandH band, int columns, int rows, const doubl
 
 std::string rangeSourceName(RangeSource source) {
     switch (source) {
-        case RangeSource::AllCells: return "";
-        case RangeSource::Statistics: return "statistics";
-        case RangeSource::Overview: return "overview";
-        case RangeSource::Sample: return "sample";
+        case RangeSource::AllCells:
+            return "";
+        case RangeSource::Statistics:
+            return "statistics";
+        case RangeSource::Overview:
+            return "overview";
+        case RangeSource::Sample:
+            return "sample";
     }
     return "";
 }

@@ -16,8 +16,10 @@ namespace {
 // The surface by the method; with `variance` (kriging only) also the
 // kriging variance of each cell.
 Grid surfaceOf(const std::vector<SurfacePoint>& points, const GridGeometry& geometry, Method method,
-               const InterpolationSettings& settings, const Progress& progress, std::vector<double>* variance) {
-    if (!(settings.radius > 0) || !std::isfinite(settings.radius)) throw std::invalid_argument("The search radius must be a positive number.");
+               const InterpolationSettings& settings, const Progress& progress,
+               std::vector<double>* variance) {
+    if (!(settings.radius > 0) || !std::isfinite(settings.radius))
+        throw std::invalid_argument("The search radius must be a positive number.");
     if (settings.maxPoints < 1) throw std::invalid_argument("The number of points must be at least 1.");
     if (geometry.columns < 1 || geometry.rows < 1 || !(geometry.cellSize > 0))
         throw std::invalid_argument("The grid has no cells.");
@@ -43,7 +45,8 @@ Grid surfaceOf(const std::vector<SurfacePoint>& points, const GridGeometry& geom
         x1 = std::max(x0, std::min(x1, px1));
         y1 = std::max(y0, std::min(y1, py1));
     }
-    const double bucket = std::max(geometry.cellSize, std::sqrt((x1 - x0) * (y1 - y0) / (16.0 * 1024 * 1024)));
+    const double bucket =
+        std::max(geometry.cellSize, std::sqrt((x1 - x0) * (y1 - y0) / (16.0 * 1024 * 1024)));
     const PointBuckets buckets(points, x0, y0, x1, y1, bucket);
     const Progress work = progress.part(0, 1);
     const MethodRow& row = methodRow(method);
@@ -51,12 +54,18 @@ Grid surfaceOf(const std::vector<SurfacePoint>& points, const GridGeometry& geom
         case Kernel::NearestInverseDistance:
             detail::inverseDistanceNearest(buckets, geometry, row.power, settings, grid.values, work);
             break;
-        case Kernel::WindowAverage: detail::windowAverage(buckets, geometry, settings, grid.values, work); break;
+        case Kernel::WindowAverage:
+            detail::windowAverage(buckets, geometry, settings, grid.values, work);
+            break;
         case Kernel::WindowInverseDistance:
             detail::windowInverseDistance(buckets, geometry, row.power, settings, grid.values, work);
             break;
-        case Kernel::NaturalNeighbour: detail::naturalNeighbour(buckets, geometry, settings, grid.values, work); break;
-        case Kernel::OrdinaryKriging: detail::ordinaryKriging(points, buckets, grid, settings, work, variance); break;
+        case Kernel::NaturalNeighbour:
+            detail::naturalNeighbour(buckets, geometry, settings, grid.values, work);
+            break;
+        case Kernel::OrdinaryKriging:
+            detail::ordinaryKriging(points, buckets, grid, settings, work, variance);
+            break;
     }
     return grid;
 }
@@ -86,12 +95,14 @@ std::string gdalGridAlgorithm(Method method, const InterpolationSettings& s) {
         case Kernel::NearestInverseDistance:
             return "invdistnn:power=" + shortestText(row.power) + ":radius=" + r +
                    ":max_points=" + std::to_string(s.maxPoints) + ":nodata=" + nd;
-        case Kernel::WindowAverage: return "average:radius1=" + r + ":radius2=" + r + ":nodata=" + nd;
+        case Kernel::WindowAverage:
+            return "average:radius1=" + r + ":radius2=" + r + ":nodata=" + nd;
         case Kernel::WindowInverseDistance:
             return "invdist:power=" + shortestText(row.power) + ":radius1=" + r + ":radius2=" + r +
                    ":max_points=0:nodata=" + nd;
         case Kernel::OrdinaryKriging:
-        case Kernel::NaturalNeighbour: return {};
+        case Kernel::NaturalNeighbour:
+            return {};
     }
     return {};
 }

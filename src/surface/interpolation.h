@@ -11,8 +11,8 @@
 namespace tarvel::surface {
 
 struct InterpolationSettings {
-    double radius = 10;    // search radius, the map's units
-    int maxPoints = 12;    // nearest points the IDW methods use
+    double radius = 10;  // search radius, the map's units
+    int maxPoints = 12;  // nearest points the IDW methods use
     double noData = -9999;
 };
 

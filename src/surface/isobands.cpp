@@ -27,9 +27,10 @@ double nudged(double level, double value) {
 
 // The number of levels below a value (as nudged): its band.
 int bandOf(const std::vector<double>& levels, double value) {
-    return static_cast<int>(std::partition_point(levels.begin(), levels.end(),
-                                                 [value](double level) { return level < nudged(level, value); }) -
-                            levels.begin());
+    return static_cast<int>(
+        std::partition_point(levels.begin(), levels.end(),
+                             [value](double level) { return level < nudged(level, value); }) -
+        levels.begin());
 }
 
 // Where a level crosses a side from x1 (value y1) to x2 (value y2): linear
@@ -50,9 +51,9 @@ struct LatticePoint {
 struct Quad {
     LatticePoint at[4];
     double value[4];
-    bool whole = false;              // a whole square: a side is two lattice steps
-    bool dataEdge[4] = {};           // a side with no cells with values beyond it
-    std::uint32_t tag = 0;           // which quad, for rings that touch at a point
+    bool whole = false;     // a whole square: a side is two lattice steps
+    bool dataEdge[4] = {};  // a side with no cells with values beyond it
+    std::uint32_t tag = 0;  // which quad, for rings that touch at a point
 };
 
 // A directed piece of a band's outline, from one named point to the next.
@@ -88,7 +89,8 @@ public:
             const int missing = std::isnan(ul) + std::isnan(ur) + std::isnan(ll) + std::isnan(lr);
             if (missing == 4) continue;
             const int i0 = 2 * column + 1, k0 = 2 * row + 1;  // the upper-left centre on the lattice
-            const std::uint32_t tag = static_cast<std::uint32_t>(4 * (static_cast<std::uint64_t>(row + 1) * (columns + 1) + (column + 1)));
+            const std::uint32_t tag = static_cast<std::uint32_t>(
+                4 * (static_cast<std::uint64_t>(row + 1) * (columns + 1) + (column + 1)));
             if (missing == 0) {
                 Quad q;
                 q.at[0] = {i0, k0};
@@ -107,15 +109,19 @@ public:
             // Quarters around the corners with a value. The value of a side's
             // middle is the mean of its ends with one, that of the centre the
             // mean of the corners with one.
-            auto mid = [](double a, double b) { return std::isnan(a) ? b : (std::isnan(b) ? a : .5 * (a + b)); };
+            auto mid = [](double a, double b) {
+                return std::isnan(a) ? b : (std::isnan(b) ? a : .5 * (a + b));
+            };
             const double upper = mid(ul, ur), lower = mid(ll, lr), left = mid(ul, ll), right = mid(ur, lr);
-            const double centre = ((std::isnan(ll) ? 0 : ll) + (std::isnan(ul) ? 0 : ul) + (std::isnan(lr) ? 0 : lr) +
-                                   (std::isnan(ur) ? 0 : ur)) /
+            const double centre = ((std::isnan(ll) ? 0 : ll) + (std::isnan(ul) ? 0 : ul) +
+                                   (std::isnan(lr) ? 0 : lr) + (std::isnan(ur) ? 0 : ur)) /
                                   (4 - missing);
-            const LatticePoint pUL{i0, k0}, pU{i0 + 1, k0}, pUR{i0 + 2, k0}, pL{i0, k0 + 1}, pC{i0 + 1, k0 + 1},
-                pR{i0 + 2, k0 + 1}, pLL{i0, k0 + 2}, pLo{i0 + 1, k0 + 2}, pLR{i0 + 2, k0 + 2};
-            auto quarter = [&](LatticePoint a, LatticePoint b, LatticePoint c, LatticePoint d, double va, double vb,
-                               double vc, double vd, bool e0, bool e1, bool e2, bool e3, std::uint32_t which) {
+            const LatticePoint pUL{i0, k0}, pU{i0 + 1, k0}, pUR{i0 + 2, k0}, pL{i0, k0 + 1},
+                pC{i0 + 1, k0 + 1}, pR{i0 + 2, k0 + 1}, pLL{i0, k0 + 2}, pLo{i0 + 1, k0 + 2},
+                pLR{i0 + 2, k0 + 2};
+            auto quarter = [&](LatticePoint a, LatticePoint b, LatticePoint c, LatticePoint d, double va,
+                               double vb, double vc, double vd, bool e0, bool e1, bool e2, bool e3,
+                               std::uint32_t which) {
                 Quad q;
                 q.at[0] = a;
                 q.at[1] = b;
@@ -133,13 +139,17 @@ public:
                 trace(q, out);
             };
             if (!std::isnan(ul))
-                quarter(pUL, pU, pC, pL, ul, upper, centre, left, false, std::isnan(ur), std::isnan(ll), false, 0);
+                quarter(pUL, pU, pC, pL, ul, upper, centre, left, false, std::isnan(ur), std::isnan(ll),
+                        false, 0);
             if (!std::isnan(ur))
-                quarter(pU, pUR, pR, pC, upper, ur, right, centre, false, false, std::isnan(lr), std::isnan(ul), 1);
+                quarter(pU, pUR, pR, pC, upper, ur, right, centre, false, false, std::isnan(lr),
+                        std::isnan(ul), 1);
             if (!std::isnan(lr))
-                quarter(pC, pR, pLR, pLo, centre, right, lr, lower, std::isnan(ur), false, false, std::isnan(ll), 2);
+                quarter(pC, pR, pLR, pLo, centre, right, lr, lower, std::isnan(ur), false, false,
+                        std::isnan(ll), 2);
             if (!std::isnan(ll))
-                quarter(pL, pC, pLo, pLL, left, centre, lower, ll, std::isnan(ul), std::isnan(lr), false, false, 3);
+                quarter(pL, pC, pLo, pLL, left, centre, lower, ll, std::isnan(ul), std::isnan(lr), false,
+                        false, 3);
         }
     }
 
@@ -165,8 +175,11 @@ private:
     }
     // The lattice step to the right of p, or the one below it.
     std::uint64_t stepKey(LatticePoint p, bool horizontal) const {
-        const std::uint64_t step = horizontal ? static_cast<std::uint64_t>(p.k) * (latticeWidth_ - 1) + static_cast<std::uint64_t>(p.i)
-                                              : horizontalSteps_ + static_cast<std::uint64_t>(p.k) * latticeWidth_ + static_cast<std::uint64_t>(p.i);
+        const std::uint64_t step =
+            horizontal
+                ? static_cast<std::uint64_t>(p.k) * (latticeWidth_ - 1) + static_cast<std::uint64_t>(p.i)
+                : horizontalSteps_ + static_cast<std::uint64_t>(p.k) * latticeWidth_ +
+                      static_cast<std::uint64_t>(p.i);
         return step;
     }
 
@@ -179,10 +192,22 @@ private:
         // Ends: horizontal sides from the left, vertical ones from below.
         int a = 0, b = 1;
         switch (side) {
-            case 0: a = 0; b = 1; break;
-            case 1: a = 2; b = 1; break;
-            case 2: a = 3; b = 2; break;
-            default: a = 3; b = 0; break;
+            case 0:
+                a = 0;
+                b = 1;
+                break;
+            case 1:
+                a = 2;
+                b = 1;
+                break;
+            case 2:
+                a = 3;
+                b = 2;
+                break;
+            default:
+                a = 3;
+                b = 0;
+                break;
         }
         const bool horizontal = side == 0 || side == 2;
         LatticePoint p1 = q.at[a], p2 = q.at[b];
@@ -314,10 +339,12 @@ std::vector<Ring> ringsOf(const std::vector<Piece>& pieces, std::size_t begin, s
     std::vector<char> used(end - begin, 0);
     auto next = [&](std::size_t at) -> std::size_t {
         const Piece& p = pieces[at];
-        auto lo = std::lower_bound(pieces.begin() + static_cast<std::ptrdiff_t>(begin), pieces.begin() + static_cast<std::ptrdiff_t>(end), p.to,
+        auto lo = std::lower_bound(pieces.begin() + static_cast<std::ptrdiff_t>(begin),
+                                   pieces.begin() + static_cast<std::ptrdiff_t>(end), p.to,
                                    [](const Piece& x, std::uint64_t key) { return x.from < key; });
         std::size_t pick = end;
-        for (auto it = lo; it != pieces.begin() + static_cast<std::ptrdiff_t>(end) && it->from == p.to; ++it) {
+        for (auto it = lo; it != pieces.begin() + static_cast<std::ptrdiff_t>(end) && it->from == p.to;
+             ++it) {
             const std::size_t k = static_cast<std::size_t>(it - pieces.begin());
             if (used[k - begin]) continue;
             // Where two outlines touch at a point, each keeps to its own quad.
@@ -372,9 +399,11 @@ void polygonsOf(int band, std::vector<Ring>& rings, const GridGeometry& geo, std
             if (rings[r].area > 0) continue;
             const auto& pts = rings[r].points;
             for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
-                const int s0 = stripOf(std::max(pts[i].y, pts[i + 1].y)), s1 = stripOf(std::min(pts[i].y, pts[i + 1].y));
+                const int s0 = stripOf(std::max(pts[i].y, pts[i + 1].y)),
+                          s1 = stripOf(std::min(pts[i].y, pts[i + 1].y));
                 for (int s = s0; s <= s1; ++s)
-                    byStrip[static_cast<std::size_t>(s)].push_back({static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(i)});
+                    byStrip[static_cast<std::size_t>(s)].push_back(
+                        {static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(i)});
             }
         }
         std::vector<char> odd(rings.size(), 0);
@@ -382,19 +411,22 @@ void polygonsOf(int band, std::vector<Ring>& rings, const GridGeometry& geo, std
         for (std::size_t h : holes) {
             const Ring& hole = rings[h];
             // The middle of its first side: rings meet at points, never along a side.
-            const map::Point p{(hole.points[0].x + hole.points[1].x) / 2, (hole.points[0].y + hole.points[1].y) / 2};
+            const map::Point p{(hole.points[0].x + hole.points[1].x) / 2,
+                               (hole.points[0].y + hole.points[1].y) / 2};
             for (const Side& side : byStrip[static_cast<std::size_t>(stripOf(p.y))]) {
                 const map::Point& a = rings[side.ring].points[side.at];
                 const map::Point& b = rings[side.ring].points[side.at + 1];
                 if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) {
-                    if (!odd[side.ring] && std::find(touched.begin(), touched.end(), side.ring) == touched.end())
+                    if (!odd[side.ring] &&
+                        std::find(touched.begin(), touched.end(), side.ring) == touched.end())
                         touched.push_back(side.ring);
                     odd[side.ring] ^= 1;
                 }
             }
             std::size_t owner = rings.size();
             for (std::size_t r : touched) {
-                if (odd[r] && -rings[r].area > hole.area && (owner == rings.size() || rings[r].area > rings[owner].area))
+                if (odd[r] && -rings[r].area > hole.area &&
+                    (owner == rings.size() || rings[r].area > rings[owner].area))
                     owner = r;
                 odd[r] = 0;
             }
@@ -414,14 +446,17 @@ void polygonsOf(int band, std::vector<Ring>& rings, const GridGeometry& geo, std
 
 }  // namespace
 
-std::vector<BandPolygon> isobands(const Grid& surface, const std::vector<double>& levels, const Progress& progress) {
+std::vector<BandPolygon> isobands(const Grid& surface, const std::vector<double>& levels,
+                                  const Progress& progress) {
     std::vector<BandPolygon> result;
     const int rows = surface.geometry.rows;
     if (surface.geometry.columns < 1 || rows < 1) return result;
     const Tracer tracer(surface, levels);
     // Rows of squares -1 .. rows - 1, traced in parallel.
     std::vector<std::vector<Piece>> byRow(static_cast<std::size_t>(rows) + 1);
-    forEachRow(rows + 1, [&](int r) { tracer.traceRow(r - 1, byRow[static_cast<std::size_t>(r)]); }, progress.part(0, 0.6));
+    forEachRow(
+        rows + 1, [&](int r) { tracer.traceRow(r - 1, byRow[static_cast<std::size_t>(r)]); },
+        progress.part(0, 0.6));
     std::size_t total = 0;
     for (const auto& r : byRow) total += r.size();
     std::vector<Piece> pieces;

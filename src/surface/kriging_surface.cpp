@@ -51,7 +51,8 @@ std::vector<SurfacePoint> averagedAtSharedPositions(const std::vector<SurfacePoi
 }  // namespace
 
 void ordinaryKriging(const std::vector<SurfacePoint>& points, const PointBuckets& buckets, Grid& grid,
-                     const InterpolationSettings& s, const Progress& progress, std::vector<double>* variance) {
+                     const InterpolationSettings& s, const Progress& progress,
+                     std::vector<double>* variance) {
     const std::vector<SurfacePoint> unique = averagedAtSharedPositions(points);
     std::vector<double> x(unique.size()), y(unique.size()), z(unique.size());
     for (std::size_t i = 0; i < unique.size(); ++i) {
@@ -69,37 +70,42 @@ void ordinaryKriging(const std::vector<SurfacePoint>& points, const PointBuckets
     const GridGeometry& g = grid.geometry;
     std::atomic<long> singular{0}, reached{0};
     if (variance) variance->assign(g.cellCount(), s.noData);
-    forEachRow(g.rows, [&](int row) {
-        const double cy = g.centreY(row);
-        for (int col = 0; col < g.columns; ++col) {
-            const double cx = g.centreX(col);
-            double d2 = 0, nearestZ = 0;
-            double& cell = grid.values[static_cast<std::size_t>(row) * static_cast<std::size_t>(g.columns) +
-                                       static_cast<std::size_t>(col)];
-            if (!buckets.nearest(cx, cy, s.radius, d2, nearestZ)) {
-                cell = s.noData;
-                continue;
+    forEachRow(
+        g.rows,
+        [&](int row) {
+            const double cy = g.centreY(row);
+            for (int col = 0; col < g.columns; ++col) {
+                const double cx = g.centreX(col);
+                double d2 = 0, nearestZ = 0;
+                double& cell =
+                    grid.values[static_cast<std::size_t>(row) * static_cast<std::size_t>(g.columns) +
+                                static_cast<std::size_t>(col)];
+                if (!buckets.nearest(cx, cy, s.radius, d2, nearestZ)) {
+                    cell = s.noData;
+                    continue;
+                }
+                ++reached;
+                if (!variance) {
+                    const double v = kriging.estimate(cx, cy);
+                    cell = std::isfinite(v) ? v : s.noData;
+                    if (!std::isfinite(v)) ++singular;
+                    continue;
+                }
+                const geostat::KrigingEstimate e = kriging.estimateWithVariance(cx, cy);
+                const bool ok = std::isfinite(e.value) && std::isfinite(e.variance);
+                cell = ok ? e.value : s.noData;
+                if (!std::isfinite(e.value)) ++singular;
+                (*variance)[static_cast<std::size_t>(row) * static_cast<std::size_t>(g.columns) +
+                            static_cast<std::size_t>(col)] = ok ? std::max(0.0, e.variance) : s.noData;
             }
-            ++reached;
-            if (!variance) {
-                const double v = kriging.estimate(cx, cy);
-                cell = std::isfinite(v) ? v : s.noData;
-                if (!std::isfinite(v)) ++singular;
-                continue;
-            }
-            const geostat::KrigingEstimate e = kriging.estimateWithVariance(cx, cy);
-            const bool ok = std::isfinite(e.value) && std::isfinite(e.variance);
-            cell = ok ? e.value : s.noData;
-            if (!std::isfinite(e.value)) ++singular;
-            (*variance)[static_cast<std::size_t>(row) * static_cast<std::size_t>(g.columns) + static_cast<std::size_t>(col)] =
-                ok ? std::max(0.0, e.variance) : s.noData;
-        }
-    }, progress.part(0.05, 1));
+        },
+        progress.part(0.05, 1));
     if (singular > 0) {
-        throw std::runtime_error("Kriging found no estimate at " + std::to_string(singular.load()) + " of " +
-                                 std::to_string(reached.load()) +
-                                 " cells: the kriging system of their nearest points is singular under the fitted " +
-                                 std::string(geostat::kindName(model.kind)) + " model.");
+        throw std::runtime_error(
+            "Kriging found no estimate at " + std::to_string(singular.load()) + " of " +
+            std::to_string(reached.load()) +
+            " cells: the kriging system of their nearest points is singular under the fitted " +
+            std::string(geostat::kindName(model.kind)) + " model.");
     }
     grid.metadata.emplace_back("KRIGING_MODEL", std::string(geostat::kindName(model.kind)));
     grid.metadata.emplace_back("KRIGING_NUGGET", shortestText(model.nugget));

@@ -3,7 +3,6 @@
 #include <numeric>
 #include <cmath>
 
-
 namespace tarvel::surface {
 
 namespace {
@@ -106,7 +105,8 @@ LayerPoints pointsOfLayer(const map::Shapefile& layer, int column, const map::Co
             y0 = std::min(y0, p.y);
             y1 = std::max(y1, p.y);
         }
-        const map::CoordinateSystem utm = map::CoordinateSystem::fromEpsg(map::utmEpsgFor(std::midpoint(x0, x1), std::midpoint(y0, y1)));
+        const map::CoordinateSystem utm =
+            map::CoordinateSystem::fromEpsg(map::utmEpsgFor(std::midpoint(x0, x1), std::midpoint(y0, y1)));
         std::string reason;
         if (!map::transformPoints(system, utm, xy, &reason)) {
             out.failure = "The layer's points cannot be converted to metres: " + reason;

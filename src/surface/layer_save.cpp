@@ -75,7 +75,8 @@ void requireWritableFolder(const std::string& shown, const fs::path& temp) {
 
 void saveGridAsGeoTiff(const Grid& grid, const std::string& path) {
     const GridGeometry& g = grid.geometry;
-    if (g.columns < 1 || g.rows < 1 || grid.values.size() != g.cellCount()) failed(path, "the grid is empty.");
+    if (g.columns < 1 || g.rows < 1 || grid.values.size() != g.cellCount())
+        failed(path, "the grid is empty.");
     requireFileTarget(path, path);
     GdalQuiet session;
     const fs::path temp = temporaryBeside(path);
@@ -89,13 +90,14 @@ void saveGridAsGeoTiff(const Grid& grid, const std::string& path) {
     bool ok = true;
     double gt[6] = {g.originX, g.cellSize, 0, g.originY, 0, -g.cellSize};
     ok &= GDALSetGeoTransform(ds.get(), gt) == CE_None;
-    if (!grid.coordinateSystemWkt.empty()) ok &= GDALSetProjection(ds.get(), grid.coordinateSystemWkt.c_str()) == CE_None;
+    if (!grid.coordinateSystemWkt.empty())
+        ok &= GDALSetProjection(ds.get(), grid.coordinateSystemWkt.c_str()) == CE_None;
     for (const auto& [name, value] : grid.metadata)
         ok &= GDALSetMetadataItem(ds.get(), name.c_str(), value.c_str(), nullptr) == CE_None;
     GDALRasterBandH band = GDALGetRasterBand(ds.get(), 1);
     ok &= GDALSetRasterNoDataValue(band, grid.noData) == CE_None;
-    ok &= GDALRasterIO(band, GF_Write, 0, 0, g.columns, g.rows, const_cast<double*>(grid.values.data()), g.columns,
-                       g.rows, GDT_Float64, 0, 0) == CE_None;
+    ok &= GDALRasterIO(band, GF_Write, 0, 0, g.columns, g.rows, const_cast<double*>(grid.values.data()),
+                       g.columns, g.rows, GDT_Float64, 0, 0) == CE_None;
     CPLErrorReset();
     ds.reset();  // writes the file out
     ok &= CPLGetLastErrorType() < CE_Failure;
@@ -111,7 +113,8 @@ void saveGridAsGeoTiff(const Grid& grid, const std::string& path) {
 void saveRasterAsGeoTiff(const std::string& sourcePath, const std::string& path) {
     GdalQuiet session;
     Dataset src(GDALOpenEx(sourcePath.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
-    if (!src) failed(path, "the grid \"" + sourcePath + "\" cannot be read (" + GdalQuiet::lastMessage() + ").");
+    if (!src)
+        failed(path, "the grid \"" + sourcePath + "\" cannot be read (" + GdalQuiet::lastMessage() + ").");
     requireFileTarget(path, path);
     const fs::path temp = temporaryBeside(path);
     requireWritableFolder(path, temp);
@@ -119,7 +122,8 @@ void saveRasterAsGeoTiff(const std::string& sourcePath, const std::string& path)
     options = CSLSetNameValue(options, "TILED", "YES");
     options = CSLSetNameValue(options, "BIGTIFF", "IF_SAFER");
     CPLErrorReset();
-    Dataset out(GDALCreateCopy(GDALGetDriverByName("GTiff"), temp.c_str(), src.get(), FALSE, options, nullptr, nullptr));
+    Dataset out(GDALCreateCopy(GDALGetDriverByName("GTiff"), temp.c_str(), src.get(), FALSE, options, nullptr,
+                               nullptr));
     CSLDestroy(options);
     bool ok = static_cast<bool>(out) && CPLGetLastErrorType() < CE_Failure;
     std::string why = ok ? std::string() : GdalQuiet::lastMessage();
@@ -142,7 +146,8 @@ void saveRasterAsGeoTiff(const std::string& sourcePath, const std::string& path)
 void saveAsShapefile(const std::string& sourcePath, const std::string& path) {
     GdalQuiet session;
     Dataset src(GDALOpenEx(sourcePath.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
-    if (!src) failed(path, "the layer \"" + sourcePath + "\" cannot be read (" + GdalQuiet::lastMessage() + ").");
+    if (!src)
+        failed(path, "the layer \"" + sourcePath + "\" cannot be read (" + GdalQuiet::lastMessage() + ").");
     requireFileTarget(path, path);
     const fs::path dest = fs::path(path).replace_extension(".shp");
     for (const char* ext : kShapefileParts) requireFileTarget(path, fs::path(dest).replace_extension(ext));
@@ -191,7 +196,8 @@ void saveAsShapefile(const std::string& sourcePath, const std::string& path) {
         movedAside.emplace_back(old, to);
     }
     for (const char* ext : kShapefileParts) {
-        const fs::path from = fs::path(temp).replace_extension(ext), to = fs::path(dest).replace_extension(ext);
+        const fs::path from = fs::path(temp).replace_extension(ext),
+                       to = fs::path(dest).replace_extension(ext);
         if (!fs::exists(from, ec)) continue;
         fs::rename(from, to, ec);
         if (ec) undo(ec.message());

@@ -8,7 +8,7 @@ namespace tarvel::surface {
 
 class MemoryFolder {
 public:
-    MemoryFolder();  // a fresh folder with a name of its own
+    MemoryFolder();   // a fresh folder with a name of its own
     ~MemoryFolder();  // removes the folder and every file in it
     MemoryFolder(const MemoryFolder&) = delete;
     MemoryFolder& operator=(const MemoryFolder&) = delete;

@@ -13,7 +13,8 @@ namespace tarvel::surface::detail {
 // Inverse distance to a power over the maxPoints nearest points within the
 // radius (gdal_grid's invdistnn).
 void inverseDistanceNearest(const PointBuckets& points, const GridGeometry& g, double power,
-                            const InterpolationSettings& s, std::vector<double>& out, const Progress& progress);
+                            const InterpolationSettings& s, std::vector<double>& out,
+                            const Progress& progress);
 
 // Plain average of all points within the radius (gdal_grid's average).
 void windowAverage(const PointBuckets& points, const GridGeometry& g, const InterpolationSettings& s,
@@ -22,7 +23,8 @@ void windowAverage(const PointBuckets& points, const GridGeometry& g, const Inte
 // Inverse distance to a power over all points within the radius (gdal_grid's
 // invdist with radius1 = radius2 = radius and no point limit).
 void windowInverseDistance(const PointBuckets& points, const GridGeometry& g, double power,
-                           const InterpolationSettings& s, std::vector<double>& out, const Progress& progress);
+                           const InterpolationSettings& s, std::vector<double>& out,
+                           const Progress& progress);
 
 // Discrete Sibson natural-neighbour interpolation: each cell takes the value
 // of its nearest point and spreads it over the disc reaching to that point;

@@ -34,8 +34,10 @@ inline constexpr std::array<MethodRow, 6> kMethods{{
     {Method::CFWAI, "CFWAI", "Circular Fixed Window Average Interpolation", Kernel::WindowAverage, 0},
     {Method::OrdinaryKriging, "Ord. Kriging", "Ordinary Kriging", Kernel::OrdinaryKriging, 0},
     {Method::IDW2, "IDW2", "Inverse Distance Weighting, power 2", Kernel::NearestInverseDistance, 2},
-    {Method::CFWPAI, "CFWPAI", "Circular Fixed Window Power Average Interpolation", Kernel::WindowInverseDistance, 2},
-    {Method::NaturalNeighbour, "Nat. Neighbor.", "Natural Neighbour (Sibson) Interpolation", Kernel::NaturalNeighbour, 0},
+    {Method::CFWPAI, "CFWPAI", "Circular Fixed Window Power Average Interpolation",
+     Kernel::WindowInverseDistance, 2},
+    {Method::NaturalNeighbour, "Nat. Neighbor.", "Natural Neighbour (Sibson) Interpolation",
+     Kernel::NaturalNeighbour, 0},
 }};
 
 // The row of a method (the table is in the order of the enum).
@@ -48,10 +50,12 @@ constexpr std::optional<Method> methodAt(int optionIndex) {
     return kMethods[static_cast<std::size_t>(optionIndex)].method;
 }
 
-static_assert([] {
-    for (std::size_t i = 0; i < kMethods.size(); ++i)
-        if (static_cast<std::size_t>(kMethods[i].method) != i) return false;
-    return true;
-}(), "the method table is in the order of the enum");
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < kMethods.size(); ++i)
+            if (static_cast<std::size_t>(kMethods[i].method) != i) return false;
+        return true;
+    }(),
+    "the method table is in the order of the enum");
 
 }  // namespace tarvel::surface

@@ -14,7 +14,8 @@ PointBuckets::PointBuckets(const std::vector<SurfacePoint>& points, double xMin,
     const double rows = std::floor((yMax - yMin) / bucketSize) + 1;
     // Far more buckets than points only costs memory: keep the count bounded.
     if (cols * rows > 64.0 * 1024 * 1024) throw std::invalid_argument("too many buckets");
-    if (points.size() >= std::numeric_limits<std::uint32_t>::max()) throw std::invalid_argument("too many points");
+    if (points.size() >= std::numeric_limits<std::uint32_t>::max())
+        throw std::invalid_argument("too many points");
     columns_ = static_cast<int>(cols);
     rows_ = static_cast<int>(rows);
     const std::size_t buckets = static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
@@ -25,8 +26,8 @@ PointBuckets::PointBuckets(const std::vector<SurfacePoint>& points, double xMin,
         if (!(p.x >= xMin && p.x <= xMax && p.y >= yMin && p.y <= yMax)) continue;
         const int c = clampColumn(std::floor((p.x - xMin) / size_));
         const int r = clampRow(std::floor((p.y - yMin) / size_));
-        bucketOf[i] = static_cast<std::uint32_t>(static_cast<std::size_t>(r) * static_cast<std::size_t>(columns_) +
-                                                 static_cast<std::size_t>(c));
+        bucketOf[i] = static_cast<std::uint32_t>(
+            static_cast<std::size_t>(r) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(c));
         ++start_[bucketOf[i] + 1];
     }
     for (std::size_t b = 0; b < buckets; ++b) start_[b + 1] += start_[b];
@@ -53,16 +54,17 @@ bool PointBuckets::nearest(double x, double y, double maxDistance, double& dista
     double best = std::numeric_limits<double>::infinity();
     std::uint32_t bestIndex = 0;
     double bestZ = 0;
-    const int maxRing = static_cast<int>(std::min<double>(std::ceil(maxDistance / size_) + 1,
-                                                          std::max(columns_, rows_)));
+    const int maxRing =
+        static_cast<int>(std::min<double>(std::ceil(maxDistance / size_) + 1, std::max(columns_, rows_)));
     for (int ring = 0; ring <= maxRing; ++ring) {
         // Points in ring k are at least (k - 1) buckets away.
         const double nearestPossible = (ring - 1) * size_;
-        if (ring > 0 && nearestPossible > 0 && nearestPossible * nearestPossible > std::min(best, max2)) break;
+        if (ring > 0 && nearestPossible > 0 && nearestPossible * nearestPossible > std::min(best, max2))
+            break;
         auto visitBucket = [&](int rr, int cc) {
             if (rr < 0 || rr >= rows_ || cc < 0 || cc >= columns_) return;
-            const std::size_t b =
-                static_cast<std::size_t>(rr) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(cc);
+            const std::size_t b = static_cast<std::size_t>(rr) * static_cast<std::size_t>(columns_) +
+                                  static_cast<std::size_t>(cc);
             for (std::uint32_t k = start_[b]; k < start_[b + 1]; ++k) {
                 const double dx = x_[k] - x, dy = y_[k] - y;
                 const double d2 = dx * dx + dy * dy;

@@ -42,7 +42,9 @@ public:
 
 private:
     // A NaN (an infinite reach over an infinite bucket) counts as the first.
-    int clampColumn(double c) const { return !(c >= 0) ? 0 : c >= columns_ ? columns_ - 1 : static_cast<int>(c); }
+    int clampColumn(double c) const {
+        return !(c >= 0) ? 0 : c >= columns_ ? columns_ - 1 : static_cast<int>(c);
+    }
     int clampRow(double r) const { return !(r >= 0) ? 0 : r >= rows_ ? rows_ - 1 : static_cast<int>(r); }
 
     double xMin_, yMin_, size_;

@@ -23,10 +23,12 @@ constexpr int kPolygonType = 5;
 constexpr int kFieldWidth = 24, kFieldDecimals = 15;
 
 void putBig32(std::vector<unsigned char>& b, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<unsigned char>(v >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i)
+        b[at + static_cast<std::size_t>(i)] = static_cast<unsigned char>(v >> (24 - 8 * i));
 }
 void putLittle32(std::vector<unsigned char>& b, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<unsigned char>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        b[at + static_cast<std::size_t>(i)] = static_cast<unsigned char>(v >> (8 * i));
 }
 void putLittle16(std::vector<unsigned char>& b, std::size_t at, unsigned v) {
     b[at] = static_cast<unsigned char>(v);
@@ -35,7 +37,8 @@ void putLittle16(std::vector<unsigned char>& b, std::size_t at, unsigned v) {
 void putDouble(std::vector<unsigned char>& b, std::size_t at, double v) {
     std::uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
-    for (int i = 0; i < 8; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<unsigned char>(bits >> (8 * i));
+    for (int i = 0; i < 8; ++i)
+        b[at + static_cast<std::size_t>(i)] = static_cast<unsigned char>(bits >> (8 * i));
 }
 
 class OutFile {
@@ -167,7 +170,8 @@ void writeCoordinateSystem(const std::string& path, const std::string& wkt) {
 }  // namespace
 
 void writePolygonShapefile(const std::string& path, const std::vector<std::string>& columns,
-                           const std::vector<PolygonRecord>& records, const std::string& coordinateSystemWkt) {
+                           const std::vector<PolygonRecord>& records,
+                           const std::string& coordinateSystemWkt) {
     const std::filesystem::path shp(path);
     // Records: 8 bytes of header, then type, box, counts, part starts, points.
     std::vector<std::size_t> recordBytes;
@@ -245,7 +249,8 @@ void writePolygonShapefile(const std::string& path, const std::vector<std::strin
         f.close();
     }
     if (!coordinateSystemWkt.empty())
-        writeCoordinateSystem(std::filesystem::path(shp).replace_extension(".prj").string(), coordinateSystemWkt);
+        writeCoordinateSystem(std::filesystem::path(shp).replace_extension(".prj").string(),
+                              coordinateSystemWkt);
 }
 
 }  // namespace tarvel::surface

@@ -21,7 +21,8 @@ std::optional<double> RasterCells::valueAt(double x, double y) const {
     const double col = (geo[5] * dx - geo[2] * dy) / det;
     const double row = (-geo[4] * dx + geo[1] * dy) / det;
     if (!(col >= 0) || !(row >= 0) || !(col < columns) || !(row < rows)) return std::nullopt;
-    const double v = values[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(col)];
+    const double v = values[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
+                            static_cast<std::size_t>(col)];
     if (v != v || (noData && v == *noData)) return std::nullopt;
     return v;
 }
@@ -63,7 +64,8 @@ RasterCells cellsOfGrid(const Grid& grid) {
 RasterCells readRasterCells(const std::string& path, double maxCells) {
     GdalQuiet session;
     const Dataset ds(GDALOpen(path.c_str(), GA_ReadOnly));
-    if (!ds || GDALGetRasterCount(ds.get()) < 1) throw std::runtime_error("The grid " + path + " cannot be read.");
+    if (!ds || GDALGetRasterCount(ds.get()) < 1)
+        throw std::runtime_error("The grid " + path + " cannot be read.");
     RasterCells r;
     r.columns = GDALGetRasterXSize(ds.get());
     r.rows = GDALGetRasterYSize(ds.get());
@@ -79,8 +81,8 @@ RasterCells readRasterCells(const std::string& path, double maxCells) {
     const double nd = GDALGetRasterNoDataValue(band, &hasNoData);
     if (hasNoData) r.noData = nd;
     r.values.resize(static_cast<std::size_t>(r.columns) * static_cast<std::size_t>(r.rows));
-    if (GDALRasterIO(band, GF_Read, 0, 0, r.columns, r.rows, r.values.data(), r.columns, r.rows, GDT_Float64, 0, 0) !=
-        CE_None)
+    if (GDALRasterIO(band, GF_Read, 0, 0, r.columns, r.rows, r.values.data(), r.columns, r.rows, GDT_Float64,
+                     0, 0) != CE_None)
         throw std::runtime_error("The grid " + path + " cannot be read: " + GdalQuiet::lastMessage());
     return r;
 }

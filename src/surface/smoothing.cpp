@@ -11,8 +11,8 @@ int smoothingPasses(std::string_view degreeText) {
     const double v = leadingNumber(degreeText);
     if (std::isnan(v)) return kMinSmoothingPasses;
     const double r = std::round(v);
-    return static_cast<int>(std::clamp(r, static_cast<double>(kMinSmoothingPasses),
-                                       static_cast<double>(kMaxSmoothingPasses)));
+    return static_cast<int>(
+        std::clamp(r, static_cast<double>(kMinSmoothingPasses), static_cast<double>(kMaxSmoothingPasses)));
 }
 
 void smooth(Grid& grid, int passes) {

@@ -96,9 +96,13 @@ struct FailureCase {
 
 TEST_F(RegressionTest, UndefinedFitsEndWithAMessageNamingTheField) {
     const FailureCase cases[] = {
-        {"two points", {2, 4, 100000}, {1, 2, 3},
+        {"two points",
+         {2, 4, 100000},
+         {1, 2, 3},
          "Field 1: only 2 points lie within the thresholds and the constraint range; at least 3 are needed."},
-        {"no point", {100000, 100000, 100000}, {1, 2, 3},
+        {"no point",
+         {100000, 100000, 100000},
+         {1, 2, 3},
          "Field 1: only 0 points lie within the thresholds and the constraint range; at least 3 are needed."},
         {"constant yield", {3, 3, 3, 3}, {1, 2, 3, 4}, "every retained yield value is 3"},
         {"constant regressor", {1, 2, 3, 4}, {7, 7, 7, 7}, "every retained regressor value is 7"},
@@ -132,9 +136,9 @@ TEST_F(RegressionTest, ValuesBeyondASingleEndWithAMessage) {
 
 TEST(RobustSearch, CandidatesTurnHalfATurnFromAQuarterBelow) {
     const double m = -3;
-    EXPECT_NEAR(candidateSlope(m, 20, 0), 1.0 / 3, 1e-12);   // perpendicular
-    EXPECT_NEAR(candidateSlope(m, 20, 10), m, 1e-12);        // the line itself
-    EXPECT_NEAR(candidateSlope(m, 20, 20), 1.0 / 3, 1e-9);   // a half-turn later
+    EXPECT_NEAR(candidateSlope(m, 20, 0), 1.0 / 3, 1e-12);  // perpendicular
+    EXPECT_NEAR(candidateSlope(m, 20, 10), m, 1e-12);       // the line itself
+    EXPECT_NEAR(candidateSlope(m, 20, 20), 1.0 / 3, 1e-9);  // a half-turn later
 }
 
 TEST(RobustSearch, IterationCountIsAtLeastTen) {
@@ -163,14 +167,15 @@ TEST_F(RegressionTest, RobustFitIgnoresPlantedOutliers) {
     Regression(f, path, aa, m, sres, analysis::FitType::Robust, stats_form::kMediansField1);
     EXPECT_NEAR(m, 3, 0.09);  // within 3 %
     EXPECT_NEAR(aa, 50, 0.6);
-    EXPECT_GT(std::fabs(lsSlope - 3), 0.15);  // the outliers move least squares visibly
+    EXPECT_GT(std::fabs(lsSlope - 3), 0.15);    // the outliers move least squares visibly
     EXPECT_NEAR(f.state.fieldCount, 1700, 40);  // the inliers
 }
 
 TEST_F(RegressionTest, RobustFitWithFewShapesEndsWithAMessage) {
     field({1, 2, 3}, {1, 2, 4});
     Regression(f, path, aa, m, sres, analysis::FitType::LeastSquares, stats_form::kMeansField1);
-    EXPECT_THROW(Regression(f, path, aa, m, sres, analysis::FitType::Robust, stats_form::kMediansField1), form_kit::ActionFailure);
+    EXPECT_THROW(Regression(f, path, aa, m, sres, analysis::FitType::Robust, stats_form::kMediansField1),
+                 form_kit::ActionFailure);
 }
 
 TEST_F(RegressionTest, RobustSearchUsesEveryShapeButFitsOnlyRetainedInliers) {

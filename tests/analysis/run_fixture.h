@@ -18,10 +18,10 @@ protected:
     // when given, a text column NOTE (3).
     std::string chooseField(int field, const std::vector<double>& yield, const std::vector<double>& elev,
                             const std::vector<double>& speed = {}, bool withText = false) {
-        test::PointTable t = test::tableOf(
-            {{"YIELD", yield},
-             {"ELEV", elev},
-             {"SPEED", speed.empty() ? std::vector<double>(yield.size(), 5.0) : speed}});
+        test::PointTable t =
+            test::tableOf({{"YIELD", yield},
+                           {"ELEV", elev},
+                           {"SPEED", speed.empty() ? std::vector<double>(yield.size(), 5.0) : speed}});
         if (withText) {
             t.textColumns = {"NOTE"};
             for (std::size_t i = 0; i < yield.size(); ++i) t.texts.push_back({i == 1 ? "wet" : "ok"});

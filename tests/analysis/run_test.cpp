@@ -47,10 +47,11 @@ protected:
             for (const auto& b : *arr) t.push_back(b.text);
         for (const auto& b : f.txtStDev) t.push_back(b.text);
         for (const form_kit::TextBox* b :
-             {&f.txtNormSkewness, &f.txtNormKurtosis, &f.txtNormTest, &f.txtNormpValue, &f.txtChiSqr,
-              &f.txtPChi, &f.txtMeansTest, &f.txtMeansdF, &f.txtMeanspValue, &f.txtMediansTest,
-              &f.txtMedianspValue, &f.txtVarianceTest, &f.txtVariancepValue, &f.txtTs1, &f.txtdF1,
-              &f.txtPvalue1, &f.txtTs1_2, &f.txtpValue1_2, &f.txtHistMin, &f.txtHistMax})
+             {&f.txtNormSkewness,   &f.txtNormKurtosis, &f.txtNormTest,      &f.txtNormpValue,
+              &f.txtChiSqr,         &f.txtPChi,         &f.txtMeansTest,     &f.txtMeansdF,
+              &f.txtMeanspValue,    &f.txtMediansTest,  &f.txtMedianspValue, &f.txtVarianceTest,
+              &f.txtVariancepValue, &f.txtTs1,          &f.txtdF1,           &f.txtPvalue1,
+              &f.txtTs1_2,          &f.txtpValue1_2,    &f.txtHistMin,       &f.txtHistMax})
             t.push_back(b->text);
         for (const auto& b : f.txtSlope) t.push_back(b.text);
         for (const auto& b : f.txtInt) t.push_back(b.text);
@@ -119,8 +120,8 @@ TEST_F(Run, FullRunFillsEveryBoxAndRepeatsItself) {
         const std::string& t = first[i];
         // Left empty: the empirical frames' txtProb (filled by "-->>") and
         // the robust line boxes.
-        const bool unwritten = i == 18 || i == 19 || i == first.size() - 6 ||
-                               i == first.size() - 5 || i == first.size() - 2 || i == first.size() - 1;
+        const bool unwritten = i == 18 || i == 19 || i == first.size() - 6 || i == first.size() - 5 ||
+                               i == first.size() - 2 || i == first.size() - 1;
         EXPECT_EQ(t.empty(), unwritten) << "box " << i;
         EXPECT_EQ(t.find("nan"), std::string::npos);
         EXPECT_EQ(t.find("inf"), std::string::npos);
@@ -206,7 +207,8 @@ TEST_F(Run, FieldsThatCannotBeUsedEndWithAMessage) {
     chooseBoth();
     pickYield(3);  // the text column
     cmdExecute_Click(f);
-    EXPECT_NE(lastMessage().find("Field 1: column 3 - NOTE holds \"ok\""), std::string::npos) << lastMessage();
+    EXPECT_NE(lastMessage().find("Field 1: column 3 - NOTE holds \"ok\""), std::string::npos)
+        << lastMessage();
 
     pickYield(0);
     f.cmbSF.EditText(files.dir().string() + "/missing.shp");
@@ -258,8 +260,8 @@ TEST_F(Run, ValuesAtTheEdgeOfASingleEndWithAMessageThatSaysSo) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         dialogs.messages.clear();
-        const std::vector<double> fill(c.yield.size(), 1), elev = {300, 301, 302, 303, 304, 305, 306,
-                                                                   307, 308, 309, 310, 311, 312, 313};
+        const std::vector<double> fill(c.yield.size(), 1),
+            elev = {300, 301, 302, 303, 304, 305, 306, 307, 308, 309, 310, 311, 312, 313};
         for (int field = 0; field < 2; ++field) {
             writeFirstColumn(chooseField(field, fill, elev), c.yield);
             ASSERT_TRUE(stats_form::chooseShapefile(f, field, f.cmbSFOf(field).text));
@@ -278,7 +280,9 @@ TEST_F(Run, ValuesAtTheEdgeOfASingleEndWithAMessageThatSaysSo) {
         // The quoted value is there, and beyond a single.
         const double quoted = std::stod(m.substr(c.message.size()));
         EXPECT_GT(quoted, 3.4028235e38) << m;
-        EXPECT_NE(m.find(") lies beyond the range the statistics can hold (about 3.4E+38)."), std::string::npos) << m;
+        EXPECT_NE(m.find(") lies beyond the range the statistics can hold (about 3.4E+38)."),
+                  std::string::npos)
+            << m;
     }
 }
 
@@ -291,8 +295,9 @@ TEST_F(Run, TooFewPointsInFieldTwoNamesFieldTwo) {
     pickYield(0);
     f.txtUThresh.text = "1000";
     cmdExecute_Click(f);
-    EXPECT_EQ(lastMessage(),
-              "Field 2: only 2 points lie within the thresholds and the constraint range; at least 3 are needed.");
+    EXPECT_EQ(
+        lastMessage(),
+        "Field 2: only 2 points lie within the thresholds and the constraint range; at least 3 are needed.");
     EXPECT_FALSE(f.txtNum[0].text.empty());
 }
 
@@ -316,14 +321,35 @@ TEST_F(Run, OddSettingsNeverCrashOrShowNonNumbers) {
         {"negative scale", [](stats_form::StatsForm& f) { f.txtScaleY.text = "-1"; }},
         {"tiny scale", [](stats_form::StatsForm& f) { f.txtScaleY.text = "1e-9"; }},
         {"regressor scale 0", [](stats_form::StatsForm& f) { f.txtScaleX.text = "0"; }},
-        {"crossed thresholds", [](stats_form::StatsForm& f) { f.txtLthresh.text = "300"; f.txtUThresh.text = "100"; }},
-        {"one-value band", [](stats_form::StatsForm& f) { f.txtLthresh.text = "0"; f.txtUThresh.text = "0"; }},
-        {"crossed limits", [](stats_form::StatsForm& f) { f.txtLowerLimit.text = "7"; f.txtUpperLimit.text = "2"; }},
+        {"crossed thresholds",
+         [](stats_form::StatsForm& f) {
+             f.txtLthresh.text = "300";
+             f.txtUThresh.text = "100";
+         }},
+        {"one-value band",
+         [](stats_form::StatsForm& f) {
+             f.txtLthresh.text = "0";
+             f.txtUThresh.text = "0";
+         }},
+        {"crossed limits",
+         [](stats_form::StatsForm& f) {
+             f.txtLowerLimit.text = "7";
+             f.txtUpperLimit.text = "2";
+         }},
         {"iterations text", [](stats_form::StatsForm& f) { f.txtIter.text = "abc"; }},
         {"iterations huge", [](stats_form::StatsForm& f) { f.txtIter.text = "1e12"; }},
-        {"probability text", [](stats_form::StatsForm& f) { for (auto& b : f.txtGProb) b.text = "x"; }},
-        {"probability tiny", [](stats_form::StatsForm& f) { for (auto& b : f.txtGProb) b.text = "1e-300"; }},
-        {"probability near 1", [](stats_form::StatsForm& f) { for (auto& b : f.txtGProb) b.text = "0.9999999999"; }},
+        {"probability text",
+         [](stats_form::StatsForm& f) {
+             for (auto& b : f.txtGProb) b.text = "x";
+         }},
+        {"probability tiny",
+         [](stats_form::StatsForm& f) {
+             for (auto& b : f.txtGProb) b.text = "1e-300";
+         }},
+        {"probability near 1",
+         [](stats_form::StatsForm& f) {
+             for (auto& b : f.txtGProb) b.text = "0.9999999999";
+         }},
     };
     const Field a = makeField(7, 300, 185, -3), b = makeField(8, 300, 172, -1.8);
     for (const auto& s : settings) {
@@ -347,8 +373,9 @@ TEST_F(Run, OddSettingsNeverCrashOrShowNonNumbers) {
                 EXPECT_EQ(box.text.find("inf"), std::string::npos) << s.what;
             }
         }
-        for (const form_kit::TextBox* box : {&g.txtMeansTest, &g.txtMeanspValue, &g.txtVarianceTest, &g.txtTs1,
-                                         &g.txtTs1_2, &g.txtChiSqr, &g.txtNormTest, &g.txtHistMin, &g.txtYH1})
+        for (const form_kit::TextBox* box :
+             {&g.txtMeansTest, &g.txtMeanspValue, &g.txtVarianceTest, &g.txtTs1, &g.txtTs1_2, &g.txtChiSqr,
+              &g.txtNormTest, &g.txtHistMin, &g.txtYH1})
             EXPECT_EQ(box->text.find("nan"), std::string::npos) << s.what;
         for (const auto& m : d.messages) {
             EXPECT_EQ(m.find("nan"), std::string::npos) << s.what << ": " << m;

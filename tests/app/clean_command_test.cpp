@@ -57,8 +57,11 @@ protected:
         options.records = 2500;
         options.seed = 4;
         const auto records = fieldgen::simulateLog(options);
-        ASSERT_EQ(fieldgen::writeLog(records, {}, inputs->file("log.shp"), outputs->file("log_truth.csv")), "");
-        ASSERT_EQ(fieldgen::writeLog(records, {false, true, true}, inputs->file("odd.shp"), outputs->file("odd_truth.csv")), "");
+        ASSERT_EQ(fieldgen::writeLog(records, {}, inputs->file("log.shp"), outputs->file("log_truth.csv")),
+                  "");
+        ASSERT_EQ(fieldgen::writeLog(records, {false, true, true}, inputs->file("odd.shp"),
+                                     outputs->file("odd_truth.csv")),
+                  "");
     }
     static void TearDownTestSuite() {
         delete inputs;
@@ -68,7 +71,8 @@ protected:
     static std::string out(const char* name) { return outputs->file(name); }
     static std::map<std::string, std::string> inputBytes() {
         std::map<std::string, std::string> b;
-        for (const auto& e : fs::directory_iterator(inputs->path())) b[e.path().filename().string()] = bytesOf(e.path());
+        for (const auto& e : fs::directory_iterator(inputs->path()))
+            b[e.path().filename().string()] = bytesOf(e.path());
         return b;
     }
     static test::TempDir* inputs;
@@ -91,8 +95,10 @@ TEST_F(CleanCommand, ExitCodesAndMessagesNameWhatIsWrong) {
         {io + " --yield yld_vol_dr --time '(none)'", 0, "No time column"},
         {io + " --yield YLD_VOL_DR --time NOPE", 1, "The time column \"NOPE\" is not in"},
         {io + " --yield NOPE", 1, "The yield column \"NOPE\" is not in"},
-        {io + " --yield YLD_VOL_DR --speed TIME", 1, "The speed column \"TIME\" of " + in() + " is not numeric"},
-        {io + " --yield YLD_VOL_DR --set header.min_yield=1e9", 1, "Cleaning removed every record of " + in() + "."},
+        {io + " --yield YLD_VOL_DR --speed TIME", 1,
+         "The speed column \"TIME\" of " + in() + " is not numeric"},
+        {io + " --yield YLD_VOL_DR --set header.min_yield=1e9", 1,
+         "Cleaning removed every record of " + in() + "."},
         {in() + " " + in() + " --yield YLD_VOL_DR", 1, "names the input"},
         {in() + " " + inputs->file("LOG.SHP") + " --yield YLD_VOL_DR", 1, "names the input"},
         {in() + " " + inputs->file("log.dbf") + " --yield YLD_VOL_DR", 1, "names the input"},
@@ -118,7 +124,8 @@ TEST_F(CleanCommand, ExitCodesAndMessagesNameWhatIsWrong) {
 
 TEST_F(CleanCommand, TheOutputHoldsEveryRecordAndColumnUnchangedPlusTheThreeNew) {
     ASSERT_EQ(runClean(in() + " " + out("kept.shp") + " --yield YLD_VOL_DR").first, 0);
-    for (const char* ext : {".shx", ".dbf", ".prj", ".cpg"}) EXPECT_TRUE(fs::exists(fs::path(out("kept.shp")).replace_extension(ext))) << ext;
+    for (const char* ext : {".shx", ".dbf", ".prj", ".cpg"})
+        EXPECT_TRUE(fs::exists(fs::path(out("kept.shp")).replace_extension(ext))) << ext;
     map::Shapefile a, b;
     ASSERT_TRUE(a.Open(in()));
     ASSERT_TRUE(b.Open(out("kept.shp")));
@@ -127,7 +134,8 @@ TEST_F(CleanCommand, TheOutputHoldsEveryRecordAndColumnUnchangedPlusTheThreeNew)
     EXPECT_EQ(b.ShapePoints(), a.ShapePoints());
     for (int c = 0; c < a.NumFields(); ++c) {
         EXPECT_EQ(b.FieldByIndex(c)->name, a.FieldByIndex(c)->name);
-        for (long i = 0; i < a.NumShapes(); i += 7) ASSERT_EQ(b.CellText(c, i), a.CellText(c, i)) << c << " " << i;
+        for (long i = 0; i < a.NumShapes(); i += 7)
+            ASSERT_EQ(b.CellText(c, i), a.CellText(c, i)) << c << " " << i;
     }
     const int keep = a.NumFields(), reason = keep + 1, yield = keep + 2;
     EXPECT_EQ(b.FieldByIndex(keep)->name, "TV_KEEP");
@@ -164,8 +172,10 @@ TEST_F(CleanCommand, TheOutputHoldsEveryRecordAndColumnUnchangedPlusTheThreeNew)
 }
 
 TEST_F(CleanCommand, TheReportHoldsCountsDelayFiltersAndFigures) {
-    ASSERT_EQ(runClean(in() + " " + out("r.shp") + " --yield YLD_VOL_DR --off overlap --set speed.widen=0.4 --report " +
-                       out("r.json")).first, 0);
+    ASSERT_EQ(runClean(in() + " " + out("r.shp") +
+                       " --yield YLD_VOL_DR --off overlap --set speed.widen=0.4 --report " + out("r.json"))
+                  .first,
+              0);
     const QJsonObject j = QJsonDocument::fromJson(QByteArray::fromStdString(bytesOf(out("r.json")))).object();
     EXPECT_EQ(j["read"].toInt(), 2500);
     EXPECT_EQ(j["kept"].toInt() + j["removed"].toInt(), 2500);
@@ -175,7 +185,8 @@ TEST_F(CleanCommand, TheReportHoldsCountsDelayFiltersAndFigures) {
     long sum = 0;
     for (int k = 0; k < cleaning::kFilterCount; ++k) {
         const QJsonObject f = filters[k].toObject();
-        EXPECT_EQ(f["name"].toString().toStdString(), cleaning::filterName(static_cast<cleaning::FilterId>(k)));
+        EXPECT_EQ(f["name"].toString().toStdString(),
+                  cleaning::filterName(static_cast<cleaning::FilterId>(k)));
         EXPECT_TRUE(f["parameters"].isObject());
         EXPECT_TRUE(f["thresholds"].isObject());
         sum += f["removed"].toInt();
@@ -185,9 +196,13 @@ TEST_F(CleanCommand, TheReportHoldsCountsDelayFiltersAndFigures) {
     EXPECT_EQ(filters[4].toObject()["parameters"].toObject()["widen"].toDouble(), 0.4);
     EXPECT_TRUE(filters[4].toObject()["thresholds"].toObject().contains("low"));
     for (const char* side : {"before", "after"})
-        for (const char* key : {"count", "mean", "sd", "cv", "moran_i"}) EXPECT_TRUE(j[side].toObject()[key].isDouble()) << side << key;
+        for (const char* key : {"count", "mean", "sd", "cv", "moran_i"})
+            EXPECT_TRUE(j[side].toObject()[key].isDouble()) << side << key;
 
-    ASSERT_EQ(runClean(in() + " " + out("r.shp") + " --yield YLD_VOL_DR --time '(none)' --report " + out("r.json")).first, 0);
+    ASSERT_EQ(
+        runClean(in() + " " + out("r.shp") + " --yield YLD_VOL_DR --time '(none)' --report " + out("r.json"))
+            .first,
+        0);
     const QJsonObject k = QJsonDocument::fromJson(QByteArray::fromStdString(bytesOf(out("r.json")))).object();
     EXPECT_TRUE(k["flow_delay_s"].isNull());
     EXPECT_TRUE(k["columns"].toObject()["time"].isNull());
@@ -196,9 +211,10 @@ TEST_F(CleanCommand, TheReportHoldsCountsDelayFiltersAndFigures) {
 
 TEST_F(CleanCommand, UnusualColumnNamesGivenOnTheCommandLineCleanAsTheUsualOnes) {
     ASSERT_EQ(runClean(in() + " " + out("usual.shp") + " --yield YLD_VOL_DR").first, 0);
-    const auto [code, text] = runClean(in("odd.shp") + " " + out("odd.shp") +
-                                       " --yield crop_mass --time CLK --pass lane --speed GROUND_V --swath CUT_W"
-                                       " --moisture wet_pct --heading COMPASS");
+    const auto [code, text] =
+        runClean(in("odd.shp") + " " + out("odd.shp") +
+                 " --yield crop_mass --time CLK --pass lane --speed GROUND_V --swath CUT_W"
+                 " --moisture wet_pct --heading COMPASS");
     ASSERT_EQ(code, 0) << text;
     map::Shapefile usual, odd;
     ASSERT_TRUE(usual.Open(out("usual.shp")));
@@ -232,7 +248,8 @@ TEST_F(CleanCommand, TheMapViewerColoursTheOutputByKeepAndCorrectedYield) {
         std::ostringstream state, err;
         const std::string image = out("shown.png");
         const int status = runTarvelMap({"--add", out("shown.shp"), "--activate", "1", "--breaks", column,
-                                         "--image", image, "--state", "-"}, state, err);
+                                         "--image", image, "--state", "-"},
+                                        state, err);
         ASSERT_EQ(status, 0) << column << "\n" << err.str();
         const QJsonObject j = QJsonDocument::fromJson(QByteArray::fromStdString(state.str())).object();
         const QJsonArray classes = j["legend"].toArray()[0].toObject()["classes"].toArray();
@@ -249,7 +266,8 @@ TEST_F(CleanCommand, TheMapViewerColoursTheOutputByKeepAndCorrectedYield) {
                 const QRgb want = qRgb(rgb[0].toInt(), rgb[1].toInt(), rgb[2].toInt());
                 bool found = false;
                 for (int y = 0; y < picture.height() && !found; ++y)
-                    for (int x = 0; x < picture.width() && !found; ++x) found = (picture.pixel(x, y) | 0xff000000u) == want;
+                    for (int x = 0; x < picture.width() && !found; ++x)
+                        found = (picture.pixel(x, y) | 0xff000000u) == want;
                 EXPECT_TRUE(found) << QJsonDocument(c).toJson().toStdString();
             }
         } else {

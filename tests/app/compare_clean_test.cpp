@@ -47,12 +47,13 @@ TEST(CleanCommandLine, OptionsAreTakenAndCheckedAsTarvelCleanTakesThem) {
     EXPECT_EQ(*r.options.cleanColumn[5], "HDG");
     EXPECT_TRUE(r.warnings.empty());
     for (const auto& bad : std::vector<std::vector<std::string>>{{"--clean", "--off", "overlap,locall"},
-                                                                  {"--clean", "--set", "speed.wide=0.3"},
-                                                                  {"--clean", "--set", "speed.widen=x"},
-                                                                  {"--clean", "--time"}})
+                                                                 {"--clean", "--set", "speed.wide=0.3"},
+                                                                 {"--clean", "--set", "speed.widen=x"},
+                                                                 {"--clean", "--time"}})
         EXPECT_FALSE(parse(bad).error.empty()) << bad[1] << " " << bad.back();
-    EXPECT_EQ(parse({"--off", "local"}).warnings,
-              std::vector<std::string>{"--off, --set and the cleaning's columns are ignored without --clean"});
+    EXPECT_EQ(
+        parse({"--off", "local"}).warnings,
+        std::vector<std::string>{"--off, --set and the cleaning's columns are ignored without --clean"});
 }
 
 class CompareClean : public ::testing::Test {
@@ -84,7 +85,8 @@ struct Cleaned {
 };
 
 Cleaned tarvelClean(const std::string& in, const std::string& out, const std::string& options) {
-    const auto [code, text] = runCommand(std::string(TARVEL_CLEAN_PATH) + " " + in + " " + out + " " + options);
+    const auto [code, text] =
+        runCommand(std::string(TARVEL_CLEAN_PATH) + " " + in + " " + out + " " + options);
     EXPECT_EQ(code, 0) << text;
     map::Shapefile sf;
     EXPECT_TRUE(sf.Open(out));
@@ -126,8 +128,8 @@ TEST_F(CompareClean, KeepsTheRecordsTarvelCleanKeepsOnTheSamples) {
         auto r = run(a, b, args);
         ASSERT_FALSE(r->outcome.endedWithMessage) << r->outcome.lastMessage;
         for (int field = 0; field < 2; ++field) {
-            const Cleaned expected = tarvelClean(field == 0 ? a : b, dir.file("out" + std::to_string(field) + ".shp"),
-                                                 options);
+            const Cleaned expected =
+                tarvelClean(field == 0 ? a : b, dir.file("out" + std::to_string(field) + ".shp"), options);
             const auto& kept = r->form->state.keptRecords[static_cast<std::size_t>(field)];
             ASSERT_TRUE(kept) << field;
             std::set<long> records;
@@ -137,15 +139,18 @@ TEST_F(CompareClean, KeepsTheRecordsTarvelCleanKeepsOnTheSamples) {
                 const long record = kept->RecordInFile(i);
                 records.insert(record);
                 const auto it = expected.yield.find(record);
-                if (it == expected.yield.end() || it->second != yields[static_cast<std::size_t>(i)]) ++otherYield;
+                if (it == expected.yield.end() || it->second != yields[static_cast<std::size_t>(i)])
+                    ++otherYield;
             }
             EXPECT_EQ(records, expected.kept) << "field " << field << options;
             // The statistics take each kept record's yield as TV_YIELD holds it.
             EXPECT_EQ(otherYield, 0) << "field " << field << options;
-            EXPECT_EQ(r->form->txtCleanKept[static_cast<std::size_t>(field)].text, std::to_string(expected.kept.size()));
+            EXPECT_EQ(r->form->txtCleanKept[static_cast<std::size_t>(field)].text,
+                      std::to_string(expected.kept.size()));
             for (int k = 0; k < stats_form::kCleanFilterCount; ++k) {
                 const std::string& name = r->form->chkCleanFilter[k].caption;
-                const std::string& shown = r->form->txtCleanFilterCount[field * stats_form::kCleanFilterCount + k].text;
+                const std::string& shown =
+                    r->form->txtCleanFilterCount[field * stats_form::kCleanFilterCount + k].text;
                 if (shown == "off") continue;
                 const auto it = expected.removedBy.find(name);
                 EXPECT_EQ(shown, std::to_string(it == expected.removedBy.end() ? 0 : it->second)) << name;
@@ -165,9 +170,10 @@ TEST_F(CompareClean, BoxesFollowTheOthersAndTheReportAndJsonGainASection) {
     writeJson(json, *r->form, std::nullopt);
     const std::string text = boxes.str();
     const std::string tail = "txtUThresh\t99999\ntxtCleanRead(0)\t3000\ntxtCleanKept(0)\t" +
-                             r->form->txtCleanKept[0].text + "\ntxtCleanDelay(0)\t" + r->form->txtCleanDelay[0].text +
-                             "\ntxtCleanRead(1)\t3000\ntxtCleanKept(1)\t" + r->form->txtCleanKept[1].text +
-                             "\ntxtCleanDelay(1)\t" + r->form->txtCleanDelay[1].text + "\n";
+                             r->form->txtCleanKept[0].text + "\ntxtCleanDelay(0)\t" +
+                             r->form->txtCleanDelay[0].text + "\ntxtCleanRead(1)\t3000\ntxtCleanKept(1)\t" +
+                             r->form->txtCleanKept[1].text + "\ntxtCleanDelay(1)\t" +
+                             r->form->txtCleanDelay[1].text + "\n";
     ASSERT_GE(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
     EXPECT_NE(report.str().find("\nCleaning\n"), std::string::npos);
@@ -199,7 +205,8 @@ TEST_F(CompareClean, BoxesFollowTheOthersAndTheReportAndJsonGainASection) {
 // ends the run with a message naming it (exit 1); a filter unknown to the
 // cleaning is a bad command line (exit 2).
 TEST_F(CompareClean, ColumnsThatCannotBeUsedAreNamed) {
-    const std::string fields = kSamples + "/field_a.shp " + kSamples + "/field_b.shp --yield YLD_VOL_DR --clean";
+    const std::string fields =
+        kSamples + "/field_a.shp " + kSamples + "/field_b.shp --yield YLD_VOL_DR --clean";
     const std::string program = TARVEL_COMPARE_PATH;
     const struct {
         const char* option;

@@ -21,8 +21,8 @@ namespace {
 ParsedCommandLine parse(std::vector<std::string> args) { return parseCommandLine(args); }
 
 TEST(CommandLine, DefaultsForFieldTwoFollowFieldOne) {
-    const auto r = parse({"a.shp", "b.shp", "--yield", "YLD", "--regressor", "ELEV", "--constraint",
-                          "SPEED", "--yield2", "Y2", "--limits", "2", "7", "--output", "json"});
+    const auto r = parse({"a.shp", "b.shp", "--yield", "YLD", "--regressor", "ELEV", "--constraint", "SPEED",
+                          "--yield2", "Y2", "--limits", "2", "7", "--output", "json"});
     ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_EQ(r.options.yield[1], "Y2");
     EXPECT_EQ(*r.options.regressor[1], "ELEV");
@@ -34,11 +34,11 @@ TEST(CommandLine, DefaultsForFieldTwoFollowFieldOne) {
 
 TEST(CommandLine, BadCommandLinesAreRefused) {
     const std::vector<std::vector<std::string>> bad = {
-        {"a.shp", "--yield", "Y"},                                   // one field
-        {"a.shp", "b.shp"},                                           // no yield
-        {"a.shp", "b.shp", "--yield"},                                // value missing
-        {"a.shp", "b.shp", "--yield", "Y", "--limits", "1"},         // two values needed
-        {"a.shp", "b.shp", "--yield", "Y", "--robust"},              // robust without regressor
+        {"a.shp", "--yield", "Y"},                            // one field
+        {"a.shp", "b.shp"},                                   // no yield
+        {"a.shp", "b.shp", "--yield"},                        // value missing
+        {"a.shp", "b.shp", "--yield", "Y", "--limits", "1"},  // two values needed
+        {"a.shp", "b.shp", "--yield", "Y", "--robust"},       // robust without regressor
         {"a.shp", "b.shp", "--yield", "Y", "--output", "xml"},
         {"a.shp", "b.shp", "--yield", "Y", "--colour", "red"},
         {"a.shp", "b.shp", "--yield", "Y", "--regressor2", "E"},
@@ -54,9 +54,11 @@ TEST(CommandLine, OptionsThatDoNothingAreWarnedOfAndKept) {
         std::vector<std::string> warnings;
     } cases[] = {
         {{}, {}},
-        {{"--limits", "2", "7"}, {"--limits is ignored without --constraint: the limits belong to \"Confine to Range\""}},
+        {{"--limits", "2", "7"},
+         {"--limits is ignored without --constraint: the limits belong to \"Confine to Range\""}},
         {{"--limits", "2", "7", "--constraint", "S"}, {}},
-        {{"--iterations", "30"}, {"--iterations is ignored without --robust: only the reweighted fit iterates"}},
+        {{"--iterations", "30"},
+         {"--iterations is ignored without --robust: only the reweighted fit iterates"}},
         {{"--iterations", "30", "--regressor", "E"},
          {"--iterations is ignored without --robust: only the reweighted fit iterates"}},
         {{"--iterations", "30", "--regressor", "E", "--robust"}, {}},
@@ -141,8 +143,10 @@ TEST_F(Compare, ColumnNamesMatchWithoutRegardToTheCaseOfAnyLetter) {
         y.push_back(100 + i % 7 * 3 + i % 3);
         e.push_back(300 + i % 11);
     }
-    const std::string german = files.write("german", test::tableOf({{"H\xC3\x96HE", e}, {"ERTRAG\xC3\x96", y}}));
-    const auto cl = parseCommandLine({german, german, "--yield", "ertrag\xC3\xB6", "--regressor", "h\xC3\xB6he"});
+    const std::string german =
+        files.write("german", test::tableOf({{"H\xC3\x96HE", e}, {"ERTRAG\xC3\x96", y}}));
+    const auto cl =
+        parseCommandLine({german, german, "--yield", "ertrag\xC3\xB6", "--regressor", "h\xC3\xB6he"});
     ASSERT_TRUE(cl.error.empty());
     form_kit::ScriptedDialogs dialogs;
     stats_form::StatsForm f(dialogs);
@@ -165,7 +169,8 @@ TEST_F(Compare, OfColumnsWithTheSameNameTheFirstIsUsedAndSaidSo) {
     EXPECT_EQ(r->form->cmbSource.listIndex, 0);
     ASSERT_EQ(r->outcome.notes.size(), 1u);
     EXPECT_EQ(r->outcome.notes[0],
-              "Field 1: the yield column \"yld\" names the columns 0 - YLD and 2 - YLD; the first, 0 - YLD, is used");
+              "Field 1: the yield column \"yld\" names the columns 0 - YLD and 2 - YLD; the first, 0 - YLD, "
+              "is used");
     EXPECT_FALSE(r->outcome.endedWithMessage) << r->outcome.lastMessage;
 }
 
@@ -227,7 +232,9 @@ TEST(TerminalText, ControlCharactersBecomeVisibleEscapes) {
         {std::string("nul\0end", 7), "nul\\x00end"},
         {"del\x7f", "del\\x7f"},
         {"caf\xC3\xA9 \xC2\xA0", "caf\xC3\xA9 \xC2\xA0"},  // letters and a no-break space stay
-        {"csi\xC2\x9B" "31m", "csi\\xc2\\x9b31m"},       // a C1 control does not
+        {"csi\xC2\x9B"
+         "31m",
+         "csi\\xc2\\x9b31m"},  // a C1 control does not
     };
     for (const auto& [text, shown] : cases) EXPECT_EQ(visibleText(text), shown) << shown;
 }
@@ -268,7 +275,8 @@ TEST_F(Compare, ControlCharactersFromAFileReachNoTerminalRaw) {
         EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 1);
         std::ifstream in(err);
         const std::string errText{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        const std::string shown = "Field 1: column 0 - YLD holds \"\\x1b[31mred\" at shape 2, which is not a number.";
+        const std::string shown =
+            "Field 1: column 0 - YLD holds \"\\x1b[31mred\" at shape 2, which is not a number.";
         EXPECT_NE(out.find(shown), std::string::npos) << output << ": " << out;
         EXPECT_NE(errText.find("tarvel-compare: message: " + shown + "\n"), std::string::npos) << errText;
         EXPECT_EQ(out.find('\x1b'), std::string::npos) << output;
@@ -283,8 +291,9 @@ TEST_F(Compare, AWarnedOptionKeepsTheRunAndItsExitStatus) {
     EXPECT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 0);
     std::ifstream in(err);
     const std::string errText{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    EXPECT_EQ(errText, "tarvel-compare: warning: --limits is ignored without --constraint: the limits belong to "
-                       "\"Confine to Range\"\n");
+    EXPECT_EQ(errText,
+              "tarvel-compare: warning: --limits is ignored without --constraint: the limits belong to "
+              "\"Confine to Range\"\n");
 }
 
 TEST_F(Compare, ProgramExitStatus) {

@@ -65,7 +65,8 @@ protected:
         for (const DamagedFile& c : files.cases()) {
             if (c.byPermissions != byPermissions) continue;
             const std::string err = errFile + std::to_string(n++);
-            runs.push_back(std::async(std::launch::async, [&c, this, err] { expectMessage(c, files.good(), err); }));
+            runs.push_back(
+                std::async(std::launch::async, [&c, this, err] { expectMessage(c, files.good(), err); }));
         }
         for (auto& r : runs) r.get();
     }
@@ -87,7 +88,8 @@ TEST_F(DamagedFilesThroughCompare, JsonNamesTheFirstFileThatFails) {
         if (b) break;
     }
     ASSERT_TRUE(a && b);
-    const ProgramRun r = runCompareProgram({a->path, b->path, "--yield", "YIELD", "--output", "json"}, errFile);
+    const ProgramRun r =
+        runCompareProgram({a->path, b->path, "--yield", "YIELD", "--output", "json"}, errFile);
     EXPECT_EQ(r.status, 1);
     std::string escaped;
     for (char ch : a->message(0)) escaped += ch == '"' ? std::string("\\\"") : std::string(1, ch);

@@ -43,8 +43,9 @@ protected:
         // Ten points at (i, 2i) with V = 10 i and a text column.
         std::vector<std::vector<std::optional<std::string>>> cells;
         for (int i = 0; i < 10; ++i) cells.push_back({std::to_string(10 * i), "p" + std::to_string(i)});
-        field = test::writeShapefile(dir.file("field.shp"), wkbPoint, {{"V", OFTReal, 10, 2}, {"NAME", OFTString, 8, 0}},
-                                     test::pointRows(cells));
+        field =
+            test::writeShapefile(dir.file("field.shp"), wkbPoint,
+                                 {{"V", OFTReal, 10, 2}, {"NAME", OFTString, 8, 0}}, test::pointRows(cells));
         other = test::writeShapefile(dir.file("other.shp"), wkbPoint, {{"V", OFTReal, 10, 2}},
                                      test::pointRows({{"1"}, {"2"}}));
     }
@@ -62,12 +63,31 @@ protected:
 
 TEST_F(TarvelMap, BadCommandLinesExitTwo) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--frobnicate"}, {"stray"}, {"--add"}, {"--check", "1", "maybe"}, {"--check", "0", "on"},
-        {"--min-color", "1,2"}, {"--min-color", "1,2,256"}, {"--break-color", "7", "1,2,3"},
-        {"--zoom", "sideways"}, {"--cursor", "lasso"}, {"--drag", "1", "2", "3"}, {"--click", "x", "1"},
-        {"--size", "0x10"}, {"--size", "100"}, {"--wheel", "1", "1", "1.5"},
-        {"--method", "IDW3"}, {"--method", "idw"}, {"--contour"}, {"--add-grid"}, {"--save-layer"},
-        {"--fill", "yes"}, {"--classes", "natural"}, {"--classes", "Quantile"}, {"--colours", "red"}, {"--colours"},
+        {"--frobnicate"},
+        {"stray"},
+        {"--add"},
+        {"--check", "1", "maybe"},
+        {"--check", "0", "on"},
+        {"--min-color", "1,2"},
+        {"--min-color", "1,2,256"},
+        {"--break-color", "7", "1,2,3"},
+        {"--zoom", "sideways"},
+        {"--cursor", "lasso"},
+        {"--drag", "1", "2", "3"},
+        {"--click", "x", "1"},
+        {"--size", "0x10"},
+        {"--size", "100"},
+        {"--wheel", "1", "1", "1.5"},
+        {"--method", "IDW3"},
+        {"--method", "idw"},
+        {"--contour"},
+        {"--add-grid"},
+        {"--save-layer"},
+        {"--fill", "yes"},
+        {"--classes", "natural"},
+        {"--classes", "Quantile"},
+        {"--colours", "red"},
+        {"--colours"},
     };
     for (const auto& args : cases) {
         const MapRun r = run(args);
@@ -80,10 +100,41 @@ TEST_F(TarvelMap, BadCommandLinesExitTwo) {
 }
 
 TEST_F(TarvelMap, OptionsRunInOrderOnOneViewer) {
-    const MapRun r = run({"--add", field, "--add", other, "--move-down", "--activate", "1", "--move-down",
-                       "--check", "2", "off", "--activate", "1", "--grad-max", "50", "--gradient", "v", "--breaks",
-                       "0", "--min-color", "1,2,3", "--break-color", "6", "4,5,6", "--label-color", "0,0,255",
-                       "--label", "0", "name", "--cursor", "pan", "--size", "200x100", "--state", "-"});
+    const MapRun r = run({"--add",
+                          field,
+                          "--add",
+                          other,
+                          "--move-down",
+                          "--activate",
+                          "1",
+                          "--move-down",
+                          "--check",
+                          "2",
+                          "off",
+                          "--activate",
+                          "1",
+                          "--grad-max",
+                          "50",
+                          "--gradient",
+                          "v",
+                          "--breaks",
+                          "0",
+                          "--min-color",
+                          "1,2,3",
+                          "--break-color",
+                          "6",
+                          "4,5,6",
+                          "--label-color",
+                          "0,0,255",
+                          "--label",
+                          "0",
+                          "name",
+                          "--cursor",
+                          "pan",
+                          "--size",
+                          "200x100",
+                          "--state",
+                          "-"});
     ASSERT_EQ(r.status, 0) << r.err;
     const QJsonObject s = r.state();
     const QJsonArray legend = s["legend"].toArray();
@@ -181,7 +232,8 @@ TEST_F(TarvelMap, MessagesExitOneAndAreListed) {
     const QJsonArray messages = r.state()["messages"].toArray();
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages[0].toString().toStdString(), "The file, " + missing + " was not found.");
-    EXPECT_EQ(messages[1].toString().toStdString(), "The file, " + dir.file("notes.txt") + " is not a shapefile.");
+    EXPECT_EQ(messages[1].toString().toStdString(),
+              "The file, " + dir.file("notes.txt") + " is not a shapefile.");
     EXPECT_NE(r.err.find("was not found."), std::string::npos);
 }
 
@@ -193,10 +245,13 @@ TEST_F(TarvelMap, NamesThatFindNothingExitOneWithWhatThereIs) {
         std::string message;
     } cases[] = {
         {{"--breaks", "NOPE"}, "--breaks NOPE: no column NOPE in field.shp; Columns: V, NAME"},
-        {{"--gradient", "NAM"}, "--gradient NAM: no column NAM in field.shp; did you mean NAME? Columns: V, NAME"},
+        {{"--gradient", "NAM"},
+         "--gradient NAM: no column NAM in field.shp; did you mean NAME? Columns: V, NAME"},
         {{"--contour", "W"}, "--contour W: no column W in field.shp; Columns: V, NAME"},
-        {{"--label", "0", "NMAE"}, "--label 0 NMAE: no column NMAE in field.shp; did you mean NAME? Columns: V, NAME"},
-        {{"--label", "7", "V"}, "--label 7: the map has no layer with handle 7; its layers by handle: 0 - field.shp"},
+        {{"--label", "0", "NMAE"},
+         "--label 0 NMAE: no column NMAE in field.shp; did you mean NAME? Columns: V, NAME"},
+        {{"--label", "7", "V"},
+         "--label 7: the map has no layer with handle 7; its layers by handle: 0 - field.shp"},
         {{"--activate", "3"}, "--activate 3: the legend has no entry 3; its entries: 1 field.shp"},
         {{"--check", "2", "off"}, "--check 2: the legend has no entry 2; its entries: 1 field.shp"},
     };
@@ -213,10 +268,11 @@ TEST_F(TarvelMap, NamesThatFindNothingExitOneWithWhatThereIs) {
     }
     // Found names, in any letter case of any script, keep exit 0; so does a
     // method in any letter case.
-    const std::string german = test::writeShapefile(dir.file("german.shp"), wkbPoint, {{"ERTRAG\xC3\x96", OFTReal, 10, 2}},
-                                                    test::pointRows({{"1"}, {"2"}, {"3"}}));
-    const MapRun found = run({"--add", german, "--activate", "1", "--breaks", "ertrag\xC3\xB6", "--method", "idw2",
-                              "--state", "-"});
+    const std::string german =
+        test::writeShapefile(dir.file("german.shp"), wkbPoint, {{"ERTRAG\xC3\x96", OFTReal, 10, 2}},
+                             test::pointRows({{"1"}, {"2"}, {"3"}}));
+    const MapRun found = run({"--add", german, "--activate", "1", "--breaks", "ertrag\xC3\xB6", "--method",
+                              "idw2", "--state", "-"});
     EXPECT_EQ(found.status, 0) << found.err;
     EXPECT_EQ(found.state()["boxes"].toObject()["txtBreakMax"].toString().toStdString(), "3");
     EXPECT_TRUE(parseMapCommandLine({"--method", "Kriging"}).error.empty());
@@ -232,8 +288,9 @@ TEST_F(TarvelMap, NamesThatFindNothingExitOneWithWhatThereIs) {
 TEST_F(TarvelMap, ZoomSelectAndThePicture) {
     const std::string png = dir.file("map.png"), bmp = dir.file("map.bmp");
     // Full view of the ten points, then a select box over the left half of the picture.
-    const MapRun r = run({"--add", field, "--activate", "1", "--point-color", "0,0,255", "--cursor", "select",
-                       "--drag", "0", "0", "100", "100", "--size", "200x100", "--image", png, "--state", "-"});
+    const MapRun r =
+        run({"--add", field, "--activate", "1", "--point-color", "0,0,255", "--cursor", "select", "--drag",
+             "0", "0", "100", "100", "--size", "200x100", "--image", png, "--state", "-"});
     ASSERT_EQ(r.status, 0) << r.err;
     const QJsonObject s = r.state();
     const QJsonArray fills = s["layers"][0]["shapeFillColors"].toArray();
@@ -254,8 +311,8 @@ TEST_F(TarvelMap, ZoomSelectAndThePicture) {
     EXPECT_GT(yellow, 0);
     EXPECT_GT(blue, 0);
     // BMP by the name; zoom-shape and zoom prev move the extents and back.
-    const MapRun b = run({"--add", field, "--activate", "1", "--zoom-shape", "3", "--zoom", "prev", "--zoom", "in",
-                       "--wheel", "10", "10", "-1", "--image", bmp, "--state", "-"});
+    const MapRun b = run({"--add", field, "--activate", "1", "--zoom-shape", "3", "--zoom", "prev", "--zoom",
+                          "in", "--wheel", "10", "10", "-1", "--image", bmp, "--state", "-"});
     ASSERT_EQ(b.status, 0) << b.err;
     EXPECT_EQ(QImage(QString::fromStdString(bmp), "BMP").size(), QSize(513, 457));
     // A picture that cannot be written.
@@ -268,12 +325,22 @@ TEST_F(TarvelMap, ContoursGridsAndSavedLayers) {
     std::vector<test::Row> rows;
     for (int j = 0; j < 12; ++j)
         for (int i = 0; i < 12; ++i)
-            rows.push_back({"POINT (" + std::to_string(500000 + 5 * i) + " " + std::to_string(5000000 + 5 * j) + ")",
-                            {std::to_string(i)}});
+            rows.push_back(
+                {"POINT (" + std::to_string(500000 + 5 * i) + " " + std::to_string(5000000 + 5 * j) + ")",
+                 {std::to_string(i)}});
     const std::string shp = test::writeShapefile(dir.file("f.shp"), wkbPoint, {{"V", OFTReal, 10, 2}}, rows);
     const std::string tif = dir.file("surface.tif"), bands = dir.file("bands.shp");
-    MapRun r = run({"--add", shp, "--activate", "1", "--interval", "2 units", "--method", "NN", "--fill", "--smooth", "3",
-                    "--contour", "V", "--save-layer", bands, "--activate", "2", "--save-layer", tif, "--state", "-"});
+    MapRun r = run({"--add",      shp,
+                    "--activate", "1",
+                    "--interval", "2 units",
+                    "--method",   "NN",
+                    "--fill",     "--smooth",
+                    "3",          "--contour",
+                    "V",          "--save-layer",
+                    bands,        "--activate",
+                    "2",          "--save-layer",
+                    tif,          "--state",
+                    "-"});
     ASSERT_EQ(r.status, 0) << r.err;
     QJsonObject st = r.state();
     QJsonArray legend = st["legend"].toArray();
@@ -307,8 +374,8 @@ TEST_F(TarvelMap, ContoursGridsAndSavedLayers) {
     };
     for (const GridCase& c : {GridCase{"2", "7", 2, "radius=7"}, GridCase{"3.5 m", "", 3.5, "radius=8.75"}}) {
         const std::string asked = dir.file("asked.tif");
-        r = run({"--add", shp, "--activate", "1", "--method", "IDW2", "--cell-size", c.cell, "--radius", c.radius,
-                 "--contour", "V", "--activate", "2", "--save-layer", asked});
+        r = run({"--add", shp, "--activate", "1", "--method", "IDW2", "--cell-size", c.cell, "--radius",
+                 c.radius, "--contour", "V", "--activate", "2", "--save-layer", asked});
         ASSERT_EQ(r.status, 0) << r.err;
         GDALDatasetH ds = GDALOpen(asked.c_str(), GA_ReadOnly);
         ASSERT_TRUE(ds);
@@ -366,9 +433,11 @@ TEST_F(TarvelMap, ContoursOfExtremeLayersEndWithAStatus) {
         for (int i = 0; i < 48; ++i)
             rows.push_back({"POINT (" + c.x(i) + " " + c.y(i) + ")",
                             {std::to_string(std::isnan(c.value) ? i : c.value)}});
-        const std::string shp = test::writeShapefile(dir.file("extreme.shp"), wkbPoint, {{"V", OFTReal, 12, 2}}, rows);
+        const std::string shp =
+            test::writeShapefile(dir.file("extreme.shp"), wkbPoint, {{"V", OFTReal, 12, 2}}, rows);
         map::detail::cacheClear();
-        const MapRun r = run({"--add", shp, "--activate", "1", "--interval", c.interval, "--contour", "V", "--state", "-"});
+        const MapRun r = run(
+            {"--add", shp, "--activate", "1", "--interval", c.interval, "--contour", "V", "--state", "-"});
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_EQ(r.state()["layers"].toArray().size(), c.status == 0 ? 3 : 1) << r.err;
     }
@@ -384,15 +453,18 @@ TEST_F(TarvelMap, DamagedAndExtremeInputsEndWithAResultOrTheReason) {
     const std::string noTable = test::writeShapefile(dir.file("bare.shp"), wkbPoint, {{"V", OFTReal, 10, 2}},
                                                      test::pointRows({{"1"}, {"2"}}));
     std::filesystem::remove(dir.file("bare.dbf"));
-    const std::string empty = test::writeShapefile(dir.file("empty.shp"), wkbPoint, {{"V", OFTReal, 10, 2}}, {});
+    const std::string empty =
+        test::writeShapefile(dir.file("empty.shp"), wkbPoint, {{"V", OFTReal, 10, 2}}, {});
     // A field of 12 x 12 points 5 m apart, every point twice.
     std::vector<test::Row> rows;
     for (int copy = 0; copy < 2; ++copy)
         for (int j = 0; j < 12; ++j)
             for (int i = 0; i < 12; ++i)
-                rows.push_back({"POINT (" + std::to_string(500000 + 5 * i) + " " + std::to_string(5000000 + 5 * j) + ")",
-                                {std::to_string(i * j)}});
-    const std::string twice = test::writeShapefile(dir.file("twice.shp"), wkbPoint, {{"V", OFTReal, 10, 2}}, rows);
+                rows.push_back(
+                    {"POINT (" + std::to_string(500000 + 5 * i) + " " + std::to_string(5000000 + 5 * j) + ")",
+                     {std::to_string(i * j)}});
+    const std::string twice =
+        test::writeShapefile(dir.file("twice.shp"), wkbPoint, {{"V", OFTReal, 10, 2}}, rows);
     auto width = [](const QJsonObject& st) {
         const QJsonObject e = st["extents"].toObject();
         return e["xMax"].toDouble() - e["xMin"].toDouble();
@@ -404,23 +476,40 @@ TEST_F(TarvelMap, DamagedAndExtremeInputsEndWithAResultOrTheReason) {
         std::string message;  // a part of the one message; "" for none
         std::function<void(const QJsonObject&)> check;
     } cases[] = {
-        {"a named pipe as a grid", {"--add-grid", pipe}, 1, "The path is a named pipe, not a file.",
+        {"a named pipe as a grid",
+         {"--add-grid", pipe},
+         1,
+         "The path is a named pipe, not a file.",
          [](const QJsonObject& st) { EXPECT_TRUE(st["layers"].toArray().isEmpty()); }},
-        {"no .dbf", {"--add", noTable}, 1, "is added, but its attribute table \"bare.dbf\" is missing.",
+        {"no .dbf",
+         {"--add", noTable},
+         1,
+         "is added, but its attribute table \"bare.dbf\" is missing.",
          [](const QJsonObject& st) { EXPECT_EQ(st["layers"].toArray().size(), 1); }},
-        {"kriging of a field given twice", {"--add", twice, "--activate", "1", "--method", "kriging", "--interval", "20",
-                                            "--contour", "V"}, 0, "",
+        {"kriging of a field given twice",
+         {"--add", twice, "--activate", "1", "--method", "kriging", "--interval", "20", "--contour", "V"},
+         0,
+         "",
          [](const QJsonObject& st) {
              const QJsonObject grid = st["layers"].toArray()[1].toObject()["grid"].toObject();
              EXPECT_LT(grid["minimum"].toDouble(), 10);
              EXPECT_GT(grid["maximum"].toDouble(), 100);
          }},
-        {"an empty layer and Zoom to Full Extent", {"--add", twice, "--add", empty, "--zoom", "full"}, 0, "",
+        {"an empty layer and Zoom to Full Extent",
+         {"--add", twice, "--add", empty, "--zoom", "full"},
+         0,
+         "",
          [&](const QJsonObject& st) { EXPECT_LT(width(st), 200); }},  // the field, 55 m across
-        {"the wheel far in, then Zoom Out", {"--add", field, "--wheel", "100", "100", "1000", "--zoom", "out"}, 0, "",
+        {"the wheel far in, then Zoom Out",
+         {"--add", field, "--wheel", "100", "100", "1000", "--zoom", "out"},
+         0,
+         "",
          [&](const QJsonObject& st) { EXPECT_GT(width(st), 0); }},
-        {"Save Layer into /sys", {"--add", field, "--activate", "1", "--save-layer", "/sys/field.shp"}, 1,
-         "its folder \"/sys\" cannot be written to: Permission denied.", {}},
+        {"Save Layer into /sys",
+         {"--add", field, "--activate", "1", "--save-layer", "/sys/field.shp"},
+         1,
+         "its folder \"/sys\" cannot be written to: Permission denied.",
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -455,13 +544,15 @@ TEST_F(TarvelMap, CompareLayersWritesItsSummaryIntoTheState) {
         std::vector<test::Row> rows;
         for (int j = 0; j < 15; ++j)
             for (int i = 0; i < 15; ++i)
-                rows.push_back({"POINT (" + std::to_string(x0 + 5 * i) + " " + std::to_string(5000000 + 5 * j) + ")",
-                                {std::to_string(50 + add + i)}});
+                rows.push_back(
+                    {"POINT (" + std::to_string(x0 + 5 * i) + " " + std::to_string(5000000 + 5 * j) + ")",
+                     {std::to_string(50 + add + i)}});
         return test::writeShapefile(dir.file(name), wkbPoint, {{"YLD", OFTReal, 10, 2}}, rows);
     };
-    const std::string a = fieldOf("a.shp", 0, 500000), b = fieldOf("b.shp", 5, 500000), c = fieldOf("c.shp", 10, 500000);
-    MapRun r = run({"--add", a, "--add", b, "--method", "IDW2", "--compare-columns", "yld", "--compare", "2", "1",
-                    "--state", "-"});
+    const std::string a = fieldOf("a.shp", 0, 500000), b = fieldOf("b.shp", 5, 500000),
+                      c = fieldOf("c.shp", 10, 500000);
+    MapRun r = run({"--add", a, "--add", b, "--method", "IDW2", "--compare-columns", "yld", "--compare", "2",
+                    "1", "--state", "-"});
     ASSERT_EQ(r.status, 0) << r.err;
     QJsonObject st = r.state();
     const QJsonObject cmp = st["comparison"].toObject();
@@ -477,12 +568,13 @@ TEST_F(TarvelMap, CompareLayersWritesItsSummaryIntoTheState) {
     EXPECT_EQ(st["status"].toString().toStdString().rfind("B − A: mean 5, SD 0", 0), 0u);
     // The contour frame's grid acts on the comparison: 5 m cells over the
     // 70 m x 70 m field are 14 x 14.
-    r = run({"--add", a, "--add", b, "--cell-size", "5", "--compare-columns", "YLD", "--compare", "2", "1", "--state", "-"});
+    r = run({"--add", a, "--add", b, "--cell-size", "5", "--compare-columns", "YLD", "--compare", "2", "1",
+             "--state", "-"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.state()["comparison"].toObject()["cells"].toInt(), 14 * 14);
 
-    r = run({"--add", a, "--add", b, "--add", c, "--method", "CFWAI", "--compare-columns", "YLD", "--cv-threshold", "25",
-             "--compare", "3", "2", "1", "--state", "-"});
+    r = run({"--add", a, "--add", b, "--add", c, "--method", "CFWAI", "--compare-columns", "YLD",
+             "--cv-threshold", "25", "--compare", "3", "2", "1", "--state", "-"});
     ASSERT_EQ(r.status, 0) << r.err;
     st = r.state();
     const QJsonObject stab = st["stability"].toObject();
@@ -494,7 +586,8 @@ TEST_F(TarvelMap, CompareLayersWritesItsSummaryIntoTheState) {
     EXPECT_EQ(st["legend"].toArray()[0].toObject()["text"].toString().toStdString(), "stability");
     // The class layer's own legend: its three classes and their colours.
     const QJsonArray layersNow = st["layers"].toArray();
-    const QJsonArray classes = layersNow[layersNow.size() - 1].toObject()["grid"].toObject()["legend"].toArray();
+    const QJsonArray classes =
+        layersNow[layersNow.size() - 1].toObject()["grid"].toObject()["legend"].toArray();
     ASSERT_EQ(classes.size(), 3);
     EXPECT_EQ(classes[0].toObject()["text"].toString().toStdString(), "high, stable");
     EXPECT_EQ(classes[2].toObject()["text"].toString().toStdString(), "unstable");

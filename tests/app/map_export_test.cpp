@@ -36,7 +36,9 @@ std::string output(const std::string& command) {
     return text;
 }
 
-bool have(const char* program) { return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0; }
+bool have(const char* program) {
+    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 std::string bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -50,8 +52,9 @@ protected:
         // Forty points on a 400 m x 200 m patch of UTM zone 33N, V = 0 .. 390.
         std::vector<test::Row> rows;
         for (int i = 0; i < 40; ++i)
-            rows.push_back({"POINT (" + std::to_string(500000 + 10 * i) + " " + std::to_string(5500000 + 5 * i) + ")",
-                            {std::to_string(10 * i)}});
+            rows.push_back(
+                {"POINT (" + std::to_string(500000 + 10 * i) + " " + std::to_string(5500000 + 5 * i) + ")",
+                 {std::to_string(10 * i)}});
         field = test::writeShapefile(dir.file("field.shp"), wkbPoint, {{"V", OFTReal, 10, 2}}, rows);
         std::ofstream(dir.file("field.prj")) << map::CoordinateSystem::fromEpsg(32633).wkt();
     }
@@ -74,9 +77,12 @@ protected:
 TEST_F(MapExport, APictureWithItsWorldFileLiesWhereTheMapShowsAtItsCellSize) {
     const std::string png = dir.file("map.png");
     std::string err, out;
-    ASSERT_EQ(run(coloured({"--export", png, "--dpi", "192", "--title", "Field", "--state", "-"}), &err, &out), 0) << err;
+    ASSERT_EQ(
+        run(coloured({"--export", png, "--dpi", "192", "--title", "Field", "--state", "-"}), &err, &out), 0)
+        << err;
     ASSERT_TRUE(fs::exists(dir.file("map.pgw")));
-    const QJsonObject extents = QJsonDocument::fromJson(QByteArray::fromStdString(out)).object()["extents"].toObject();
+    const QJsonObject extents =
+        QJsonDocument::fromJson(QByteArray::fromStdString(out)).object()["extents"].toObject();
     const double xMin = extents["xMin"].toDouble(), yMax = extents["yMax"].toDouble();
     const double xMax = extents["xMax"].toDouble();
 
@@ -113,7 +119,8 @@ TEST_F(MapExport, AnSvgIsADrawingOfRectanglesAndTextsThatAnXmlParserReads) {
         "r = E.parse(sys.argv[1]).getroot()\n"
         "ns = '{http://www.w3.org/2000/svg}'\n"
         "texts = ' '.join(t.text or '' for t in r.iter(ns + 'text'))\n"
-        "print(r.tag == ns + 'svg', sum(1 for _ in r.iter(ns + 'rect')) + sum(1 for _ in r.iter(ns + 'path')),"
+        "print(r.tag == ns + 'svg', sum(1 for _ in r.iter(ns + 'rect')) + sum(1 for _ in r.iter(ns + "
+        "'path')),"
         " 'Yield' in texts, 'field.shp' in texts, '0 \\u2013 55.7143' in texts)\n";
     std::ofstream(dir.file("read_svg.py")) << script;
     const std::string answer = output("python3 '" + dir.file("read_svg.py") + "' '" + svg + "'");
@@ -171,7 +178,8 @@ TEST_F(MapExport, AFolderThatCannotBeWrittenSaysSoAndLeavesNothing) {
     std::string err;
     EXPECT_EQ(run(coloured({"--export", dir.file("map.tif")}), &err), 1);
     EXPECT_NE(err.find("the name ends in none of .png, .svg and .pdf"), std::string::npos) << err;
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 4);  // the field's files
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()),
+              4);  // the field's files
 }
 
 TEST_F(MapExport, ThePictureOfImageGainsTheScaleBarAndNorthArrowOnlyWhenSwitchedOn) {

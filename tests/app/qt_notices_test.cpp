@@ -28,8 +28,8 @@ TEST(QtNotices, TheRuntimeFolderNoticeIsDroppedAndOthersPass) {
 
 // The program without XDG_RUNTIME_DIR, drawing a picture.
 TEST(QtNotices, TarvelMapWithoutARuntimeFolderSaysNothingOfIt) {
-    const std::string cmd = std::string("env -u XDG_RUNTIME_DIR QT_QPA_PLATFORM=offscreen ") + TARVEL_MAP_PATH +
-                            " --image /dev/null 2>&1";
+    const std::string cmd = std::string("env -u XDG_RUNTIME_DIR QT_QPA_PLATFORM=offscreen ") +
+                            TARVEL_MAP_PATH + " --image /dev/null 2>&1";
     FILE* pipe = popen(cmd.c_str(), "r");
     std::string out;
     std::array<char, 4096> buf{};

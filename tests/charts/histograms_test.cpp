@@ -11,8 +11,8 @@
 namespace tarvel::charts {
 namespace {
 
-using test::PointTable;
 using form_kit::DrawKind;
+using test::PointTable;
 
 class HistogramsTest : public ::testing::Test {
 protected:
@@ -63,9 +63,14 @@ struct BinCase {
 TEST_F(HistogramsTest, CountsEachValueInItsBin) {
     const BinCase cases[] = {
         // low 0, high 30: the bin edges fall on whole numbers
-        {"0", "30", 14.9999, 1, 15}, {"0", "30", 15, 1, 16},   {"0", "30", 0, 1, 1},
-        {"0", "30", 30, 1, 30},      {"0", "30", 0.5, 1, 1},   {"0", "30", 29.99, 1, 30},
-        {"0", "30", 7.5, 2, 16},     {"0", "30", 1, 1, 2},
+        {"0", "30", 14.9999, 1, 15},
+        {"0", "30", 15, 1, 16},
+        {"0", "30", 0, 1, 1},
+        {"0", "30", 30, 1, 30},
+        {"0", "30", 0.5, 1, 1},
+        {"0", "30", 29.99, 1, 30},
+        {"0", "30", 7.5, 2, 16},
+        {"0", "30", 1, 1, 2},
         // the width is a single, 16777216 rather than 16777215.7, which moves
         // the edge of bin 30 above this value
         {"0.3", "16777216", 16217975.6, 1, 29},
@@ -184,8 +189,7 @@ TEST_F(HistogramsTest, DrawsBarsThenMeanThenMedianInTheCountFrame) {
 TEST_F(HistogramsTest, DegenerateRangesDrawFiniteCharts) {
     auto allFinite = [&](const form_kit::PictureBox& pic) {
         for (const auto& c : pic.commands())
-            if (!std::isfinite(c.x1) || !std::isfinite(c.x2) || !std::isfinite(c.y1) ||
-                !std::isfinite(c.y2))
+            if (!std::isfinite(c.x1) || !std::isfinite(c.x2) || !std::isfinite(c.y1) || !std::isfinite(c.y2))
                 return false;
         return true;
     };

@@ -8,8 +8,8 @@
 namespace tarvel::charts {
 namespace {
 
-using test::PointTable;
 using form_kit::DrawKind;
+using test::PointTable;
 
 class LinearPlotsTest : public ::testing::Test {
 protected:
@@ -30,11 +30,12 @@ protected:
 
     // Rows of yield, regressor, constraint value.
     std::string field(const std::vector<std::vector<double>>& rows) {
-        return files.write("plot" + std::to_string(++written), PointTable{{"YLD", "REG", "RNG"}, rows, {}, {}});
+        return files.write("plot" + std::to_string(++written),
+                           PointTable{{"YLD", "REG", "RNG"}, rows, {}, {}});
     }
 
-    void plot(const std::string& path, int k = 0, double C = 0, double m = 1, double CR = 0,
-              float MR = 1, double scaleY = 1, double scaleX = 1) {
+    void plot(const std::string& path, int k = 0, double C = 0, double m = 1, double CR = 0, float MR = 1,
+              double scaleY = 1, double scaleX = 1) {
         LinearPlots(f, path, static_cast<std::int16_t>(k), scaleY, scaleX, C, m, CR, MR);
         lastScaleX = scaleX;
     }
@@ -119,7 +120,8 @@ TEST_F(LinearPlotsTest, AxisLabelsOfRuleOneRanges) {
         EXPECT_EQ(f.txtLineMin.text, c.xLow);
         EXPECT_EQ(f.txtLineMax.text, c.xHigh);
     }
-    for (const form_kit::TextBox* t : {&f.txtYL1, &f.txtYL2, &f.txtYH1, &f.txtYH2, &f.txtLineMin, &f.txtLineMax})
+    for (const form_kit::TextBox* t :
+         {&f.txtYL1, &f.txtYL2, &f.txtYH1, &f.txtYH2, &f.txtLineMin, &f.txtLineMax})
         EXPECT_TRUE(t->visible);
     EXPECT_EQ(f.state.yScaleMode, 1);  // "not yet set" becomes rule 1
     EXPECT_EQ(f.state.xScaleMode, 1);
@@ -171,12 +173,11 @@ TEST_F(LinearPlotsTest, RuleTwoRangesFromExceedanceValues) {
     f.state.regressorMax1 = 9;
     f.state.regressorMax2 = 7;
     const Rule2Case cases[] = {
-        {false, 0, 2, 0, 1, " 5", " 25"},
-        {false, 0, -2, 0, 1, "-25", "-5"},    // exchanged with swap
-        {true, 0, 2, 0, 2, " 2", " 30"},      // robust line widens both ends
-        {true, 0, 2, -20, 4, " 5", " 25"},    // robust line inside: least squares stays
-        {false, 0, 0, 0, 1, " 1", " 9"},      // slope 0: the regressor range
-        {true, 0, 2, 0, 0, " 1", " 9"},       // robust slope 0: the regressor range
+        {false, 0, 2, 0, 1, " 5", " 25"},  {false, 0, -2, 0, 1, "-25", "-5"},  // exchanged with swap
+        {true, 0, 2, 0, 2, " 2", " 30"},                                       // robust line widens both ends
+        {true, 0, 2, -20, 4, " 5", " 25"},  // robust line inside: least squares stays
+        {false, 0, 0, 0, 1, " 1", " 9"},    // slope 0: the regressor range
+        {true, 0, 2, 0, 0, " 1", " 9"},     // robust slope 0: the regressor range
     };
     const std::string path = field({{50, 5, 0}});
     for (const Rule2Case& c : cases) {
@@ -259,13 +260,13 @@ TEST_F(LinearPlotsTest, PointsWithinTheThresholdsAndTheConstraintRange) {
     f.state.upperLimit = 5;
     // yield, regressor, constraint; yields scaled by 2, regressors by 3
     const std::string path = field({
-        {5, 1, 3},     // y 10 = lower threshold: drawn
-        {20, 2, 3},    // y 40 = upper threshold: drawn
-        {4.9, 3, 3},   // y 9.8: below
-        {20.1, 4, 3},  // y 40.2: above
-        {10, 5, 2},    // constraint at the lower limit: drawn
-        {10, 6, 5.5},  // constraint outside
-        {10, -700, 5}, // no test on x
+        {5, 1, 3},      // y 10 = lower threshold: drawn
+        {20, 2, 3},     // y 40 = upper threshold: drawn
+        {4.9, 3, 3},    // y 9.8: below
+        {20.1, 4, 3},   // y 40.2: above
+        {10, 5, 2},     // constraint at the lower limit: drawn
+        {10, 6, 5.5},   // constraint outside
+        {10, -700, 5},  // no test on x
     });
     plot(path, 0, 0, 1, 0, 1, 2, 3);
     const std::vector<std::pair<float, float>> expected = {{3, 10}, {6, 40}, {15, 20}, {-2100, 20}};

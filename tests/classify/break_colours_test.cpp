@@ -29,7 +29,8 @@ TEST(BreakColours, ListsAndTheirOrder) {
         if (i == 3) continue;
         EXPECT_GT(luminance(ryg[3]), luminance(ryg[i])) << i;
     }
-    for (const BreakColours l : kBreakColourLists) EXPECT_EQ(breakColoursOfCaption(breakColoursCaption(l)), l);
+    for (const BreakColours l : kBreakColourLists)
+        EXPECT_EQ(breakColoursOfCaption(breakColoursCaption(l)), l);
     EXPECT_FALSE(breakColoursOfCaption("rdylgn"));
 }
 

@@ -36,7 +36,8 @@ TEST(EqualIntervals, StepsOverTheRange) {
         {5, 5, 3, {{5, 5}, {5, 5}, {5, 5}}},
         {0, 1, 0, {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(equalIntervals(c.lo, c.hi, c.count), c.expected) << c.lo << " " << c.hi;
+    for (const auto& c : cases)
+        EXPECT_EQ(equalIntervals(c.lo, c.hi, c.count), c.expected) << c.lo << " " << c.hi;
     // Each bound is lo + step * i, then + step, in double precision.
     const R r = equalIntervals(-9, 0, 7);
     EXPECT_EQ(r[6].low, -9 + (9.0 / 7) * 6);
@@ -51,7 +52,10 @@ TEST(Quantiles, BoundsAndShares) {
         std::vector<int> shares;
     } cases[] = {
         // Type 7: the quantile at p lies (n - 1) p of the way along the sorted values.
-        {{10, 9, 8, 7, 6, 5, 4, 3, 2, 1}, 5, {{1, 2.8}, {2.8, 4.6}, {4.6, 6.4}, {6.4, 8.2}, {8.2, 10}}, {2, 2, 2, 2, 2}},
+        {{10, 9, 8, 7, 6, 5, 4, 3, 2, 1},
+         5,
+         {{1, 2.8}, {2.8, 4.6}, {4.6, 6.4}, {6.4, 8.2}, {8.2, 10}},
+         {2, 2, 2, 2, 2}},
         {{1, 2, 3, 4}, 2, {{1, 2.5}, {2.5, 4}}, {2, 2}},
         // Tied values make bounds meet: the empty class between them is left out.
         {{1, 1, 1, 1, 1, 1, 2, 3, 4}, 4, {{1, 1}, {1, 2}, {2, 4}}, {6, 1, 2}},
@@ -77,7 +81,8 @@ TEST(Quantiles, DistinctValuesFallIntoEqualShares) {
             const Classes got = quantileClasses(v, k);
             ASSERT_EQ(got.ranges.size(), static_cast<std::size_t>(k));
             for (const int s : shares(v, got.ranges)) {
-                EXPECT_LE(std::abs(s - static_cast<double>(n) / k), 1.0) << n << " values, " << k << " classes";
+                EXPECT_LE(std::abs(s - static_cast<double>(n) / k), 1.0)
+                    << n << " values, " << k << " classes";
             }
         }
     }
@@ -89,7 +94,11 @@ TEST(StandardDeviations, BreaksAtHalfSteps) {
     std::vector<double> v{-10, -4, -3, -2, -1, 0, 1, 2, 3, 4, 10};
     const double sd = std::sqrt(26.0);
     const Classes got = standardDeviationClasses(v);
-    R expected{{-10, -1.5 * sd}, {-1.5 * sd, -0.5 * sd}, {-0.5 * sd, 0.5 * sd}, {0.5 * sd, 1.5 * sd}, {1.5 * sd, 10}};
+    R expected{{-10, -1.5 * sd},
+               {-1.5 * sd, -0.5 * sd},
+               {-0.5 * sd, 0.5 * sd},
+               {0.5 * sd, 1.5 * sd},
+               {1.5 * sd, 10}};
     EXPECT_EQ(got.ranges, expected) << "+-2.5 sd lies beyond -10 .. 10";
     // Wide tails keep all seven classes.
     std::vector<double> w(1000);
@@ -104,8 +113,10 @@ TEST(StandardDeviations, BreaksAtHalfSteps) {
 TEST(ClassBreaks, MethodsOnTheValuesWithinTheRange) {
     const std::vector<double> v{20, 1, 5, 9, -3};
     EXPECT_EQ(classBreaks(Method::EqualInterval, v, 0, 14, 7).ranges, equalIntervals(0, 14, 7));
-    EXPECT_FALSE(classBreaks(Method::EqualInterval, {1}, 0, 14, 7).fewerValuesThanClasses) << "equal intervals as ever";
-    EXPECT_EQ(classBreaks(Method::Quantile, v, 10, 0, 2).ranges, (R{{1, 5}, {5, 9}})) << "1, 5, 9 lie in 0 .. 10";
+    EXPECT_FALSE(classBreaks(Method::EqualInterval, {1}, 0, 14, 7).fewerValuesThanClasses)
+        << "equal intervals as ever";
+    EXPECT_EQ(classBreaks(Method::Quantile, v, 10, 0, 2).ranges, (R{{1, 5}, {5, 9}}))
+        << "1, 5, 9 lie in 0 .. 10";
     EXPECT_EQ(classBreaks(Method::NaturalBreaks, v, 0, 10, 2).ranges, (R{{1, 1}, {1, 9}}));
     const Classes few = classBreaks(Method::StandardDeviation, v, 0, 10, 7);
     EXPECT_TRUE(few.fewerValuesThanClasses);

@@ -59,8 +59,8 @@ TEST(ClassIntReference, FisherClassesAndQuantiles) {
         for (std::size_t c = 0; c < cases.size(); ++c)
             for (const double v : cases[c].values) in << c << "," << cases[c].k << "," << number(v) << "\n";
     }
-    const std::string command = std::string("Rscript '") + CLASSINT_R_SCRIPT + "' '" + (dir / "in.csv").string() +
-                                "' '" + (dir / "out.csv").string() + "'";
+    const std::string command = std::string("Rscript '") + CLASSINT_R_SCRIPT + "' '" +
+                                (dir / "in.csv").string() + "' '" + (dir / "out.csv").string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     std::map<int, Reference> ref;
     std::ifstream out(dir / "out.csv");
@@ -92,13 +92,15 @@ TEST(ClassIntReference, FisherClassesAndQuantiles) {
                     sizes[i] += 1;
                     break;
                 }
-        EXPECT_EQ(sizes, r.sizes) << "case " << c << ": " << cs.values.size() << " values, " << cs.k << " classes";
+        EXPECT_EQ(sizes, r.sizes) << "case " << c << ": " << cs.values.size() << " values, " << cs.k
+                                  << " classes";
         EXPECT_NEAR(withinClassSquares(cs.values, natural.ranges), r.ssq, 1e-9 * r.ssq) << "case " << c;
         const Classes q = quantileClasses(cs.values, cs.k);
         ASSERT_EQ(q.ranges.size() + 1, r.quantiles.size()) << "case " << c;
         for (std::size_t i = 0; i < q.ranges.size(); ++i) {
             EXPECT_NEAR(q.ranges[i].low, r.quantiles[i], 1e-12 * std::abs(r.quantiles[i])) << "case " << c;
-            EXPECT_NEAR(q.ranges[i].high, r.quantiles[i + 1], 1e-12 * std::abs(r.quantiles[i + 1])) << "case " << c;
+            EXPECT_NEAR(q.ranges[i].high, r.quantiles[i + 1], 1e-12 * std::abs(r.quantiles[i + 1]))
+                << "case " << c;
         }
     }
 }

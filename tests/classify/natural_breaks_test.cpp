@@ -45,7 +45,8 @@ TEST(NaturalBreaks, FewerDistinctValuesThanClassesGiveOneClassEach) {
     EXPECT_EQ(got.distinctValues, 2u);
     EXPECT_TRUE(naturalBreaks({}, 3).ranges.empty());
     const double inf = std::numeric_limits<double>::infinity();
-    EXPECT_EQ(naturalBreaks({inf, 1, std::nan(""), 2}, 2).ranges, (R{{1, 1}, {1, 2}})) << "only finite values";
+    EXPECT_EQ(naturalBreaks({inf, 1, std::nan(""), 2}, 2).ranges, (R{{1, 1}, {1, 2}}))
+        << "only finite values";
 }
 
 // The smallest within-class sum of squares over every assignment of the
@@ -78,7 +79,7 @@ double bruteForceOptimum(const std::vector<double>& v, int k) {
 TEST(NaturalBreaks, EqualTheBruteForceOptimumOnSmallRandomInputs) {
     std::mt19937 gen(20261225);
     for (int trial = 0; trial < 300; ++trial) {
-        const std::size_t n = 3 + gen() % 6;  // 3 .. 8 values
+        const std::size_t n = 3 + gen() % 6;            // 3 .. 8 values
         const int k = 2 + static_cast<int>(gen() % 3);  // 2 .. 4 classes
         std::vector<double> v(n);
         // Half the trials on small integers, which tie often.
@@ -98,7 +99,9 @@ TEST(NaturalBreaks, EqualTheBruteForceOptimumOnSmallRandomInputs) {
         // Every class holds a value.
         for (std::size_t c = 0; c < got.ranges.size(); ++c) {
             const double lo = got.ranges[c].low, hi = got.ranges[c].high;
-            EXPECT_TRUE(std::any_of(v.begin(), v.end(), [&](double x) { return c == 0 ? x >= lo && x <= hi : x > lo && x <= hi; }))
+            EXPECT_TRUE(
+                std::any_of(v.begin(), v.end(),
+                            [&](double x) { return c == 0 ? x >= lo && x <= hi : x > lo && x <= hi; }))
                 << "trial " << trial << " class " << c;
         }
     }
@@ -107,9 +110,7 @@ TEST(NaturalBreaks, EqualTheBruteForceOptimumOnSmallRandomInputs) {
 TEST(NaturalBreaks, ManyValuesEqualTheOptimumOfAllSplitPoints) {
     // Every split point (two classes) or pair of them (three) of the sorted
     // values; the larger inputs are sorted and filled on several threads.
-    const struct {
-        int n, k;
-    } cases[] = {{400, 3}, {6000, 3}, {100000, 2}};
+    const struct { int n, k; } cases[] = {{400, 3}, {6000, 3}, {100000, 2}};
     for (const auto& c : cases) {
         std::mt19937 gen(static_cast<unsigned>(c.n));
         std::normal_distribution<double> d(0, 1);
@@ -132,7 +133,8 @@ TEST(NaturalBreaks, ManyValuesEqualTheOptimumOfAllSplitPoints) {
                 best = std::min(best, cost(0, a) + cost(a, s.size()));
                 continue;
             }
-            for (std::size_t b = a + 1; b < s.size(); ++b) best = std::min(best, cost(0, a) + cost(a, b) + cost(b, s.size()));
+            for (std::size_t b = a + 1; b < s.size(); ++b)
+                best = std::min(best, cost(0, a) + cost(a, b) + cost(b, s.size()));
         }
         const Classes got = naturalBreaks(v, c.k);
         ASSERT_EQ(got.ranges.size(), static_cast<std::size_t>(c.k));

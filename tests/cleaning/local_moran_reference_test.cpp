@@ -49,10 +49,12 @@ TEST(LocalMoranReference, EqualsSpdepsLocalmoran) {
     {
         std::ofstream out(dir.file("points.csv"));
         out << "x,y,z\n";
-        for (std::size_t i = 0; i < x.size(); ++i) out << text(x[i]) << ',' << text(y[i]) << ',' << text(z[i]) << '\n';
+        for (std::size_t i = 0; i < x.size(); ++i)
+            out << text(x[i]) << ',' << text(y[i]) << ',' << text(z[i]) << '\n';
     }
     const double radius = 25;
-    const std::string command = "Rscript '" + std::string(CLEANING_SPDEP_SCRIPT) + "' '" + dir.path().string() + "' 25";
+    const std::string command =
+        "Rscript '" + std::string(CLEANING_SPDEP_SCRIPT) + "' '" + dir.path().string() + "' 25";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
     const PointGrid grid(x, y, radius);

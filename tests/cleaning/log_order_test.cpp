@@ -31,9 +31,9 @@ CleaningSettings only(std::initializer_list<FilterId> on) {
 
 TEST(LogOrder, AFixedDelayMovesYieldsBackWithinOrderedStretchesOnly) {
     CleanInput in = straightPass(40);
-    in.time[20] = in.time[19];          // repeats: a new stretch begins at 20
+    in.time[20] = in.time[19];  // repeats: a new stretch begins at 20
     for (std::size_t i = 21; i < 40; ++i) in.time[i] = in.time[i - 1] + 1;
-    in.time[30] = 500;                  // goes backwards: another at 30, and 31 on follow it
+    in.time[30] = 500;  // goes backwards: another at 30, and 31 on follow it
     CleaningSettings s = only({FilterId::Delay, FilterId::Header});
     ASSERT_EQ(applySetting(s, "delay.fixed_s=3"), "");
     const CleanResult r = clean(in, s);
@@ -81,8 +81,8 @@ TEST(LogOrder, WithoutATimeColumnNothingMovesAndTheNotesSaySo) {
 
 TEST(LogOrder, ARecordRemovedFirstCountsForThatFilterOnlyAndCountsAddUp) {
     CleanInput in = straightPass(200);
-    in.yield[50] = 0;        // header
-    in.y[60] += 5000;        // GPS flier, also with a zero yield: position takes it first
+    in.yield[50] = 0;  // header
+    in.y[60] += 5000;  // GPS flier, also with a zero yield: position takes it first
     in.yield[60] = 0;
     const CleanResult r = clean(in, only({FilterId::Position, FilterId::Header}));
     EXPECT_EQ(r.reasonName(60), "position");

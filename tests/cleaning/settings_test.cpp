@@ -13,7 +13,7 @@ namespace {
 
 TEST(FilterSettings, NamesInOrderAndEveryMainParameterExists) {
     const CleaningSettings s = CleaningSettings::defaults();
-    const char* names[] = {"position", "delay",   "header",  "pass_ends", "speed",
+    const char* names[] = {"position", "delay",    "header",  "pass_ends", "speed",
                            "swath",    "moisture", "overlap", "global",    "local"};
     for (int i = 0; i < kFilterCount; ++i) {
         const FilterSettings& f = s.filters[static_cast<std::size_t>(i)];
@@ -51,7 +51,8 @@ TEST(FilterSettings, AssignmentsAreTakenOrRefusedWithTheReason) {
             EXPECT_EQ(why, "") << c.text;
         } else {
             EXPECT_NE(why.find(c.messagePart), std::string::npos) << c.text << ": " << why;
-            EXPECT_EQ(s[FilterId::Speed].value("widen"), CleaningSettings::defaults()[FilterId::Speed].value("widen"));
+            EXPECT_EQ(s[FilterId::Speed].value("widen"),
+                      CleaningSettings::defaults()[FilterId::Speed].value("widen"));
         }
     }
     CleaningSettings s = CleaningSettings::defaults();
@@ -71,8 +72,9 @@ TEST(FilterSettings, SwitchingOffTakesAListAndRefusesUnknownNamesWhole) {
 }
 
 TEST(ColumnRoles, UsualNamesAreRecognisedAndUnusualOnesAreNot) {
-    const ColumnChoice usual = proposeColumns(
-        {"OBJ_ID", "TIME", "PASS_NUM", "SPEED", "SWATH_WDTH", "DISTANCE", "MOISTURE", "YLD_MASS_W", "YLD_VOL_DR", "HEADING"});
+    const ColumnChoice usual =
+        proposeColumns({"OBJ_ID", "TIME", "PASS_NUM", "SPEED", "SWATH_WDTH", "DISTANCE", "MOISTURE",
+                        "YLD_MASS_W", "YLD_VOL_DR", "HEADING"});
     EXPECT_EQ(usual[Role::Yield], 8);  // the dry volume before the wet mass
     EXPECT_EQ(usual[Role::Time], 1);
     EXPECT_EQ(usual[Role::Pass], 2);
@@ -88,7 +90,8 @@ TEST(ColumnRoles, UsualNamesAreRecognisedAndUnusualOnesAreNot) {
     EXPECT_EQ(lower[Role::Moisture], 3);
     EXPECT_EQ(lower[Role::Pass], -1);
 
-    const ColumnChoice odd = proposeColumns({"OBJ_ID", "CROP_MASS", "CLK", "LANE", "GROUND_V", "CUT_W", "WET_PCT", "COMPASS"});
+    const ColumnChoice odd =
+        proposeColumns({"OBJ_ID", "CROP_MASS", "CLK", "LANE", "GROUND_V", "CUT_W", "WET_PCT", "COMPASS"});
     for (int r = 0; r < kRoleCount; ++r) EXPECT_EQ(odd.column[static_cast<std::size_t>(r)], -1) << r;
 }
 

@@ -30,8 +30,10 @@ const SimulatedLog& simulatedLog(const std::string& which) {
             options.records = 6000;
             options.seed = 4;
             options.delaySeconds = v.delay;
-            SimulatedLog log{dir->file(std::string(v.name) + ".shp"), fieldgen::simulateLog(options), v.delay};
-            const std::string why = fieldgen::writeLog(log.records, v.layout, log.path, dir->file(std::string(v.name) + ".csv"));
+            SimulatedLog log{dir->file(std::string(v.name) + ".shp"), fieldgen::simulateLog(options),
+                             v.delay};
+            const std::string why =
+                fieldgen::writeLog(log.records, v.layout, log.path, dir->file(std::string(v.name) + ".csv"));
             if (!why.empty()) throw std::runtime_error(why);
             logs.emplace(v.name, std::move(log));
         }

@@ -11,8 +11,8 @@
 namespace tarvel::test {
 
 struct SimulatedLog {
-    std::string path;                         // the .shp
-    std::vector<fieldgen::LogRecord> records; // with the truth
+    std::string path;                          // the .shp
+    std::vector<fieldgen::LogRecord> records;  // with the truth
     int delay = 0;
 };
 

@@ -25,12 +25,24 @@ struct TextCase {
 
 TEST(PlainText, SinglePrecisionLikeG7) {
     const TextCase<float> cases[] = {
-        {12.346f, "12.346"},       {250.0f, "250"},          {12345678.0f, "1.234568E+07"},
-        {0.00001f, "1E-05"},       {0.5f, "0.5"},            {-0.5f, "-0.5"},
-        {0.0f, "0"},               {-0.0f, "0"},             {3.25f, "3.25"},
-        {0.1f, "0.1"},             {1.0f / 3.0f, "0.3333333"}, {1234567.0f, "1234567"},
-        {0.0001f, "0.0001"},       {9999999.0f, "9999999"},  {1e20f, "1E+20"},
-        {-1.5e-7f, "-1.5E-07"},    {123.45678f, "123.4568"}, {-1e-30f, "-1E-30"},
+        {12.346f, "12.346"},
+        {250.0f, "250"},
+        {12345678.0f, "1.234568E+07"},
+        {0.00001f, "1E-05"},
+        {0.5f, "0.5"},
+        {-0.5f, "-0.5"},
+        {0.0f, "0"},
+        {-0.0f, "0"},
+        {3.25f, "3.25"},
+        {0.1f, "0.1"},
+        {1.0f / 3.0f, "0.3333333"},
+        {1234567.0f, "1234567"},
+        {0.0001f, "0.0001"},
+        {9999999.0f, "9999999"},
+        {1e20f, "1E+20"},
+        {-1.5e-7f, "-1.5E-07"},
+        {123.45678f, "123.4568"},
+        {-1e-30f, "-1E-30"},
     };
     for (const auto& c : cases) EXPECT_EQ(plainText(c.value), c.expected) << c.value;
 }
@@ -56,31 +68,28 @@ TEST(PlainText, DoublePrecisionLikeG15) {
 
 TEST(SignificantText, FourDigitsWithAnExponentWhenNeeded) {
     const TextCase<double> cases[] = {
-        {3.85837468e-232, "3.858E-232"},
-        {1.32971115816245e-267, "1.33E-267"},
-        {0.359784926390988, "0.3598"},
-        {-0.000333444481493831, "-0.0003334"},
-        {40.4996055608522, "40.5"},
-        {1212.96920748311, "1213"},
-        {20.7066300856061, "20.71"},
-        {99995, "1E+05"},  // rounding carries into a new digit
-        {12345678, "1.235E+07"},
-        {0, "0"},
+        {3.85837468e-232, "3.858E-232"}, {1.32971115816245e-267, "1.33E-267"},
+        {0.359784926390988, "0.3598"},   {-0.000333444481493831, "-0.0003334"},
+        {40.4996055608522, "40.5"},      {1212.96920748311, "1213"},
+        {20.7066300856061, "20.71"},     {99995, "1E+05"},  // rounding carries into a new digit
+        {12345678, "1.235E+07"},         {0, "0"},
     };
     for (const auto& c : cases) EXPECT_EQ(tarvel::significantText(c.value, 4), c.expected) << c.value;
 }
 
 TEST(SignPaddedText, BlankForNonNegativeAndNoLeadingZero) {
     const TextCase<float> singles[] = {
-        {0.5f, " .5"},    {3.25f, " 3.25"},  {-3.0f, "-3"},
-        {-0.5f, "-.5"},   {0.0f, " 0"},      {-0.0f, " 0"},
-        {0.00001f, " 1E-05"}, {12345678.0f, " 1.234568E+07"}, {-1.5e-7f, "-1.5E-07"},
-        {0.1f, " .1"},    {1.0f, " 1"},      {-123.45678f, "-123.4568"},
+        {0.5f, " .5"},          {3.25f, " 3.25"}, {-3.0f, "-3"},        {-0.5f, "-.5"},
+        {0.0f, " 0"},           {-0.0f, " 0"},    {0.00001f, " 1E-05"}, {12345678.0f, " 1.234568E+07"},
+        {-1.5e-7f, "-1.5E-07"}, {0.1f, " .1"},    {1.0f, " 1"},         {-123.45678f, "-123.4568"},
     };
     for (const auto& c : singles) EXPECT_EQ(signPaddedText(c.value), c.expected) << c.value;
 
     const TextCase<double> doubles[] = {
-        {1.0 / 3.0, " .333333333333333"}, {-0.25, "-.25"}, {0.0001, " .0001"}, {250.0, " 250"},
+        {1.0 / 3.0, " .333333333333333"},
+        {-0.25, "-.25"},
+        {0.0001, " .0001"},
+        {250.0, " 250"},
     };
     for (const auto& c : doubles) EXPECT_EQ(signPaddedText(c.value), c.expected) << c.value;
 }
@@ -145,8 +154,13 @@ TEST(NumberTexts, NonFiniteValuesGiveEmptyText) {
 // the same double, whatever the locale.
 TEST(ShortestText, ReadsBackAsTheSameDouble) {
     const TextCase<double> cases[] = {
-        {2.5, "2.5"}, {-1e-14, "-1e-14"}, {1e300, "1e+300"}, {0.1 + 0.2, "0.30000000000000004"},
-        {-9999, "-9999"}, {0, "0"}, {std::numeric_limits<double>::infinity(), "inf"},
+        {2.5, "2.5"},
+        {-1e-14, "-1e-14"},
+        {1e300, "1e+300"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {-9999, "-9999"},
+        {0, "0"},
+        {std::numeric_limits<double>::infinity(), "inf"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(shortestText(c.value), c.expected);

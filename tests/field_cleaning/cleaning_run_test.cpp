@@ -148,7 +148,8 @@ TEST_F(CleaningRunTest, KeptRecordsCarryTheirDelayCorrectedYields) {
     const std::vector<std::string> cleaned = boxTexts();
 
     freshForm();
-    choose(write(std::vector<double>(y.begin() + 2, y.end())), write(std::vector<double>(y2.begin() + 2, y2.end())));
+    choose(write(std::vector<double>(y.begin() + 2, y.end())),
+           write(std::vector<double>(y2.begin() + 2, y2.end())));
     run();
     ASSERT_TRUE(dialogs.messages.empty()) << lastMessage();
     EXPECT_EQ(boxTexts(), cleaned);
@@ -266,7 +267,7 @@ TEST(RetentionLine, BelowHalfOrAbove99PercentKept) {
     const struct {
         long read, kept;
         const char* starts;  // empty: no line
-    } cases[] = {{1000, 499, "Only 49.9 % "}, {1000, 500, ""}, {1000, 750, ""}, {1000, 990, ""},
+    } cases[] = {{1000, 499, "Only 49.9 % "}, {1000, 500, ""},        {1000, 750, ""}, {1000, 990, ""},
                  {1000, 991, "99.1 % "},      {1000, 1000, "100 % "}, {0, 0, ""}};
     for (const auto& c : cases) {
         cleaning::CleanResult r;

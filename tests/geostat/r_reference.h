@@ -7,7 +7,7 @@
 namespace geostat_test {
 
 struct Columns {
-  std::vector<double> x, y, z;
+    std::vector<double> x, y, z;
 };
 
 // True when Rscript runs and loads gstat and spdep (checked once).

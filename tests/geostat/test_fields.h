@@ -9,21 +9,21 @@ namespace geostat_test {
 
 // n points scattered over 100 m x 80 m with a smooth surface plus noise.
 inline Columns smoothField(int n, unsigned seed, double noise = 0.3) {
-  std::mt19937 gen(seed);
-  std::uniform_real_distribution<double> ux(0.0, 100.0), uy(0.0, 80.0);
-  std::normal_distribution<double> e(0.0, noise);
-  Columns c;
-  for (int i = 0; i < n; ++i) {
-    const double x = ux(gen), y = uy(gen);
-    c.x.push_back(x);
-    c.y.push_back(y);
-    c.z.push_back(5.0 + std::sin(x / 15.0) + 0.5 * std::cos(y / 11.0) + e(gen));
-  }
-  return c;
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<double> ux(0.0, 100.0), uy(0.0, 80.0);
+    std::normal_distribution<double> e(0.0, noise);
+    Columns c;
+    for (int i = 0; i < n; ++i) {
+        const double x = ux(gen), y = uy(gen);
+        c.x.push_back(x);
+        c.y.push_back(y);
+        c.z.push_back(5.0 + std::sin(x / 15.0) + 0.5 * std::cos(y / 11.0) + e(gen));
+    }
+    return c;
 }
 
 inline double relativeError(double got, double want) {
-  return std::fabs(got - want) / std::max(1e-300, std::fabs(want));
+    return std::fabs(got - want) / std::max(1e-300, std::fabs(want));
 }
 
 }  // namespace geostat_test

@@ -41,8 +41,8 @@ struct Output {
 
 Output runCompare(const std::string& options) {
     const std::string samples = TARVEL_SAMPLES_DIR;
-    const std::string cmd = std::string(TARVEL_COMPARE_PATH) + " " + samples + "/field_a.shp " +
-                            samples + "/field_b.shp " + options + " --output boxes 2>/dev/null";
+    const std::string cmd = std::string(TARVEL_COMPARE_PATH) + " " + samples + "/field_a.shp " + samples +
+                            "/field_b.shp " + options + " --output boxes 2>/dev/null";
     FILE* pipe = popen(cmd.c_str(), "r");
     Output out;
     if (!pipe) return out;

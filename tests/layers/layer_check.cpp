@@ -44,9 +44,8 @@ std::string srcFolder(const std::vector<std::string>& p) {
 }
 
 bool underAny(const std::string& folder, const std::vector<std::string>& roots) {
-    return std::any_of(roots.begin(), roots.end(), [&](const std::string& r) {
-        return folder == r || folder.rfind(r + "/", 0) == 0;
-    });
+    return std::any_of(roots.begin(), roots.end(),
+                       [&](const std::string& r) { return folder == r || folder.rfind(r + "/", 0) == 0; });
 }
 
 // <QWidget>, <QtCore/qglobal.h>: a name without extension starting with Q,
@@ -80,7 +79,8 @@ std::string folderOf(const fs::path& relative) {
     // The geostatistics and calibration programs use src/ libraries;
     // the field generator uses none of src/.
     if (!p.empty() && p[0] == "tools")
-        return p.size() >= 3 && (p[1] == "geostat" || p[1] == "calibration") ? "tools/" + p[1] : std::string("tools");
+        return p.size() >= 3 && (p[1] == "geostat" || p[1] == "calibration") ? "tools/" + p[1]
+                                                                             : std::string("tools");
     if (p.size() >= 2 && p[0] == "src") return srcFolder({p.begin() + 1, p.end()});
     return {};
 }
@@ -100,7 +100,8 @@ std::vector<Violation> checkTree(const fs::path& root, const LayerRules& rules) 
             const std::string folder = folderOf(rel);
             const auto allowed = rules.uses.find(folder);
             if (allowed == rules.uses.end()) {
-                found.push_back({rel.generic_string(), 0, "", "folder \"" + folder + "\" is not in the table"});
+                found.push_back(
+                    {rel.generic_string(), 0, "", "folder \"" + folder + "\" is not in the table"});
                 continue;
             }
             std::ifstream in(file);
@@ -115,7 +116,8 @@ std::vector<Violation> checkTree(const fs::path& root, const LayerRules& rules) 
                     found.push_back({rel.generic_string(), n, name, why});
                 };
                 if (quote == '<') {
-                    if (isQtHeader(name) && !underAny(folder, rules.qtRoots)) report("a Qt header outside the Qt tree");
+                    if (isQtHeader(name) && !underAny(folder, rules.qtRoots))
+                        report("a Qt header outside the Qt tree");
                     continue;
                 }
                 const auto p = parts(name);

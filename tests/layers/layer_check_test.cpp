@@ -53,8 +53,8 @@ protected:
     void SetUp() override {
         root = fs::temp_directory_path() / ("tarvel_layers_" + std::to_string(std::random_device{}()));
         for (const char* d : {"src/common", "src/map_component", "src/form_kit", "src/stats_form",
-                              "src/analysis", "src/gui/kit", "src/gui/stats_window", "src/app",
-                              "src/geostat", "src/surface", "tools/fieldgen"})
+                              "src/analysis", "src/gui/kit", "src/gui/stats_window", "src/app", "src/geostat",
+                              "src/surface", "tools/fieldgen"})
             fs::create_directories(root / d);
     }
     void TearDown() override { fs::remove_all(root); }
@@ -87,14 +87,16 @@ TEST_F(PlantedInclude, ForbiddenIncludesAreFoundAndAllowedOnesPass) {
         {"src/form_kit/dialogs.h", "#include \"nowhere/thing.h\"\n", "not a header of any folder"},
         {"src/analysis/run.cpp", "#include \"stats_form/stats_form.h\"\n#include <vector>\n", nullptr},
         {"src/gui/kit/qt_dialogs.cpp", "#include <QMessageBox>\n#include \"form_kit/dialogs.h\"\n", nullptr},
-        {"src/app/main.cpp", "#include <QApplication>\n#include \"gui/stats_window/stats_window.h\"\n", nullptr},
+        {"src/app/main.cpp", "#include <QApplication>\n#include \"gui/stats_window/stats_window.h\"\n",
+         nullptr},
         {"tools/fieldgen/writer.cpp", "#include \"fieldgen/field_writer.h\"\n", nullptr},
         // The map component's pieces (model, tools, face) stay below the
         // canvas that draws them and the forms that use them; the engines'
         // result type is common's.
         {"src/map_component/map_tools.cpp", "#include \"gui/map_canvas/map_render.h\"\n",
          "map_component may not use gui/map_canvas"},
-        {"src/map_component/map_layers.cpp", "#include \"surface/grid.h\"\n", "map_component may not use surface"},
+        {"src/map_component/map_layers.cpp", "#include \"surface/grid.h\"\n",
+         "map_component may not use surface"},
         {"src/geostat/outcome.h", "#include \"form_kit/action_failure.h\"\n", "geostat may not use form_kit"},
         {"src/surface/contour_job.h", "#include \"common/outcome.h\"\n", nullptr},
         {"src/geostat/outcome.h", "#include \"common/outcome.h\"\n", nullptr},

@@ -25,8 +25,9 @@ protected:
             dir.file("yield.shp"), wkbPoint, {{"YLD", OFTReal, 10, 3}},
             test::pointRows({{"10"}, {"15"}, {"20"}, {"5"}, {"25"}, {std::nullopt}, {"12.5"}}));
         ASSERT_TRUE(points.Open(shp));
-        const std::string poly = test::writeShapefile(dir.file("area.shp"), wkbPolygon, {{"V", OFTReal, 10, 3}},
-                                                      {{"POLYGON ((10 10,10 30,30 30,30 10,10 10))", {"1"}}});
+        const std::string poly =
+            test::writeShapefile(dir.file("area.shp"), wkbPolygon, {{"V", OFTReal, 10, 3}},
+                                 {{"POLYGON ((10 10,10 30,30 30,30 10,10 10))", {"1"}}});
         ASSERT_TRUE(polygons.Open(poly));
     }
     TempDir dir;
@@ -67,7 +68,7 @@ TEST_F(MapModelTest, DrawingOrderAndMoves) {
         return h;
     };
     EXPECT_EQ(order(), (std::vector<int>{a, b, c}));  // the newest on top
-    EXPECT_TRUE(m.MoveLayerUp(0));                     // towards the top
+    EXPECT_TRUE(m.MoveLayerUp(0));                    // towards the top
     EXPECT_EQ(order(), (std::vector<int>{b, a, c}));
     EXPECT_FALSE(m.MoveLayerUp(2));
     EXPECT_TRUE(m.MoveLayerDown(2));
@@ -88,7 +89,8 @@ TEST_F(MapModelTest, LayerColoursSetEveryShape) {
     const Layer* lq = m.layer(q);
     EXPECT_TRUE(lp->pointLayer);
     EXPECT_FALSE(lq->pointLayer);
-    EXPECT_EQ(lp->shapeFillColors, std::vector<Rgb>(7, rgb(0, 0, 255)));  // a point layer's fill is its point colour
+    EXPECT_EQ(lp->shapeFillColors,
+              std::vector<Rgb>(7, rgb(0, 0, 255)));  // a point layer's fill is its point colour
     EXPECT_EQ(lq->shapeFillColors, std::vector<Rgb>(1, rgb(255, 192, 255)));
     EXPECT_EQ(m.ShapeLayerLineColor(q), rgb(0, 0, 0));
 
@@ -126,9 +128,7 @@ TEST_F(MapModelTest, LegendColoursGradeBetweenTheBreakColours) {
         {"range given high to low",
          {{"test", kYellow, kDarkGreen, 20, 10}},
          {kDarkGreen, rgb(128, 160, 0), kYellow, 0, 0, 0, rgb(64, 112, 0)}},
-        {"start equals end",
-         {{"test", kYellow, kDarkGreen, 15, 15}},
-         {0, kYellow, 0, 0, 0, 0, 0}},
+        {"start equals end", {{"test", kYellow, kDarkGreen, 15, 15}}, {0, kYellow, 0, 0, 0, 0, 0}},
         {"first matching break wins",
          {{"a", rgb(255, 0, 0), rgb(255, 0, 0), 0, 12.5}, {"b", rgb(0, 0, 255), rgb(0, 0, 255), 10, 30}},
          {rgb(255, 0, 0), rgb(0, 0, 255), rgb(0, 0, 255), rgb(255, 0, 0), rgb(0, 0, 255), 0, rgb(255, 0, 0)}},
@@ -174,10 +174,12 @@ TEST_F(MapModelTest, EmptyLayersAreLeftOutOfTheFullExtent) {
     const struct {
         const char* name;
         OGRwkbGeometryType type;
-    } empties[] = {{"no_points.shp", wkbPoint}, {"no_lines.shp", wkbLineString}, {"no_areas.shp", wkbPolygon}};
+    } empties[] = {
+        {"no_points.shp", wkbPoint}, {"no_lines.shp", wkbLineString}, {"no_areas.shp", wkbPolygon}};
     for (const auto& c : empties) {
         Shapefile empty;
-        ASSERT_TRUE(empty.Open(test::writeShapefile(dir.file(c.name), c.type, {{"LEVEL", OFTReal, 10, 3}}, {})));
+        ASSERT_TRUE(
+            empty.Open(test::writeShapefile(dir.file(c.name), c.type, {{"LEVEL", OFTReal, 10, 3}}, {})));
         ASSERT_EQ(empty.NumShapes(), 0);
         MapModel m;
         m.AddLayer(empty, true);

@@ -63,10 +63,17 @@ TEST(ParseDecimal, ReadsWholeTextsOnly) {
 
 TEST(ParseInteger, SignAndUpToEighteenDigits) {
     const ParseCase cases[] = {
-        {"42", true, 42},     {"-7", true, -7},   {"+3", true, 3},
-        {"-0", true, 0.0},    {"007", true, 7},   {"123456789012345678", true, 123456789012345678.0},
-        {"1234567890123456789", false, 0},        {"1.0", false, 0},
-        {"", false, 0},       {"-", false, 0},    {" 1", false, 0},
+        {"42", true, 42},
+        {"-7", true, -7},
+        {"+3", true, 3},
+        {"-0", true, 0.0},
+        {"007", true, 7},
+        {"123456789012345678", true, 123456789012345678.0},
+        {"1234567890123456789", false, 0},
+        {"1.0", false, 0},
+        {"", false, 0},
+        {"-", false, 0},
+        {" 1", false, 0},
     };
     for (const auto& c : cases) {
         double v = 1;
@@ -79,9 +86,8 @@ TEST(ParseInteger, SignAndUpToEighteenDigits) {
 
 TEST(ParseTextNumber, TrimsBlanksThenNeedsTheWholeText) {
     const ParseCase cases[] = {
-        {"  42  ", true, 42}, {"\t-1.5\r\n", true, -1.5}, {"1e2", true, 100},
-        {"", false, 0},       {"   ", false, 0},          {"1 2", false, 0},
-        {"12abc", false, 0},  {"abc", false, 0},
+        {"  42  ", true, 42}, {"\t-1.5\r\n", true, -1.5}, {"1e2", true, 100},  {"", false, 0},
+        {"   ", false, 0},    {"1 2", false, 0},          {"12abc", false, 0}, {"abc", false, 0},
     };
     for (const auto& c : cases) {
         double v = 0;
@@ -178,7 +184,8 @@ TEST(FixedCellParser, RandomCellsMatchTheGeneralParse) {
         } else if (n % 5 != 0 && generalOk) {
             // An undamaged cell of the column's own form goes the fast way
             // unless its 16 digits pass 53 bits.
-            ASSERT_GE(text.size() - (decimals > 0 ? 1 : 0) - (text[0] == '-' ? 1 : 0), 16u) << '"' << cell << '"';
+            ASSERT_GE(text.size() - (decimals > 0 ? 1 : 0) - (text[0] == '-' ? 1 : 0), 16u)
+                << '"' << cell << '"';
         }
     }
     EXPECT_GT(fastCount, 5000);

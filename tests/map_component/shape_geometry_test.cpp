@@ -12,7 +12,9 @@ namespace {
 
 TEST(ShapeGeometry, ShapesMeetingARectangle) {
     const Shape diagonal{ShapeKind::Polyline, {{{0, 0}, {10, 10}}}};
-    const Shape ring{ShapeKind::Polygon, {{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}, {{4, 4}, {6, 4}, {6, 6}, {4, 6}, {4, 4}}}};
+    const Shape ring{
+        ShapeKind::Polygon,
+        {{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}, {{4, 4}, {6, 4}, {6, 6}, {4, 6}, {4, 4}}}};
     const Shape lShape{ShapeKind::Polygon, {{{0, 0}, {0, 10}, {2, 10}, {2, 2}, {10, 2}, {10, 0}, {0, 0}}}};
     const Shape twoPoints{ShapeKind::MultiPoint, {{{0, 0}, {10, 10}}}};
     const struct {
@@ -38,9 +40,11 @@ TEST(ShapeGeometry, ShapesMeetingARectangle) {
 TEST(ShapeGeometry, SelectShapesTestsGeometryNotBoxes) {
     detail::cacheClear();
     test::TempDir dir;
-    const std::string shp = test::writeShapefile(
-        dir.file("lines.shp"), wkbLineString, {{"V", OFTReal, 10, 3}},
-        {{"LINESTRING (0 0,10 10)", {"1"}}, {"LINESTRING (0 10,10 0)", {"2"}}, {"LINESTRING (20 20,30 30)", {"3"}}});
+    const std::string shp =
+        test::writeShapefile(dir.file("lines.shp"), wkbLineString, {{"V", OFTReal, 10, 3}},
+                             {{"LINESTRING (0 0,10 10)", {"1"}},
+                              {"LINESTRING (0 10,10 0)", {"2"}},
+                              {"LINESTRING (20 20,30 30)", {"3"}}});
     Shapefile sf;
     ASSERT_TRUE(sf.Open(shp));
     std::vector<long> got;

@@ -27,9 +27,7 @@ std::string extension(const std::string& shp, const char* ext) {
     return std::filesystem::path(shp).replace_extension(ext).string();
 }
 
-void truncateFile(const std::string& path, std::size_t size) {
-    std::filesystem::resize_file(path, size);
-}
+void truncateFile(const std::string& path, std::size_t size) { std::filesystem::resize_file(path, size); }
 
 // Every read of an open file: sizes agree with the shape count.
 void readEverything(const Shapefile& sf) {
@@ -57,22 +55,38 @@ TEST(ShapefileBadFiles, OpenFailsWithAReason) {
     } cases[] = {
         {"missing", [&] { return dir.file("none.shp"); }, Shapefile::FileNotFound, "not found"},
         {"empty path", [] { return std::string(); }, Shapefile::FileNotFound, "not found"},
-        {"folder", [&] { std::filesystem::create_directories(dir.file("folder.shp")); return dir.file("folder.shp"); },
+        {"folder",
+         [&] {
+             std::filesystem::create_directories(dir.file("folder.shp"));
+             return dir.file("folder.shp");
+         },
          Shapefile::NotAFile, "folder"},
-        {"text file", [&] { test::writeBytes(dir.file("text.shp"), "hello, world\n"); return dir.file("text.shp"); },
+        {"text file",
+         [&] {
+             test::writeBytes(dir.file("text.shp"), "hello, world\n");
+             return dir.file("text.shp");
+         },
          Shapefile::NotVectorData, "not a shapefile"},
-        {"empty file", [&] { test::writeBytes(dir.file("empty.shp"), ""); return dir.file("empty.shp"); },
+        {"empty file",
+         [&] {
+             test::writeBytes(dir.file("empty.shp"), "");
+             return dir.file("empty.shp");
+         },
          Shapefile::NotVectorData, ""},
-        {"no .shx", [&] {
+        {"no .shx",
+         [&] {
              const std::string shp = writeGood(dir, "noshx.shp");
              std::filesystem::remove(extension(shp, ".shx"));
              return shp;
-         }, Shapefile::NotVectorData, ".shx"},
-        {"bad .shp header", [&] {
+         },
+         Shapefile::NotVectorData, ".shx"},
+        {"bad .shp header",
+         [&] {
              const std::string shp = writeGood(dir, "badhead.shp");
              test::overwriteBytes(shp, 0, std::string(100, 'Z'));
              return shp;
-         }, Shapefile::NotVectorData, ""},
+         },
+         Shapefile::NotVectorData, ""},
     };
     for (const auto& c : cases) {
         const std::string path = c.make();
@@ -117,26 +131,45 @@ TEST(ShapefileBadFiles, DamagedCompanionFilesStillOpen) {
         std::vector<double> firstValues;  // expected leading numbers of column 0
     } cases[] = {
         {"no .dbf", [](const std::string& shp) { std::filesystem::remove(test::dbfOf(shp)); }, 0, {}},
-        {"truncated .dbf", [](const std::string& shp) {
+        {"truncated .dbf",
+         [](const std::string& shp) {
              const std::string dbf = test::dbfOf(shp);
              truncateFile(dbf, std::filesystem::file_size(dbf) - 25);
-         }, 2, {1.5, 2.5}},
-        {"record count too large", [](const std::string& shp) {
+         },
+         2,
+         {1.5, 2.5}},
+        {"record count too large",
+         [](const std::string& shp) {
              test::overwriteBytes(test::dbfOf(shp), 4, std::string("\x40\x00\x00\x00", 4));
-         }, 2, {1.5}},
-        {"wrong record length", [](const std::string& shp) {
+         },
+         2,
+         {1.5}},
+        {"wrong record length",
+         [](const std::string& shp) {
              test::overwriteBytes(test::dbfOf(shp), 10, std::string("\x05\x00", 2));
-         }, -1, {}},
-        {"header length cut", [](const std::string& shp) {
+         },
+         -1,
+         {}},
+        {"header length cut",
+         [](const std::string& shp) {
              test::overwriteBytes(test::dbfOf(shp), 8, std::string("\x21\x00", 2));
-         }, -1, {}},
-        {"garbage .dbf", [](const std::string& shp) { test::writeBytes(test::dbfOf(shp), std::string(50, '\x7f')); },
-         -1, {}},
-        {".shx offsets beyond the .shp", [](const std::string& shp) {
+         },
+         -1,
+         {}},
+        {"garbage .dbf",
+         [](const std::string& shp) { test::writeBytes(test::dbfOf(shp), std::string(50, '\x7f')); },
+         -1,
+         {}},
+        {".shx offsets beyond the .shp",
+         [](const std::string& shp) {
              test::overwriteBytes(extension(shp, ".shx"), 108, std::string("\x7f\x00\x00\x00", 4));
-         }, 2, {1.5}},
-        {"truncated .shp", [](const std::string& shp) { truncateFile(shp, std::filesystem::file_size(shp) - 10); },
-         2, {1.5}},
+         },
+         2,
+         {1.5}},
+        {"truncated .shp",
+         [](const std::string& shp) { truncateFile(shp, std::filesystem::file_size(shp) - 10); },
+         2,
+         {1.5}},
     };
     for (const auto& c : cases) {
         detail::cacheClear();

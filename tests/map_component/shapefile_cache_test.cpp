@@ -62,7 +62,8 @@ TEST_F(ShapefileCache, ChangedFileIsReadAgain) {
 
 TEST_F(ShapefileCache, KeepsOnlyTheMostRecentFiles) {
     std::vector<std::string> paths;
-    for (std::size_t i = 0; i <= detail::kCachedFiles; ++i) paths.push_back(write("f" + std::to_string(i) + ".shp", {"1"}));
+    for (std::size_t i = 0; i <= detail::kCachedFiles; ++i)
+        paths.push_back(write("f" + std::to_string(i) + ".shp", {"1"}));
     // The first object stays open, so its data stays alive at its address.
     Shapefile oldest;
     ASSERT_TRUE(oldest.Open(paths[0]));

@@ -65,7 +65,8 @@ void expectSameColumn(const NumericColumn& a, const NumericColumn& b, const std:
     ASSERT_EQ(a.values.size(), b.values.size()) << what;
     EXPECT_EQ(a.firstNonNumeric, b.firstNonNumeric) << what;
     for (std::size_t i = 0; i < a.values.size(); ++i) {
-        EXPECT_EQ(a.isNumber(static_cast<long>(i)), b.isNumber(static_cast<long>(i))) << what << " cell " << i;
+        EXPECT_EQ(a.isNumber(static_cast<long>(i)), b.isNumber(static_cast<long>(i)))
+            << what << " cell " << i;
         EXPECT_EQ(std::memcmp(&a.values[i], &b.values[i], sizeof(double)), 0)
             << what << " cell " << i << ": " << a.values[i] << " vs " << b.values[i];
     }
@@ -166,8 +167,8 @@ TEST_F(ShapefileColumns, CellValuesAndTexts) {
         {2, 2, std::monostate{}, ""},
         {3, 0, std::string("2021/10/04"), "2021/10/04"},
         {3, 1, std::monostate{}, ""},
-        {4, 0, std::monostate{}, ""},   // no such column
-        {0, 6, std::monostate{}, ""},   // no such shape
+        {4, 0, std::monostate{}, ""},  // no such column
+        {0, 6, std::monostate{}, ""},  // no such shape
         {0, -1, std::monostate{}, ""},
     };
     for (const auto& c : cases) {
@@ -178,11 +179,12 @@ TEST_F(ShapefileColumns, CellValuesAndTexts) {
 
 TEST_F(ShapefileColumns, StraightReadingEqualsOgrOnRandomValues) {
     const std::vector<ColumnSpec> columns = {
-        {"R12_4", OFTReal, 12, 4},    {"R8_2", OFTReal, 8, 2},   {"R19_6", OFTReal, 19, 6},
-        {"R24_15", OFTReal, 24, 15},  {"I9", OFTInteger, 9, 0},  {"I15", OFTInteger64, 15, 0},
+        {"R12_4", OFTReal, 12, 4},   {"R8_2", OFTReal, 8, 2},  {"R19_6", OFTReal, 19, 6},
+        {"R24_15", OFTReal, 24, 15}, {"I9", OFTInteger, 9, 0}, {"I15", OFTInteger64, 15, 0},
         {"S16", OFTString, 16, 0},
     };
-    const char* texts[] = {"  1.5e2", "+3", ".5", "5.", "-", "1.2.3", "0x10", "inf", "nan", "1e400", "-0", "7 ", "x"};
+    const char* texts[] = {"  1.5e2", "+3",  ".5",    "5.", "-",  "1.2.3", "0x10",
+                           "inf",     "nan", "1e400", "-0", "7 ", "x"};
     std::mt19937_64 rng(7);
     std::vector<std::vector<std::optional<std::string>>> cells;
     for (int r = 0; r < 3000; ++r) {
@@ -195,13 +197,16 @@ TEST_F(ShapefileColumns, StraightReadingEqualsOgrOnRandomValues) {
         };
         auto integer = [&](long long range) -> std::optional<std::string> {
             if (rng() % 50 == 0) return std::nullopt;
-            return std::to_string(static_cast<long long>(rng() % static_cast<unsigned long long>(2 * range)) - range);
+            return std::to_string(static_cast<long long>(rng() % static_cast<unsigned long long>(2 * range)) -
+                                  range);
         };
-        cells.push_back({real(1e6, 4), real(1e4, 2), real(1e11, 6), real(1e7, 15), integer(99999999),
-                         integer(99999999999999LL),
-                         r % 3 == 0 ? std::optional<std::string>(texts[rng() % std::size(texts)]) : real(1e3, 3)});
+        cells.push_back(
+            {real(1e6, 4), real(1e4, 2), real(1e11, 6), real(1e7, 15), integer(99999999),
+             integer(99999999999999LL),
+             r % 3 == 0 ? std::optional<std::string>(texts[rng() % std::size(texts)]) : real(1e3, 3)});
     }
-    const std::string shp = test::writeShapefile(dir.file("random.shp"), wkbPoint, columns, test::pointRows(cells));
+    const std::string shp =
+        test::writeShapefile(dir.file("random.shp"), wkbPoint, columns, test::pointRows(cells));
     Shapefile sf;
     ASSERT_TRUE(sf.Open(shp));
     for (int f = 0; f < sf.NumFields(); ++f) {
@@ -226,7 +231,8 @@ TEST_F(ShapefileColumns, PrefetchReadsColumnsTogetherWithTheSameResult) {
     Shapefile together;
     ASSERT_TRUE(together.Open(shp));
     together.PrefetchNumericCells({2, 0, 1, 3, 0, 7, -1});
-    for (int f = 0; f < 4; ++f) expectSameColumn(together.NumericCells(f), expected[f], "column " + std::to_string(f));
+    for (int f = 0; f < 4; ++f)
+        expectSameColumn(together.NumericCells(f), expected[f], "column " + std::to_string(f));
     EXPECT_EQ(together.ShapeByIndex(5).kind, ShapeKind::Null);  // the deleted record, known from the pass
     EXPECT_EQ(together.ShapeByIndex(4).kind, ShapeKind::Point);
 }
@@ -238,7 +244,8 @@ TEST_F(ShapefileColumns, ThreadsSharingTheTableGiveTheSameColumns) {
         cells.push_back({r % 97 == 5 ? std::nullopt : std::optional<std::string>(v), std::to_string(-r),
                          r % 3 ? v : "x", "2021/10/04"});
     }
-    const std::string shp = test::writeShapefile(dir.file("parts.shp"), wkbPoint, kMixedColumns, test::pointRows(cells));
+    const std::string shp =
+        test::writeShapefile(dir.file("parts.shp"), wkbPoint, kMixedColumns, test::pointRows(cells));
     for (long r : {0L, 333L, 334L, 999L}) test::patchDbfDeletionFlag(test::dbfOf(shp), r, '*');
     const auto layout = detail::readDbfLayout(test::dbfOf(shp));
     ASSERT_TRUE(layout);
@@ -282,17 +289,33 @@ TEST_F(ShapefileColumns, NumericCellsThatAreNotNumbersAreNamedByEveryReader) {
         bool ogrSeesText = true;
         std::string ogrRealText = "";  // OGR's own text of a value it read in full, if any
     } cases[] = {
-        {"NA", kText, kText},          {"N/A", kText, kText},       {"-", kText, kText},
-        {"NULL", kText, kText},        {"?", kText, kText},         {"abc", kText, kText},
-        {"1,5", kText, kText},         {"12,345.6", kText, kText},  {"1.2.3", kText, kText},
-        {"nan", kText, kText},         {"inf", kText, kText},       {"1e400", kText, kText, true, "inf"},
-        {"12abc", kText, kText},       {"+-3", kText, kText},       {"1.5e", kText, kText},
+        {"NA", kText, kText},
+        {"N/A", kText, kText},
+        {"-", kText, kText},
+        {"NULL", kText, kText},
+        {"?", kText, kText},
+        {"abc", kText, kText},
+        {"1,5", kText, kText},
+        {"12,345.6", kText, kText},
+        {"1.2.3", kText, kText},
+        {"nan", kText, kText},
+        {"inf", kText, kText},
+        {"1e400", kText, kText, true, "inf"},
+        {"12abc", kText, kText},
+        {"+-3", kText, kText},
+        {"1.5e", kText, kText},
         // OGR reads a hexadecimal text of a real column into a number before
         // its text can be seen; such a table is read straight from its bytes.
         {"0x1A", kText, kText, false},
-        {"184.5", 184.5, 184.5},       {" 7 ", 7, 7},               {"1e5", 1e5, 1e5},
-        {"+3", 3, 3},                  {".5", 0.5, 0.5},            {"-0", -0.0, 0},
-        {"1e-400", 0, 0},              {"*****", kNone, kNone},     {"", kNone, kNone},
+        {"184.5", 184.5, 184.5},
+        {" 7 ", 7, 7},
+        {"1e5", 1e5, 1e5},
+        {"+3", 3, 3},
+        {".5", 0.5, 0.5},
+        {"-0", -0.0, 0},
+        {"1e-400", 0, 0},
+        {"*****", kNone, kNone},
+        {"", kNone, kNone},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("cell \"" + c.cell + "\"");
@@ -308,7 +331,8 @@ TEST_F(ShapefileColumns, NumericCellsThatAreNotNumbersAreNamedByEveryReader) {
         for (int f = 0; f < 2; ++f) {
             const double expected = f == 0 ? c.real : c.integer;
             NumericColumn fast;
-            ASSERT_TRUE(straight(shp, f, f == 0 ? detail::CellRule::Real : detail::CellRule::Integer, 2, fast));
+            ASSERT_TRUE(
+                straight(shp, f, f == 0 ? detail::CellRule::Real : detail::CellRule::Integer, 2, fast));
             const std::pair<const char*, NumericColumn> readers[] = {
                 {"straight", fast}, {"public", sf.NumericCells(f)}, {"OGR", throughOgr(shp, f)}};
             for (const auto& [reader, column] : readers) {
@@ -334,7 +358,8 @@ TEST_F(ShapefileColumns, NumericCellsThatAreNotNumbersAreNamedByEveryReader) {
 }
 
 TEST_F(ShapefileColumns, DeletedRecordKeepsItsIndexWithoutNumbers) {
-    const std::string shp = test::writeShapefile(dir.file("deleted.shp"), wkbPoint, kMixedColumns, mixedRows());
+    const std::string shp =
+        test::writeShapefile(dir.file("deleted.shp"), wkbPoint, kMixedColumns, mixedRows());
     test::patchDbfDeletionFlag(test::dbfOf(shp), 2, '*');
     test::patchDbfDeletionFlag(test::dbfOf(shp), 4, '*');
     Shapefile sf;
@@ -403,11 +428,10 @@ TEST_F(ShapefileColumns, CopyWithRecordsKept) {
     // The file itself is untouched.
     expectColumn(sf.NumericCells(1), {5, -2, 0, kNone, 123456, 7}, "CNT of the file");
 
-    const std::optional<Shapefile> moved =
-        kept->WithPointsConverted([](std::vector<Point>& p) {
-            for (Point& q : p) q.x += 100;
-            return true;
-        });
+    const std::optional<Shapefile> moved = kept->WithPointsConverted([](std::vector<Point>& p) {
+        for (Point& q : p) q.x += 100;
+        return true;
+    });
     ASSERT_TRUE(moved);
     expectColumn(moved->NumericCells(1), {10, kNone, 40}, "CNT of the converted copy");
     EXPECT_EQ(moved->ShapePoints()[0].x, 101);
@@ -417,10 +441,10 @@ TEST_F(ShapefileColumns, CopyWithRecordsKept) {
     expectColumn(again->NumericCells(1), {10, 40}, "CNT kept twice");
     EXPECT_EQ(again->RecordInFile(1), 4);
 
-    EXPECT_FALSE(sf.WithRecordsKept({3, 1}, 1, {0, 0}));   // not ascending
-    EXPECT_FALSE(sf.WithRecordsKept({1, 6}, 1, {0, 0}));   // beyond the file
-    EXPECT_FALSE(sf.WithRecordsKept({1, 2}, 1, {0}));      // a value short
-    EXPECT_FALSE(sf.WithRecordsKept({1}, 4, {0}));         // no such column
+    EXPECT_FALSE(sf.WithRecordsKept({3, 1}, 1, {0, 0}));  // not ascending
+    EXPECT_FALSE(sf.WithRecordsKept({1, 6}, 1, {0, 0}));  // beyond the file
+    EXPECT_FALSE(sf.WithRecordsKept({1, 2}, 1, {0}));     // a value short
+    EXPECT_FALSE(sf.WithRecordsKept({1}, 4, {0}));        // no such column
 }
 
 // The range of a column's numbers leaves out the cells without one, and

@@ -64,11 +64,9 @@ TEST_F(ShapefileShapes, SelectShapesMeetingARectangle) {
         Extents rect;
         std::vector<long> expected;
     } cases[] = {
-        {{0.5, 1, 3, 6}, {1, 2, 3}},       // edges count as meeting
-        {{3, 6, 0.5, 1}, {1, 2, 3}},       // corners given the other way round
-        {{-10, -10, 10, 10}, {0, 1, 2, 3, 4}},
-        {{4, 8, 4, 8}, {4}},
-        {{5, 0, 6, 100}, {}},
+        {{0.5, 1, 3, 6}, {1, 2, 3}},  // edges count as meeting
+        {{3, 6, 0.5, 1}, {1, 2, 3}},  // corners given the other way round
+        {{-10, -10, 10, 10}, {0, 1, 2, 3, 4}}, {{4, 8, 4, 8}, {4}}, {{5, 0, 6, 100}, {}},
     };
     for (const auto& c : cases) {
         std::vector<long> got{99};
@@ -121,12 +119,27 @@ TEST_F(ShapefileShapes, EveryKindOfShapeThroughOgr) {
     } cases[] = {
         {"mpoint", wkbMultiPoint, "MULTIPOINT ((1 2),(3 -4))", ShapeKind::MultiPoint, 1, 2, {1, -4, 3, 2}},
         {"line", wkbLineString, "LINESTRING (0 0,5 1,2 7)", ShapeKind::Polyline, 1, 3, {0, 0, 5, 7}},
-        {"mline", wkbMultiLineString, "MULTILINESTRING ((0 0,1 1),(4 4,5 6,7 8))", ShapeKind::Polyline, 2, 2,
+        {"mline",
+         wkbMultiLineString,
+         "MULTILINESTRING ((0 0,1 1),(4 4,5 6,7 8))",
+         ShapeKind::Polyline,
+         2,
+         2,
          {0, 0, 7, 8}},
-        {"poly", wkbPolygon, "POLYGON ((0 0,0 10,10 10,10 0,0 0),(2 2,3 2,3 3,2 2))", ShapeKind::Polygon, 2, 5,
+        {"poly",
+         wkbPolygon,
+         "POLYGON ((0 0,0 10,10 10,10 0,0 0),(2 2,3 2,3 3,2 2))",
+         ShapeKind::Polygon,
+         2,
+         5,
          {0, 0, 10, 10}},
-        {"mpoly", wkbMultiPolygon, "MULTIPOLYGON (((0 0,0 1,1 1,0 0)),((5 5,5 6,6 6,5 5)))", ShapeKind::Polygon,
-         2, 4, {0, 0, 6, 6}},
+        {"mpoly",
+         wkbMultiPolygon,
+         "MULTIPOLYGON (((0 0,0 1,1 1,0 0)),((5 5,5 6,6 6,5 5)))",
+         ShapeKind::Polygon,
+         2,
+         4,
+         {0, 0, 6, 6}},
     };
     for (const auto& c : cases) {
         const std::string shp = test::writeShapefile(dir.file(c.name + ".shp"), c.type, kOneColumn,

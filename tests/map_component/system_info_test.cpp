@@ -9,9 +9,9 @@ namespace tarvel::map {
 namespace {
 
 TEST(RoundBarLength, IsTheLargestOneTwoOrFiveTimesAPowerOfTenThatFits) {
-    const std::pair<double, double> cases[] = {{1, 1},       {1.9, 1},     {2, 2},     {4.99, 2},  {5, 5},
-                                               {9.9, 5},     {10, 10},     {137, 100}, {260, 200}, {999, 500},
-                                               {0.3, 0.2},   {12500, 10000}, {0, 0},   {-3, 0}};
+    const std::pair<double, double> cases[] = {{1, 1},     {1.9, 1},       {2, 2},     {4.99, 2},  {5, 5},
+                                               {9.9, 5},   {10, 10},       {137, 100}, {260, 200}, {999, 500},
+                                               {0.3, 0.2}, {12500, 10000}, {0, 0},     {-3, 0}};
     for (const auto& [max, expected] : cases) EXPECT_DOUBLE_EQ(roundBarLength(max), expected) << max;
 }
 
@@ -39,7 +39,8 @@ TEST(SystemInfo, NamesAProjectedSystemWithItsCodeAndMetres) {
 
 TEST(LonLatConverter, GivesTheLongitudeAndLatitudeOfAMapPoint) {
     const LonLatConverter utm33(CoordinateSystem::fromEpsg(32633));
-    const std::optional<Point> centre = utm33.toLonLat({500000, 0});  // the zone's central meridian on the equator
+    const std::optional<Point> centre =
+        utm33.toLonLat({500000, 0});  // the zone's central meridian on the equator
     ASSERT_TRUE(centre);
     EXPECT_NEAR(centre->x, 15, 1e-9);
     EXPECT_NEAR(centre->y, 0, 1e-9);

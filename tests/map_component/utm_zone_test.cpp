@@ -17,7 +17,8 @@ TEST(UtmZone, NoZoneForACentreThatIsNotFinite) {
     struct Case {
         double lon, lat;
     };
-    for (const Case& c : {Case{inf, 50.0}, Case{-inf, 50.0}, Case{nan, 50.0}, Case{9.0, inf}, Case{9.0, nan}}) {
+    for (const Case& c :
+         {Case{inf, 50.0}, Case{-inf, 50.0}, Case{nan, 50.0}, Case{9.0, inf}, Case{9.0, nan}}) {
         EXPECT_EQ(utmEpsgFor(c.lon, c.lat), 0) << c.lon << ", " << c.lat;
         EXPECT_FALSE(CoordinateSystem::fromEpsg(utmEpsgFor(c.lon, c.lat)).defined());
     }

@@ -21,7 +21,7 @@ TEST(ViewportFit, KeepsTheAspectRatioAndCentres) {
         double scale;
     };
     const Case cases[] = {
-        {{0, 0, 10, 10}, 220, 120, 11},   // height decides: (120 - 2*5) / 10
+        {{0, 0, 10, 10}, 220, 120, 11},    // height decides: (120 - 2*5) / 10
         {{0, 0, 100, 10}, 120, 220, 1.1},  // width decides
         {{5, 5, 5, 25}, 100, 50, 2},       // no width: the height decides
         {{3, 4, 3, 4}, 100, 50, 1},        // one point
@@ -59,15 +59,12 @@ TEST(ViewportPixels, MapAndPixelBothWays) {
         Point map, pixel;
     };
     const Case cases[] = {
-        {&wide, {0, 10}, {0, 0}},        // top left corner
-        {&wide, {20, 0}, {200, 100}},    // bottom right corner
-        {&wide, {10, 5}, {100, 50}},     // centre
-        {&wide, {2.5, 7.5}, {25, 25}},
-        {&wide, {-1, 11}, {-10, -10}},   // outside the view
-        {&square, {10, 5}, {50, 50}},
-        {&square, {0, 10}, {10, 30}},
-        {&square, {20, 0}, {90, 70}},
-        {&square, {0, 0}, {10, 70}},
+        {&wide, {0, 10}, {0, 0}},                                      // top left corner
+        {&wide, {20, 0}, {200, 100}},                                  // bottom right corner
+        {&wide, {10, 5}, {100, 50}},                                   // centre
+        {&wide, {2.5, 7.5}, {25, 25}}, {&wide, {-1, 11}, {-10, -10}},  // outside the view
+        {&square, {10, 5}, {50, 50}},  {&square, {0, 10}, {10, 30}},
+        {&square, {20, 0}, {90, 70}},  {&square, {0, 0}, {10, 70}},
     };
     for (const Case& c : cases) {
         expectNear(c.v->MapToPixel(c.map), c.pixel, "map to pixel");
@@ -101,7 +98,7 @@ TEST_F(ViewportNavigation, ZoomAboutAPointKeepsThatPointUnderItsPixel) {
 
 TEST_F(ViewportNavigation, ZoomToARectangleShowsItWhole) {
     ASSERT_TRUE(v.ZoomToRectangle({4, 7, 2, 5}));  // corners in any order
-    EXPECT_NEAR(v.Scale(), 50, 1e-12);           // height 2 over 100 pixels decides
+    EXPECT_NEAR(v.Scale(), 50, 1e-12);             // height 2 over 100 pixels decides
     expectNear(v.Centre(), {3, 6}, "centre");
     EXPECT_FALSE(v.ZoomToRectangle({1, 1, 1, 1}));  // a click is no rectangle
     EXPECT_NEAR(v.Scale(), 50, 1e-12);
@@ -115,10 +112,12 @@ TEST(ViewportLimits, ZoomingInStopsAtASmallestViewThatZoomingOutLeaves) {
     for (const Extents& field : fields) {
         Viewport v(513, 457);
         v.FitExtents(field, 8);
-        for (int step = 0; step < 1000; ++step) v.ZoomAbout({100, 100}, 1.2);  // the wheel, far beyond any use
+        for (int step = 0; step < 1000; ++step)
+            v.ZoomAbout({100, 100}, 1.2);  // the wheel, far beyond any use
         const Extents smallest = v.VisibleExtents();
         EXPECT_GT(smallest.xMax - smallest.xMin, 0) << field.xMin;
-        EXPECT_GT(v.PixelToMap({1, 0}).x, v.PixelToMap({0, 0}).x) << "neighbouring pixels are different places";
+        EXPECT_GT(v.PixelToMap({1, 0}).x, v.PixelToMap({0, 0}).x)
+            << "neighbouring pixels are different places";
         EXPECT_TRUE(std::isfinite(v.Scale()));
         v.ZoomAbout({100, 100}, 1.2);
         EXPECT_EQ(v.VisibleExtents(), smallest) << "no further in";

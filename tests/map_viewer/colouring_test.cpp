@@ -74,11 +74,18 @@ TEST_F(Colouring, BreakRows) {
         std::string typedMin, typedMax;
         V low, high;
     } cases[] = {
-        {{10, 20, 80}, "", "", {"10", "20", "30", "40", "50", "60", "70"}, {"20", "30", "40", "50", "60", "70", "80"}},
+        {{10, 20, 80},
+         "",
+         "",
+         {"10", "20", "30", "40", "50", "60", "70"},
+         {"20", "30", "40", "50", "60", "70", "80"}},
         // All negative: the maximum stays 0, step 9/7; the last bound is lo + 6 step + step in
         // double precision, which misses 0 by a rounding error.
-        {{-9, -2, -5}, "", "", {"-9", "-7.71428571428571", "-6.42857142857143", "-5.14285714285714",
-                                "-3.85714285714286", "-2.57142857142857", "-1.28571428571428"},
+        {{-9, -2, -5},
+         "",
+         "",
+         {"-9", "-7.71428571428571", "-6.42857142857143", "-5.14285714285714", "-3.85714285714286",
+          "-2.57142857142857", "-1.28571428571428"},
          {"-7.71428571428571", "-6.42857142857143", "-5.14285714285714", "-3.85714285714286",
           "-2.57142857142857", "-1.28571428571429", "1.11022302462516E-15"}},
         // A typed maximum below the minimum: the rows run downwards.
@@ -217,7 +224,8 @@ TEST_F(Colouring, WaitsResumeMostRecentFirst) {
     EXPECT_EQ(f.txtBreakMax.text, "80");
     EXPECT_EQ(f.txtGradMax.text, "80");
     ASSERT_TRUE(f.Map1.layer(0)->appliedScheme);
-    EXPECT_EQ(f.Map1.layer(0)->appliedScheme->breaks.size(), 1u) << "the gradient, resumed last, applied last";
+    EXPECT_EQ(f.Map1.layer(0)->appliedScheme->breaks.size(), 1u)
+        << "the gradient, resumed last, applied last";
 }
 
 }  // namespace
@@ -236,14 +244,24 @@ TEST_F(Colouring, ClassesListFillsTheRows) {
         V low, high;
         std::string note;
     } cases[] = {
-        {"Quantile", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15},
-         {"1", "3", "5", "7", "9", "11", "13"}, {"3", "5", "7", "9", "11", "13", "15"}, ""},
+        {"Quantile",
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15},
+         {"1", "3", "5", "7", "9", "11", "13"},
+         {"3", "5", "7", "9", "11", "13", "15"},
+         ""},
         // Seven pairs far apart: a class each.
-        {"Natural Breaks (Jenks)", {1, 2, 40, 41, 80, 81, 120, 121, 200, 201, 300, 301, 500, 501},
-         {"1", "2", "41", "81", "121", "201", "301"}, {"2", "41", "81", "121", "201", "301", "501"}, ""},
-        {"Natural Breaks (Jenks)", {5, 5, 9, 1}, {"1", "5", "9", "", "", "", ""}, {"1", "5", "9", "", "", "", ""},
+        {"Natural Breaks (Jenks)",
+         {1, 2, 40, 41, 80, 81, 120, 121, 200, 201, 300, 301, 500, 501},
+         {"1", "2", "41", "81", "121", "201", "301"},
+         {"2", "41", "81", "121", "201", "301", "501"},
+         ""},
+        {"Natural Breaks (Jenks)",
+         {5, 5, 9, 1},
+         {"1", "5", "9", "", "", "", ""},
+         {"1", "5", "9", "", "", "", ""},
          "3 classes only: V holds 3 distinct values in the range."},
-        {"Standard Deviation", {-10, -4, -3, -2, -1, 0, 1, 2, 3, 4, 10},
+        {"Standard Deviation",
+         {-10, -4, -3, -2, -1, 0, 1, 2, 3, 4, 10},
          {"-10", "-7.64852927038918", "-2.54950975679639", "2.54950975679639", "7.64852927038918", "", ""},
          {"-7.64852927038918", "-2.54950975679639", "2.54950975679639", "7.64852927038918", "10", "", ""},
          "5 classes only: the other standard deviation breaks lie beyond the values of V."},
@@ -252,8 +270,9 @@ TEST_F(Colouring, ClassesListFillsTheRows) {
         const int h = layerOf(c.values);
         Label37_Click(form);
         Label38_Click(form);
-        form.cmbClasses.SetListIndex(static_cast<int>(
-            std::find(form.cmbClasses.items.begin(), form.cmbClasses.items.end(), c.method) - form.cmbClasses.items.begin()));
+        form.cmbClasses.SetListIndex(
+            static_cast<int>(std::find(form.cmbClasses.items.begin(), form.cmbClasses.items.end(), c.method) -
+                             form.cmbClasses.items.begin()));
         ASSERT_EQ(form.cmbClasses.text, c.method);
         prompts.continueChoices = {0};
         cmdColorBreaks_Click(form);
@@ -277,9 +296,11 @@ TEST_F(Colouring, NaturalBreaksApplyTheClassesUnrounded) {
     // 0.1234567890123454 shows as 0.123456789012345, below the value: read
     // back from its box, the first class's top value would fall into the second.
     std::vector<std::vector<std::optional<std::string>>> cells{{"0.1"}, {"0.1234567890123454"}};
-    for (const char* v : {"10", "11", "20", "21", "30", "31", "40", "41", "50", "51", "60", "61"}) cells.push_back({v});
+    for (const char* v : {"10", "11", "20", "21", "30", "31", "40", "41", "50", "51", "60", "61"})
+        cells.push_back({v});
     cmdClearLayers_Click(form);
-    const int h = add(test::writeShapefile(dir.file("long.shp"), wkbPoint, {{"V", OFTReal, 20, 16}}, test::pointRows(cells)));
+    const int h = add(test::writeShapefile(dir.file("long.shp"), wkbPoint, {{"V", OFTReal, 20, 16}},
+                                           test::pointRows(cells)));
     lvLegend_ItemClick(form, 1);
     form.cmbClasses.SetListIndex(2);
     prompts.continueChoices = {0};
@@ -299,7 +320,8 @@ TEST_F(Colouring, ColoursListSetsTheBreakButtons) {
         form.cmbColours.SetListIndex(static_cast<int>(l));
         cmbColours_Click(form);
         const auto& expected = classify::breakColours(classify::kBreakColourLists[l]);
-        for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(form.cmdBreakColor[i].backColor, expected[i]) << form.cmbColours.text;
+        for (std::size_t i = 0; i < 7; ++i)
+            EXPECT_EQ(form.cmdBreakColor[i].backColor, expected[i]) << form.cmbColours.text;
     }
     EXPECT_EQ(form.cmbColours.items.front(), "Default");
     EXPECT_EQ(form.cmbClasses.text, "Equal Interval") << "as the window starts";

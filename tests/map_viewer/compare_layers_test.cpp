@@ -28,9 +28,8 @@ protected:
             for (int i = 0; i < 30; ++i)
                 rows.push_back({"POINT (" + num(x0 + 4.0 * i) + " " + num(y0 + 4.0 * j) + ")",
                                 {"p", num(100 + add + 0.4 * i)}});
-        const std::string p =
-            test::writeShapefile(dir.file(name), wkbPoint, {{"NAME", OFTString, 8, 0}, {"YIELD", OFTReal, 16, 6}},
-                                 rows);
+        const std::string p = test::writeShapefile(
+            dir.file(name), wkbPoint, {{"NAME", OFTString, 8, 0}, {"YIELD", OFTReal, 16, 6}}, rows);
         if (epsg) writePrj(p, epsg);
         return p;
     }
@@ -64,7 +63,8 @@ TEST_F(CompareLayersForm, TwoLayersAddTheDifferenceAndItsRelativeWithTheSummary)
     EXPECT_NEAR(form.lastDifference->sd, 0, 1e-6);
     EXPECT_EQ(form.lastDifference->shareBHigher, 1.0);
     EXPECT_FALSE(form.lastDifference->kriged);
-    EXPECT_EQ(form.lblComparison.caption.rfind("B − A: mean 10, SD 0 over ", 0), 0u) << form.lblComparison.caption;
+    EXPECT_EQ(form.lblComparison.caption.rfind("B − A: mean 10, SD 0 over ", 0), 0u)
+        << form.lblComparison.caption;
     // The difference layer is a grid layer whose range is the difference.
     const GridLayer& diff = form.gridLayers.at(form.lvLegend.items[1].tag);
     EXPECT_NEAR(diff.minimum, 10, 1e-6);
@@ -199,9 +199,10 @@ TEST_F(CompareLayersForm, FailuresShowTheirMessageAndAddNoLayer) {
 
 TEST_F(CompareLayersForm, FewerThanThreePointsWithANumberEndsAsForContours) {
     const int a = add(field("a.shp", 500000, 5000000, 0));
-    std::vector<test::Row> rows = {{"POINT (500000 5000000)", {"p", "1"}}, {"POINT (500010 5000010)", {"p", "2"}}};
-    const std::string two =
-        test::writeShapefile(dir.file("two.shp"), wkbPoint, {{"NAME", OFTString, 8, 0}, {"YIELD", OFTReal, 16, 6}}, rows);
+    std::vector<test::Row> rows = {{"POINT (500000 5000000)", {"p", "1"}},
+                                   {"POINT (500010 5000010)", {"p", "2"}}};
+    const std::string two = test::writeShapefile(
+        dir.file("two.shp"), wkbPoint, {{"NAME", OFTString, 8, 0}, {"YIELD", OFTReal, 16, 6}}, rows);
     writePrj(two, 32632);
     const int b = add(two);
     compare({a, b});

@@ -24,13 +24,15 @@ protected:
             std::snprintf(wkt, sizeof wkt, "POINT (%.12f %.12f)", pts[i].x, pts[i].y);
             rows.push_back({wkt, {std::to_string(i)}});
         }
-        const std::string shp = test::writeShapefile(dir.file(name), wkbPoint, {{"ID", OFTReal, 10, 0}}, rows);
+        const std::string shp =
+            test::writeShapefile(dir.file(name), wkbPoint, {{"ID", OFTReal, 10, 0}}, rows);
         if (epsg) writePrj(shp, *epsg);
         return shp;
     }
     std::vector<map::Point> metres() const {
         std::vector<map::Point> pts = lonLat();
-        EXPECT_TRUE(map::transformPoints(map::CoordinateSystem::fromEpsg(kLonLat), map::CoordinateSystem::fromEpsg(kUtm15N), pts));
+        EXPECT_TRUE(map::transformPoints(map::CoordinateSystem::fromEpsg(kLonLat),
+                                         map::CoordinateSystem::fromEpsg(kUtm15N), pts));
         return pts;
     }
     const std::vector<map::Point>& drawn(int h) const { return form.Map1.DrawnObject(h)->ShapePoints(); }
@@ -113,7 +115,8 @@ TEST_F(CoordinateSystems, ConversionOnSeveralThreadsEqualsOneThread) {
     add(write("small.shp", {{-93.0, 42.0}}, kUtm15N));  // a metric map
     const int h = add(write("many.shp", pts, kLonLat));
     std::vector<map::Point> expected = pts;
-    ASSERT_TRUE(map::transformPoints(map::CoordinateSystem::fromEpsg(kLonLat), map::CoordinateSystem::fromEpsg(kUtm15N), expected));
+    ASSERT_TRUE(map::transformPoints(map::CoordinateSystem::fromEpsg(kLonLat),
+                                     map::CoordinateSystem::fromEpsg(kUtm15N), expected));
     const std::vector<map::Point>& got = drawn(h);
     ASSERT_EQ(got.size(), expected.size());
     std::size_t same = 0;

@@ -26,13 +26,15 @@ constexpr int kBlock = 20;
 // block; `type` Float32 or signed bytes.
 void writeGrid(const std::string& path, const double* geo, int epsg) {
     GDALAllRegister();
-    GDALDatasetH ds = GDALCreate(GDALGetDriverByName("GTiff"), path.c_str(), kCells, kCells, 1, GDT_Float32, nullptr);
+    GDALDatasetH ds =
+        GDALCreate(GDALGetDriverByName("GTiff"), path.c_str(), kCells, kCells, 1, GDT_Float32, nullptr);
     ASSERT_TRUE(ds);
     GDALSetGeoTransform(ds, const_cast<double*>(geo));
     GDALSetProjection(ds, map::CoordinateSystem::fromEpsg(epsg).wkt().c_str());
     std::vector<float> v(static_cast<std::size_t>(kCells) * kCells, 0.0f);
     for (int r = kBlock; r < kBlock + 3; ++r)
-        for (int c = kBlock; c < kBlock + 3; ++c) v[static_cast<std::size_t>(r) * kCells + c] = static_cast<float>(kHigh);
+        for (int c = kBlock; c < kBlock + 3; ++c)
+            v[static_cast<std::size_t>(r) * kCells + c] = static_cast<float>(kHigh);
     ASSERT_EQ(GDALRasterIO(GDALGetRasterBand(ds, 1), GF_Write, 0, 0, kCells, kCells, v.data(), kCells, kCells,
                            GDT_Float32, 0, 0),
               CE_None);
@@ -52,8 +54,10 @@ protected:
         std::vector<test::Row> rows;
         for (int j = 0; j < 30; ++j)
             for (int i = 0; i < 30; ++i)
-                rows.push_back({"POINT (" + num(x0 - 150 + 10.0 * i) + " " + num(y0 - 150 + 10.0 * j) + ")", {"1"}});
-        const std::string p = test::writeShapefile(dir.file("field.shp"), wkbPoint, {{"V", OFTReal, 16, 6}}, rows);
+                rows.push_back(
+                    {"POINT (" + num(x0 - 150 + 10.0 * i) + " " + num(y0 - 150 + 10.0 * j) + ")", {"1"}});
+        const std::string p =
+            test::writeShapefile(dir.file("field.shp"), wkbPoint, {{"V", OFTReal, 16, 6}}, rows);
         writePrj(p, epsg);
         return p;
     }
@@ -67,7 +71,8 @@ protected:
         const Rgb high = surface::presetRamp(4, 0, kHigh).colorOf(kHigh);
         double sx = 0, sy = 0, n = 0;
         someUndrawn = false;
-        const double pw = (im.extents.xMax - im.extents.xMin) / im.width, ph = (im.extents.yMax - im.extents.yMin) / im.height;
+        const double pw = (im.extents.xMax - im.extents.xMin) / im.width,
+                     ph = (im.extents.yMax - im.extents.yMin) / im.height;
         for (int y = 0; y < im.height; ++y)
             for (int x = 0; x < im.width; ++x) {
                 const Rgb c = im.pixels[static_cast<std::size_t>(y) * im.width + x];
@@ -94,11 +99,13 @@ TEST_F(GridPlaces, GridsAreDrawnAtTheirPlaceOnTheMap) {
     map::Point centre32{0, 0};
     {
         std::vector<map::Point> p{{11.9, 50.0}};
-        ASSERT_TRUE(map::transformPoints(map::CoordinateSystem::fromEpsg(4326), map::CoordinateSystem::fromEpsg(32632), p));
+        ASSERT_TRUE(map::transformPoints(map::CoordinateSystem::fromEpsg(4326),
+                                         map::CoordinateSystem::fromEpsg(32632), p));
         centre32 = {std::round(p[0].x), std::round(p[0].y)};
     }
     std::vector<map::Point> in33{centre32};
-    ASSERT_TRUE(map::transformPoints(map::CoordinateSystem::fromEpsg(32632), map::CoordinateSystem::fromEpsg(32633), in33));
+    ASSERT_TRUE(map::transformPoints(map::CoordinateSystem::fromEpsg(32632),
+                                     map::CoordinateSystem::fromEpsg(32633), in33));
     const double s = 5, turn = 30 * M_PI / 180;
     const map::Point c33 = in33[0];
     struct Case {
@@ -111,7 +118,8 @@ TEST_F(GridPlaces, GridsAreDrawnAtTheirPlaceOnTheMap) {
     const Case cases[] = {
         {"another UTM zone", 32633, {c33.x - half, s, 0, c33.y + half, 0, -s}},
         {"south-up", 32632, {centre32.x - half, s, 0, centre32.y - half, 0, s}},
-        {"rotated by 30 degrees", 32632,
+        {"rotated by 30 degrees",
+         32632,
          {centre32.x - half * (std::cos(turn) + std::sin(turn)), s * std::cos(turn), s * std::sin(turn),
           centre32.y - half * (std::sin(turn) - std::cos(turn)), s * std::sin(turn), -s * std::cos(turn)}},
     };
@@ -125,7 +133,8 @@ TEST_F(GridPlaces, GridsAreDrawnAtTheirPlaceOnTheMap) {
         ASSERT_GE(h, 0) << (dialogs.messages.empty() ? "no layer" : dialogs.messages.back());
         // Where the block lies in the map's system, zone 32.
         std::vector<map::Point> expected{blockCentre(c.geo)};
-        ASSERT_TRUE(map::transformPoints(map::CoordinateSystem::fromEpsg(c.epsg), map::CoordinateSystem::fromEpsg(32632), expected));
+        ASSERT_TRUE(map::transformPoints(map::CoordinateSystem::fromEpsg(c.epsg),
+                                         map::CoordinateSystem::fromEpsg(32632), expected));
         EXPECT_NEAR(expected[0].x, centre32.x, 1e-6 + (c.epsg == 32632 ? 0 : 1));
         bool undrawn = false;
         const map::Point seen = highPixels(h, undrawn);

@@ -52,11 +52,11 @@ protected:
         for (int j = 0; j < 20; ++j)
             for (int i = 0; i < 20; ++i) {
                 const double x = 500000 + 5.0 * i, y = 5000000 + 5.0 * j;
-                rows.push_back({"POINT (" + num(x) + " " + num(y) + ")",
-                                {num(zStep * i), "t" + std::to_string(i)}});
+                rows.push_back(
+                    {"POINT (" + num(x) + " " + num(y) + ")", {num(zStep * i), "t" + std::to_string(i)}});
             }
-        const std::string p =
-            test::writeShapefile(dir.file(name), wkbPoint, {{"Z", OFTReal, 16, 6}, {"NAME", OFTString, 8, 0}}, rows);
+        const std::string p = test::writeShapefile(dir.file(name), wkbPoint,
+                                                   {{"Z", OFTReal, 16, 6}, {"NAME", OFTString, 8, 0}}, rows);
         if (epsg) writePrj(p, epsg);
         return p;
     }
@@ -103,9 +103,10 @@ TEST_F(GridsAndContours, AddGridFileCases) {
         {"a grid", good, true, 0, 1929, "", MessageIcon::None},
         {"one value still gets a layer", flat, true, 7, 7, "", MessageIcon::None},
         {"cancelled", std::nullopt, false, 0, 0, "", MessageIcon::None},
-        {"not there", dir.file("missing.tif"), false, 0, 0, "The file, " + dir.file("missing.tif") + " was not found.",
-         MessageIcon::Critical},
-        {"a text file named .tif", text, false, 0, 0, "Cannot open gridfile (" + text + ") ", MessageIcon::None},
+        {"not there", dir.file("missing.tif"), false, 0, 0,
+         "The file, " + dir.file("missing.tif") + " was not found.", MessageIcon::Critical},
+        {"a text file named .tif", text, false, 0, 0, "Cannot open gridfile (" + text + ") ",
+         MessageIcon::None},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,7 +157,8 @@ TEST_F(GridsAndContours, LargeGridPictureIsReadAtTheShownSizeForEachView) {
     EXPECT_NEAR(pic.yMax, shown.yMax, 1e-6);
     EXPECT_LE(picture()->width, form.Map1.view.Width() + 2);
     // Still the cell under each pixel: the picture's first pixel is the cell at its corner.
-    const int column = static_cast<int>((pic.xMin - 1000) / 10), row = static_cast<int>((5000 - pic.yMax) / 10);
+    const int column = static_cast<int>((pic.xMin - 1000) / 10),
+              row = static_cast<int>((5000 - pic.yMax) / 10);
     EXPECT_EQ(picture()->pixels[0], surface::presetRamp(4, 0, 2498).colorOf(column + row));
     // The layer still covers the whole grid.
     EXPECT_DOUBLE_EQ(form.Map1.LayerExtents(h)->xMax, 1000 + 15000);
@@ -211,14 +213,16 @@ TEST_F(GridsAndContours, IntervalIsTheBoxsLeadingNumberWithZeroAsAutomatic) {
         for (double v : levels) EXPECT_NEAR(std::remainder(v, c.interval), 0, 1e-9) << v;
         // The lines of every level across the field, one interval apart.
         EXPECT_GE(levels.size(), 5u);
-        EXPECT_NEAR(*levels.rbegin() - *levels.begin(), c.interval * static_cast<double>(levels.size() - 1), 1e-9);
+        EXPECT_NEAR(*levels.rbegin() - *levels.begin(), c.interval * static_cast<double>(levels.size() - 1),
+                    1e-9);
     }
 }
 
 TEST_F(GridsAndContours, ContourMapAddsTheSurfaceAndItsContoursAbove) {
     Option3_Click(form, 3);
     contour(field(), 0, "2");
-    ASSERT_EQ(legendTexts(), (std::vector<std::string>{"field.shp Z IDW2 contours", "field.shp Z IDW2", "field.shp"}));
+    ASSERT_EQ(legendTexts(),
+              (std::vector<std::string>{"field.shp Z IDW2 contours", "field.shp Z IDW2", "field.shp"}));
     const int contours = form.lvLegend.items[0].tag, grid = form.lvLegend.items[1].tag;
     EXPECT_EQ(form.Map1.LayerPosition(contours), 2);
     EXPECT_EQ(form.Map1.LayerPosition(grid), 1);
@@ -255,7 +259,8 @@ TEST_F(GridsAndContours, FilledBandsAreGradedFromTheMinToTheMaxColour) {
 
 TEST_F(GridsAndContours, UnusableChoicesEndWithAMessageAndNoLayer) {
     const std::string twoPoints = points("two.shp", {1, 2});
-    const std::string empty = test::writeShapefile(dir.file("empty.shp"), wkbPoint, {{"V", OFTReal, 10, 3}}, {});
+    const std::string empty =
+        test::writeShapefile(dir.file("empty.shp"), wkbPoint, {{"V", OFTReal, 10, 3}}, {});
     const struct {
         const char* name;
         std::string shp;
@@ -278,7 +283,8 @@ TEST_F(GridsAndContours, UnusableChoicesEndWithAMessageAndNoLayer) {
         ASSERT_EQ(dialogs.messages.size(), 1u);
         EXPECT_EQ(dialogs.messages[0].rfind(c.message, 0), 0u) << dialogs.messages[0];
     }
-    EXPECT_NE(dialogs.messages[0].find("95001"), std::string::npos) << "names the count: " << dialogs.messages[0];
+    EXPECT_NE(dialogs.messages[0].find("95001"), std::string::npos)
+        << "names the count: " << dialogs.messages[0];
 }
 
 TEST_F(GridsAndContours, WhateverIsTypedNothingCrashes) {
@@ -320,8 +326,8 @@ TEST_F(GridsAndContours, LonLatLayerIsInterpolatedInTheMapsSystem) {
     std::vector<test::Row> rows;
     for (int j = 0; j < 15; ++j)
         for (int i = 0; i < 15; ++i)
-            rows.push_back({"POINT (" + num(15 + 0.0001 * i) + " " + num(50 + 0.0001 * j) + ")",
-                            {num(1.0 * i)}});
+            rows.push_back(
+                {"POINT (" + num(15 + 0.0001 * i) + " " + num(50 + 0.0001 * j) + ")", {num(1.0 * i)}});
     const std::string shp = test::writeShapefile(dir.file("ll.shp"), wkbPoint, {{"Z", OFTReal, 16, 6}}, rows);
     writePrj(shp, 4326);
     contour(shp, 0, "2");
@@ -351,11 +357,14 @@ TEST_F(GridsAndContours, ContourMapTakesTheMapsConvertedCopyOfTheLayer) {
         std::vector<map::Point> pts;
         for (int j = 0; j < 20; ++j)
             for (int i = 0; i < 20; ++i) pts.push_back({500000 + 5.0 * i, 5000000 + 5.0 * j});
-        ASSERT_TRUE(map::transformPoints(map::CoordinateSystem::fromEpsg(32633), map::CoordinateSystem::fromEpsg(c.epsg), pts));
+        ASSERT_TRUE(map::transformPoints(map::CoordinateSystem::fromEpsg(32633),
+                                         map::CoordinateSystem::fromEpsg(c.epsg), pts));
         std::vector<test::Row> rows;
         for (std::size_t k = 0; k < pts.size(); ++k)
-            rows.push_back({"POINT (" + num(pts[k].x) + " " + num(pts[k].y) + ")", {num(0.5 * static_cast<double>(k % 20))}});
-        const std::string shp = test::writeShapefile(dir.file(c.name), wkbPoint, {{"Z", OFTReal, 16, 6}}, rows);
+            rows.push_back({"POINT (" + num(pts[k].x) + " " + num(pts[k].y) + ")",
+                            {num(0.5 * static_cast<double>(k % 20))}});
+        const std::string shp =
+            test::writeShapefile(dir.file(c.name), wkbPoint, {{"Z", OFTReal, 16, 6}}, rows);
         writePrj(shp, c.epsg);
         add(shp);
         std::filesystem::remove(std::filesystem::path(shp).replace_extension(".prj"));
@@ -485,8 +494,9 @@ TEST_F(GridsAndContours, KrigedSurfaceCarriesItsModel) {
     std::vector<test::Row> rows;
     for (int j = 0; j < 15; ++j)
         for (int i = 0; i < 15; ++i)
-            rows.push_back({"POINT (" + num(500000 + 5.0 * i) + " " + num(5000000 + 5.0 * j) + ")",
-                            {num(std::sin(i * 0.7) * 3 + std::cos(j * 0.5) * 2 + 0.1 * ((i * 7 + j * 3) % 5))}});
+            rows.push_back(
+                {"POINT (" + num(500000 + 5.0 * i) + " " + num(5000000 + 5.0 * j) + ")",
+                 {num(std::sin(i * 0.7) * 3 + std::cos(j * 0.5) * 2 + 0.1 * ((i * 7 + j * 3) % 5))}});
     const std::string shp = test::writeShapefile(dir.file("k.shp"), wkbPoint, {{"Z", OFTReal, 16, 6}}, rows);
     writePrj(shp, 32633);
     contour(shp, 0, "1");

@@ -7,7 +7,8 @@ namespace {
 class Labels : public Viewer {
 protected:
     std::string twoColumns(const std::string& name) {
-        return test::writeShapefile(dir.file(name), wkbPoint, {{"NAME", OFTString, 10, 0}, {"V", OFTReal, 10, 2}},
+        return test::writeShapefile(dir.file(name), wkbPoint,
+                                    {{"NAME", OFTString, 10, 0}, {"V", OFTReal, 10, 2}},
                                     test::pointRows({{"a", "1.5"}, {"b", "250"}, {"c", std::nullopt}}));
     }
     void choose(ComboBox& box, const std::string& text) {
@@ -79,7 +80,8 @@ TEST_F(Labels, ItemNumbers) {
     const struct {
         std::string text;
         std::optional<int> number;
-    } cases[] = {{"12 - north.shp", 12}, {"0 - NAME", 0}, {"x - y", std::nullopt}, {"", std::nullopt}, {"7", 7}};
+    } cases[] = {
+        {"12 - north.shp", 12}, {"0 - NAME", 0}, {"x - y", std::nullopt}, {"", std::nullopt}, {"7", 7}};
     for (const auto& c : cases) EXPECT_EQ(itemNumber(c.text), c.number) << c.text;
 }
 

@@ -17,8 +17,8 @@ TEST(NearestPointIndex, FindsWhatASearchOfEveryPointFinds) {
     std::uniform_real_distribution<double> u(0, 100);
     std::vector<map::Point> pts;
     for (int i = 0; i < 5000; ++i) pts.push_back({u(gen), u(gen) * 0.3});  // a field longer than wide
-    pts.push_back(pts[10]);                                               // the same place twice
-    pts.push_back({NAN, 5});                                              // no place
+    pts.push_back(pts[10]);                                                // the same place twice
+    pts.push_back({NAN, 5});                                               // no place
     const NearestPointIndex index(pts);
     for (int q = 0; q < 400; ++q) {
         const map::Point p{u(gen) * 1.2 - 10, u(gen) * 0.5 - 5};
@@ -83,7 +83,8 @@ TEST_F(LegendAndStatus, HintsSayWhatAnOperationFoundNothingToActOn) {
     std::vector<std::vector<std::optional<std::string>>> cells = {{"1"}, {"2"}};
     std::vector<test::Row> far = test::pointRows(cells);
     for (test::Row& r : far) r.wkt = "POINT (100000 100000)";
-    const std::string farFile = test::writeShapefile(dir.file("far.shp"), wkbPoint, {{"V", OFTReal, 16, 6}}, far);
+    const std::string farFile =
+        test::writeShapefile(dir.file("far.shp"), wkbPoint, {{"V", OFTReal, 16, 6}}, far);
     dialogs.openAnswers.push_back(farFile);
     runWithHints(form, Needs::Nothing, [&] { cmdAddLayer_Click(form); });
     EXPECT_EQ(form.lblStatusHint.caption, "far.shp lies outside the view: Zoom to Full Extent shows it.");
@@ -113,7 +114,7 @@ TEST_F(LegendAndStatus, FewerClassesThanRowsAreSaidInTheStatusLine) {
 TEST_F(LegendAndStatus, TheValueUnderThePointerIsThatOfTheColumnLastColouredAtTheNearestShape) {
     PointerReadout readout;
     const map::Point third = form.Map1.view.MapToPixel({2, 4});  // the third point holds 30
-    EXPECT_EQ(readout.valueAt(form, third.x, third.y), "");  // nothing coloured yet
+    EXPECT_EQ(readout.valueAt(form, third.x, third.y), "");      // nothing coloured yet
     prompts.continueChoices = {0};
     runWithHints(form, Needs::ActiveLayer, [&] { cmdColorBreaks_Click(form); });
     ASSERT_TRUE(form.statusColumn);

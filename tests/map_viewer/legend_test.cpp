@@ -60,9 +60,12 @@ TEST_F(LegendTest, FailuresShowTheirTextsAndLeaveNoEntry) {
     } cases[] = {
         {missing, false, "The file, " + missing + " was not found.", MessageIcon::Critical},
         {notShp, false, "The file, " + notShp + " is not a shapefile.", MessageIcon::None},
-        {good, false, "The file, " + good + " failed to open for the following reason:\r\n", MessageIcon::Critical},
-        {missing, true, "The file, " + missing + " failed to open for the following reason:\r\n", MessageIcon::Critical},
-        {dir.path().string(), true, "The file, " + dir.path().string() + " is not a shapefile.", MessageIcon::None},
+        {good, false, "The file, " + good + " failed to open for the following reason:\r\n",
+         MessageIcon::Critical},
+        {missing, true, "The file, " + missing + " failed to open for the following reason:\r\n",
+         MessageIcon::Critical},
+        {dir.path().string(), true, "The file, " + dir.path().string() + " is not a shapefile.",
+         MessageIcon::None},
     };
     for (const auto& c : cases) {
         dialogs.messages.clear();
@@ -133,7 +136,8 @@ protected:
     }
     std::vector<std::string> drawnBottomFirst() const {
         std::vector<std::string> out;
-        for (int p = 0; p < form.Map1.NumLayers(); ++p) out.push_back(form.Map1.LayerName(form.Map1.LayerHandle(p)));
+        for (int p = 0; p < form.Map1.NumLayers(); ++p)
+            out.push_back(form.Map1.LayerName(form.Map1.LayerHandle(p)));
         return out;
     }
 };
@@ -176,7 +180,7 @@ TEST_F(LegendOfThree, MoveUpAndDownKeepLegendAndDrawingInStep) {
 }
 
 TEST_F(LegendOfThree, CheckBoxesRuleEveryLayersVisibility) {
-    form.Map1.SetLayerVisible(2, false);  // changed elsewhere
+    form.Map1.SetLayerVisible(2, false);     // changed elsewhere
     form.lvLegend.items[2].checked = false;  // a
     lvLegend_ItemCheck(form);
     EXPECT_TRUE(form.Map1.layer(2)->visible) << "brought back in line with its box";

@@ -70,8 +70,16 @@ TEST_F(Navigation, ZoomToShapeAnswers) {
         std::optional<std::string> answer;
         std::optional<long> shape;  // the point centred, nullopt: view unchanged
     } cases[] = {
-        {"2.5", 2}, {"3.5", 4}, {" 7 ", 7}, {"0", 0}, {"40000", std::nullopt}, {"text", std::nullopt},
-        {"", std::nullopt}, {std::nullopt, std::nullopt}, {"12", std::nullopt}, {"-1", std::nullopt},
+        {"2.5", 2},
+        {"3.5", 4},
+        {" 7 ", 7},
+        {"0", 0},
+        {"40000", std::nullopt},
+        {"text", std::nullopt},
+        {"", std::nullopt},
+        {std::nullopt, std::nullopt},
+        {"12", std::nullopt},
+        {"-1", std::nullopt},
     };
     for (const auto& c : cases) {
         cmdZoomFull_Click(form);
@@ -94,12 +102,13 @@ TEST_F(Navigation, OptionsSetTheModeOfTheirCaption) {
     const struct {
         int option;
         int mode;
-    } cases[] = {{9, map::cmZoomIn}, {8, map::cmZoomOut}, {7, map::cmPan}, {6, map::cmSelection}, {5, map::cmNone},
-                 {3, map::cmSelection}, {0, map::cmZoomIn}};
+    } cases[] = {{9, map::cmZoomIn}, {8, map::cmZoomOut},   {7, map::cmPan},   {6, map::cmSelection},
+                 {5, map::cmNone},   {3, map::cmSelection}, {0, map::cmZoomIn}};
     for (const auto& c : cases) {
         optCursorMode_Click(form, c.option);
         EXPECT_EQ(form.Map1.CursorMode, c.mode) << c.option;
-        EXPECT_EQ(form.optCursorMode[static_cast<std::size_t>(c.mode)].caption, form.optCursorMode[static_cast<std::size_t>(c.option)].caption);
+        EXPECT_EQ(form.optCursorMode[static_cast<std::size_t>(c.mode)].caption,
+                  form.optCursorMode[static_cast<std::size_t>(c.option)].caption);
         int selected = 0;
         for (const auto& o : form.optCursorMode) selected += o.value;
         EXPECT_EQ(selected, 2) << "one in each group";

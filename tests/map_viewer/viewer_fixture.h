@@ -33,12 +33,14 @@ protected:
     std::string points(const std::string& name, const std::vector<double>& values) {
         std::vector<std::vector<std::optional<std::string>>> cells;
         for (double v : values) cells.push_back({std::to_string(v)});
-        return test::writeShapefile(dir.file(name), wkbPoint, {{"V", OFTReal, 16, 6}}, test::pointRows(cells));
+        return test::writeShapefile(dir.file(name), wkbPoint, {{"V", OFTReal, 16, 6}},
+                                    test::pointRows(cells));
     }
 
     // Writes the .prj of `shp` for an EPSG code.
     static void writePrj(const std::string& shp, int epsg) {
-        std::ofstream(std::filesystem::path(shp).replace_extension(".prj")) << map::CoordinateSystem::fromEpsg(epsg).wkt();
+        std::ofstream(std::filesystem::path(shp).replace_extension(".prj"))
+            << map::CoordinateSystem::fromEpsg(epsg).wkt();
     }
 
     std::vector<std::string> legendTexts() const {

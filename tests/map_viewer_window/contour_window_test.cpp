@@ -46,7 +46,8 @@ TEST_F(ViewerWindowTest, ContourOptionsWaitForContinueAndMakeTheTwoLayers) {
     ASSERT_TRUE(bands && bands->NumShapes() > 0);
     const std::set<double> levels(bands->NumericCells(0).values.begin(), bands->NumericCells(0).values.end());
     ASSERT_GE(levels.size(), 2u);
-    for (auto it = std::next(levels.begin()); it != levels.end(); ++it) EXPECT_EQ(std::fmod(*it, 20.0), 0.0) << *it;
+    for (auto it = std::next(levels.begin()); it != levels.end(); ++it)
+        EXPECT_EQ(std::fmod(*it, 20.0), 0.0) << *it;
     // The legend shows the new entries.
     EXPECT_EQ(get<QTreeWidget>("lvLegend")->topLevelItemCount(), 3);
 }

@@ -49,17 +49,18 @@ TEST_P(LabelCulling, DrawsOnlyLabelsThatDoNotOverlapEarlierOnes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LabelCulling,
-    ::testing::Values(
-        LabelCase{"two far apart", {{"12.5", 0, 30, 50}, {"13.5", 0, 160, 50}}, 2},
-        LabelCase{"one on top of another", {{"12.5", 0, 100, 50}, {"12.5", 0, 100, 50}}, 1},
-        LabelCase{"a near neighbour", {{"long label", 0, 100, 50}, {"x", 0, 102, 52}}, 1},
-        LabelCase{"off the picture and empty", {{"far", 0, 5000, 50}, {"", 0, 100, 50}}, 0},
-        LabelCase{"a stack then a free one",
-                  {{"a", 0, 100, 50}, {"b", 0, 100, 50}, {"c", 0, 100, 51}, {"d", 0, 20, 20}}, 2}));
+    ::testing::Values(LabelCase{"two far apart", {{"12.5", 0, 30, 50}, {"13.5", 0, 160, 50}}, 2},
+                      LabelCase{"one on top of another", {{"12.5", 0, 100, 50}, {"12.5", 0, 100, 50}}, 1},
+                      LabelCase{"a near neighbour", {{"long label", 0, 100, 50}, {"x", 0, 102, 52}}, 1},
+                      LabelCase{"off the picture and empty", {{"far", 0, 5000, 50}, {"", 0, 100, 50}}, 0},
+                      LabelCase{"a stack then a free one",
+                                {{"a", 0, 100, 50}, {"b", 0, 100, 50}, {"c", 0, 100, 51}, {"d", 0, 20, 20}},
+                                2}));
 
 TEST(LabelPaint, WritesInTheLabelColourAtItsPoint) {
     QImage img = blank(200, 100);
-    gui::map_canvas::paintLabels(img, unitView(200, 100), std::vector<map::MapLabel>{{"WWWW", rgb(255, 0, 0), 100, 50}});
+    gui::map_canvas::paintLabels(img, unitView(200, 100),
+                                 std::vector<map::MapLabel>{{"WWWW", rgb(255, 0, 0), 100, 50}});
     int red = 0;
     for (int y = 40; y < 60; ++y)
         for (int x = 80; x < 120; ++x)
@@ -144,7 +145,10 @@ protected:
         h.revision = [this] { return revision; };
         h.mouseDown = [this](QPoint p) { presses.push_back(p); };
         h.mouseMove = [this](QPoint p) { offset = p - presses.back(); };
-        h.mouseUp = [this](QPoint p) { releases.push_back(p); offset = {}; };
+        h.mouseUp = [this](QPoint p) {
+            releases.push_back(p);
+            offset = {};
+        };
         h.panOffset = [this] { return offset; };
         h.wheel = [this](QPoint p, int steps) { wheels.push_back({p, QPoint(steps, 0)}); };
         h.drop = [this](const QStringList& files) { drops = files; };
@@ -177,11 +181,11 @@ TEST_F(CanvasTest, ADragMovesTheCachedPictureByThePanOffsetWithoutRepainting) {
 }
 
 TEST_F(CanvasTest, TheWheelReportsWholeStepsAboutThePointer) {
-    QWheelEvent up(QPointF(70, 60), canvas.mapToGlobal(QPointF(70, 60)), {}, QPoint(0, 240),
-                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent up(QPointF(70, 60), canvas.mapToGlobal(QPointF(70, 60)), {}, QPoint(0, 240), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&canvas, &up);
-    QWheelEvent half(QPointF(70, 60), canvas.mapToGlobal(QPointF(70, 60)), {}, QPoint(0, -60),
-                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent half(QPointF(70, 60), canvas.mapToGlobal(QPointF(70, 60)), {}, QPoint(0, -60), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&canvas, &half);
     ASSERT_EQ(wheels.size(), 1u);
     EXPECT_EQ(wheels[0].first, QPoint(70, 60));

@@ -58,7 +58,8 @@ TEST_F(ViewerLayoutTest, ALargerWindowGrowsTheMapAndLegendAndRedrawsOnceTheResiz
     map->picture();
     const QSize start = viewer->size();
     EXPECT_EQ(viewer->minimumSize(), start);
-    const char* parts[] = {"Map1", "lvLegend", "SSTab3", "fraMapL", "fraClasses", "fraMaps", "statusLine", "cmdAddLayer"};
+    const char* parts[] = {"Map1",       "lvLegend", "SSTab3",     "fraMapL",
+                           "fraClasses", "fraMaps",  "statusLine", "cmdAddLayer"};
     std::map<std::string, QRect> before;
     for (const char* p : parts) before[p] = place(p);
 
@@ -108,7 +109,8 @@ TEST_F(ViewerLayoutTest, TheHandleBetweenLegendAndMapChangesTheLegendsWidth) {
     // Not so far that the map is lost.
     QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(2, 10));
     QTest::mouseMove(handle, QPoint(2000, 10));
-    QTest::mouseRelease(handle, Qt::LeftButton, {}, handle->mapFromGlobal(handle->mapToGlobal(QPoint(2, 10))));
+    QTest::mouseRelease(handle, Qt::LeftButton, {},
+                        handle->mapFromGlobal(handle->mapToGlobal(QPoint(2, 10))));
     EXPECT_GE(place("Map1").width(), 120);
 }
 
@@ -199,7 +201,8 @@ TEST_F(ViewerLayoutTest, ExportMapWritesTheFileChosenAndACannotSaveMessageWhenIt
     answerInputBoxes({"150", ""});
     click(get<QAbstractButton>("cmdExportMap"));
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].rfind("Cannot save " + nowhere.string() + ": ", 0), 0u) << dialogs.messages[0];
+    EXPECT_EQ(dialogs.messages[0].rfind("Cannot save " + nowhere.string() + ": ", 0), 0u)
+        << dialogs.messages[0];
     EXPECT_FALSE(std::filesystem::exists(nowhere.parent_path()));
 }
 

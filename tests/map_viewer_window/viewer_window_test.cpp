@@ -156,7 +156,8 @@ TEST(ViewerPromptsTest, ContinueEndsTheWaitOnItsFrameWithoutAWindow) {
         gui::kit::CursorGuard busy(Qt::WaitCursor, true);
         form.fraFieldToUse.visible = true;
         prompts.waitForContinue(form, form.fraFieldToUse);
-        afterWait = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
+        afterWait =
+            QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
     }
     EXPECT_FALSE(stuck);
     EXPECT_EQ(prompts.waiting(), 0);
@@ -186,7 +187,9 @@ protected:
         map->picture();
         settle();
     }
-    void cursorMode(int option) { click(get<QAbstractButton>(qPrintable(QStringLiteral("optCursorMode(%1)").arg(option)))); }
+    void cursorMode(int option) {
+        click(get<QAbstractButton>(qPrintable(QStringLiteral("optCursorMode(%1)").arg(option))));
+    }
     void drag(QPoint from, QPoint to) {
         QTest::mousePress(map, Qt::LeftButton, {}, from);
         QTest::mouseMove(map, (from + to) / 2);
@@ -235,8 +238,8 @@ TEST_F(MapMouseTest, APanDragMovesThePictureThenTheViewOnceAndTheWheelZoomsAbout
     const QPoint at = pixelOf(5);
     double x0 = 0, y0 = 0;
     form().Map1.PixelToProj(at.x(), at.y(), x0, y0);
-    QWheelEvent wheel(QPointF(at), map->mapToGlobal(QPointF(at)), {}, QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(at), map->mapToGlobal(QPointF(at)), {}, QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(map, &wheel);
     EXPECT_GT(form().Map1.view.Scale(), scale);
     double x1 = 0, y1 = 0;

@@ -36,7 +36,7 @@ TEST_F(MedianSpread, DropsTheOutlierOfTheWorkedExample) {
     EXPECT_FLOAT_EQ(f.state.robustMean1, 4.5f);
     EXPECT_FLOAT_EQ(f.state.robustStdDev1, static_cast<float>(std::sqrt(6.0)));
     EXPECT_EQ(f.state.inlierWeights[8], 0);
-    EXPECT_FLOAT_EQ(f.state.fieldMax, 100);  // extremes over every range-passing value
+    EXPECT_FLOAT_EQ(f.state.fieldMax, 100);    // extremes over every range-passing value
     EXPECT_FLOAT_EQ(f.state.robustCount2, 0);  // Field 2's results untouched
 }
 

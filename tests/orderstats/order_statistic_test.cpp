@@ -52,10 +52,17 @@ TEST(Shelsort, MatchesTheGapSortOnRandomSamplesWithTies) {
             std::normal_distribution<float> wide(100.0f, 30.0f);
             for (long i = 1; i <= n; ++i) {
                 switch (variant) {
-                    case 0: v[i] = static_cast<float>(few(gen)); break;           // many ties
-                    case 1: v[i] = wide(gen); break;                              // few ties
-                    case 2: v[i] = static_cast<float>(few(gen) - 5) * 0.5f; break;  // negatives
-                    default: v[i] = few(gen) < 3 ? (few(gen) < 5 ? -0.0f : 0.0f) : wide(gen);
+                    case 0:
+                        v[i] = static_cast<float>(few(gen));
+                        break;  // many ties
+                    case 1:
+                        v[i] = wide(gen);
+                        break;  // few ties
+                    case 2:
+                        v[i] = static_cast<float>(few(gen) - 5) * 0.5f;
+                        break;  // negatives
+                    default:
+                        v[i] = few(gen) < 3 ? (few(gen) < 5 ? -0.0f : 0.0f) : wide(gen);
                 }
             }
             std::vector<float> reference = v, fast = v;
@@ -91,13 +98,14 @@ TEST_P(OrderStatisticCases, ReadsTheSortedSample) {
     EXPECT_FLOAT_EQ(selectOrderStatistic(shuffled, n, c.p), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WorkedExamples, OrderStatisticCases,
-    ::testing::Values(OrderCase{{9, 7, 5, 3}, 0.5, 6}, OrderCase{{9, 7, 5, 3}, 0.25, 8},
-                      OrderCase{{9, 7, 5, 3}, 0.75, 4}, OrderCase{{9, 7, 5, 3}, 0.05, 9},
-                      OrderCase{{9, 7, 5, 3}, 0.95, 3}, OrderCase{{9, 7, 5, 3, 1}, 0.5, 5},
-                      OrderCase{{9, 7, 5, 3, 1}, 0.25, 7}, OrderCase{{9, 7, 5, 3, 1}, 0.75, 3},
-                      OrderCase{{4}, 0.5, 4}, OrderCase{{4}, 0.05, 4}));
+INSTANTIATE_TEST_SUITE_P(WorkedExamples, OrderStatisticCases,
+                         ::testing::Values(OrderCase{{9, 7, 5, 3}, 0.5, 6}, OrderCase{{9, 7, 5, 3}, 0.25, 8},
+                                           OrderCase{{9, 7, 5, 3}, 0.75, 4}, OrderCase{{9, 7, 5, 3}, 0.05, 9},
+                                           OrderCase{{9, 7, 5, 3}, 0.95, 3},
+                                           OrderCase{{9, 7, 5, 3, 1}, 0.5, 5},
+                                           OrderCase{{9, 7, 5, 3, 1}, 0.25, 7},
+                                           OrderCase{{9, 7, 5, 3, 1}, 0.75, 3}, OrderCase{{4}, 0.5, 4},
+                                           OrderCase{{4}, 0.05, 4}));
 
 TEST(OrderStatistic, TwentyValuesAverageAtTheFivePercentPoints) {
     std::vector<float> v{0};

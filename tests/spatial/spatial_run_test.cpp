@@ -55,7 +55,8 @@ protected:
     }
     std::vector<std::string> texts(bool spatial) {
         std::vector<std::string> t;
-        for (const auto& [name, box] : spatial ? stats_form::spatialResultBoxes(f) : stats_form::resultBoxes(f))
+        for (const auto& [name, box] :
+             spatial ? stats_form::spatialResultBoxes(f) : stats_form::resultBoxes(f))
             t.push_back(name + "=" + box->text);
         return t;
     }
@@ -128,9 +129,9 @@ TEST_F(SpatialRunTest, BoxesHoldTheStatisticsOfTheRetainedPointsOnly) {
 
     // The corrected test of means from the boxes the plain test reads and n_e.
     auto box = [](const form_kit::TextBox& b) { return leadingNumber(b.text); };
-    const auto means = geostat::correctedMeansTest(
-        box(f.txtAvg[0]), box(f.txtStDev[0]), {box(f.txtNum[0]), ne[0]}, box(f.txtAvg[1]), box(f.txtStDev[1]),
-        {box(f.txtNum[1]), ne[1]});
+    const auto means =
+        geostat::correctedMeansTest(box(f.txtAvg[0]), box(f.txtStDev[0]), {box(f.txtNum[0]), ne[0]},
+                                    box(f.txtAvg[1]), box(f.txtStDev[1]), {box(f.txtNum[1]), ne[1]});
     ASSERT_TRUE(means);
     EXPECT_EQ(f.txtSpMeansTest.text, patternText(std::fabs(means->statistic), "##0.###"));
     EXPECT_EQ(f.txtSpMeansdF.text, patternText(means->df1, "#####.#"));
@@ -153,8 +154,8 @@ TEST_F(SpatialRunTest, TooFewRetainedPointsShowNaWithTheReasonAndTheRunGoesOn) {
     EXPECT_EQ(f.txtNum[1].text, "8");
     EXPECT_NE(f.txtMeanspValue.text, "");
     EXPECT_NE(f.txtMoranI[0].text, "n/a");
-    for (const auto* b : {&f.txtMoranI[1], &f.txtMoranZ[1], &f.txtVgmModel[1], &f.txtEffN[1], &f.txtSpMeansTest,
-                          &f.txtSpVariancedF2, &f.txtSpPChi})
+    for (const auto* b : {&f.txtMoranI[1], &f.txtMoranZ[1], &f.txtVgmModel[1], &f.txtEffN[1],
+                          &f.txtSpMeansTest, &f.txtSpVariancedF2, &f.txtSpPChi})
         EXPECT_EQ(b->text, "n/a");
     EXPECT_NE(f.lblSpatialStatus[1].caption.find("10"), std::string::npos) << f.lblSpatialStatus[1].caption;
     EXPECT_EQ(f.lblSpatialStatus[2].caption, "Field 2 has no effective sample size.");
@@ -166,7 +167,8 @@ TEST_F(SpatialRunTest, PointsAllAtOnePlaceShowNa) {
     for (int i = 0; i < 30; ++i) rows.push_back({"POINT (3 4)", {std::to_string(100 + i % 7)}});
     const std::string stacked =
         test::writeShapefile((files.dir() / "stacked.shp").string(), wkbPoint, {{"YIELD"}}, rows);
-    ASSERT_TRUE(stats_form::chooseShapefile(f, 0, files.write("one", test::tableOf({{"YIELD", smoothYield(300, 9)}}))));
+    ASSERT_TRUE(stats_form::chooseShapefile(
+        f, 0, files.write("one", test::tableOf({{"YIELD", smoothYield(300, 9)}}))));
     ASSERT_TRUE(stats_form::chooseShapefile(f, 1, stacked));
     f.cmbSource.SetListIndex(0);
     f.cmbSource2.SetListIndex(0);
@@ -174,7 +176,8 @@ TEST_F(SpatialRunTest, PointsAllAtOnePlaceShowNa) {
     run();
     ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
     EXPECT_EQ(f.txtEffN[1].text, "n/a");
-    EXPECT_NE(f.lblSpatialStatus[1].caption.find("one place"), std::string::npos) << f.lblSpatialStatus[1].caption;
+    EXPECT_NE(f.lblSpatialStatus[1].caption.find("one place"), std::string::npos)
+        << f.lblSpatialStatus[1].caption;
     EXPECT_NE(f.txtEffN[0].text, "n/a");
 }
 
@@ -184,7 +187,8 @@ TEST(FieldSampleTest, LongitudeLatitudeIsProjectedToMetres) {
     std::vector<test::Row> rows;
     // 0.001 degrees apart near 9 E, 50 N: about 71.7 m east-west, 111.2 m north-south.
     for (int i = 0; i < 4; ++i)
-        rows.push_back({"POINT (" + std::to_string(9 + 0.001 * (i % 2)) + " " + std::to_string(50 + 0.001 * (i / 2)) + ")",
+        rows.push_back({"POINT (" + std::to_string(9 + 0.001 * (i % 2)) + " " +
+                            std::to_string(50 + 0.001 * (i / 2)) + ")",
                         {"1"}});
     const std::string path = test::writeShapefile(dir.file("lonlat.shp"), wkbPoint, {{"YIELD"}}, rows);
     {
@@ -206,8 +210,9 @@ TEST(FieldSampleTest, LongitudeLatitudeIsProjectedToMetres) {
 // overflowing, and the sample is refused with a reason.
 TEST(FieldSampleTest, LongitudesBeyondAnyZoneAreRefusedWithAReason) {
     test::TempDir dir;
-    const std::string path = test::writeShapefile(dir.file("far.shp"), wkbPoint, {{"YIELD"}},
-                                                  {{"POINT (1e308 50)", {"1"}}, {"POINT (1.5e308 50.001)", {"2"}}});
+    const std::string path =
+        test::writeShapefile(dir.file("far.shp"), wkbPoint, {{"YIELD"}},
+                             {{"POINT (1e308 50)", {"1"}}, {"POINT (1.5e308 50.001)", {"2"}}});
     {
         std::ofstream prj(dir.file("far.prj"));
         prj << R"(GEOGCS["GCS_WGS_1984",DATUM["D_WGS_1984",SPHEROID["WGS_1984",6378137.0,298.257223563]],)"

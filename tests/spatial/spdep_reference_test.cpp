@@ -33,7 +33,8 @@ TEST(SpdepReferenceTest, MoranBoxesOfTheSampleFieldsEqualMoranTest) {
         double aa = 0, m = 0, sres = 0;
         std::vector<double> yields;
         std::vector<long> shapes;
-        analysis::Regression(f, paths[field], aa, m, sres, analysis::FitType::LeastSquares, static_cast<stats_form::BoxIndex>(field), &yields, &shapes);
+        analysis::Regression(f, paths[field], aa, m, sres, analysis::FitType::LeastSquares,
+                             static_cast<stats_form::BoxIndex>(field), &yields, &shapes);
         const auto sample = fieldSampleInMetres(f.state.fieldShapefile, shapes, yields);
         ASSERT_TRUE(sample) << sample.reason();
 

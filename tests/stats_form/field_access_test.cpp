@@ -50,7 +50,8 @@ protected:
 
 TEST_F(FieldAccess, MessagesNameTheFieldAndTheCause) {
     const std::string missing = files.dir().string() + "/none.shp";
-    EXPECT_EQ(failureOf(missing, 0), "Field 2: the shapefile \"" + missing + "\" cannot be opened: the file was not found.");
+    EXPECT_EQ(failureOf(missing, 0),
+              "Field 2: the shapefile \"" + missing + "\" cannot be opened: the file was not found.");
     EXPECT_EQ(failureOf(write("cols"), 5), "Field 2: the shapefile has no column 5.");
 
     const std::string empty = write("empty");
@@ -59,9 +60,10 @@ TEST_F(FieldAccess, MessagesNameTheFieldAndTheCause) {
 
     for (const char* cell : {"NA", "1,5", "0x1A", "nan"}) {
         const std::string notNumber = write("text");
-        patch(dbfOf(notNumber), recordAt(dbfOf(notNumber), 3) + 1, std::string(24 - std::strlen(cell), ' ') + cell);
-        EXPECT_EQ(failureOf(notNumber, 0),
-                  std::string("Field 2: column 0 - YIELD holds \"") + cell + "\" at shape 3, which is not a number.");
+        patch(dbfOf(notNumber), recordAt(dbfOf(notNumber), 3) + 1,
+              std::string(24 - std::strlen(cell), ' ') + cell);
+        EXPECT_EQ(failureOf(notNumber, 0), std::string("Field 2: column 0 - YIELD holds \"") + cell +
+                                               "\" at shape 3, which is not a number.");
     }
 
     const std::string deleted = write("deleted");

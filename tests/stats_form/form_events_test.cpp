@@ -12,7 +12,8 @@ protected:
     form_kit::ScriptedDialogs dialogs;
     StatsForm f{dialogs};
     test::TempShapefiles files;
-    std::string path = files.write("three", test::tableOf({{"YIELD", {1, 2}}, {"ELEV", {3, 4}}, {"SPEED", {5, 6}}}));
+    std::string path =
+        files.write("three", test::tableOf({{"YIELD", {1, 2}}, {"ELEV", {3, 4}}, {"SPEED", {5, 6}}}));
 };
 
 TEST_F(FormEvents, StartState) {

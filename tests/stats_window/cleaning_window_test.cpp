@@ -22,7 +22,8 @@ namespace {
 const std::string kSamples = TARVEL_SAMPLES_DIR;
 
 std::set<long> keptByTarvelClean(const std::string& in, const std::string& out, const std::string& options) {
-    const std::string cmd = std::string(TARVEL_CLEAN_PATH) + " " + in + " " + out + " " + options + " >/dev/null 2>&1";
+    const std::string cmd =
+        std::string(TARVEL_CLEAN_PATH) + " " + in + " " + out + " " + options + " >/dev/null 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     map::Shapefile sf;
     EXPECT_TRUE(sf.Open(out));
@@ -50,7 +51,7 @@ TEST_F(CleaningWindowTest, TheWindowKeepsWhatTarvelCleanKeepsOnTheSamples) {
     EXPECT_EQ(get<QComboBox>("cmbCleanColumn(5)")->currentText(), "(none)");
     showTab(get<QTabWidget>("SSTab3"), 3);
     click(get<QAbstractButton>("chkClean"));
-    click(get<QAbstractButton>("chkCleanFilter(7)"));  // overlap unticked
+    click(get<QAbstractButton>("chkCleanFilter(7)"));                   // overlap unticked
     type(get<QLineEdit>("txtCleanSetting(4)"), QStringLiteral("0.1"));  // speed.widen
     pressCalculate();
     ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages.back();
@@ -109,17 +110,20 @@ TEST_F(CleaningWindowTest, AtTheStartSizeThePageShowsItsFiguresWholeAndTheMapBel
     pressCalculate();
     ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages.back();
     showTab(get<QTabWidget>("SSTab2"), 6);
-    for (const char* name : {"txtCleanRead(0)", "txtCleanMeanBefore(0)", "txtCleanSDBefore(0)", "txtCleanCVAfter(0)",
-                             "txtCleanMoranBefore(1)", "txtCleanMoranAfter(1)"}) {
+    for (const char* name : {"txtCleanRead(0)", "txtCleanMeanBefore(0)", "txtCleanSDBefore(0)",
+                             "txtCleanCVAfter(0)", "txtCleanMoranBefore(1)", "txtCleanMoranAfter(1)"}) {
         auto* box = get<QLineEdit>(name);
         ASSERT_FALSE(box->text().isEmpty()) << name;
-        EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()), box->width() - 8) << name << " " << box->width();
+        EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()), box->width() - 8)
+            << name << " " << box->width();
     }
     for (int field = 0; field < 2; ++field) {
         auto* map = get<gui::kit::PictureBoxWidget>(("picCleanMap(" + std::to_string(field) + ")").c_str());
-        auto* lastRow = get<QLineEdit>(("txtCleanFilterLimit(" + std::to_string(field * 10 + 9) + ")").c_str());
+        auto* lastRow =
+            get<QLineEdit>(("txtCleanFilterLimit(" + std::to_string(field * 10 + 9) + ")").c_str());
         const QWidget* page = map->window();
-        EXPECT_GT(map->mapTo(page, QPoint(0, 0)).y(), lastRow->mapTo(page, QPoint(0, lastRow->height())).y()) << field;
+        EXPECT_GT(map->mapTo(page, QPoint(0, 0)).y(), lastRow->mapTo(page, QPoint(0, lastRow->height())).y())
+            << field;
         EXPECT_LE(map->height(), 240) << field;
     }
     auto* position = get<QLineEdit>("txtCleanFilterLimit(0)");

@@ -20,8 +20,7 @@ TEST(FileFilterTest, PairsBecomeQtEntries) {
         {"Lonely description", ""},
         {"|*.txt", "(*.txt)"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(gui::kit::qtFileFilter(c.pipes).toStdString(), c.qt) << c.pipes;
+    for (const Case& c : cases) EXPECT_EQ(gui::kit::qtFileFilter(c.pipes).toStdString(), c.qt) << c.pipes;
 }
 
 }  // namespace

@@ -29,11 +29,10 @@ TEST(FrameMappingTest, MapsTheFrameOntoTheWholeImage) {
         double x, y, px, py;
     };
     const Case cases[] = {
-        {{0, 10, 100, 0}, 0, 10, 0, 0},        // y grows upwards: top-left corner
-        {{0, 10, 100, 0}, 100, 0, 200, 100},   // bottom-right corner
-        {{0, 10, 100, 0}, 50, 2.5, 100, 75},
-        {{-0.03, 1.03, 1.03, -0.03}, -0.03, -0.03, 0, 100},
-        {{10, 0, 20, 5}, 15, 1, 100, 20},      // y grows downwards
+        {{0, 10, 100, 0}, 0, 10, 0, 0},       // y grows upwards: top-left corner
+        {{0, 10, 100, 0}, 100, 0, 200, 100},  // bottom-right corner
+        {{0, 10, 100, 0}, 50, 2.5, 100, 75}, {{-0.03, 1.03, 1.03, -0.03}, -0.03, -0.03, 0, 100},
+        {{10, 0, 20, 5}, 15, 1, 100, 20},  // y grows downwards
     };
     for (const Case& c : cases) {
         const FrameMapping map(c.frame, QSize(200, 100));
@@ -41,8 +40,8 @@ TEST(FrameMappingTest, MapsTheFrameOntoTheWholeImage) {
         EXPECT_NEAR(map.toPixel(c.x, c.y).x(), c.px, 1e-9);
         EXPECT_NEAR(map.toPixel(c.x, c.y).y(), c.py, 1e-9);
     }
-    EXPECT_FALSE(FrameMapping({1, 0, 1, 5}, QSize(10, 10)).valid());   // no width
-    EXPECT_FALSE(FrameMapping({0, 3, 1, 3}, QSize(10, 10)).valid());   // no height
+    EXPECT_FALSE(FrameMapping({1, 0, 1, 5}, QSize(10, 10)).valid());  // no width
+    EXPECT_FALSE(FrameMapping({0, 3, 1, 3}, QSize(10, 10)).valid());  // no height
     EXPECT_FALSE(FrameMapping({0, NAN, 1, 0}, QSize(10, 10)).valid());
 }
 
@@ -56,13 +55,13 @@ TEST(PictureRenderTest, DrawsBoxesLinesAndPointsInListOrder) {
     const QImage img = renderPictureBox(box, QSize(100, 100));
 
     EXPECT_EQ(img.pixelColor(5, 5), kBack);
-    EXPECT_EQ(img.pixelColor(15, 100 - 25), QColor(255, 0, 0));   // inside the filled box
-    EXPECT_EQ(img.pixelColor(10, 100 - 25), QColor(200, 0, 0));   // its outline, left edge
-    EXPECT_EQ(img.pixelColor(15, 100 - 40), QColor(200, 0, 0));   // top edge
-    EXPECT_EQ(img.pixelColor(20, 100 - 25), QColor(0, 0, 0));     // the later box on top
-    EXPECT_EQ(img.pixelColor(60, 49), QColor(0, 0, 255));         // the line across
-    EXPECT_EQ(img.pixelColor(70, 19), QColor(0, 0, 255));         // the single point
-    EXPECT_EQ(img.pixelColor(71, 19), kBack);                      // one pixel only
+    EXPECT_EQ(img.pixelColor(15, 100 - 25), QColor(255, 0, 0));  // inside the filled box
+    EXPECT_EQ(img.pixelColor(10, 100 - 25), QColor(200, 0, 0));  // its outline, left edge
+    EXPECT_EQ(img.pixelColor(15, 100 - 40), QColor(200, 0, 0));  // top edge
+    EXPECT_EQ(img.pixelColor(20, 100 - 25), QColor(0, 0, 0));    // the later box on top
+    EXPECT_EQ(img.pixelColor(60, 49), QColor(0, 0, 255));        // the line across
+    EXPECT_EQ(img.pixelColor(70, 19), QColor(0, 0, 255));        // the single point
+    EXPECT_EQ(img.pixelColor(71, 19), kBack);                    // one pixel only
     EXPECT_EQ(img.pixelColor(70, 18), kBack);
 }
 
@@ -77,12 +76,12 @@ TEST(PictureRenderTest, ClearedBoxShowsOnlyItsBackground) {
 
 TEST(PictureRenderTest, FarOffOrUndefinedCoordinatesDrawOnlyWhatIsInside) {
     form_kit::PictureBox box = boxWithFrame(0, 10, 10, 0);
-    box.Line(-1e300, 5, 1e300, 5, rgb(0, 255, 0));        // clipped to the box
-    box.Line(NAN, 1, 3, 1, rgb(255, 0, 0));               // nothing
+    box.Line(-1e300, 5, 1e300, 5, rgb(0, 255, 0));  // clipped to the box
+    box.Line(NAN, 1, 3, 1, rgb(255, 0, 0));         // nothing
     box.PSet(INFINITY, 3, rgb(255, 0, 0));
     box.PSet(5, NAN, rgb(255, 0, 0));
     box.Box(-1e200, -1e200, 1e200, 2, rgb(0, 0, 255), true);
-    box.Box(50, 50, 60, 60, rgb(255, 0, 0), false);        // entirely outside
+    box.Box(50, 50, 60, 60, rgb(255, 0, 0), false);  // entirely outside
     const QImage img = renderPictureBox(box, QSize(50, 50));
     int red = 0;
     for (int y = 0; y < img.height(); ++y)

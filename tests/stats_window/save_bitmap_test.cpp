@@ -67,8 +67,7 @@ TEST_F(SaveSequenceTest, WritesTheCapturedPixelsAsABitmapUnderTheNameGiven) {
     dialogs.saveAnswers.push_back(name.string());
     gui::picture_export::cmdSaveMap_Click(f, 4, panels());
     EXPECT_TRUE(dialogs.messages.empty());
-    ASSERT_EQ(dialogs.filtersSeen,
-              std::vector<std::string>{gui::picture_export::kBitmapFilter});
+    ASSERT_EQ(dialogs.filtersSeen, std::vector<std::string>{gui::picture_export::kBitmapFilter});
     ASSERT_TRUE(fs::exists(name));
     EXPECT_EQ(bytesOf(name, 2), "BM");
     const QImage img = readBmp(name);
@@ -85,7 +84,7 @@ TEST_F(SaveSequenceTest, WritesTheTypeTheNameSays) {
         const char* magic;
     };
     const Case cases[] = {{"panel.png", "\x89PNG"}, {"PANEL.PNG", "\x89PNG"}, {"panel.bmp", "BM"},
-                          {"panel.svg", "<?xm"},     {"panel.txt", "BM"},      {"panel", "BM"}};
+                          {"panel.svg", "<?xm"},    {"panel.txt", "BM"},      {"panel", "BM"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path name = dir.dir() / c.name;
@@ -136,12 +135,22 @@ TEST_F(SaveSequenceTest, ACancelSaysSoAndAFailureSaysWhatFailedAndWritesNothing)
     const std::string notCaptured = "The panel's pixels could not be captured, so no bitmap was saved.";
     const Case cases[] = {
         {"cancelled", std::nullopt, {8, 6}, false, 0, "Dialog was cancelled", false},
-        {"folder missing", inMissingFolder, {8, 6}, false, 1,
-         "The bitmap cannot be saved as \"" + inMissingFolder + "\": ", true},
+        {"folder missing",
+         inMissingFolder,
+         {8, 6},
+         false,
+         1,
+         "The bitmap cannot be saved as \"" + inMissingFolder + "\": ",
+         true},
         {"no pixels", fine, {8, 6}, true, 1, notCaptured, false},
         {"empty panel", fine, {0, 6}, false, 0, notCaptured, false},
-        {"empty name", std::string(), {8, 6}, false, 1,
-         "The bitmap cannot be saved as \"\": no file name was given.", false},
+        {"empty name",
+         std::string(),
+         {8, 6},
+         false,
+         1,
+         "The bitmap cannot be saved as \"\": no file name was given.",
+         false},
     };
     for (const Case& c : cases) {
         dialogs.messages.clear();
@@ -200,8 +209,8 @@ TEST_F(SaveBitmapTest, HistogramsAfterARunAreWrittenAtThePanelsSizeAndNotBlank) 
 TEST_F(SaveBitmapTest, EveryPanelSavesItsOwnPixelsEvenBeforeARun) {
     // Panel i sits on this tab of SSTab1 (strip 1) or SSTab2 (strip 2).
     const std::pair<const char*, int> tabOf[stats_form::kResultPanelCount] = {
-        {"SSTab2", 2}, {"SSTab2", 3}, {"SSTab1", 0}, {"SSTab2", 4},
-        {"SSTab1", 1}, {"SSTab2", 4}, {"SSTab1", 2}, {"SSTab2", 5}, {"SSTab2", 6}};
+        {"SSTab2", 2}, {"SSTab2", 3}, {"SSTab1", 0}, {"SSTab2", 4}, {"SSTab1", 1},
+        {"SSTab2", 4}, {"SSTab1", 2}, {"SSTab2", 5}, {"SSTab2", 6}};
     for (int i = 0; i < stats_form::kResultPanelCount; ++i) {
         showTab(get<QTabWidget>(tabOf[i].first), tabOf[i].second);
         QWidget* panel = window.panel(i);

@@ -91,9 +91,9 @@ TEST_F(FileChoiceTest, ChoosingAColumnFromTheListKeepsTheThresholds) {
 using SwitchTest = WindowTest;
 
 TEST_F(SwitchTest, RegressionAnalysisEnablesTheRegressorControlsWithoutClearingThem) {
-    const char* controlled[] = {"chkRLS", "lblIter", "txtIter", "lblRegress", "lblScaleX",
-                                "cmbRegress", "txtScaleX", "lblRegress2", "lblScaleX2",
-                                "cmbRegress2", "txtScaleX2"};
+    const char* controlled[] = {"chkRLS",     "lblIter",     "txtIter",   "lblRegress",
+                                "lblScaleX",  "cmbRegress",  "txtScaleX", "lblRegress2",
+                                "lblScaleX2", "cmbRegress2", "txtScaleX2"};
     auto* tick = get<QCheckBox>("chkPlotGraphs");
     click(tick);
     EXPECT_EQ(f.chkPlotGraphs.value, 1);
@@ -208,9 +208,7 @@ TEST_F(RunTest, AxisButtonsStepTheirRules) {
 
 using ColourTest = WindowTest;
 
-QColor centreOf(QWidget* w) {
-    return w->grab().toImage().pixelColor(w->width() / 2, w->height() / 2);
-}
+QColor centreOf(QWidget* w) { return w->grab().toImage().pixelColor(w->width() / 2, w->height() / 2); }
 
 TEST_F(ColourTest, AChosenColourBecomesTheButtonsColour) {
     dialogs.colorAnswers.push_back(rgb(10, 20, 200));
@@ -340,7 +338,9 @@ TEST_F(OptionsStripTest, TheThresholdStripStaysPutOnEveryOptionsTab) {
     const struct {
         const char* what;
         bool run, maximised;
-    } cases[] = {{"start", false, false}, {"maximised", false, true}, {"after a run", true, false},
+    } cases[] = {{"start", false, false},
+                 {"maximised", false, true},
+                 {"after a run", true, false},
                  {"after a run, maximised", true, true}};
     for (const auto& c : cases) {
         if (c.run) {
@@ -367,7 +367,8 @@ TEST_F(SpatialPageTest, NumbersCaptionsAndChartsShowWholeAtTheStartSizeAndMaximi
     pressCalculate();
     ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
     ASSERT_NE(f.txtMoranI[0].text.size(), 0u);
-    EXPECT_EQ(get<QLineEdit>("txtMoranI(0)")->text().toStdString(), significantText(leadingNumber(f.txtMoranI[0].text), 4));
+    EXPECT_EQ(get<QLineEdit>("txtMoranI(0)")->text().toStdString(),
+              significantText(leadingNumber(f.txtMoranI[0].text), 4));
     EXPECT_GT(f.txtMoranI[0].text.size(), 6u) << "the form keeps the whole text";
     showTab(get<QTabWidget>("SSTab2"), 5);
     auto* page = get<QWidget>("PicMap(7)");
@@ -380,7 +381,8 @@ TEST_F(SpatialPageTest, NumbersCaptionsAndChartsShowWholeAtTheStartSizeAndMaximi
         for (QLineEdit* box : page->findChildren<QLineEdit*>()) {
             if (!box->isVisible()) continue;
             EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()), box->contentsRect().width() - 4)
-                << size << ": " << box->objectName().toStdString() << " \"" << box->text().toStdString() << "\"";
+                << size << ": " << box->objectName().toStdString() << " \"" << box->text().toStdString()
+                << "\"";
         }
         for (QLabel* label : page->findChildren<QLabel*>()) {
             if (!label->isVisible() || label->text().isEmpty()) continue;
@@ -389,7 +391,8 @@ TEST_F(SpatialPageTest, NumbersCaptionsAndChartsShowWholeAtTheStartSizeAndMaximi
                     EXPECT_LE(label->fontMetrics().horizontalAdvance(word), label->contentsRect().width())
                         << size << ": " << label->text().toStdString();
             } else {
-                EXPECT_GE(label->width(), label->sizeHint().width()) << size << ": " << label->text().toStdString();
+                EXPECT_GE(label->width(), label->sizeHint().width())
+                    << size << ": " << label->text().toStdString();
             }
         }
         for (QWidget* w : page->findChildren<QWidget*>()) {

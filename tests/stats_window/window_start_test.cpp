@@ -65,8 +65,8 @@ TEST_F(StartTest, FramesShowTheirCaptionsExactly) {
     QStringList titles;
     for (QGroupBox* g : window.findChildren<QGroupBox*>()) titles << g->title();
     for (const char* t : {"Field 1", "Field 2", "Equivalence of Histograms", " Equivalence of Slopes",
-                          " Equivalence of Variances", " Equivalence of Means",
-                          "Equivalence of Medians", "Testing for Normality"})
+                          " Equivalence of Variances", " Equivalence of Means", "Equivalence of Medians",
+                          "Testing for Normality"})
         EXPECT_TRUE(titles.contains(QString::fromLatin1(t))) << "no frame \"" << t << "\"";
     // The slope sub-frames carry their caption at their left.
     for (const char* t : {"Field 1 versus 0", "Field 2 versus 0", "Field 1 vs Field 2"}) {
@@ -138,25 +138,21 @@ TEST_F(StartTest, OptionsStripKeepsItsPlaceOnEveryTab) {
 }
 
 TEST_F(StartTest, DisabledControlsAreGreyedAndHiddenOnesHidden) {
-    for (const char* name : {"chkRLS", "txtIter", "lblIter", "cmbRegress", "cmbRegress2",
-                             "txtScaleX", "txtScaleX2", "lblRegress", "lblScaleX2", "lblMap1",
-                             "lblMap2"})
+    for (const char* name : {"chkRLS", "txtIter", "lblIter", "cmbRegress", "cmbRegress2", "txtScaleX",
+                             "txtScaleX2", "lblRegress", "lblScaleX2", "lblMap1", "lblMap2"})
         EXPECT_FALSE(get<QWidget>(name)->isEnabled()) << name;
     for (const char* name : {"chkPlotGraphs", "cmbSource", "txtScaleY", "cmdExecute", "cmdQuit"})
         EXPECT_TRUE(get<QWidget>(name)->isEnabled()) << name;
     for (const char* name : {"txtLowerLimit", "txtUpperLimit", "lblLowerLimit", "lblUpperLimit",
                              "cmdResetThresholds", "txtGProb(4)", "cmdReCalc(0)", "cmdReCalc(3)",
-                             "txtHistMin", "txtHistMax", "txtYH1", "txtLineMax", "Picture3",
-                             "Picture4"})
+                             "txtHistMin", "txtHistMax", "txtYH1", "txtLineMax", "Picture3", "Picture4"})
         EXPECT_TRUE(get<QWidget>(name)->isHidden()) << name;
     for (const char* name : {"cmbRange", "cmbRange2", "Picture1", "Picture2", "picHist(1)"})
         EXPECT_FALSE(get<QWidget>(name)->isHidden()) << name;
 }
 
 TEST_F(StartTest, FieldColoursMarkTheTwoFields) {
-    auto background = [&](const char* name) {
-        return get<QWidget>(name)->palette().color(QPalette::Window);
-    };
+    auto background = [&](const char* name) { return get<QWidget>(name)->palette().color(QPalette::Window); };
     EXPECT_EQ(background("fraFile1"), QColor(224, 224, 224));
     EXPECT_EQ(background("fraFile2"), QColor(192, 192, 255));
     EXPECT_EQ(background("fraResult(0)"), QColor(224, 224, 224));

@@ -25,7 +25,9 @@ PointTable fieldTable() {
     return tableOf({{"YIELD", yield}, {"ELEV", elev}});
 }
 
-std::string sibling(const std::string& shp, const char* ext) { return fs::path(shp).replace_extension(ext).string(); }
+std::string sibling(const std::string& shp, const char* ext) {
+    return fs::path(shp).replace_extension(ext).string();
+}
 
 // Writes text right-aligned into cell (record, 0) of a table written by
 // TempShapefiles (its real columns are 24 bytes wide).
@@ -71,11 +73,13 @@ DamagedFiles::DamagedFiles() {
 
     // Cells of the yield column that are not numbers, and empty ones.
     int n = 0;
-    for (const char* cell : {"NA", "N/A", "-", "?", "abc", "1,5", "12,345.6", "0x1A", "1.2.3", "nan", "inf"}) {
+    for (const char* cell :
+         {"NA", "N/A", "-", "?", "abc", "1,5", "12,345.6", "0x1A", "1.2.3", "nan", "inf"}) {
         const std::string shp = fresh("cell" + std::to_string(n++));
         patchYieldCell(sibling(shp, ".dbf"), 3, cell);
         add({std::string("cell \"") + cell + "\"", shp,
-             std::string("column 0 - YIELD holds \"") + cell + "\" at shape 3, which is not a number.", true});
+             std::string("column 0 - YIELD holds \"") + cell + "\" at shape 3, which is not a number.",
+             true});
     }
     for (const char* cell : {"", "*****"}) {
         const std::string shp = fresh("empty" + std::to_string(n++));
@@ -87,44 +91,62 @@ DamagedFiles::DamagedFiles() {
     {
         const std::string shp = fresh("pipe_dbf");
         makeFifo(sibling(shp, ".dbf"));
-        add({".dbf is a pipe", shp,
-             cannotOpen(shp, "its attribute table \"pipe_dbf.dbf\" is a named pipe, not a file."), false, {},
+        add({".dbf is a pipe",
+             shp,
+             cannotOpen(shp, "its attribute table \"pipe_dbf.dbf\" is a named pipe, not a file."),
+             false,
+             {},
              {sibling(shp, ".dbf")}});
     }
     {
         const std::string shp = fresh("pipe_cpg");
         makeFifo(sibling(shp, ".cpg"));
-        add({".cpg is a pipe", shp,
-             cannotOpen(shp, "its code page file \"pipe_cpg.cpg\" is a named pipe, not a file."), false, {},
+        add({".cpg is a pipe",
+             shp,
+             cannotOpen(shp, "its code page file \"pipe_cpg.cpg\" is a named pipe, not a file."),
+             false,
+             {},
              {sibling(shp, ".cpg")}});
     }
     {
         const std::string shp = fresh("pipe_shx");
         makeFifo(sibling(shp, ".shx"));
-        add({".shx is a pipe", shp, cannotOpen(shp, "its index file \"pipe_shx.shx\" is a named pipe, not a file."),
-             false, {}, {sibling(shp, ".shx")}});
+        add({".shx is a pipe",
+             shp,
+             cannotOpen(shp, "its index file \"pipe_shx.shx\" is a named pipe, not a file."),
+             false,
+             {},
+             {sibling(shp, ".shx")}});
     }
     {
         const std::string shp = fresh("pipe_shp");
         makeFifo(shp);
-        add({".shp is a pipe", shp, cannotOpen(shp, "it is a named pipe, not a shapefile."), false, {}, {shp}});
+        add({".shp is a pipe",
+             shp,
+             cannotOpen(shp, "it is a named pipe, not a shapefile."),
+             false,
+             {},
+             {shp}});
     }
     {
         const std::string shp = fresh("device_dbf");
         fs::remove(sibling(shp, ".dbf"));
         fs::create_symlink("/dev/zero", sibling(shp, ".dbf"));
-        add({".dbf is /dev/zero", shp, cannotOpen(shp, "its attribute table \"device_dbf.dbf\" is a device, not a file.")});
+        add({".dbf is /dev/zero", shp,
+             cannotOpen(shp, "its attribute table \"device_dbf.dbf\" is a device, not a file.")});
     }
     {
         const std::string shp = fresh("socket_dbf");
         makeSocket(sibling(shp, ".dbf"));
-        add({".dbf is a socket", shp, cannotOpen(shp, "its attribute table \"socket_dbf.dbf\" is a socket, not a file.")});
+        add({".dbf is a socket", shp,
+             cannotOpen(shp, "its attribute table \"socket_dbf.dbf\" is a socket, not a file.")});
     }
     {
         const std::string shp = fresh("folder_dbf");
         fs::remove(sibling(shp, ".dbf"));
         fs::create_directory(sibling(shp, ".dbf"));
-        add({".dbf is a folder", shp, cannotOpen(shp, "its attribute table \"folder_dbf.dbf\" is a folder, not a file.")});
+        add({".dbf is a folder", shp,
+             cannotOpen(shp, "its attribute table \"folder_dbf.dbf\" is a folder, not a file.")});
     }
     {
         const std::string shp = (files_.dir() / "folder.shp").string();
@@ -153,26 +175,28 @@ DamagedFiles::DamagedFiles() {
         fs::remove(sibling(shp, ".dbf"));
         fs::create_symlink("loop_dbf.dbf", sibling(shp, ".dbf"));
         add({".dbf links to itself", shp,
-             cannotOpen(shp, "its attribute table \"loop_dbf.dbf\" cannot be read (its path loops through "
-                             "symbolic links).")});
+             cannotOpen(shp,
+                        "its attribute table \"loop_dbf.dbf\" cannot be read (its path loops through "
+                        "symbolic links).")});
     }
     {
         const std::string shp = fresh("locked_dbf");
         ::chmod(sibling(shp, ".dbf").c_str(), 0);
         add({".dbf without read permission", shp,
-             cannotOpen(shp, "its attribute table \"locked_dbf.dbf\" cannot be read (permission denied)."), false,
-             true});
+             cannotOpen(shp, "its attribute table \"locked_dbf.dbf\" cannot be read (permission denied)."),
+             false, true});
     }
     {
         const std::string written = fresh("inside");
         const fs::path folder = files_.dir() / "locked_folder";
         fs::create_directory(folder);
-        for (const char* ext : {".shp", ".shx", ".dbf"}) fs::rename(sibling(written, ext), folder / ("inside" + std::string(ext)));
+        for (const char* ext : {".shp", ".shx", ".dbf"})
+            fs::rename(sibling(written, ext), folder / ("inside" + std::string(ext)));
         ::chmod(folder.c_str(), 0600);  // no search permission
         locked_.push_back(folder.string());
         const std::string shp = (folder / "inside.shp").string();
-        add({"folder without search permission", shp, cannotOpen(shp, "the file cannot be read (permission denied)."),
-             false, true});
+        add({"folder without search permission", shp,
+             cannotOpen(shp, "the file cannot be read (permission denied)."), false, true});
     }
 
     // A .shp that is no shapefile.
@@ -195,8 +219,10 @@ DamagedFiles::DamagedFiles() {
         const long headerLength = h[8] | (h[9] << 8), recordLength = h[10] | (h[11] << 8);
         fs::resize_file(dbf, static_cast<std::uintmax_t>(headerLength + 5 * recordLength + 7));
         add({".dbf cut off", shp,
-             cannotOpen(shp, "its attribute table \"short_dbf.dbf\" is shorter than its header declares: it holds 5 "
-                             "whole records of 12.")});
+             cannotOpen(
+                 shp,
+                 "its attribute table \"short_dbf.dbf\" is shorter than its header declares: it holds 5 "
+                 "whole records of 12.")});
     }
 }
 

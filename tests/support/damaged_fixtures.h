@@ -15,8 +15,12 @@ namespace tarvel::test {
 struct DamagedFile {
     DamagedFile(std::string what_, std::string path_, std::string reason_, bool atRun_ = false,
                 bool byPermissions_ = false, std::vector<std::string> fifos_ = {})
-        : what(std::move(what_)), path(std::move(path_)), reason(std::move(reason_)), atRun(atRun_),
-          byPermissions(byPermissions_), fifos(std::move(fifos_)) {}
+        : what(std::move(what_)),
+          path(std::move(path_)),
+          reason(std::move(reason_)),
+          atRun(atRun_),
+          byPermissions(byPermissions_),
+          fifos(std::move(fifos_)) {}
     std::string what;    // the damage
     std::string path;    // the .shp to choose
     std::string reason;  // the message without its "Field N: "

@@ -14,7 +14,8 @@ std::string readBytes(const std::string& path) {
 }
 
 void writeBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 void overwriteBytes(const std::string& path, std::size_t offset, const std::string& bytes) {
@@ -56,8 +57,9 @@ void patchDbfCell(const std::string& dbfPath, long record, int field, const std:
     const std::size_t width = g.widths.at(static_cast<std::size_t>(field));
     std::string cell = text.substr(0, width);
     cell.resize(width, ' ');
-    overwriteBytes(dbfPath, g.headerLength + static_cast<std::size_t>(record) * g.recordLength +
-                                g.offsets[static_cast<std::size_t>(field)],
+    overwriteBytes(dbfPath,
+                   g.headerLength + static_cast<std::size_t>(record) * g.recordLength +
+                       g.offsets[static_cast<std::size_t>(field)],
                    cell);
 }
 

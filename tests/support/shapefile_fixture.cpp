@@ -29,8 +29,8 @@ std::string writeShapefile(const std::string& shpPath, OGRwkbGeometryType geomet
     GDALDriverH driver = GDALGetDriverByName("ESRI Shapefile");
     GDALDatasetH ds = GDALCreate(driver, shpPath.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
     if (!ds) throw std::runtime_error("cannot create " + shpPath);
-    OGRLayerH layer = GDALDatasetCreateLayer(ds, std::filesystem::path(shpPath).stem().c_str(), nullptr,
-                                             geometry, nullptr);
+    OGRLayerH layer =
+        GDALDatasetCreateLayer(ds, std::filesystem::path(shpPath).stem().c_str(), nullptr, geometry, nullptr);
     for (const ColumnSpec& c : columns) {
         OGRFieldDefnH fd = OGR_Fld_Create(c.name.c_str(), c.type);
         OGR_Fld_SetWidth(fd, c.width);

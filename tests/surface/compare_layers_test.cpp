@@ -20,7 +20,8 @@ double surfaceB(double x, double y) { return surfaceA(x, y) + 12 + 6 * std::cos(
 // B with a shift of 10 in its eastern half only.
 double shiftedB(double x, double y) { return surfaceA(x, y) + (x > kWidth / 2 ? 10 : 0); }
 
-CompareSource pointLayer(const std::string& name, std::vector<SurfacePoint> points, const std::string& wkt = {}) {
+CompareSource pointLayer(const std::string& name, std::vector<SurfacePoint> points,
+                         const std::string& wkt = {}) {
     CompareSource s;
     s.name = name;
     s.column = "Z";
@@ -84,7 +85,8 @@ TEST(CompareLayers, DifferenceAndRelativeDifferenceFollowTheKnownSurfaces) {
             ss += d * d;
             ++count;
         }
-    const double knownMean = sum / count, knownSd = std::sqrt((ss - count * knownMean * knownMean) / (count - 1));
+    const double knownMean = sum / count,
+                 knownSd = std::sqrt((ss - count * knownMean * knownMean) / (count - 1));
     EXPECT_NEAR(r.difference->mean, knownMean, 0.3);
     EXPECT_NEAR(r.difference->sd, knownSd, 0.3);
     EXPECT_EQ(r.difference->shareBHigher, 1.0);
@@ -94,7 +96,8 @@ TEST(CompareLayers, DifferenceAndRelativeDifferenceFollowTheKnownSurfaces) {
     EXPECT_DOUBLE_EQ(ramp.low, -ramp.high);
     EXPECT_EQ(ramp.colorOf(0), tarvel::rgb(255, 255, 255));
     bool hasMean = false;
-    for (const auto& [k, v] : layerNamed(r, "B / A − 1").grid.metadata) hasMean |= k == "TARVEL_DIFFERENCE_MEAN";
+    for (const auto& [k, v] : layerNamed(r, "B / A − 1").grid.metadata)
+        hasMean |= k == "TARVEL_DIFFERENCE_MEAN";
     EXPECT_TRUE(hasMean);
     EXPECT_NE(r.summaryText.find("B > A on 100 %"), std::string::npos) << r.summaryText;
 }
@@ -172,7 +175,8 @@ TEST(CompareLayers, ThreeLayersLandInTheirStabilityClasses) {
     EXPECT_NEAR(r.stability->shareHighStable, 1 / 3.0, 0.03);
     EXPECT_NEAR(r.stability->shareLowStable, 1 / 3.0, 0.03);
     EXPECT_NEAR(r.stability->shareUnstable, 1 / 3.0, 0.03);
-    EXPECT_NEAR(r.stability->shareHighStable + r.stability->shareLowStable + r.stability->shareUnstable, 1, 1e-12);
+    EXPECT_NEAR(r.stability->shareHighStable + r.stability->shareLowStable + r.stability->shareUnstable, 1,
+                1e-12);
     EXPECT_EQ(layerNamed(r, "stability").legend.size(), 3u);
     EXPECT_EQ(layerNamed(r, "stability").legend[0].text, "high, stable");
 
@@ -236,9 +240,12 @@ TEST(CompareLayers, FailuresSayWhyAndGiveNoLayers) {
     const Case cases[] = {
         {"apart", {pointLayer("A", a), pointLayer("B", far)}, "The layers do not overlap."},
         {"L and its corner", {pointLayer("A", ell), pointLayer("B", corner)}, "The layers do not overlap."},
-        {"no system", {pointLayer("A", a, utm32), pointLayer("B.shp", a)},
+        {"no system",
+         {pointLayer("A", a, utm32), pointLayer("B.shp", a)},
          "B.shp has no coordinate system; the layers cannot be put on one grid."},
-        {"two points", {pointLayer("A", a), pointLayer("B", two)}, "The column \"Z\" has fewer than 3 points with a number."},
+        {"two points",
+         {pointLayer("A", a), pointLayer("B", two)},
+         "The column \"Z\" has fewer than 3 points with a number."},
         {"one layer", {pointLayer("A", a)}, "Choose at least two layers to compare."},
     };
     CompareOptions o;
@@ -278,7 +285,8 @@ using tarvel::map::Point;
 double planeAt(double lon, double lat) { return 100 + 10000 * (lon - 12.0) + 5000 * (lat - 48.0); }
 
 TEST(CompareLayers, AGridInAnotherZoneIsReadAtItsRightPlace) {
-    const CoordinateSystem wgs84 = CoordinateSystem::fromEpsg(4326), zone32 = CoordinateSystem::fromEpsg(32632),
+    const CoordinateSystem wgs84 = CoordinateSystem::fromEpsg(4326),
+                           zone32 = CoordinateSystem::fromEpsg(32632),
                            zone33 = CoordinateSystem::fromEpsg(32633);
     // A: points in zone 32 every ~5 m over about 400 m x 300 m east of 12° E.
     std::vector<Point> ll;
@@ -287,16 +295,19 @@ TEST(CompareLayers, AGridInAnotherZoneIsReadAtItsRightPlace) {
     std::vector<Point> xy = ll;
     ASSERT_TRUE(tarvel::map::transformPoints(wgs84, zone32, xy));
     std::vector<SurfacePoint> points;
-    for (std::size_t k = 0; k < ll.size(); ++k) points.push_back({xy[k].x, xy[k].y, planeAt(ll[k].x, ll[k].y)});
+    for (std::size_t k = 0; k < ll.size(); ++k)
+        points.push_back({xy[k].x, xy[k].y, planeAt(ll[k].x, ll[k].y)});
     // B: a grid of 2 m cells in zone 33 over the same place, the plane + 10.
     std::vector<Point> box = {ll.front(), ll.back()};
     ASSERT_TRUE(tarvel::map::transformPoints(wgs84, zone33, box));
     Grid g;
     g.geometry = {std::floor(box[0].x) - 20, std::ceil(box[1].y) + 20, 2,
-                  static_cast<int>((box[1].x - box[0].x) / 2) + 20, static_cast<int>((box[1].y - box[0].y) / 2) + 20};
+                  static_cast<int>((box[1].x - box[0].x) / 2) + 20,
+                  static_cast<int>((box[1].y - box[0].y) / 2) + 20};
     std::vector<Point> centres;
     for (int r = 0; r < g.geometry.rows; ++r)
-        for (int c = 0; c < g.geometry.columns; ++c) centres.push_back({g.geometry.centreX(c), g.geometry.centreY(r)});
+        for (int c = 0; c < g.geometry.columns; ++c)
+            centres.push_back({g.geometry.centreX(c), g.geometry.centreY(r)});
     ASSERT_TRUE(tarvel::map::transformPoints(zone33, wgs84, centres));
     for (const Point& p : centres) g.values.push_back(planeAt(p.x, p.y) + 10);
     g.coordinateSystemWkt = zone33.wkt();

@@ -49,9 +49,10 @@ TEST(ContourInterval, AutomaticIsARoundNumberNearATenthOfTheRange) {
     struct Case {
         double low, high, interval;
     };
-    for (const Case& c : {Case{9.57, 486.5, 50}, Case{0, 9.5, 1}, Case{0.95, 10.41, 1}, Case{100, 130, 2},
-                          Case{-14220, 58010, 10000}, Case{0, 0.0946, 0.01}, Case{0, 1.6, 0.2}, Case{0, 3.6, 0.5},
-                          Case{5, 5, 1}, Case{0, std::nan(""), 1}, Case{-1e308, 1e308, 1}}) {
+    for (const Case& c :
+         {Case{9.57, 486.5, 50}, Case{0, 9.5, 1}, Case{0.95, 10.41, 1}, Case{100, 130, 2},
+          Case{-14220, 58010, 10000}, Case{0, 0.0946, 0.01}, Case{0, 1.6, 0.2}, Case{0, 3.6, 0.5},
+          Case{5, 5, 1}, Case{0, std::nan(""), 1}, Case{-1e308, 1e308, 1}}) {
         EXPECT_DOUBLE_EQ(roundInterval(c.low, c.high), c.interval) << c.low << " .. " << c.high;
     }
 }
@@ -77,7 +78,8 @@ TEST(ContourJob, GridAndIntervalAsAskedOrChosen) {
         ASSERT_TRUE(r.ok()) << r.reason();
         EXPECT_DOUBLE_EQ(r->surface.geometry.cellSize, c.expectCell);
         std::map<std::string, std::string> meta(r->surface.metadata.begin(), r->surface.metadata.end());
-        EXPECT_EQ(meta["GDAL_GRID_ALGORITHM"], gdalGridAlgorithm(Method::CFWAI, InterpolationSettings{c.expectRadius, 12, -9999}));
+        EXPECT_EQ(meta["GDAL_GRID_ALGORITHM"],
+                  gdalGridAlgorithm(Method::CFWAI, InterpolationSettings{c.expectRadius, 12, -9999}));
         const auto range = *r->surface.range();
         EXPECT_EQ(r->interval, c.interval > 0 ? c.interval : roundInterval(range.first, range.second));
     }
@@ -100,9 +102,10 @@ TEST(ContourJob, FailuresWithAMessageAndNoWork) {
     };
     const std::vector<SurfacePoint> two{{0, 0, 1}, {1, 1, 2}};
     const std::vector<SurfacePoint> nan3{{0, 0, 1}, {1, 1, 2}, {2, 2, std::nan("")}};
-    for (const Case& c : {Case{two, 1, Method::IDW1, "fewer than 3"}, Case{nan3, 1, Method::IDW1, "fewer than 3"},
-                          Case{yieldLike(), 0.01, Method::IDW2, "levels"},
-                          Case{yieldLike(), -1, Method::IDW2, "not a positive number"}}) {
+    for (const Case& c :
+         {Case{two, 1, Method::IDW1, "fewer than 3"}, Case{nan3, 1, Method::IDW1, "fewer than 3"},
+          Case{yieldLike(), 0.01, Method::IDW2, "levels"},
+          Case{yieldLike(), -1, Method::IDW2, "not a positive number"}}) {
         ContourJobOptions o;
         o.columnName = "YLD";
         o.contour.interval = c.interval;
@@ -159,7 +162,8 @@ TEST(ContourJob, CancelLeavesNothing) {
         o.contour.interval = 5;
         o.contour.surface.method = Method::IDW2;
         o.contour.fill = true;
-        const ContourJobResult r = makeContourMap(yieldLike(), o, Progress([&](double d) { return d < stopAt; }));
+        const ContourJobResult r =
+            makeContourMap(yieldLike(), o, Progress([&](double d) { return d < stopAt; }));
         EXPECT_TRUE(r.cancelled()) << stopAt;
         EXPECT_FALSE(r.ok());
         EXPECT_TRUE(r.reason().empty());  // a cancel is no failure
@@ -186,7 +190,8 @@ TEST(LayerPoints, LongLatLayerInMetresAndFailures) {
     // A column of texts, and an empty layer.
     GDALAllRegister();
     const std::string texts = tmp.file("texts.shp");
-    GDALDatasetH ds = GDALCreate(GDALGetDriverByName("ESRI Shapefile"), texts.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
+    GDALDatasetH ds =
+        GDALCreate(GDALGetDriverByName("ESRI Shapefile"), texts.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
     OGRLayerH layer = GDALDatasetCreateLayer(ds, "texts", nullptr, wkbPoint, nullptr);
     OGRFieldDefnH fd = OGR_Fld_Create("NAME", OFTString);
     OGR_L_CreateField(layer, fd, TRUE);

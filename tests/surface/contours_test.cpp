@@ -27,7 +27,8 @@ Grid bumpy() {
         for (int c = 0; c < 40; ++c) {
             const bool corner = r < 6 && c < 8;
             g.values[static_cast<std::size_t>(r) * 40 + c] =
-                corner ? g.noData : 50 + 30 * std::sin(c / 4.0) * std::cos(r / 5.0) + 0.3 * ((r * 7 + c * 3) % 5);
+                corner ? g.noData
+                       : 50 + 30 * std::sin(c / 4.0) * std::cos(r / 5.0) + 0.3 * ((r * 7 + c * 3) % 5);
         }
     return g;
 }
@@ -70,7 +71,8 @@ TEST(Levels, CountAndTheThousandLevelLimit) {
     const auto problem = levelProblem(0, 1000, 1);
     ASSERT_TRUE(problem.has_value());
     EXPECT_NE(problem->find("1001 levels"), std::string::npos) << *problem;
-    for (double bad : {0.0, -1.0, std::nan(""), static_cast<double>(INFINITY)}) EXPECT_TRUE(levelProblem(0, 10, bad).has_value());
+    for (double bad : {0.0, -1.0, std::nan(""), static_cast<double>(INFINITY)})
+        EXPECT_TRUE(levelProblem(0, 10, bad).has_value());
     // A level on the lowest or highest value draws nothing and is left out.
     EXPECT_EQ(levelsInside(0, 10, 5), std::vector<double>{5});
     EXPECT_EQ(levelsInside(0.5, 3.5, 1), (std::vector<double>{1, 2, 3}));
@@ -220,7 +222,8 @@ TEST(Contours, OpenedByTheMapComponent) {
 // The bands' own shapefile writer: read back by OGR and by the map
 // component with every number, also those too wide for 15 decimals.
 TEST(Contours, PolygonShapefileKeepsItsNumbersAndRings) {
-    const std::vector<double> values{9.566479191608865, -0.24533082650629331, 1e12 + 0.5, -1e300, 486.54332609437176};
+    const std::vector<double> values{9.566479191608865, -0.24533082650629331, 1e12 + 0.5, -1e300,
+                                     486.54332609437176};
     MemoryFolder folder;
     const std::string path = folder.file("p.shp");
     // A square of 10 with a square hole of 2.

@@ -29,7 +29,9 @@ Grid sampleGrid() {
     return g;
 }
 
-void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void writeText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 TEST(GridFile, OpensAnAsciiGrid) {
     TempFolder tmp;
@@ -64,7 +66,8 @@ TEST(GridFile, FailuresNameTheCause) {
     big.geometry.columns = 300;
     big.geometry.rows = 200;
     big.values.assign(60000, 1.0);
-    for (std::size_t i = 0; i < big.values.size(); ++i) big.values[i] = static_cast<double>((i * 7919) % 1000);
+    for (std::size_t i = 0; i < big.values.size(); ++i)
+        big.values[i] = static_cast<double>((i * 7919) % 1000);
     saveGridAsGeoTiff(big, whole);
     std::ifstream in(whole, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
@@ -131,16 +134,16 @@ TEST(GridFile, NamedPipesAtOrBesideTheGridAreRefused) {
 void writeSparseGrid(const std::string& path, int columns, int rows, int value,
                      const std::function<void(GDALDatasetH)>& more = {}) {
     GDALAllRegister();
-    const char* options[] = {"TILED=YES", "SPARSE_OK=TRUE", "BIGTIFF=YES", "BLOCKXSIZE=256", "BLOCKYSIZE=256",
-                             nullptr};
+    const char* options[] = {"TILED=YES",      "SPARSE_OK=TRUE", "BIGTIFF=YES",
+                             "BLOCKXSIZE=256", "BLOCKYSIZE=256", nullptr};
     GDALDatasetH ds = GDALCreate(GDALGetDriverByName("GTiff"), path.c_str(), columns, rows, 1, GDT_Byte,
                                  const_cast<char**>(options));
     ASSERT_NE(ds, nullptr);
     const double geo[6] = {500000, 1, 0, 5000000, 0, -1};
     GDALSetGeoTransform(ds, const_cast<double*>(geo));
     std::vector<unsigned char> tile(256 * 256, static_cast<unsigned char>(value));
-    ASSERT_EQ(GDALRasterIO(GDALGetRasterBand(ds, 1), GF_Write, columns / 2 / 256 * 256, rows / 2 / 256 * 256, 256,
-                           256, tile.data(), 256, 256, GDT_Byte, 0, 0),
+    ASSERT_EQ(GDALRasterIO(GDALGetRasterBand(ds, 1), GF_Write, columns / 2 / 256 * 256, rows / 2 / 256 * 256,
+                           256, 256, tile.data(), 256, 256, GDT_Byte, 0, 0),
               CE_None);
     if (more) more(ds);
     GDALClose(ds);
@@ -169,7 +172,8 @@ TEST(GridFile, AHugeGridTakesItsRangeFromStatisticsOverviewsOrASample) {
              std::vector<unsigned char> row(3200, 3);
              row[5] = 9;
              for (int y = 0; y < 2560; ++y)
-                 ASSERT_EQ(GDALRasterIO(o, GF_Write, 0, y, 3200, 1, row.data(), 3200, 1, GDT_Byte, 0, 0), CE_None);
+                 ASSERT_EQ(GDALRasterIO(o, GF_Write, 0, y, 3200, 1, row.data(), 3200, 1, GDT_Byte, 0, 0),
+                           CE_None);
          },
          RangeSource::Overview, 3, 9},
         {"a sample", 200000, 100000, {}, RangeSource::Sample, std::nan(""), std::nan("")},
@@ -219,8 +223,8 @@ TEST(GridFile, PictureOfAWindowAtReducedResolution) {
     // The east half and beyond: the grid's part at 10 cells a pixel, then white.
     const RgbImage image = grid.ToImage(scheme, map::Extents{400, 0, 1400, 1000}, 100, 100);
     ASSERT_EQ(image.width, 100);
-    EXPECT_EQ(pixelAt(image, 5, 50), rgb(0, 0, 0));          // x = 455
-    EXPECT_EQ(pixelAt(image, 15, 50), rgb(255, 255, 255));   // x = 555, the value 10
+    EXPECT_EQ(pixelAt(image, 5, 50), rgb(0, 0, 0));         // x = 455
+    EXPECT_EQ(pixelAt(image, 15, 50), rgb(255, 255, 255));  // x = 555, the value 10
     EXPECT_EQ(pixelAt(image, 95, 50), scheme.noDataColor);  // beyond the grid
     EXPECT_TRUE(grid.ToImage(scheme, map::Extents{2000, 2000, 3000, 3000}, 10, 10).pixels ==
                 std::vector<Rgb>(100, scheme.noDataColor));
@@ -256,7 +260,8 @@ TEST(GridFile, SignedBytesAndSouthUpGridsAsGdalReadsThem) {
         for (int r = 0; r < 4; ++r)
             for (int col = 0; col < 3; ++col) {
                 const int v = r * 40 - 100;
-                cells.push_back(static_cast<unsigned char>(col == 1 && r == 0 ? (c.signedBytes ? 128 : 0) : (v + 256) % 256));
+                cells.push_back(static_cast<unsigned char>(col == 1 && r == 0 ? (c.signedBytes ? 128 : 0)
+                                                                              : (v + 256) % 256));
             }
         ASSERT_EQ(GDALRasterIO(band, GF_Write, 0, 0, 3, 4, cells.data(), 3, 4, GDT_Byte, 0, 0), CE_None);
         GDALClose(ds);
@@ -290,7 +295,8 @@ TEST(Saving, GeoTiffRoundTripKeepsValuesSystemAndMetadata) {
     TempFolder tmp;
     Grid g = sampleGrid();
     g.coordinateSystemWkt = "EPSG:32615";
-    g.metadata = {{"TARVEL_SOURCE", "field_a YLD_VOL_DR"}, {"TARVEL_METHOD", "IDW2"},
+    g.metadata = {{"TARVEL_SOURCE", "field_a YLD_VOL_DR"},
+                  {"TARVEL_METHOD", "IDW2"},
                   {"GDAL_GRID_ALGORITHM", "invdistnn:power=2:radius=10:max_points=12:nodata=-9999"},
                   {"SMOOTHING_PASSES", "2"}};
     const std::string path = tmp.file("surface.tif");
@@ -342,7 +348,8 @@ TEST(Saving, ShapefileRoundTrip) {
         EXPECT_EQ(sf.NumericCells(0).values[static_cast<std::size_t>(i)], pts[static_cast<std::size_t>(i)].z);
         EXPECT_EQ(sf.ShapePoints()[static_cast<std::size_t>(i)], (map::Point{pts[i].x, pts[i].y}));
     }
-    for (const char* ext : {".shx", ".dbf", ".prj"}) EXPECT_TRUE(std::filesystem::exists(tmp.file(std::string("copy") + ext)));
+    for (const char* ext : {".shx", ".dbf", ".prj"})
+        EXPECT_TRUE(std::filesystem::exists(tmp.file(std::string("copy") + ext)));
     for (const auto& entry : std::filesystem::directory_iterator(tmp.path()))
         EXPECT_EQ(entry.path().string().find("tarvel-tmp"), std::string::npos) << entry.path();
 }
@@ -361,7 +368,8 @@ TEST(Saving, AFolderAtTheNameIsRefusedAndNothingIsWrittenBesideIt) {
         std::function<void()> save;
         const char* reason;
     } cases[] = {
-        {"a layer onto a folder", [&] { saveAsShapefile(src, tmp.file("out")); }, "it is a folder, not a file."},
+        {"a layer onto a folder", [&] { saveAsShapefile(src, tmp.file("out")); },
+         "it is a folder, not a file."},
         {"a layer whose table name is a folder", [&] { saveAsShapefile(src, tmp.file("blocked.shp")); },
          "it is a folder, not a file."},
         {"a grid onto a folder", [&] { saveGridAsGeoTiff(sampleGrid(), tmp.file("dir.tif")); },
@@ -391,7 +399,8 @@ TEST(Saving, AFolderThatCannotBeWrittenToGivesTheReason) {
     saveGridAsGeoTiff(sampleGrid(), tif);
     const std::string locked = tmp.file("locked");
     std::filesystem::create_directory(locked);
-    std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(locked,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     const bool permissionsHold = ::access(locked.c_str(), W_OK) != 0;
     for (const std::string& folder : {std::string("/sys"), locked}) {
         if (folder == locked && !permissionsHold) continue;
@@ -408,7 +417,8 @@ TEST(Saving, AFolderThatCannotBeWrittenToGivesTheReason) {
                 c.save();
                 ADD_FAILURE() << c.what << ": saved into " << folder;
             } catch (const std::runtime_error& e) {
-                EXPECT_NE(std::string(e.what()).find("its folder \"" + folder + "\" cannot be written to: Permission denied."),
+                EXPECT_NE(std::string(e.what()).find("its folder \"" + folder +
+                                                     "\" cannot be written to: Permission denied."),
                           std::string::npos)
                     << e.what();
             }
@@ -422,7 +432,8 @@ TEST(Saving, AReplacedLayerKeepsNoPartOfTheOldOne) {
     const std::vector<SurfacePoint> pts{{1, 2, 3.5}, {4, 5, 6.25}, {7, 8, 9}};
     const std::string src = tmp.file("src.shp");
     test::writePointShapefile(src, pts, 4326);
-    for (const char* ext : {".shp", ".shx", ".dbf", ".prj", ".cpg"}) writeText(tmp.file(std::string("copy") + ext), "old");
+    for (const char* ext : {".shp", ".shx", ".dbf", ".prj", ".cpg"})
+        writeText(tmp.file(std::string("copy") + ext), "old");
     saveAsShapefile(src, tmp.file("copy.shp"));
     map::Shapefile sf;
     ASSERT_TRUE(sf.Open(tmp.file("copy.shp"))) << sf.ErrorMsg(sf.LastErrorCode());

@@ -80,8 +80,10 @@ TEST(Methods, EqualGdalGridCellForCell) {
     for (Method m : {Method::IDW1, Method::IDW2, Method::CFWAI, Method::CFWPAI}) {
         SCOPED_TRACE(std::string(captionOf(m)));
         const std::string tif = tmp.file(std::string(captionOf(m)) + ".tif");
-        const std::string cmd = "gdal_grid -q -zfield Z -l pts -txe 0 60 -tye 0 40 -outsize 30 20 -ot Float64 "
-                                "-of GTiff -a " + gdalGridAlgorithm(m, s) + " " + shp + " " + tif;
+        const std::string cmd =
+            "gdal_grid -q -zfield Z -l pts -txe 0 60 -tye 0 40 -outsize 30 20 -ot Float64 "
+            "-of GTiff -a " +
+            gdalGridAlgorithm(m, s) + " " + shp + " " + tif;
         ASSERT_EQ(test::runCommand(cmd), 0) << cmd;
         const Grid ref = test::readRaster(tif);
         ASSERT_EQ(ref.geometry.columns, g.columns);
@@ -131,7 +133,8 @@ TEST(Methods, SurfaceKeepsToThePoints) {
 TEST(Kriging, FittedModelInTheMetadataAndDataValueOnADataPoint) {
     const Grid grid = interpolate(fieldWithHole(), smallGrid(), Method::OrdinaryKriging, {});
     std::map<std::string, std::string> meta(grid.metadata.begin(), grid.metadata.end());
-    EXPECT_TRUE(meta["KRIGING_MODEL"] == "Sph" || meta["KRIGING_MODEL"] == "Exp" || meta["KRIGING_MODEL"] == "Gau");
+    EXPECT_TRUE(meta["KRIGING_MODEL"] == "Sph" || meta["KRIGING_MODEL"] == "Exp" ||
+                meta["KRIGING_MODEL"] == "Gau");
     for (const char* key : {"KRIGING_NUGGET", "KRIGING_PSILL", "KRIGING_RANGE"})
         EXPECT_GE(std::stod(meta[key]), 0) << key;
     EXPECT_EQ(meta["KRIGING_NMAX"], "30");
@@ -169,7 +172,8 @@ TEST(NaturalNeighbour, DataValueOnDataPointsAndLinearFieldKept) {
     std::vector<SurfacePoint> onCentres;
     const GridGeometry g = smallGrid();
     for (const SurfacePoint& p : test::scatteredPoints(150, 0, 0, 60, 40, 3, wavy, 10)) {
-        const int c = std::min(29, static_cast<int>(p.x / 2)), r = std::min(19, static_cast<int>((40 - p.y) / 2));
+        const int c = std::min(29, static_cast<int>(p.x / 2)),
+                  r = std::min(19, static_cast<int>((40 - p.y) / 2));
         bool taken = false;
         for (const SurfacePoint& q : onCentres) taken |= q.x == g.centreX(c) && q.y == g.centreY(r);
         if (!taken) onCentres.push_back({g.centreX(c), g.centreY(r), p.z});

@@ -36,8 +36,11 @@ Grid noisy() {
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> u(-6, 6);
     for (int r = 0; r < 28; ++r)
-        for (int c = 0; c < 36; ++c) g.values.push_back(150 + 40 * std::sin(c / 3.0) * std::cos(r / 4.0) + u(rng));
-    auto clear = [&](int c, int r) { g.values[static_cast<std::size_t>(r) * 36 + static_cast<std::size_t>(c)] = g.noData; };
+        for (int c = 0; c < 36; ++c)
+            g.values.push_back(150 + 40 * std::sin(c / 3.0) * std::cos(r / 4.0) + u(rng));
+    auto clear = [&](int c, int r) {
+        g.values[static_cast<std::size_t>(r) * 36 + static_cast<std::size_t>(c)] = g.noData;
+    };
     for (int r = 0; r < 5; ++r)
         for (int c = 0; c < 7 - r; ++c) clear(c, r);
     clear(20, 14);
@@ -71,7 +74,8 @@ Segment segment(Point a, Point b) {
 
 // The lines GDAL's generator draws on the surface, vertex by vertex, and
 // their segments.
-std::vector<LineVertex> gdalLineVertices(const Grid& g, double interval, std::set<Segment>* segments = nullptr) {
+std::vector<LineVertex> gdalLineVertices(const Grid& g, double interval,
+                                         std::set<Segment>* segments = nullptr) {
     std::vector<LineVertex> out;
     const ContourLayer shp = makeContours(g, {interval, false, "lines"});
     GDALDatasetH ds = GDALOpenEx(shp.path.c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr);
@@ -80,7 +84,8 @@ std::vector<LineVertex> gdalLineVertices(const Grid& g, double interval, std::se
         OGRGeometryH geom = OGR_F_GetGeometryRef(f);
         for (int i = 0; i < OGR_G_GetPointCount(geom); ++i) {
             out.push_back({{OGR_G_GetX(geom, i), OGR_G_GetY(geom, i)}, OGR_F_GetFieldAsDouble(f, 0)});
-            if (segments && i > 0) segments->insert(segment({OGR_G_GetX(geom, i - 1), OGR_G_GetY(geom, i - 1)}, out.back().p));
+            if (segments && i > 0)
+                segments->insert(segment({OGR_G_GetX(geom, i - 1), OGR_G_GetY(geom, i - 1)}, out.back().p));
         }
         OGR_F_Destroy(f);
     }
@@ -114,7 +119,8 @@ double distanceToSegment(Point p, Point a, Point b) {
 double ringArea(const std::vector<Point>& ring) {
     double twice = 0;
     for (std::size_t i = 0; i + 1 < ring.size(); ++i)
-        twice += (ring[i].x - ring[0].x) * (ring[i + 1].y - ring[0].y) - (ring[i + 1].x - ring[0].x) * (ring[i].y - ring[0].y);
+        twice += (ring[i].x - ring[0].x) * (ring[i + 1].y - ring[0].y) -
+                 (ring[i + 1].x - ring[0].x) * (ring[i].y - ring[0].y);
     return twice / 2;
 }
 
@@ -161,7 +167,8 @@ TEST(Isobands, OutlinesAreTheLinesOfTheirLevelsAndTheEdgeOfTheCells) {
                 area += a;
                 for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
                     const Point p = ring[i], q = ring[i + 1];
-                    if (onDataEdge(g, p) && onDataEdge(g, q) && onDataEdge(g, {(p.x + q.x) / 2, (p.y + q.y) / 2}))
+                    if (onDataEdge(g, p) && onDataEdge(g, q) &&
+                        onDataEdge(g, {(p.x + q.x) / 2, (p.y + q.y) / 2}))
                         continue;
                     pieces[{{p.x, p.y}, {q.x, q.y}}] = b.band;
                     // A piece of a line, joining the same two points as the line does.
@@ -172,21 +179,26 @@ TEST(Isobands, OutlinesAreTheLinesOfTheirLevelsAndTheEdgeOfTheCells) {
                     for (const LineVertex& l : lines)
                         if (std::hypot(l.p.x - p.x, l.p.y - p.y) < 1e-9 &&
                             ((b.band > 0 && l.level == levels[static_cast<std::size_t>(b.band) - 1]) ||
-                             (b.band < static_cast<int>(levels.size()) && l.level == levels[static_cast<std::size_t>(b.band)])))
+                             (b.band < static_cast<int>(levels.size()) &&
+                              l.level == levels[static_cast<std::size_t>(b.band)])))
                             onLine = true;
-                    EXPECT_TRUE(onLine || onDataEdge(g, p)) << "band " << b.band << " vertex " << p.x << " " << p.y;
+                    EXPECT_TRUE(onLine || onDataEdge(g, p))
+                        << "band " << b.band << " vertex " << p.x << " " << p.y;
                 }
             }
         }
         // Adjacent bands share each piece of their boundary, point for point.
         for (const auto& [ends, band] : pieces) {
             const auto back = pieces.find({ends.second, ends.first});
-            ASSERT_NE(back, pieces.end()) << "band " << band << " piece from " << ends.first.first << " " << ends.first.second;
+            ASSERT_NE(back, pieces.end())
+                << "band " << band << " piece from " << ends.first.first << " " << ends.first.second;
             EXPECT_EQ(std::abs(back->second - band), 1);
         }
         // Every vertex of the lines lies on the outlines of both bands it parts.
         for (const LineVertex& l : lines) {
-            const int above = static_cast<int>(std::lower_bound(levels.begin(), levels.end(), l.level) - levels.begin()) + 1;
+            const int above =
+                static_cast<int>(std::lower_bound(levels.begin(), levels.end(), l.level) - levels.begin()) +
+                1;
             for (int band : {above - 1, above}) {
                 double nearest = HUGE_VAL;
                 for (const BandPolygon& b : bands) {
@@ -195,12 +207,14 @@ TEST(Isobands, OutlinesAreTheLinesOfTheirLevelsAndTheEdgeOfTheCells) {
                         for (std::size_t i = 0; i + 1 < ring.size(); ++i)
                             nearest = std::min(nearest, distanceToSegment(l.p, ring[i], ring[i + 1]));
                 }
-                EXPECT_LT(nearest, 1e-9) << "line " << l.level << " at " << l.p.x << " " << l.p.y << ", band " << band;
+                EXPECT_LT(nearest, 1e-9)
+                    << "line " << l.level << " at " << l.p.x << " " << l.p.y << ", band " << band;
             }
         }
         // Together the bands cover the cells with values, once.
         const double cellArea = g.geometry.cellSize * g.geometry.cellSize;
-        EXPECT_NEAR(-area, static_cast<double>(g.cellsWithValue()) * cellArea, 1e-9 * g.geometry.cellCount() * cellArea);
+        EXPECT_NEAR(-area, static_cast<double>(g.cellsWithValue()) * cellArea,
+                    1e-9 * g.geometry.cellCount() * cellArea);
     }
 }
 
@@ -234,8 +248,8 @@ TEST(Isobands, HolesAreKept) {
     };
     Grid missing = gridOf(5, 5, 2, std::vector<double>(25, 7.0));
     missing.values[12] = missing.noData;
-    for (const Case& c : {Case{"a hill in a plain", peak(), {8}, 0, 0},
-                          Case{"a cell without a value", missing, {}, 0, 4}}) {
+    for (const Case& c :
+         {Case{"a hill in a plain", peak(), {8}, 0, 0}, Case{"a cell without a value", missing, {}, 0, 4}}) {
         SCOPED_TRACE(c.name);
         const std::vector<BandPolygon> bands = isobands(c.grid, c.levels);
         const BandPolygon* holed = nullptr;
@@ -254,9 +268,11 @@ TEST(Isobands, HolesAreKept) {
             ASSERT_TRUE(insideIt);
             EXPECT_NEAR(hole, -ringArea(insideIt->rings[0]), 1e-9);
             std::vector<Point> reversed(insideIt->rings[0].rbegin(), insideIt->rings[0].rend());
-            std::sort(reversed.begin(), reversed.end(), [](Point a, Point b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+            std::sort(reversed.begin(), reversed.end(),
+                      [](Point a, Point b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
             std::vector<Point> holePoints = holed->rings[1];
-            std::sort(holePoints.begin(), holePoints.end(), [](Point a, Point b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+            std::sort(holePoints.begin(), holePoints.end(),
+                      [](Point a, Point b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
             EXPECT_EQ(reversed, holePoints);
         }
     }

@@ -83,8 +83,8 @@ Grid readRaster(const std::string& path) {
     const double nd = GDALGetRasterNoDataValue(band, &hasNoData);
     if (hasNoData) g.noData = nd;
     g.values.resize(g.geometry.cellCount());
-    if (GDALRasterIO(band, GF_Read, 0, 0, g.geometry.columns, g.geometry.rows, g.values.data(), g.geometry.columns,
-                     g.geometry.rows, GDT_Float64, 0, 0) != CE_None) {
+    if (GDALRasterIO(band, GF_Read, 0, 0, g.geometry.columns, g.geometry.rows, g.values.data(),
+                     g.geometry.columns, g.geometry.rows, GDT_Float64, 0, 0) != CE_None) {
         GDALClose(ds);
         throw std::runtime_error("cannot read " + path);
     }
@@ -95,6 +95,8 @@ Grid readRaster(const std::string& path) {
 
 int runCommand(const std::string& command) { return std::system(command.c_str()); }
 
-bool haveProgram(const std::string& name) { return runCommand("command -v " + name + " >/dev/null 2>&1") == 0; }
+bool haveProgram(const std::string& name) {
+    return runCommand("command -v " + name + " >/dev/null 2>&1") == 0;
+}
 
 }  // namespace tarvel::surface::test

@@ -22,33 +22,28 @@ namespace fs = std::filesystem;
 using tarvel::fieldgen::writeStandardFields;
 using tarvel::fieldgen::WrittenField;
 
-const char* const kFiles[] = {"field_a.shp", "field_a.shx", "field_a.dbf", "field_a.prj",
-                              "field_a.cpg", "field_b.shp", "field_b.shx", "field_b.dbf",
-                              "field_b.prj", "field_b.cpg"};
+const char* const kFiles[] = {"field_a.shp", "field_a.shx", "field_a.dbf", "field_a.prj", "field_a.cpg",
+                              "field_b.shp", "field_b.shx", "field_b.dbf", "field_b.prj", "field_b.cpg"};
 
-std::string fileBytes(const fs::path& path)
-{
+std::string fileBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-fs::path scratchFolder(const std::string& name)
-{
-    const fs::path folder = fs::path(testing::TempDir()) /
-                            ("tarvel_fieldgen_" + std::to_string(getpid())) / name;
+fs::path scratchFolder(const std::string& name) {
+    const fs::path folder =
+        fs::path(testing::TempDir()) / ("tarvel_fieldgen_" + std::to_string(getpid())) / name;
     fs::remove_all(folder);
     return folder;
 }
 
-void writeOrFail(const fs::path& folder, std::size_t points, std::uint64_t seed)
-{
+void writeOrFail(const fs::path& folder, std::size_t points, std::uint64_t seed) {
     for (const WrittenField& field : writeStandardFields(folder, points, seed))
         ASSERT_TRUE(field.result.ok) << field.result.error;
 }
 
 // "YYYY-MM-DD hh:mm:ss"
-bool isTimeText(const std::string& text)
-{
+bool isTimeText(const std::string& text) {
     const std::string pattern = "dddd-dd-dd dd:dd:dd";
     if (text.size() != pattern.size()) return false;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -65,8 +60,7 @@ struct FieldTable {
     std::vector<std::string> time;
 };
 
-FieldTable readTable(OGRLayer& layer)
-{
+FieldTable readTable(OGRLayer& layer) {
     FieldTable t;
     layer.ResetReading();
     while (OGRFeature* f = layer.GetNextFeature()) {
@@ -90,8 +84,7 @@ class GeneratedFields : public testing::Test {
 protected:
     static constexpr std::size_t kPoints = 500;
 
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         first_ = scratchFolder("first");
         second_ = scratchFolder("second");
         writeOrFail(first_, kPoints, 11);
@@ -99,16 +92,14 @@ protected:
     }
     static void TearDownTestSuite() { fs::remove_all(first_.parent_path()); }
 
-    static GDALDataset* open(const std::string& name)
-    {
+    static GDALDataset* open(const std::string& name) {
         return GDALDataset::Open((first_ / name).string().c_str(), GDAL_OF_VECTOR);
     }
 
     static inline fs::path first_, second_;
 };
 
-TEST_F(GeneratedFields, RepeatedRunsWriteIdenticalBytes)
-{
+TEST_F(GeneratedFields, RepeatedRunsWriteIdenticalBytes) {
     for (const char* name : kFiles) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(fs::exists(first_ / name));
@@ -125,19 +116,17 @@ TEST_F(GeneratedFields, RepeatedRunsWriteIdenticalBytes)
     EXPECT_NE(fileBytes(first_ / "field_a.dbf"), fileBytes(first_ / "field_b.dbf"));
 }
 
-TEST_F(GeneratedFields, ColumnsAreTheDocumentedOnes)
-{
+TEST_F(GeneratedFields, ColumnsAreTheDocumentedOnes) {
     struct Column {
         const char* name;
         OGRFieldType type;
         int width, precision;
     };
     const Column expected[] = {
-        {"OBJ_ID", OFTInteger, 9, 0},    {"TIME", OFTString, 19, 0},
-        {"PASS_NUM", OFTInteger, 6, 0},  {"SPEED", OFTReal, 8, 2},
-        {"SWATH_WDTH", OFTReal, 8, 2},   {"DISTANCE", OFTReal, 8, 2},
-        {"MOISTURE", OFTReal, 8, 2},     {"YLD_MASS_W", OFTReal, 12, 2},
-        {"YLD_VOL_DR", OFTReal, 12, 4},  {"ELEVATION", OFTReal, 10, 3},
+        {"OBJ_ID", OFTInteger, 9, 0},  {"TIME", OFTString, 19, 0},     {"PASS_NUM", OFTInteger, 6, 0},
+        {"SPEED", OFTReal, 8, 2},      {"SWATH_WDTH", OFTReal, 8, 2},  {"DISTANCE", OFTReal, 8, 2},
+        {"MOISTURE", OFTReal, 8, 2},   {"YLD_MASS_W", OFTReal, 12, 2}, {"YLD_VOL_DR", OFTReal, 12, 4},
+        {"ELEVATION", OFTReal, 10, 3},
     };
     for (const char* file : {"field_a.shp", "field_b.shp"}) {
         SCOPED_TRACE(file);
@@ -168,8 +157,7 @@ TEST_F(GeneratedFields, ColumnsAreTheDocumentedOnes)
     }
 }
 
-TEST_F(GeneratedFields, RecordsAreConsistentYieldMonitorRecords)
-{
+TEST_F(GeneratedFields, RecordsAreConsistentYieldMonitorRecords) {
     for (const char* file : {"field_a.shp", "field_b.shp"}) {
         SCOPED_TRACE(file);
         std::unique_ptr<GDALDataset> ds(open(file));
@@ -198,8 +186,7 @@ TEST_F(GeneratedFields, RecordsAreConsistentYieldMonitorRecords)
     }
 }
 
-TEST_F(GeneratedFields, CarryTheYieldMonitorArtefacts)
-{
+TEST_F(GeneratedFields, CarryTheYieldMonitorArtefacts) {
     for (const char* file : {"field_a.shp", "field_b.shp"}) {
         SCOPED_TRACE(file);
         std::unique_ptr<GDALDataset> ds(open(file));
@@ -212,8 +199,7 @@ TEST_F(GeneratedFields, CarryTheYieldMonitorArtefacts)
             surges += t.yield[i] > 300.0;
             stops += t.speed[i] < 2.0;
             roadSpeed += t.speed[i] > 7.0;
-            if (t.speed[i] >= 2.0 && t.speed[i] <= 7.0 && t.yield[i] >= 20.0 &&
-                t.yield[i] <= 350.0) {
+            if (t.speed[i] >= 2.0 && t.speed[i] <= 7.0 && t.yield[i] >= 20.0 && t.yield[i] <= 350.0) {
                 keptYield.push_back(t.yield[i]);
                 keptElevation.push_back(t.elevation[i]);
             }
@@ -250,8 +236,7 @@ TEST_F(GeneratedFields, CarryTheYieldMonitorArtefacts)
     }
 }
 
-TEST(FieldGenerator, OtherSeedOtherField)
-{
+TEST(FieldGenerator, OtherSeedOtherField) {
     const fs::path one = scratchFolder("seed1"), two = scratchFolder("seed2");
     writeOrFail(one, 50, 1);
     writeOrFail(two, 50, 2);
@@ -261,8 +246,7 @@ TEST(FieldGenerator, OtherSeedOtherField)
 }
 
 // The numbers in the files must not follow the process's locale.
-TEST(FieldGenerator, DecimalCommaLocaleWritesTheSameBytes)
-{
+TEST(FieldGenerator, DecimalCommaLocaleWritesTheSameBytes) {
     const fs::path plain = scratchFolder("plain"), comma = scratchFolder("comma");
     writeOrFail(plain, 200, 5);
     const std::string saved = std::setlocale(LC_ALL, nullptr);
@@ -279,8 +263,7 @@ TEST(FieldGenerator, DecimalCommaLocaleWritesTheSameBytes)
     fs::remove_all(plain.parent_path());
 }
 
-TEST(FieldGenerator, RewritingAFolderReplacesTheEarlierFields)
-{
+TEST(FieldGenerator, RewritingAFolderReplacesTheEarlierFields) {
     const fs::path folder = scratchFolder("rewrite");
     writeOrFail(folder, 300, 4);
     const std::string large = fileBytes(folder / "field_b.dbf");
@@ -293,8 +276,7 @@ TEST(FieldGenerator, RewritingAFolderReplacesTheEarlierFields)
     fs::remove_all(folder.parent_path());
 }
 
-TEST(FieldGenerator, AFolderThatCannotBeMadeFailsWithAMessage)
-{
+TEST(FieldGenerator, AFolderThatCannotBeMadeFailsWithAMessage) {
     const fs::path base = scratchFolder("blocked");
     fs::create_directories(base);
     const fs::path file = base / "plain_file";

@@ -12,16 +12,14 @@ namespace {
 using tarvel::fieldgen::HarvestSimulator;
 using tarvel::fieldgen::standardFields;
 
-int clockSeconds(const std::string& time)
-{
+int clockSeconds(const std::string& time) {
     return std::stoi(time.substr(11, 2)) * 3600 + std::stoi(time.substr(14, 2)) * 60 +
            std::stoi(time.substr(17, 2));
 }
 
 // Several harvest days: the clock runs one second a record, pauses at the
 // turns, stays within working hours and carries over into the next date.
-TEST(HarvestSimulator, ClockRunsThroughSeveralWorkingDays)
-{
+TEST(HarvestSimulator, ClockRunsThroughSeveralWorkingDays) {
     HarvestSimulator combine(standardFields()[1], 60000, 3);
     std::string previous;
     int days = 1;
@@ -46,8 +44,7 @@ TEST(HarvestSimulator, ClockRunsThroughSeveralWorkingDays)
 
 // Serpentine passes: consecutive passes run in opposite directions and lie
 // side by side, one swath apart.
-TEST(HarvestSimulator, PassesAlternateDirectionSideBySide)
-{
+TEST(HarvestSimulator, PassesAlternateDirectionSideBySide) {
     HarvestSimulator combine(standardFields()[0], 5000, 8);
     struct PassTrack {
         double firstLat = 0, lastLat = 0, lonSum = 0;

@@ -18,14 +18,15 @@ struct GoodCase {
     std::uint64_t seed;
 };
 
-TEST(MakeFieldsOptions, AcceptsTheDocumentedForms)
-{
+TEST(MakeFieldsOptions, AcceptsTheDocumentedForms) {
     const std::vector<GoodCase> cases{
         {{"out", "--points", "500"}, "out", 500, 0},
         {{"--points", "10", "out"}, "out", 10, 0},
         {{"out", "--points=1000000", "--seed=42"}, "out", 1000000, 42},
         {{"out", "--seed", "18446744073709551615", "--points", "10000000"},
-         "out", 10000000, 18446744073709551615ULL},
+         "out",
+         10000000,
+         18446744073709551615ULL},
     };
     for (const GoodCase& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -37,8 +38,7 @@ TEST(MakeFieldsOptions, AcceptsTheDocumentedForms)
     }
 }
 
-TEST(MakeFieldsOptions, HelpWinsOverEverythingElse)
-{
+TEST(MakeFieldsOptions, HelpWinsOverEverythingElse) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--help"}, {"out", "-h"}, {"--points", "3", "--help"}}) {
         EXPECT_EQ(parseMakeFieldsArgs(args).action, Action::Help);
@@ -50,8 +50,7 @@ struct BadCase {
     std::string errorPart;
 };
 
-TEST(MakeFieldsOptions, RejectsBadUsageWithAReason)
-{
+TEST(MakeFieldsOptions, RejectsBadUsageWithAReason) {
     const std::vector<BadCase> cases{
         {{}, "no output folder"},
         {{"--points", "100"}, "no output folder"},

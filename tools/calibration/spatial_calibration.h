@@ -12,12 +12,12 @@ namespace tarvel::calibration {
 struct CalibrationCase {
     double range = 10;  // Gau scale of the field's structure, metres
     long points = 1000;
-    double shift = 0;   // Field 2's mean is (1 + shift) times Field 1's
+    double shift = 0;  // Field 2's mean is (1 + shift) times Field 1's
     int pairs = 100;
 };
 
 struct RejectionRates {
-    int compared = 0;  // pairs whose both tests were computed
+    int compared = 0;                 // pairs whose both tests were computed
     double plain = 0, corrected = 0;  // shares rejected at 5 %
     double meanNe = 0;
 };

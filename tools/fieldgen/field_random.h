@@ -20,14 +20,12 @@ public:
     double uniform() { return static_cast<double>(engine_() >> 11) * 0x1.0p-53; }
     double uniform(double low, double high) { return low + (high - low) * uniform(); }
     // Whole number in [low, high], both included.
-    int integer(int low, int high)
-    {
+    int integer(int low, int high) {
         return low + static_cast<int>(uniform() * static_cast<double>(high - low + 1));
     }
     // Standard normal by the Box-Muller transform; the second value of each
     // pair is kept for the next call.
-    double normal()
-    {
+    double normal() {
         if (hasSpare_) {
             hasSpare_ = false;
             return spare_;
@@ -44,8 +42,7 @@ public:
 
 private:
     // splitmix64 finaliser: spreads neighbouring seeds far apart.
-    static std::uint64_t mix(std::uint64_t x)
-    {
+    static std::uint64_t mix(std::uint64_t x) {
         x += 0x9E3779B97F4A7C15ULL;
         x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
         x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;

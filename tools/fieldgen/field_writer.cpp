@@ -14,18 +14,19 @@
 namespace tarvel::fieldgen {
 namespace {
 
-OGRFieldType ogrType(ColumnKind kind)
-{
+OGRFieldType ogrType(ColumnKind kind) {
     switch (kind) {
-    case ColumnKind::Integer: return OFTInteger;
-    case ColumnKind::Real: return OFTReal;
-    case ColumnKind::String: return OFTString;
+        case ColumnKind::Integer:
+            return OFTInteger;
+        case ColumnKind::Real:
+            return OFTReal;
+        case ColumnKind::String:
+            return OFTString;
     }
     return OFTString;
 }
 
-std::string gdalMessage()
-{
+std::string gdalMessage() {
     const char* message = CPLGetLastErrorMsg();
     return message != nullptr && *message != '\0' ? std::string(": ") + message : std::string();
 }
@@ -34,8 +35,7 @@ struct DatasetCloser {
     void operator()(GDALDataset* ds) const { GDALClose(ds); }
 };
 
-void removeEarlierFiles(const std::filesystem::path& shpPath)
-{
+void removeEarlierFiles(const std::filesystem::path& shpPath) {
     for (const char* extension : {".shp", ".shx", ".dbf", ".prj", ".cpg"}) {
         std::error_code ignored;
         std::filesystem::remove(std::filesystem::path(shpPath).replace_extension(extension), ignored);
@@ -45,8 +45,7 @@ void removeEarlierFiles(const std::filesystem::path& shpPath)
 }  // namespace
 
 FieldWriteResult writeField(const std::filesystem::path& shpPath, const FieldProfile& profile,
-                            std::size_t points, std::uint64_t seed)
-{
+                            std::size_t points, std::uint64_t seed) {
     const auto started = std::chrono::steady_clock::now();
     FieldWriteResult result;
     const std::string where = shpPath.string();
@@ -82,8 +81,7 @@ FieldWriteResult writeField(const std::filesystem::path& shpPath, const FieldPro
         definition.SetWidth(column.width);
         definition.SetPrecision(column.precision);
         if (layer->CreateField(&definition) != OGRERR_NONE) {
-            result.error = "cannot add column " + std::string(column.name) + " to " + where +
-                           gdalMessage();
+            result.error = "cannot add column " + std::string(column.name) + " to " + where + gdalMessage();
             return result;
         }
     }
@@ -109,8 +107,7 @@ FieldWriteResult writeField(const std::filesystem::path& shpPath, const FieldPro
         feature.SetField(kElevation, r.elevation);
         feature.SetFID(OGRNullFID);
         if (layer->CreateFeature(&feature) != OGRERR_NONE) {
-            result.error = "cannot write record " + std::to_string(i + 1) + " to " + where +
-                           gdalMessage();
+            result.error = "cannot write record " + std::to_string(i + 1) + " to " + where + gdalMessage();
             return result;
         }
     }
@@ -121,8 +118,7 @@ FieldWriteResult writeField(const std::filesystem::path& shpPath, const FieldPro
         return result;
     }
     result.ok = true;
-    result.seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return result;
 }
 

@@ -13,7 +13,7 @@ constexpr double kMetresPerFoot = 0.3048;
 constexpr double kCruiseMph = 4.8;
 constexpr double kFullSwathFt = 30.0;
 constexpr double kNominalSpacingFt = kCruiseMph * kFeetPerSecondPerMph;
-constexpr double kPassToWidth = 2.0;        // passes run along the long side
+constexpr double kPassToWidth = 2.0;  // passes run along the long side
 constexpr double kShortestPassFt = 400.0;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
@@ -37,16 +37,12 @@ constexpr std::array<EventKind, 4> kEventKinds{{
     {0.004, 1, 2},  // flow surge: 1.8-3.5 x yield, beyond 300 bu/ac
 }};
 
-double meanInterval(const EventKind& kind)
-{
-    return 0.5 * (kind.shortest + kind.longest) / kind.share;
-}
+double meanInterval(const EventKind& kind) { return 0.5 * (kind.shortest + kind.longest) / kind.share; }
 
 constexpr int kDayStart = 9 * 3600;
 constexpr int kLastPassStart = 18 * 3600 + 40 * 60;
 
-void putDigits(char* out, int value, int digits)
-{
+void putDigits(char* out, int value, int digits) {
     for (int i = digits - 1; i >= 0; --i) {
         out[i] = static_cast<char>('0' + value % 10);
         value /= 10;
@@ -55,13 +51,11 @@ void putDigits(char* out, int value, int digits)
 
 }  // namespace
 
-HarvestSimulator::HarvestSimulator(const FieldProfile& profile, std::size_t points,
-                                   std::uint64_t seed)
-    : profile_(profile), random_(seed, profile.stream)
-{
+HarvestSimulator::HarvestSimulator(const FieldProfile& profile, std::size_t points, std::uint64_t seed)
+    : profile_(profile), random_(seed, profile.stream) {
     // Area a record covers at cruise speed times the number of records.
-    const double area = static_cast<double>(std::max<std::size_t>(points, 1)) *
-                        kNominalSpacingFt * kFullSwathFt;
+    const double area =
+        static_cast<double>(std::max<std::size_t>(points, 1)) * kNominalSpacingFt * kFullSwathFt;
     passLength_ = std::max(std::sqrt(area * kPassToWidth), kShortestPassFt);
     fieldWidth_ = std::max(area / passLength_, kFullSwathFt);
 
@@ -71,8 +65,7 @@ HarvestSimulator::HarvestSimulator(const FieldProfile& profile, std::size_t poin
         countdown_[k] = meanInterval(kEventKinds[k]) * random_.uniform(0.05, 0.5);
 }
 
-void HarvestSimulator::startPass()
-{
+void HarvestSimulator::startPass() {
     const double previousSwath = swath_;
     // A few passes are cut with part of the header, e.g. the last strip.
     swath_ = random_.uniform() < 0.04 ? std::round(random_.uniform(14.0, 26.0)) : kFullSwathFt;
@@ -88,8 +81,7 @@ void HarvestSimulator::startPass()
 }
 
 // Rolling surface in [-1, 1] over the field's unit square, times half the range.
-double HarvestSimulator::elevationAt(double u, double v) const
-{
+double HarvestSimulator::elevationAt(double u, double v) const {
     const double p = profile_.phase;
     const double s = 0.45 * std::sin(kTwoPi * (0.80 * u + 0.25 * v) + p) +
                      0.35 * std::cos(kTwoPi * (0.30 * u - 0.90 * v) + 1.7 * p) +
@@ -98,29 +90,24 @@ double HarvestSimulator::elevationAt(double u, double v) const
 }
 
 // Soil pattern that has nothing to do with elevation.
-double HarvestSimulator::yieldPatternAt(double u, double v) const
-{
+double HarvestSimulator::yieldPatternAt(double u, double v) const {
     const double p = profile_.phase;
-    return profile_.patternAmplitude *
-           (0.6 * std::sin(kTwoPi * (1.30 * u - 0.60 * v) + 2.0 * p) +
-            0.4 * std::cos(kTwoPi * (0.40 * u + 1.70 * v) - p));
+    return profile_.patternAmplitude * (0.6 * std::sin(kTwoPi * (1.30 * u - 0.60 * v) + 2.0 * p) +
+                                        0.4 * std::cos(kTwoPi * (0.40 * u + 1.70 * v) - p));
 }
 
-double HarvestSimulator::moisturePatternAt(double u, double v) const
-{
+double HarvestSimulator::moisturePatternAt(double u, double v) const {
     return 0.5 * std::sin(kTwoPi * (0.50 * u + 0.90 * v) + 3.0 * profile_.phase);
 }
 
-double HarvestSimulator::cruiseSpeed()
-{
+double HarvestSimulator::cruiseSpeed() {
     speedDrift_ = 0.97 * speedDrift_ + random_.normal(0.0, 0.09);
     return kCruiseMph + speedDrift_ + random_.normal(0.0, 0.12);
 }
 
 // Cruise records only: starts an artefact event when one is due and applies
 // the running one to speed and yield.
-double HarvestSimulator::applyEvent(double cruise, double& speed, double yield)
-{
+double HarvestSimulator::applyEvent(double cruise, double& speed, double yield) {
     if (eventLeft_ == 0) {
         event_ = Event::None;
         for (double& c : countdown_) c -= 1.0;
@@ -136,24 +123,23 @@ double HarvestSimulator::applyEvent(double cruise, double& speed, double yield)
     if (eventLeft_ == 0) return yield;
     --eventLeft_;
     switch (event_) {
-    case Event::HeaderUp:
-        return 0.0;
-    case Event::Stop:
-        speed = random_.uniform(0.1, 1.45);
-        return yield * random_.uniform(0.2, 1.6);
-    case Event::RoadSpeed:
-        speed = random_.uniform(8.3, 14.5);
-        return yield * cruise / speed;
-    case Event::Surge:
-        return std::max(yield * random_.uniform(1.8, 3.5), random_.uniform(302.0, 340.0));
-    case Event::None:
-        break;
+        case Event::HeaderUp:
+            return 0.0;
+        case Event::Stop:
+            speed = random_.uniform(0.1, 1.45);
+            return yield * random_.uniform(0.2, 1.6);
+        case Event::RoadSpeed:
+            speed = random_.uniform(8.3, 14.5);
+            return yield * cruise / speed;
+        case Event::Surge:
+            return std::max(yield * random_.uniform(1.8, 3.5), random_.uniform(302.0, 340.0));
+        case Event::None:
+            break;
     }
     return yield;
 }
 
-void HarvestSimulator::writeTime(std::array<char, 20>& out) const
-{
+void HarvestSimulator::writeTime(std::array<char, 20>& out) const {
     using namespace std::chrono;
     const sys_days first{year{profile_.year} / month{static_cast<unsigned>(profile_.month)} /
                          static_cast<unsigned>(profile_.day)};
@@ -174,8 +160,7 @@ void HarvestSimulator::writeTime(std::array<char, 20>& out) const
     p[19] = '\0';
 }
 
-YieldRecord HarvestSimulator::next()
-{
+YieldRecord HarvestSimulator::next() {
     if (passDone_) startPass();
 
     const double cruise = cruiseSpeed();
@@ -200,8 +185,7 @@ YieldRecord HarvestSimulator::next()
     const double v = y / passLength_;
     const double elevation = elevationAt(u, v);
 
-    double yield = profile_.baseYield +
-                   profile_.elevationSlope * (elevation - profile_.meanElevation) +
+    double yield = profile_.baseYield + profile_.elevationSlope * (elevation - profile_.meanElevation) +
                    yieldPatternAt(u, v) + random_.normal(0.0, profile_.noiseSd);
     yield = std::max(yield, 5.0) * rampYield;
     if (cruising) yield = applyEvent(cruise, speed, yield);
@@ -213,10 +197,10 @@ YieldRecord HarvestSimulator::next()
     r.speed = speed;
     r.swathWidth = swath_;
     r.distance = speed * kFeetPerSecondPerMph;
-    r.moisture = std::clamp(profile_.baseMoisture +
-                                profile_.wetPerMetre * (profile_.meanElevation - elevation) +
-                                moisturePatternAt(u, v) + random_.normal(0.0, 0.25),
-                            8.0, 40.0);
+    r.moisture =
+        std::clamp(profile_.baseMoisture + profile_.wetPerMetre * (profile_.meanElevation - elevation) +
+                       moisturePatternAt(u, v) + random_.normal(0.0, 0.25),
+                   8.0, 40.0);
     r.volumeYield = yield;
     // 56 lb a bushel at 15.5 % moisture, carried at the measured moisture.
     r.massYield = yield * 56.0 * (100.0 - 15.5) / (100.0 - r.moisture);

@@ -14,17 +14,17 @@
 namespace tarvel::fieldgen {
 
 struct YieldRecord {
-    double lon = 0.0, lat = 0.0;       // degrees, WGS 84
-    int objId = 0;                     // 1 ..
-    std::array<char, 20> time{};       // "YYYY-MM-DD hh:mm:ss", NUL-terminated
-    int pass = 0;                      // 1 ..
-    double speed = 0.0;                // mph
-    double swathWidth = 0.0;           // ft
-    double distance = 0.0;             // ft travelled since the previous record
-    double moisture = 0.0;             // %
-    double massYield = 0.0;            // wet lb/ac
-    double volumeYield = 0.0;          // dry bu/ac
-    double elevation = 0.0;            // m
+    double lon = 0.0, lat = 0.0;  // degrees, WGS 84
+    int objId = 0;                // 1 ..
+    std::array<char, 20> time{};  // "YYYY-MM-DD hh:mm:ss", NUL-terminated
+    int pass = 0;                 // 1 ..
+    double speed = 0.0;           // mph
+    double swathWidth = 0.0;      // ft
+    double distance = 0.0;        // ft travelled since the previous record
+    double moisture = 0.0;        // %
+    double massYield = 0.0;       // wet lb/ac
+    double volumeYield = 0.0;     // dry bu/ac
+    double elevation = 0.0;       // m
 };
 
 class HarvestSimulator {
@@ -35,8 +35,8 @@ public:
 
     YieldRecord next();
 
-    double passLength() const { return passLength_; }   // ft
-    double fieldWidth() const { return fieldWidth_; }   // ft
+    double passLength() const { return passLength_; }  // ft
+    double fieldWidth() const { return fieldWidth_; }  // ft
 
 private:
     enum class Event { None, HeaderUp, Stop, RoadSpeed, Surge };
@@ -62,10 +62,10 @@ private:
     double along_ = 0.0;        // ft into this pass
     int recordInPass_ = 0;
 
-    int day_ = 0;               // days after the first harvest day
+    int day_ = 0;  // days after the first harvest day
     int secondOfDay_ = 0;
 
-    double speedDrift_ = 0.0;   // mph, slow wander of the cruise speed
+    double speedDrift_ = 0.0;  // mph, slow wander of the cruise speed
 
     Event event_ = Event::None;
     int eventLeft_ = 0;

@@ -10,16 +10,16 @@
 namespace tarvel::fieldgen {
 namespace {
 
-constexpr double kSwathM = 9.144;  // 30 ft
-constexpr double kCruise = 2.15;   // m/s
+constexpr double kSwathM = 9.144;      // 30 ft
+constexpr double kCruise = 2.15;       // m/s
 constexpr double kShortestPass = 420;  // m
 constexpr double kOriginX = 440000, kOriginY = 4650000;
 constexpr double kTwoPi = 2 * std::numbers::pi;
-constexpr int kMixing = 2;         // the elevator spreads a second's grain over +-2 s
+constexpr int kMixing = 2;  // the elevator spreads a second's grain over +-2 s
 
 constexpr std::array<std::string_view, kArtefactCount> kNames{
-    "good", "gps_jump", "header_up", "no_yield", "fill", "emptying", "stop", "road_speed",
-    "partial_swath", "moisture", "overlap", "surge", "spike"};
+    "good",       "gps_jump",      "header_up", "no_yield", "fill",  "emptying", "stop",
+    "road_speed", "partial_swath", "moisture",  "overlap",  "surge", "spike"};
 
 // The soil pattern: a sum of many waves of random direction, length
 // (25 to 300 m) and phase, close to a Gaussian random field with no
@@ -57,14 +57,14 @@ double fieldYield(const SoilPattern& soil, double x, double y, FieldRandom& rand
 // One second of cutting: where the combine is and what it does.
 struct Second {
     double x = 0, y = 0, heading = 0, speed = 0, swath = kSwathM;
-    double cutFlow = 0;        // grain cut this second, per unit of logged area
+    double cutFlow = 0;  // grain cut this second, per unit of logged area
     double trueYield = 0;
     int pass = 0;
-    bool logged = true;        // false in the turns
+    bool logged = true;  // false in the turns
     bool gps = false, header = false, stop = false, road = false, partial = false, overlap = false;
     bool fill = false, emptying = false;
     double moistureRead = 17, moistureTrue = 17;
-    double flowFactor = 1;     // sensor glitches at the time of weighing
+    double flowFactor = 1;  // sensor glitches at the time of weighing
     bool surge = false, spike = false, moistureBad = false;
 };
 
@@ -76,7 +76,8 @@ std::vector<LogRecord> simulateLog(const LogOptions& options) {
     FieldRandom random(options.seed, 0xC1EA);
     const SoilPattern soil(random);
     // A field about as long as wide, so that a large log stays one field.
-    const double kPassLength = std::max(kShortestPass, std::sqrt(static_cast<double>(options.records) * kCruise * kSwathM));
+    const double kPassLength =
+        std::max(kShortestPass, std::sqrt(static_cast<double>(options.records) * kCruise * kSwathM));
     const int d = std::max(0, options.delaySeconds);
     // The timeline of seconds, turns included (not logged).
     std::vector<Second> seconds;
@@ -104,7 +105,9 @@ std::vector<LogRecord> simulateLog(const LogOptions& options) {
             s.pass = pass;
             drift = 0.95 * drift + random.normal(0, 0.02);
             double speed = kCruise + drift + random.normal(0, 0.03);
-            if (inPass < 5) speed *= std::array<double, 5>{0.55, 0.65, 0.75, 0.85, 0.93}[static_cast<std::size_t>(inPass)];
+            if (inPass < 5)
+                speed *=
+                    std::array<double, 5>{0.55, 0.65, 0.75, 0.85, 0.93}[static_cast<std::size_t>(inPass)];
             const double left = kPassLength - along;
             const bool ending = left < 3 * kCruise;
             if (eventLeft == 0 && inPass > 8 && !ending) {
@@ -142,8 +145,11 @@ std::vector<LogRecord> simulateLog(const LogOptions& options) {
             // Glitches of the sensors at this second (they spoil the grain weighed now).
             const double g = random.uniform();
             if (inPass > 8 && g < 0.004) s.surge = true, s.flowFactor = random.uniform(2.0, 3.2);
-            else if (inPass > 8 && g < 0.010) s.spike = true, s.flowFactor = random.uniform() < 0.5 ? random.uniform(1.45, 1.7) : random.uniform(0.4, 0.58);
-            else if (inPass > 8 && g < 0.013) s.moistureBad = true, s.moistureRead = s.moistureTrue + random.uniform(7, 11);
+            else if (inPass > 8 && g < 0.010)
+                s.spike = true,
+                s.flowFactor = random.uniform() < 0.5 ? random.uniform(1.45, 1.7) : random.uniform(0.4, 0.58);
+            else if (inPass > 8 && g < 0.013)
+                s.moistureBad = true, s.moistureRead = s.moistureTrue + random.uniform(7, 11);
             if (ending) {
                 const auto k = static_cast<std::size_t>(left / kCruise);
                 s.speed *= std::array<double, 3>{0.55, 0.7, 0.85}[std::min<std::size_t>(k, 2)];
@@ -193,8 +199,8 @@ std::vector<LogRecord> simulateLog(const LogOptions& options) {
         }
         flow /= 2 * kMixing + 1;
         const double dryFactor = (100 - now.moistureRead) / (100 - now.moistureTrue);
-        logged[static_cast<std::size_t>(t)] =
-            flow / (std::max(now.speed, 0.02) * now.swath) * now.flowFactor * dryFactor * (1 + random.normal(0, 0.02));
+        logged[static_cast<std::size_t>(t)] = flow / (std::max(now.speed, 0.02) * now.swath) *
+                                              now.flowFactor * dryFactor * (1 + random.normal(0, 0.02));
     }
 
     // Records: the logged seconds, labelled. Place t's grain is weighed at
@@ -251,18 +257,20 @@ std::vector<LogRecord> simulateLog(const LogOptions& options) {
         std::string broken;
         if (options.timeGlitches && !out.empty()) {
             const double g = random.uniform();
-            if (g < 0.0001) shown -= 1;              // repeats the previous second
-            else if (g < 0.0002) shown -= 3600;       // one hour back
-            else if (g < 0.0003) broken = "--:--:--"; // unreadable
+            if (g < 0.0001) shown -= 1;                // repeats the previous second
+            else if (g < 0.0002) shown -= 3600;        // one hour back
+            else if (g < 0.0003) broken = "--:--:--";  // unreadable
         }
         if (!broken.empty()) {
             r.time = broken;
         } else {
             // From 10 September on; September has 30 days.
             const long day = 10 + shown / 86400, sec = shown % 86400;
-            auto two = [](long v) { return std::string{static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)}; };
-            r.time = (day <= 30 ? "2025-09-" + two(day) : "2025-10-" + two(day - 30)) + " " + two(sec / 3600) + ":" +
-                     two(sec / 60 % 60) + ":" + two(sec % 60);
+            auto two = [](long v) {
+                return std::string{static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)};
+            };
+            r.time = (day <= 30 ? "2025-09-" + two(day) : "2025-10-" + two(day - 30)) + " " +
+                     two(sec / 3600) + ":" + two(sec / 60 % 60) + ":" + two(sec % 60);
         }
         out.push_back(std::move(r));
     }

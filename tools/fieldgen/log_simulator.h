@@ -16,32 +16,32 @@ namespace tarvel::fieldgen {
 // What spoils a record (the first that applies), or Good.
 enum class Artefact : int {
     Good,
-    GpsJump,     // its position is far off
-    HeaderUp,    // nothing was cut there (header raised)
-    NoYield,     // its grain reached the sensor after the pass ended: no yield for this place
-    Fill,        // start of a pass: the elevator is filling
-    Emptying,    // end of a pass: the combine slows while the grain of this place is weighed
-    Stop,        // the combine all but stopped (here or when this place's grain was weighed)
-    RoadSpeed,   // far too fast (here or when weighed)
-    PartialSwath,// the header cut part of its width
-    Moisture,    // the moisture sensor misread the grain of this place
-    Overlap,     // most of its footprint was harvested before
-    Surge,       // a flow surge far above the field's yields
-    Spike,       // a short flow glitch well off the neighbouring yields
+    GpsJump,       // its position is far off
+    HeaderUp,      // nothing was cut there (header raised)
+    NoYield,       // its grain reached the sensor after the pass ended: no yield for this place
+    Fill,          // start of a pass: the elevator is filling
+    Emptying,      // end of a pass: the combine slows while the grain of this place is weighed
+    Stop,          // the combine all but stopped (here or when this place's grain was weighed)
+    RoadSpeed,     // far too fast (here or when weighed)
+    PartialSwath,  // the header cut part of its width
+    Moisture,      // the moisture sensor misread the grain of this place
+    Overlap,       // most of its footprint was harvested before
+    Surge,         // a flow surge far above the field's yields
+    Spike,         // a short flow glitch well off the neighbouring yields
 };
 inline constexpr int kArtefactCount = 13;
 std::string_view artefactName(Artefact a);
 
 struct LogRecord {
-    double x = 0, y = 0;        // metres (UTM zone 15 N)
-    std::string time;           // "YYYY-MM-DD hh:mm:ss"
+    double x = 0, y = 0;  // metres (UTM zone 15 N)
+    std::string time;     // "YYYY-MM-DD hh:mm:ss"
     int pass = 0;
     double speedKmh = 0;
     double swathFt = 0;
-    double moisture = 0;        // %
-    double heading = 0;         // degrees clockwise from north
-    double yield = 0;           // logged dry yield, t/ha
-    double trueYield = 0;       // what grew at (x, y), t/ha
+    double moisture = 0;   // %
+    double heading = 0;    // degrees clockwise from north
+    double yield = 0;      // logged dry yield, t/ha
+    double trueYield = 0;  // what grew at (x, y), t/ha
     Artefact artefact = Artefact::Good;
 };
 

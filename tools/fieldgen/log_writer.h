@@ -9,9 +9,9 @@
 namespace tarvel::fieldgen {
 
 struct LogLayout {
-    bool lonLat = false;       // WGS 84 longitude/latitude instead of UTM metres
-    bool timeAndPass = true;   // false: no time and no pass column
-    bool unusualNames = false; // column names no recogniser knows
+    bool lonLat = false;        // WGS 84 longitude/latitude instead of UTM metres
+    bool timeAndPass = true;    // false: no time and no pass column
+    bool unusualNames = false;  // column names no recogniser knows
 };
 
 // The column names a layout writes, by role: yield, time, pass, speed,

@@ -10,9 +10,8 @@
 
 namespace tarvel::fieldgen {
 
-std::vector<WrittenField> writeStandardFields(const std::filesystem::path& outDir,
-                                              std::size_t points, std::uint64_t seed)
-{
+std::vector<WrittenField> writeStandardFields(const std::filesystem::path& outDir, std::size_t points,
+                                              std::uint64_t seed) {
     const auto& profiles = standardFields();
     std::vector<WrittenField> fields;
     for (const FieldProfile& profile : profiles)
@@ -32,9 +31,8 @@ std::vector<WrittenField> writeStandardFields(const std::filesystem::path& outDi
     // fields, each with its own dataset, go side by side.
     std::vector<std::thread> writers;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        writers.emplace_back([&, i] {
-            fields[i].result = writeField(fields[i].path, profiles[i], points, seed);
-        });
+        writers.emplace_back(
+            [&, i] { fields[i].result = writeField(fields[i].path, profiles[i], points, seed); });
     }
     for (std::thread& writer : writers) writer.join();
     return fields;

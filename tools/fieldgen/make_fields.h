@@ -16,7 +16,7 @@ struct WrittenField {
 
 // Creates `outDir` when missing and writes field_a.shp and field_b.shp of
 // `points` records each. Registers the GDAL drivers itself.
-std::vector<WrittenField> writeStandardFields(const std::filesystem::path& outDir,
-                                              std::size_t points, std::uint64_t seed);
+std::vector<WrittenField> writeStandardFields(const std::filesystem::path& outDir, std::size_t points,
+                                              std::uint64_t seed);
 
 }  // namespace tarvel::fieldgen

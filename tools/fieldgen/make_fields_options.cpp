@@ -6,8 +6,7 @@
 namespace tarvel::fieldgen {
 namespace {
 
-std::optional<std::uint64_t> parseWhole(const std::string& text)
-{
+std::optional<std::uint64_t> parseWhole(const std::string& text) {
     std::uint64_t value = 0;
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
@@ -15,8 +14,7 @@ std::optional<std::uint64_t> parseWhole(const std::string& text)
     return value;
 }
 
-MakeFieldsCommand badUsage(std::string error)
-{
+MakeFieldsCommand badUsage(std::string error) {
     MakeFieldsCommand command;
     command.action = MakeFieldsCommand::Action::BadUsage;
     command.error = std::move(error);
@@ -25,8 +23,7 @@ MakeFieldsCommand badUsage(std::string error)
 
 }  // namespace
 
-std::string makeFieldsUsage()
-{
+std::string makeFieldsUsage() {
     return "usage: tarvel-make-fields OUTDIR --points N [--seed S]\n"
            "\n"
            "Writes OUTDIR/field_a.shp and OUTDIR/field_b.shp (with .shx, .dbf, .prj, .cpg):\n"
@@ -42,8 +39,7 @@ std::string makeFieldsUsage()
            "MOISTURE (%), YLD_MASS_W (lb/ac), YLD_VOL_DR (bu/ac, the yield), ELEVATION (m).\n";
 }
 
-MakeFieldsCommand parseMakeFieldsArgs(const std::vector<std::string>& args)
-{
+MakeFieldsCommand parseMakeFieldsArgs(const std::vector<std::string>& args) {
     MakeFieldsCommand command;
     for (const std::string& arg : args) {
         if (arg == "--help" || arg == "-h") {
@@ -70,16 +66,16 @@ MakeFieldsCommand parseMakeFieldsArgs(const std::vector<std::string>& args)
                 command.options.seed = *number;
             } else {
                 if (*number < kFewestPoints || *number > kMostPoints)
-                    return badUsage("--points must lie between " + std::to_string(kFewestPoints) +
-                                    " and " + std::to_string(kMostPoints) + ", not " + *value);
+                    return badUsage("--points must lie between " + std::to_string(kFewestPoints) + " and " +
+                                    std::to_string(kMostPoints) + ", not " + *value);
                 command.options.points = static_cast<std::size_t>(*number);
                 havePoints = true;
             }
         } else if (arg.starts_with("-") && arg != "-") {
             return badUsage("unknown option " + arg);
         } else if (!command.options.outDir.empty()) {
-            return badUsage("more than one output folder: " + command.options.outDir.string() +
-                            " and " + arg);
+            return badUsage("more than one output folder: " + command.options.outDir.string() + " and " +
+                            arg);
         } else {
             command.options.outDir = arg;
         }

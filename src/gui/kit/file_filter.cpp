@@ -14,8 +14,7 @@ QString qtFileFilter(const std::string& pipeFilter) {
         const QString joined = patterns.join(u' ');
         if (joined.isEmpty()) continue;
         const QString suffix = QStringLiteral("(") + joined + QStringLiteral(")");
-        entries << (description.endsWith(suffix) ? description
-                                                 : (description + u' ' + suffix).trimmed());
+        entries << (description.endsWith(suffix) ? description : (description + u' ' + suffix).trimmed());
     }
     return entries.join(QStringLiteral(";;"));
 }

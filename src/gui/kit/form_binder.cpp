@@ -102,8 +102,7 @@ QString breakNearMiddle(const QString& text) {
     return broken;
 }
 
-QCheckBox* FormBinder::checkBox(form_kit::CheckBox& c, const QString& name, Event onClick,
-                                bool twoLines) {
+QCheckBox* FormBinder::checkBox(form_kit::CheckBox& c, const QString& name, Event onClick, bool twoLines) {
     auto* w = new QCheckBox;
     w->setObjectName(name);
     QObject::connect(w, &QCheckBox::clicked, this, [this, &c, onClick](bool ticked) {
@@ -121,8 +120,7 @@ QCheckBox* FormBinder::checkBox(form_kit::CheckBox& c, const QString& name, Even
     return w;
 }
 
-QPushButton* FormBinder::button(form_kit::CommandButton& b, const QString& name, Event onClick,
-                                Busy busy) {
+QPushButton* FormBinder::button(form_kit::CommandButton& b, const QString& name, Event onClick, Busy busy) {
     auto* w = new QPushButton;
     w->setObjectName(name);
     w->setAutoDefault(false);
@@ -151,11 +149,10 @@ QComboBox* FormBinder::comboBox(form_kit::ComboBox& c, const QString& name, Even
     // file's columns have emptied the box.
     w->lineEdit()->setPlaceholderText(qs(c.text));
     QObject::connect(w, &QComboBox::activated, this, [&c](int i) { c.SetListIndex(i); });
-    QObject::connect(w->lineEdit(), &QLineEdit::textEdited, this,
-                     [this, &c, onEdit](const QString& text) {
-                         c.EditText(text.toStdString());
-                         if (onEdit) runEvent(onEdit);
-                     });
+    QObject::connect(w->lineEdit(), &QLineEdit::textEdited, this, [this, &c, onEdit](const QString& text) {
+        c.EditText(text.toStdString());
+        if (onEdit) runEvent(onEdit);
+    });
     addShow([w, &c] {
         QSignalBlocker block(w);
         QSignalBlocker blockEdit(w->lineEdit());
@@ -191,8 +188,7 @@ QTabWidget* FormBinder::tabStrip(form_kit::TabStrip& s, const QString& name) {
     });
     addShow([w, &s] {
         QSignalBlocker block(w);
-        if (s.tab >= 0 && s.tab < w->count() && w->currentIndex() != s.tab)
-            w->setCurrentIndex(s.tab);
+        if (s.tab >= 0 && s.tab < w->count() && w->currentIndex() != s.tab) w->setCurrentIndex(s.tab);
     });
     return w;
 }

@@ -46,8 +46,7 @@ public:
     // nearest its middle (for long captions in narrow frames).
     QCheckBox* checkBox(form_kit::CheckBox& c, const QString& name, Event onClick = {},
                         bool twoLines = false);
-    QPushButton* button(form_kit::CommandButton& b, const QString& name, Event onClick,
-                        Busy busy = Busy::No);
+    QPushButton* button(form_kit::CommandButton& b, const QString& name, Event onClick, Busy busy = Busy::No);
     // onEdit runs when the user edits the text by hand (not on a list choice).
     QComboBox* comboBox(form_kit::ComboBox& c, const QString& name, Event onEdit = {});
     QTabWidget* tabStrip(form_kit::TabStrip& s, const QString& name);

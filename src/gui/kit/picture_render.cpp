@@ -107,12 +107,10 @@ void drawLine(Canvas& canvas, const FrameMapping& map, const form_kit::DrawComma
     QPointF a = map.toPixel(cmd.x1, cmd.y1), b = map.toPixel(cmd.x2, cmd.y2);
     if (!clipSegment(a, b, QPointF(-1, -1), QPointF(canvas.width(), canvas.height()))) return;
     canvas.line(toPixelIndex(a.x(), canvas.width()), toPixelIndex(a.y(), canvas.height()),
-                toPixelIndex(b.x(), canvas.width()), toPixelIndex(b.y(), canvas.height()),
-                toQRgb(cmd.color));
+                toPixelIndex(b.x(), canvas.width()), toPixelIndex(b.y(), canvas.height()), toQRgb(cmd.color));
 }
 
-void drawPoints(Canvas& canvas, const FrameMapping& map, const form_kit::PointRun& run,
-                int pointSize) {
+void drawPoints(Canvas& canvas, const FrameMapping& map, const form_kit::PointRun& run, int pointSize) {
     const QRgb c = toQRgb(run.color);
     for (std::size_t i = 0; i + 1 < run.xy.size(); i += 2) {
         const QPointF p = map.toPixel(run.xy[i], run.xy[i + 1]);
@@ -144,13 +142,17 @@ QImage renderPictureBox(const form_kit::PictureBox& box, QSize size, int pointSi
     Canvas canvas(img);
     for (const form_kit::DrawCommand& cmd : box.commands()) {
         switch (cmd.kind) {
-        case form_kit::DrawKind::Points:
-            if (cmd.pointRun < box.pointRuns().size())
-                drawPoints(canvas, map, box.pointRuns()[cmd.pointRun], pointSize);
-            break;
-        case form_kit::DrawKind::Line: drawLine(canvas, map, cmd); break;
-        case form_kit::DrawKind::FilledBox:
-        case form_kit::DrawKind::OutlineBox: drawBox(canvas, map, cmd); break;
+            case form_kit::DrawKind::Points:
+                if (cmd.pointRun < box.pointRuns().size())
+                    drawPoints(canvas, map, box.pointRuns()[cmd.pointRun], pointSize);
+                break;
+            case form_kit::DrawKind::Line:
+                drawLine(canvas, map, cmd);
+                break;
+            case form_kit::DrawKind::FilledBox:
+            case form_kit::DrawKind::OutlineBox:
+                drawBox(canvas, map, cmd);
+                break;
         }
     }
     return img;

@@ -26,23 +26,22 @@ std::optional<std::string> answer(const QString& path) {
 std::optional<std::string> QtDialogs::openFile(const std::string& filter) {
     prepare();
     NormalCursorWhileOpen cursor;
-    return answer(QFileDialog::getOpenFileName(parent_, QStringLiteral("Open"), QString(),
-                                               qtFileFilter(filter)));
+    return answer(
+        QFileDialog::getOpenFileName(parent_, QStringLiteral("Open"), QString(), qtFileFilter(filter)));
 }
 
 std::optional<std::string> QtDialogs::saveFile(const std::string& filter) {
     prepare();
     NormalCursorWhileOpen cursor;
     // No default suffix: the name is used exactly as the user typed it.
-    return answer(QFileDialog::getSaveFileName(parent_, QStringLiteral("Save As"), QString(),
-                                               qtFileFilter(filter)));
+    return answer(
+        QFileDialog::getSaveFileName(parent_, QStringLiteral("Save As"), QString(), qtFileFilter(filter)));
 }
 
 std::optional<Rgb> QtDialogs::chooseColor(Rgb current) {
     prepare();
     NormalCursorWhileOpen cursor;
-    const QColor chosen = QColorDialog::getColor(
-        toQColor(current), parent_, QStringLiteral("Color"));
+    const QColor chosen = QColorDialog::getColor(toQColor(current), parent_, QStringLiteral("Color"));
     if (!chosen.isValid()) return std::nullopt;
     return fromQColor(chosen);
 }
@@ -50,8 +49,8 @@ std::optional<Rgb> QtDialogs::chooseColor(Rgb current) {
 void QtDialogs::message(const std::string& text) {
     prepare();
     NormalCursorWhileOpen cursor;
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(form_kit::kAppTitle),
-                    QString::fromStdString(text), QMessageBox::Ok, parent_);
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(form_kit::kAppTitle), QString::fromStdString(text),
+                    QMessageBox::Ok, parent_);
     box.exec();
 }
 

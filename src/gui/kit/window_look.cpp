@@ -42,8 +42,8 @@ void setButtonColor(QPushButton* w, Rgb c, bool swatch) {
     }
     w->setStyleSheet(QString());
     QPalette pal = w->palette();
-    pal.setColor(QPalette::Button, c == kDefaultButtonFace ? QPalette().color(QPalette::Button)
-                                                           : toQColor(c));
+    pal.setColor(QPalette::Button,
+                 c == kDefaultButtonFace ? QPalette().color(QPalette::Button) : toQColor(c));
     w->setPalette(pal);
 }
 

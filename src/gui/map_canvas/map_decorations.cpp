@@ -41,7 +41,8 @@ double hidden(const QRectF& box, const std::vector<QRectF>& occupied) {
 // The first corner of `order` whose box hides none of the data (nor `taken`),
 // else the one that hides the least.
 QRectF choosePlace(const QRectF& area, std::initializer_list<Corner> order, QSizeF size, QPointF inset,
-                   double bottomInset, const std::vector<QRectF>& occupied, const std::optional<QRectF>& taken) {
+                   double bottomInset, const std::vector<QRectF>& occupied,
+                   const std::optional<QRectF>& taken) {
     std::optional<QRectF> best;
     double leastHidden = 0;
     for (Corner c : order) {
@@ -60,14 +61,14 @@ QRectF choosePlace(const QRectF& area, std::initializer_list<Corner> order, QSiz
 std::vector<QRectF> inPainterUnits(const std::vector<QRectF>& pixels, const QRectF& area, double unit) {
     std::vector<QRectF> out;
     out.reserve(pixels.size());
-    for (const QRectF& r : pixels)
-        out.emplace_back(area.topLeft() + r.topLeft() * unit, r.size() * unit);
+    for (const QRectF& r : pixels) out.emplace_back(area.topLeft() + r.topLeft() * unit, r.size() * unit);
     return out;
 }
 
 // The bar's box, or nothing when no bar fits.
-std::optional<QRectF> paintScaleBar(QPainter& p, const map::Viewport& v, const QRectF& area, const Decorations& d,
-                                    const std::vector<QRectF>& occupied, double unit, double bottomInset) {
+std::optional<QRectF> paintScaleBar(QPainter& p, const map::Viewport& v, const QRectF& area,
+                                    const Decorations& d, const std::vector<QRectF>& occupied, double unit,
+                                    double bottomInset) {
     const double metres = scaleBarMetres(v, d.metresPerUnit, area.width() / unit);
     if (metres <= 0) return std::nullopt;
     const double length = metres / d.metresPerUnit * v.Scale() * unit;  // painter units
@@ -77,12 +78,15 @@ std::optional<QRectF> paintScaleBar(QPainter& p, const map::Viewport& v, const Q
     const QString text = lengthText(metres);
     const QFontMetricsF metrics(font);
     // The length's text is centred on the bar's end, the 0 on its start.
-    const double textWidth = metrics.horizontalAdvance(text), zeroWidth = metrics.horizontalAdvance(QStringLiteral("0"));
+    const double textWidth = metrics.horizontalAdvance(text),
+                 zeroWidth = metrics.horizontalAdvance(QStringLiteral("0"));
     const double pad = 4 * unit, barHeight = 5 * unit, textHeight = 12 * unit;
-    const double before = std::max(pad, zeroWidth / 2 + pad / 2), after = std::max(pad, textWidth / 2 + pad / 2);
+    const double before = std::max(pad, zeroWidth / 2 + pad / 2),
+                 after = std::max(pad, textWidth / 2 + pad / 2);
     const QSizeF size(before + length + after, textHeight + barHeight + 2 * pad);
-    const QRectF box = choosePlace(area, {Corner::BottomLeft, Corner::BottomRight, Corner::TopLeft, Corner::TopRight},
-                                   size, QPointF(6 * unit, 6 * unit), bottomInset, occupied, std::nullopt);
+    const QRectF box =
+        choosePlace(area, {Corner::BottomLeft, Corner::BottomRight, Corner::TopLeft, Corner::TopRight}, size,
+                    QPointF(6 * unit, 6 * unit), bottomInset, occupied, std::nullopt);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 200));
     p.drawRect(box);
@@ -95,7 +99,8 @@ std::optional<QRectF> paintScaleBar(QPainter& p, const map::Viewport& v, const Q
     p.setPen(QPen(Qt::black, unit));
     p.drawRect(bar);
     const double textTop = box.top() + pad;
-    p.drawText(QRectF(bar.left() - zeroWidth, textTop, 2 * zeroWidth, textHeight), Qt::AlignCenter, QStringLiteral("0"));
+    p.drawText(QRectF(bar.left() - zeroWidth, textTop, 2 * zeroWidth, textHeight), Qt::AlignCenter,
+               QStringLiteral("0"));
     p.drawText(QRectF(bar.right() - textWidth, textTop, 2 * textWidth, textHeight), Qt::AlignCenter, text);
     return box;
 }
@@ -105,8 +110,9 @@ void paintNorthArrow(QPainter& p, const QRectF& area, const std::vector<QRectF>&
     const double w = 14 * unit, h = 22 * unit, pad = 6 * unit;
     // The "N" over the arrow, the arrow's middle pad + w / 2 in from the side.
     const QSizeF size(2 * w, 14 * unit + h);
-    const QRectF box = choosePlace(area, {Corner::TopRight, Corner::TopLeft, Corner::BottomRight, Corner::BottomLeft},
-                                   size, QPointF(pad - w / 2, pad - 2 * unit), bottomInset, occupied, bar);
+    const QRectF box =
+        choosePlace(area, {Corner::TopRight, Corner::TopLeft, Corner::BottomRight, Corner::BottomLeft}, size,
+                    QPointF(pad - w / 2, pad - 2 * unit), bottomInset, occupied, bar);
     const QPointF top(box.center().x(), box.top() + 14 * unit);
     QPainterPath left, right;
     left.moveTo(top);
@@ -137,7 +143,8 @@ std::vector<QRectF> occupiedPixels(const map::MapModel& model, const map::Viewpo
         if (!l.visible) continue;
         const std::optional<map::Extents> e = model.LayerExtents(l.handle);
         if (!e) continue;
-        const map::Point a = viewport.MapToPixel({e->xMin, e->yMax}), b = viewport.MapToPixel({e->xMax, e->yMin});
+        const map::Point a = viewport.MapToPixel({e->xMin, e->yMax}),
+                         b = viewport.MapToPixel({e->xMax, e->yMin});
         // A point or a line of points still hides what lies on it.
         out.push_back(QRectF(QPointF(a.x, a.y), QPointF(b.x, b.y)).normalized().adjusted(-1, -1, 1, 1));
     }

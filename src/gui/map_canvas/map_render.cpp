@@ -51,8 +51,7 @@ struct Pixels {
 // skipped. The coordinate is tested before it is turned into an integer.
 void dot(const Pixels& img, double px, double py, QRgb color, RowBand band) {
     const int w = img.width, h = img.height;
-    if (!(px > -kDotRadius - 1 && px < w + kDotRadius + 1 && py > -kDotRadius - 1 &&
-          py < h + kDotRadius + 1))
+    if (!(px > -kDotRadius - 1 && px < w + kDotRadius + 1 && py > -kDotRadius - 1 && py < h + kDotRadius + 1))
         return;  // also rejects NaN
     const int cx = static_cast<int>(std::floor(px));
     const int cy = static_cast<int>(std::floor(py));
@@ -82,9 +81,7 @@ void ring(const Pixels& img, double px, double py, QRgb color, RowBand band) {
     }
 }
 
-bool isPointKind(map::ShapeKind k) {
-    return k == map::ShapeKind::Point || k == map::ShapeKind::MultiPoint;
-}
+bool isPointKind(map::ShapeKind k) { return k == map::ShapeKind::Point || k == map::ShapeKind::MultiPoint; }
 
 // Below this many points a layer is painted on the calling thread alone.
 constexpr long kPointsPerPainter = 100000;

@@ -13,8 +13,8 @@
 
 namespace tarvel::gui::map_canvas {
 
-inline constexpr int kMapMargin = 4;   // free pixels around the full extents
-inline constexpr int kDotRadius = 1;   // a point is a (2r+1) x (2r+1) square
+inline constexpr int kMapMargin = 4;  // free pixels around the full extents
+inline constexpr int kDotRadius = 1;  // a point is a (2r+1) x (2r+1) square
 
 // A viewport of `size` showing the model's full extents with kMapMargin free
 // pixels around them: the view of a field map.

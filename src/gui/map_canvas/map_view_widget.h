@@ -25,16 +25,16 @@ public:
     explicit MapViewWidget(QWidget* parent = nullptr);
 
     struct Handlers {
-        std::function<QImage(QSize)> paint;           // the whole map at a pixel size
-        std::function<unsigned()> revision;           // changes whenever the picture would
+        std::function<QImage(QSize)> paint;                         // the whole map at a pixel size
+        std::function<unsigned()> revision;                         // changes whenever the picture would
         std::function<void(QPoint)> mouseDown, mouseMove, mouseUp;  // left button
-        std::function<QPoint()> panOffset;            // how far the picture is moved now
+        std::function<QPoint()> panOffset;                          // how far the picture is moved now
         std::function<std::optional<QRect>()> rubberBand;
-        std::function<void(QPoint, int)> wheel;       // pointer, steps (> 0 away from the user)
-        std::function<void(const QStringList&)> drop; // local file paths
-        std::function<void(QSize)> resized;           // the map's new pixel size
-        std::function<void(QPoint)> hover;            // the pointer moved, no button held
-        std::function<void()> leave;                  // the pointer left the map
+        std::function<void(QPoint, int)> wheel;        // pointer, steps (> 0 away from the user)
+        std::function<void(const QStringList&)> drop;  // local file paths
+        std::function<void(QSize)> resized;            // the map's new pixel size
+        std::function<void(QPoint)> hover;             // the pointer moved, no button held
+        std::function<void()> leave;                   // the pointer left the map
     };
     void setHandlers(Handlers h);
 

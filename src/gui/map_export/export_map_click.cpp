@@ -19,11 +19,14 @@ void cmdExportMap_Click(tarvel::map_viewer::ViewerForm& f) {
         f.prompts.inputBox("Resolution in dots per inch:", "Export Map", std::to_string(kDefaultDpi));
     if (!dpi) return;
     o.dpi = leadingNumber(*dpi);
-    const std::optional<std::string> title = f.prompts.inputBox("Title of the map (may stay empty):", "Export Map", "");
+    const std::optional<std::string> title =
+        f.prompts.inputBox("Title of the map (may stay empty):", "Export Map", "");
     if (!title) return;
     o.title = *title;
     const std::string reason = writeMapFile(f, *path, o);
-    if (!reason.empty()) f.prompts.message(f.dialogs, "Cannot save " + *path + ": " + reason, tarvel::map_viewer::MessageIcon::Critical);
+    if (!reason.empty())
+        f.prompts.message(f.dialogs, "Cannot save " + *path + ": " + reason,
+                          tarvel::map_viewer::MessageIcon::Critical);
 }
 
 }  // namespace tarvel::gui::map_export

@@ -91,7 +91,8 @@ std::string writeSvg(const tarvel::map_viewer::ViewerForm& f, const std::string&
     QSvgGenerator svg;
     svg.setOutputDevice(&file);
     svg.setResolution(static_cast<int>(std::lround(o.dpi)));
-    svg.setSize(QSize(static_cast<int>(std::lround(l.page.width() * u)), static_cast<int>(std::lround(l.page.height() * u))));
+    svg.setSize(QSize(static_cast<int>(std::lround(l.page.width() * u)),
+                      static_cast<int>(std::lround(l.page.height() * u))));
     svg.setViewBox(QRectF(0, 0, l.page.width() * u, l.page.height() * u));
     svg.setTitle(qs(o.title.empty() ? "Map" : o.title));
     {
@@ -115,8 +116,8 @@ std::string writePdf(const tarvel::map_viewer::ViewerForm& f, const std::string&
         pdf.setTitle(qs(o.title));
         pdf.setCreator(QStringLiteral("Tarvel Statistics"));
         // One page of the map's size, 96 screen pixels to the inch.
-        pdf.setPageSize(QPageSize(QSizeF(l.page.width() * 72.0 / 96.0, l.page.height() * 72.0 / 96.0), QPageSize::Point,
-                                  QString(), QPageSize::ExactMatch));
+        pdf.setPageSize(QPageSize(QSizeF(l.page.width() * 72.0 / 96.0, l.page.height() * 72.0 / 96.0),
+                                  QPageSize::Point, QString(), QPageSize::ExactMatch));
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         QPainter p;
         if (!p.begin(&pdf)) return "the document cannot be started";
@@ -142,14 +143,18 @@ std::string worldFilePath(const std::string& pngPath) {
     return pngPath.substr(0, pngPath.size() - 4) + (upper ? ".PGW" : ".pgw");
 }
 
-std::string writeMapFile(const tarvel::map_viewer::ViewerForm& f, const std::string& path, const PageOptions& o) {
+std::string writeMapFile(const tarvel::map_viewer::ViewerForm& f, const std::string& path,
+                         const PageOptions& o) {
     const std::optional<MapFileType> type = mapFileTypeOf(path);
     if (!type) return "the name ends in none of .png, .svg and .pdf";
     if (!(o.dpi >= 10 && o.dpi <= 1200)) return "the resolution lies outside 10 to 1200 dots per inch";
     switch (*type) {
-    case MapFileType::Png: return writePng(f, path, o);
-    case MapFileType::Svg: return writeSvg(f, path, o);
-    case MapFileType::Pdf: return writePdf(f, path, o);
+        case MapFileType::Png:
+            return writePng(f, path, o);
+        case MapFileType::Svg:
+            return writeSvg(f, path, o);
+        case MapFileType::Pdf:
+            return writePdf(f, path, o);
     }
     return {};
 }

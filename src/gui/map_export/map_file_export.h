@@ -19,6 +19,7 @@ std::optional<MapFileType> mapFileTypeOf(const std::string& path);
 std::string worldFilePath(const std::string& pngPath);
 
 // Empty on success, else why the file could not be written.
-std::string writeMapFile(const tarvel::map_viewer::ViewerForm& f, const std::string& path, const PageOptions& o);
+std::string writeMapFile(const tarvel::map_viewer::ViewerForm& f, const std::string& path,
+                         const PageOptions& o);
 
 }  // namespace tarvel::gui::map_export

@@ -79,7 +79,8 @@ void paintLegend(QPainter& p, const mv::ViewerForm& f, const QRectF& area, doubl
             x = mark.right() + 4 * u;
         }
         p.setPen(Qt::black);
-        p.drawText(QRectF(x, y, area.right() - x, kRowHeight * u), Qt::AlignLeft | Qt::AlignVCenter, line.text);
+        p.drawText(QRectF(x, y, area.right() - x, kRowHeight * u), Qt::AlignLeft | Qt::AlignVCenter,
+                   line.text);
         y += kRowHeight * u;
     }
 }
@@ -154,7 +155,8 @@ QPointF toPixel(const map::Viewport& v, const map::Point& m) {
 }
 
 Rgb colorAt(const std::vector<Rgb>& perShape, long i, Rgb fallback) {
-    return i >= 0 && i < static_cast<long>(perShape.size()) ? perShape[static_cast<std::size_t>(i)] : fallback;
+    return i >= 0 && i < static_cast<long>(perShape.size()) ? perShape[static_cast<std::size_t>(i)]
+                                                            : fallback;
 }
 
 void paintShapesAsPaths(QPainter& p, const map::Layer& layer, const map::Viewport& v) {
@@ -228,24 +230,27 @@ PageLayout pageLayout(const mv::ViewerForm& f, const PageOptions& o) {
         }
         legendWidth = std::min(legendWidth, kWidestLegend);
     }
-    if (!o.title.empty()) l.title = QRectF(kMargin, kMargin, w + (o.legend ? legendWidth + kMargin : 0), titleH);
+    if (!o.title.empty())
+        l.title = QRectF(kMargin, kMargin, w + (o.legend ? legendWidth + kMargin : 0), titleH);
     l.map = QRectF(kMargin, kMargin + titleH + (titleH > 0 ? kMargin / 2 : 0), w, h);
     double bottom = l.map.bottom();
     if (o.legend) {
         const double rows = static_cast<double>(lines.size());
-        l.legend = QRectF(l.map.right() + kMargin, l.map.top(), legendWidth, std::max(rows * kRowHeight, 1.0));
+        l.legend =
+            QRectF(l.map.right() + kMargin, l.map.top(), legendWidth, std::max(rows * kRowHeight, 1.0));
         bottom = std::max(bottom, l.legend.bottom());
     }
     const double right = o.legend ? l.legend.right() : l.map.right();
-    l.page = QSize(static_cast<int>(std::ceil(right + kMargin)), static_cast<int>(std::ceil(bottom + kMargin)));
+    l.page =
+        QSize(static_cast<int>(std::ceil(right + kMargin)), static_cast<int>(std::ceil(bottom + kMargin)));
     return l;
 }
 
 QImage renderPage(const mv::ViewerForm& f, const PageOptions& o) {
     const double u = unitOf(o);
     const PageLayout l = pageLayout(f, o);
-    QImage page(static_cast<int>(std::lround(l.page.width() * u)), static_cast<int>(std::lround(l.page.height() * u)),
-                QImage::Format_RGB32);
+    QImage page(static_cast<int>(std::lround(l.page.width() * u)),
+                static_cast<int>(std::lround(l.page.height() * u)), QImage::Format_RGB32);
     page.fill(Qt::white);
     QPainter p(&page);
     p.setRenderHint(QPainter::TextAntialiasing, true);

@@ -30,7 +30,8 @@ struct LayerRow {
 void fillColumns(const CompareOffer& offer, LayerRow& row, const QString& keep) {
     row.column->clear();
     const int i = row.layer->currentIndex();
-    if (i < 0 || i >= static_cast<int>(offer.layers.size()) || offer.layers[static_cast<std::size_t>(i)].grid) {
+    if (i < 0 || i >= static_cast<int>(offer.layers.size()) ||
+        offer.layers[static_cast<std::size_t>(i)].grid) {
         row.column->setEnabled(false);
         return;
     }

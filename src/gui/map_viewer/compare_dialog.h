@@ -11,7 +11,7 @@ class QWidget;
 namespace tarvel::gui::map_viewer {
 
 // Modal to parent; nullopt when cancelled.
-std::optional<tarvel::map_viewer::CompareChoice> runCompareDialog(QWidget* parent,
-                                                                  const tarvel::map_viewer::CompareOffer& offer);
+std::optional<tarvel::map_viewer::CompareChoice> runCompareDialog(
+    QWidget* parent, const tarvel::map_viewer::CompareOffer& offer);
 
 }  // namespace tarvel::gui::map_viewer

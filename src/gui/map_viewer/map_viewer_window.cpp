@@ -166,7 +166,8 @@ void MapViewerWindow::build() {
     // After the form is shown, so that the captions are in place. The
     // contour options' captions are longer than their places in this font.
     for (QWidget* w : findChild<QWidget*>("fraContourToUse")->findChildren<QWidget*>())
-        if (qobject_cast<QLabel*>(w) || qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) shrinkToFit(w);
+        if (qobject_cast<QLabel*>(w) || qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w))
+            shrinkToFit(w);
     // The grid options' three labels in one size, that of the longest.
     const QFont gridFont = findChild<QWidget*>("lblSearchRadius")->font();
     for (const char* name : {"lblCellSize", "lblGridMetres"}) findChild<QWidget*>(name)->setFont(gridFont);
@@ -176,13 +177,16 @@ void MapViewerWindow::buildMapArea(QWidget* fraMaps) {
     mv::ViewerForm& f = *form_;
     kit::FormBinder& b = *binder_;
     QTreeWidget* legend = legendList(
-        b, f.lvLegend, f.Map1, [&f](int handle) { return mv::legendRows(f, handle); }, [&f] { mv::lvLegend_ItemCheck(f); },
-        [&f](int number) { mv::lvLegend_ItemClick(f, number); });
+        b, f.lvLegend, f.Map1, [&f](int handle) { return mv::legendRows(f, handle); },
+        [&f] { mv::lvLegend_ItemCheck(f); }, [&f](int number) { mv::lvLegend_ItemClick(f, number); });
     place(legend, fraMaps, 120, 120, 2085, 2895);
     legend->setColumnWidth(0, twips(1500));
 
     // The handle between legend and map changes the legend's width.
-    place(new SplitterHandle([this](int dx) { if (layout_) layout_->moveSplitter(dx); }), fraMaps, 2205, 120, 75, 2895);
+    place(new SplitterHandle([this](int dx) {
+              if (layout_) layout_->moveSplitter(dx);
+          }),
+          fraMaps, 2205, 120, 75, 2895);
 
     map_ = new map_canvas::MapViewWidget;
     map_->setObjectName("Map1");
@@ -191,8 +195,8 @@ void MapViewerWindow::buildMapArea(QWidget* fraMaps) {
     status_ = new StatusLineWidget(b, f);
     status_->setParent(fraMaps);
     const QRect mapPlace = map_->geometry();
-    status_->setGeometry(mapPlace.left(), mapPlace.bottom() + 1 - StatusLineWidget::lineHeight(), mapPlace.width(),
-                         StatusLineWidget::lineHeight());
+    status_->setGeometry(mapPlace.left(), mapPlace.bottom() + 1 - StatusLineWidget::lineHeight(),
+                         mapPlace.width(), StatusLineWidget::lineHeight());
     b.addShow([this] { status_->showForm(); });
     // Zooms fit what they show above the status line.
     f.Map1.SetFitBottomInset(StatusLineWidget::lineHeight());
@@ -222,8 +226,8 @@ void MapViewerWindow::buildMapArea(QWidget* fraMaps) {
     };
     QFrame* frame8 = plainFrame("Frame8", 240, 240, 2415, 1935);
     place(filled(b.label(f.Label40, "Label40"), blue), frame8, 240, 240, 2055, 255);
-    place(dropDownList(b, f.cmbContourToUse, "cmbContourToUse", {}, [&f] { mv::cmbContourToUse_Click(f); }), frame8,
-          240, 480, 2055, 315);
+    place(dropDownList(b, f.cmbContourToUse, "cmbContourToUse", {}, [&f] { mv::cmbContourToUse_Click(f); }),
+          frame8, 240, 480, 2055, 315);
     place(filled(b.label(f.Label41, "Label41"), blue), frame8, 720, 1080, 1215, 255);
     QLineEdit* interval = b.textBox(f.txtContourInterval, "txtContourInterval");
     interval->setAlignment(Qt::AlignCenter);
@@ -231,16 +235,20 @@ void MapViewerWindow::buildMapArea(QWidget* fraMaps) {
     QFrame* frame4 = plainFrame("Frame4", 2760, 240, 1815, 615);
     place(filled(b.checkBox(f.chkFilledContours, "chkFilledContours"), blue), frame4, 120, 160, 1575, 375);
     QFrame* frame2 = plainFrame("Frame2", 2760, 840, 1815, 1335);
-    place(filled(b.checkBox(f.chkSmoothContours, "chkSmoothContours", [&f] { mv::chkSmoothContours_Click(f); }), blue),
-          frame2, 120, 240, 1575, 375);
+    place(
+        filled(b.checkBox(f.chkSmoothContours, "chkSmoothContours", [&f] { mv::chkSmoothContours_Click(f); }),
+               blue),
+        frame2, 120, 240, 1575, 375);
     place(filled(b.label(f.lblSmooth, "lblSmooth"), blue), frame2, 600, 600, 615, 255);
     QLineEdit* smoothBox = b.textBox(f.txtSmooth, "txtSmooth");
     smoothBox->setAlignment(Qt::AlignCenter);
     place(smoothBox, frame2, 480, 840, 855, 285);
     QFrame* frame1 = plainFrame("Frame1", 240, 2160, 4335, 975);
-    struct Opt { int l, t, w, h; };
-    const Opt opts[] = {{120, 240, 855, 255},  {1200, 240, 855, 255},  {2520, 240, 1215, 255},
-                        {120, 600, 855, 195},  {1200, 600, 1095, 255}, {2520, 600, 1575, 255}};
+    struct Opt {
+        int l, t, w, h;
+    };
+    const Opt opts[] = {{120, 240, 855, 255}, {1200, 240, 855, 255},  {2520, 240, 1215, 255},
+                        {120, 600, 855, 195}, {1200, 600, 1095, 255}, {2520, 600, 1575, 255}};
     for (int i = 0; i < 6; ++i) {
         QRadioButton* o = optionButton(b, f.Option3[static_cast<std::size_t>(i)], indexed("Option3", i),
                                        [&f, i] { mv::Option3_Click(f, i); });
@@ -260,8 +268,8 @@ void MapViewerWindow::buildMapArea(QWidget* fraMaps) {
     radius->setAlignment(Qt::AlignCenter);
     place(radius, grid, 120, 1320, 975, 285);
     place(filled(centred(b.label(f.lblGridMetres, "lblGridMetres")), blue), grid, 120, 1920, 975, 255);
-    place(b.button(f.cmdContourReturn, "cmdContourReturn", [&f] { mv::cmdContourReturn_Click(f); }), contour, 240,
-          3360, 4335, 375);
+    place(b.button(f.cmdContourReturn, "cmdContourReturn", [&f] { mv::cmdContourReturn_Click(f); }), contour,
+          240, 3360, 4335, 375);
     contour->raise();
 }
 
@@ -285,7 +293,12 @@ void MapViewerWindow::buildTabs(QWidget* fraMaps) {
     QWidget* zoom = pages[0];
     QWidget* frame10 = filled(b.frame(f.Frame10, "Frame10"), mv::kLayerButtonColor);
     place(frame10, zoom, 80, 480, 1935, 2295, origin);
-    struct ZoomButton { form_kit::CommandButton& control; const char* name; void (*click)(mv::ViewerForm&); int top; };
+    struct ZoomButton {
+        form_kit::CommandButton& control;
+        const char* name;
+        void (*click)(mv::ViewerForm&);
+        int top;
+    };
     const ZoomButton zoomButtons[] = {{f.cmdZoomFull, "cmdZoomFull", mv::cmdZoomFull_Click, 120},
                                       {f.cmdZoomPrev, "cmdZoomPrev", mv::cmdZoomPrev_Click, 480},
                                       {f.cmdZoomOut, "cmdZoomOut", mv::cmdZoomOut_Click, 840},
@@ -295,7 +308,10 @@ void MapViewerWindow::buildTabs(QWidget* fraMaps) {
     for (const ZoomButton& z : zoomButtons) {
         auto click = z.click;
         const bool needsLayer = click == mv::cmdZoomToLayer_Click || click == mv::cmdZoomToShape_Click;
-        place(b.button(z.control, z.name, hinted(needsLayer ? mv::Needs::ActiveLayer : mv::Needs::Nothing, [&f, click] { click(f); }), kit::Busy::Yes),
+        place(b.button(
+                  z.control, z.name,
+                  hinted(needsLayer ? mv::Needs::ActiveLayer : mv::Needs::Nothing, [&f, click] { click(f); }),
+                  kit::Busy::Yes),
               frame10, 60, z.top, 1800, 300);
     }
     QWidget* frame17 = b.frame(f.Frame17, "Frame17");
@@ -303,9 +319,15 @@ void MapViewerWindow::buildTabs(QWidget* fraMaps) {
     place(b.label(f.lblLine, "lblLine"), frame17, 120, 240, 495, 225);
     place(b.label(f.lblFill, "lblFill"), frame17, 720, 240, 495, 225);
     place(b.label(f.lblPoint, "lblPoint"), frame17, 1320, 240, 495, 225);
-    place(b.button(f.cmdLineColor, "cmdLineColor", hinted(mv::Needs::ActiveLayer, [&f] { mv::cmdLineColor_Click(f); })), frame17, 120, 480, 495, 255);
-    place(b.button(f.cmdFillColor, "cmdFillColor", hinted(mv::Needs::ActiveLayer, [&f] { mv::cmdFillColor_Click(f); })), frame17, 720, 480, 495, 255);
-    place(b.button(f.cmdPointColor, "cmdPointColor", hinted(mv::Needs::ActiveLayer, [&f] { mv::cmdPointColor_Click(f); })), frame17, 1320, 480, 495, 255);
+    place(b.button(f.cmdLineColor, "cmdLineColor",
+                   hinted(mv::Needs::ActiveLayer, [&f] { mv::cmdLineColor_Click(f); })),
+          frame17, 120, 480, 495, 255);
+    place(b.button(f.cmdFillColor, "cmdFillColor",
+                   hinted(mv::Needs::ActiveLayer, [&f] { mv::cmdFillColor_Click(f); })),
+          frame17, 720, 480, 495, 255);
+    place(b.button(f.cmdPointColor, "cmdPointColor",
+                   hinted(mv::Needs::ActiveLayer, [&f] { mv::cmdPointColor_Click(f); })),
+          frame17, 1320, 480, 495, 255);
 
     // "Cursor": the cursor modes and the labels.
     QWidget* cursor = pages[1];
@@ -315,21 +337,23 @@ void MapViewerWindow::buildTabs(QWidget* fraMaps) {
     place(frame7, cursor, 120, 5040, 1335, 2295, origin);  // below the tab's visible part, as laid out
     for (int i = 0; i < 10; ++i) {
         const bool visibleGroup = i >= 5;
-        QRadioButton* o = optionButton(b, f.optCursorMode[static_cast<std::size_t>(i)], indexed("optCursorMode", i),
-                                       [&f, i] { mv::optCursorMode_Click(f, i); });
+        QRadioButton* o =
+            optionButton(b, f.optCursorMode[static_cast<std::size_t>(i)], indexed("optCursorMode", i),
+                         [&f, i] { mv::optCursorMode_Click(f, i); });
         if (visibleGroup) place(o, frame11, 360, 240 + 300 * (9 - i), 1200, 325);
         else place(o, frame7, 120, 240 + 390 * i, 1050, 375);
     }
-    place(b.button(f.cmdLabel, "cmdLabel", hinted(mv::Needs::Nothing, [&f] { mv::cmdLabel_Click(f); }), kit::Busy::Yes), cursor, 40, 2400, 1200, 315,
-          origin);
-    place(b.button(f.cmdFontColor, "cmdFontColor", [&f] { mv::cmdFontColor_Click(f); }), cursor, 1365, 2400, 615, 315,
-          origin);
-    place(dropDownList(b, f.cbLayerToLabel, "cbLayerToLabel", [&f] { mv::cbLayerToLabel_DropDown(f); }), cursor, 40,
-          2760, 1935, 315, origin);
-    place(dropDownList(b, f.cbFieldToUse, "cbFieldToUse", [&f] { mv::cbFieldToUse_DropDown(f); }), cursor, 40, 3120,
-          1935, 315, origin);
-    place(b.button(f.btnClearLabels, "btnClearLabels", [&f] { mv::btnClearLabels_Click(f); }), cursor, 40, 3480, 1935,
-          315, origin);
+    place(b.button(f.cmdLabel, "cmdLabel", hinted(mv::Needs::Nothing, [&f] { mv::cmdLabel_Click(f); }),
+                   kit::Busy::Yes),
+          cursor, 40, 2400, 1200, 315, origin);
+    place(b.button(f.cmdFontColor, "cmdFontColor", [&f] { mv::cmdFontColor_Click(f); }), cursor, 1365, 2400,
+          615, 315, origin);
+    place(dropDownList(b, f.cbLayerToLabel, "cbLayerToLabel", [&f] { mv::cbLayerToLabel_DropDown(f); }),
+          cursor, 40, 2760, 1935, 315, origin);
+    place(dropDownList(b, f.cbFieldToUse, "cbFieldToUse", [&f] { mv::cbFieldToUse_DropDown(f); }), cursor, 40,
+          3120, 1935, 315, origin);
+    place(b.button(f.btnClearLabels, "btnClearLabels", [&f] { mv::btnClearLabels_Click(f); }), cursor, 40,
+          3480, 1935, 315, origin);
 
     // "Breaks": seven rows, then the range boxes.
     QWidget* breaks = pages[2];
@@ -338,7 +362,8 @@ void MapViewerWindow::buildTabs(QWidget* fraMaps) {
     for (int i = 0; i < 7; ++i) {
         const int top = 360 + 380 * i;
         const auto k = static_cast<std::size_t>(i);
-        place(b.button(f.cmdBreakColor[k], indexed("cmdBreakColor", i), [&f, i] { mv::cmdBreakColor_Click(f, i); }),
+        place(b.button(f.cmdBreakColor[k], indexed("cmdBreakColor", i),
+                       [&f, i] { mv::cmdBreakColor_Click(f, i); }),
               breaks, 40, top, 420, 285, origin);
         QLineEdit* low = b.textBox(f.txtBreakColorLow[k], indexed("txtBreakColorLow", i));
         QLineEdit* high = b.textBox(f.txtBreakColorHigh[k], indexed("txtBreakColorHigh", i));
@@ -357,30 +382,47 @@ void MapViewerWindow::buildTabs(QWidget* fraMaps) {
 void MapViewerWindow::buildLayerButtons(QWidget* fraMapL) {
     mv::ViewerForm& f = *form_;
     kit::FormBinder& b = *binder_;
-    auto button = [&](form_kit::CommandButton& c, const char* name, kit::Event click, int l, int t, int w, int h,
-                      QWidget* parent) {
+    auto button = [&](form_kit::CommandButton& c, const char* name, kit::Event click, int l, int t, int w,
+                      int h, QWidget* parent) {
         place(b.button(c, name, std::move(click), kit::Busy::Yes), parent, l, t, w, h);
     };
-    button(f.cmdAddLayer, "cmdAddLayer", hinted(mv::Needs::Nothing, [&f] { mv::cmdAddLayer_Click(f); }), 120, 160, 1215, 270, fraMapL);
-    button(f.cmdAddGrid, "cmdAddGrid", hinted(mv::Needs::Nothing, [&f] { mv::cmdAddGrid_Click(f); }), 120, 480, 1215, 270, fraMapL);
-    button(f.cmdClearLayers, "cmdClearLayers", [&f] { mv::cmdClearLayers_Click(f); }, 1620, 160, 1215, 270, fraMapL);
-    button(f.cmdRemoveLayer, "cmdRemoveLayer", hinted(mv::Needs::ActiveLayer, [&f] { mv::cmdRemoveLayer_Click(f); }), 1620, 480, 1215, 270, fraMapL);
-    button(f.btnMoveLayerUp, "btnMoveLayerUp", hinted(mv::Needs::ActiveLayer, [&f] { mv::btnMoveLayerUp_Click(f); }), 3120, 160, 1215, 270, fraMapL);
-    button(f.btnMoveLayerDown, "btnMoveLayerDown", hinted(mv::Needs::ActiveLayer, [&f] { mv::btnMoveLayerDown_Click(f); }), 3120, 480, 1215, 270,
+    button(f.cmdAddLayer, "cmdAddLayer", hinted(mv::Needs::Nothing, [&f] { mv::cmdAddLayer_Click(f); }), 120,
+           160, 1215, 270, fraMapL);
+    button(f.cmdAddGrid, "cmdAddGrid", hinted(mv::Needs::Nothing, [&f] { mv::cmdAddGrid_Click(f); }), 120,
+           480, 1215, 270, fraMapL);
+    button(
+        f.cmdClearLayers, "cmdClearLayers", [&f] { mv::cmdClearLayers_Click(f); }, 1620, 160, 1215, 270,
+        fraMapL);
+    button(f.cmdRemoveLayer, "cmdRemoveLayer",
+           hinted(mv::Needs::ActiveLayer, [&f] { mv::cmdRemoveLayer_Click(f); }), 1620, 480, 1215, 270,
            fraMapL);
-    button(f.cmdColorBreaks, "cmdColorBreaks", hinted(mv::Needs::ActiveLayer, [&f] { mv::cmdColorBreaks_Click(f); }), 3120, 840, 1215, 735, fraMapL);
-    button(f.cmdCreateContour, "cmdCreateContour", hinted(mv::Needs::ActiveLayer, [&f] { mv::cmdCreateContour_Click(f); }), 4680, 160, 1575, 615,
+    button(f.btnMoveLayerUp, "btnMoveLayerUp",
+           hinted(mv::Needs::ActiveLayer, [&f] { mv::btnMoveLayerUp_Click(f); }), 3120, 160, 1215, 270,
+           fraMapL);
+    button(f.btnMoveLayerDown, "btnMoveLayerDown",
+           hinted(mv::Needs::ActiveLayer, [&f] { mv::btnMoveLayerDown_Click(f); }), 3120, 480, 1215, 270,
+           fraMapL);
+    button(f.cmdColorBreaks, "cmdColorBreaks",
+           hinted(mv::Needs::ActiveLayer, [&f] { mv::cmdColorBreaks_Click(f); }), 3120, 840, 1215, 735,
+           fraMapL);
+    button(f.cmdCreateContour, "cmdCreateContour",
+           hinted(mv::Needs::ActiveLayer, [&f] { mv::cmdCreateContour_Click(f); }), 4680, 160, 1575, 615,
            fraMapL);
     QWidget* frame12 = filled(b.strip(f.Frame12, "Frame12"), mv::kGradientFrameColor);
     place(frame12, fraMapL, 4560, 840, 1815, 645);
-    button(f.cmdSaveLayer, "cmdSaveLayer", hinted(mv::Needs::ActiveLayer, [&f] { mv::cmdSaveLayer_Click(f); }), 120, 45, 795, 270, frame12);
-    button(f.cmdExportMap, "cmdExportMap", [&f] { map_export::cmdExportMap_Click(f); }, 960, 45, 735, 270, frame12);
-    button(f.cmdCompareLayers, "cmdCompareLayers", [&f] { mv::cmdCompareLayers_Click(f); }, 120, 330, 1575, 270,
-           frame12);
+    button(f.cmdSaveLayer, "cmdSaveLayer",
+           hinted(mv::Needs::ActiveLayer, [&f] { mv::cmdSaveLayer_Click(f); }), 120, 45, 795, 270, frame12);
+    button(
+        f.cmdExportMap, "cmdExportMap", [&f] { map_export::cmdExportMap_Click(f); }, 960, 45, 735, 270,
+        frame12);
+    button(
+        f.cmdCompareLayers, "cmdCompareLayers", [&f] { mv::cmdCompareLayers_Click(f); }, 120, 330, 1575, 270,
+        frame12);
 
     QWidget* gradient = filled(b.strip(f.fraColorGradient, "fraColorGradient"), mv::kGradientFrameColor);
     place(gradient, fraMapL, 120, 720, 2725, 885);
-    QPushButton* colorLayer = b.button(f.btnColorLayer, "btnColorLayer", hinted(mv::Needs::ActiveLayer, [&f] { mv::btnColorLayer_Click(f); }));
+    QPushButton* colorLayer = b.button(f.btnColorLayer, "btnColorLayer",
+                                       hinted(mv::Needs::ActiveLayer, [&f] { mv::btnColorLayer_Click(f); }));
     place(colorLayer, gradient, 60, 180, 975, 615);
     // The tall buttons show their captions on two lines, as their height allows.
     b.addShow([colorLayer, fraMapL] {
@@ -388,14 +430,18 @@ void MapViewerWindow::buildLayerButtons(QWidget* fraMapL) {
                                fraMapL->findChild<QPushButton*>("cmdCreateContour")})
             if (w && !w->text().contains(u'\n')) w->setText(kit::breakNearMiddle(w->text()));
     });
-    place(filled(boxedLabel(b, f.Label19, "Label19", [&f] { mv::Label19_Click(f); }), mv::kGradientFrameColor),
-          gradient, 1080, 120, 585, 315);
-    place(filled(boxedLabel(b, f.Label18, "Label18", [&f] { mv::Label18_Click(f); }), mv::kGradientFrameColor),
-          gradient, 1080, 480, 585, 315);
+    place(
+        filled(boxedLabel(b, f.Label19, "Label19", [&f] { mv::Label19_Click(f); }), mv::kGradientFrameColor),
+        gradient, 1080, 120, 585, 315);
+    place(
+        filled(boxedLabel(b, f.Label18, "Label18", [&f] { mv::Label18_Click(f); }), mv::kGradientFrameColor),
+        gradient, 1080, 480, 585, 315);
     place(b.textBox(f.txtGradMin, "txtGradMin"), gradient, 1680, 120, 555, 315);
     place(b.textBox(f.txtGradMax, "txtGradMax"), gradient, 1680, 480, 555, 315);
-    place(b.button(f.cmdMinColor, "cmdMinColor", [&f] { mv::cmdMinColor_Click(f); }), gradient, 2280, 120, 375, 315);
-    place(b.button(f.cmdMaxColor, "cmdMaxColor", [&f] { mv::cmdMaxColor_Click(f); }), gradient, 2280, 480, 375, 315);
+    place(b.button(f.cmdMinColor, "cmdMinColor", [&f] { mv::cmdMinColor_Click(f); }), gradient, 2280, 120,
+          375, 315);
+    place(b.button(f.cmdMaxColor, "cmdMaxColor", [&f] { mv::cmdMaxColor_Click(f); }), gradient, 2280, 480,
+          375, 315);
 }
 
 QWidget* MapViewerWindow::buildClassLists() {
@@ -408,7 +454,8 @@ QWidget* MapViewerWindow::buildClassLists() {
     place(dropDownList(b, f.cmbClasses, "cmbClasses", {}), frame, 960, 90, 2640, 300);
     QComboBox* colours = dropDownList(b, f.cmbColours, "cmbColours", {});
     // After the list has taken the choice: the break buttons take its colours.
-    QObject::connect(colours, &QComboBox::activated, &b, [&b, &f] { b.runEvent([&f] { mv::cmbColours_Click(f); }); });
+    QObject::connect(colours, &QComboBox::activated, &b,
+                     [&b, &f] { b.runEvent([&f] { mv::cmbColours_Click(f); }); });
     place(colours, frame, 960, 420, 2640, 300);
     return frame;
 }
@@ -424,7 +471,8 @@ void MapViewerWindow::bindMap(map_canvas::MapViewWidget* map) {
                                             map::systemInfo(f.Map1.MapSystem()).metresPerUnit,
                                             map_canvas::occupiedPixels(f.Map1, f.Map1.view)};
             // The bar stays clear of the status line over the map's bottom.
-            map_canvas::paintDecorations(p, f.Map1.view, QRectF(img.rect()), d, 1, StatusLineWidget::lineHeight());
+            map_canvas::paintDecorations(p, f.Map1.view, QRectF(img.rect()), d, 1,
+                                         StatusLineWidget::lineHeight());
         }
         return img;
     };
@@ -445,7 +493,9 @@ void MapViewerWindow::bindMap(map_canvas::MapViewWidget* map) {
         if (!band) return std::nullopt;
         return QRectF(QPointF(band->xMin, band->yMin), QPointF(band->xMax, band->yMax)).toRect();
     };
-    h.wheel = [&f, run](QPoint p, int steps) { run([&f, p, steps] { f.Map1.MouseWheel(p.x(), p.y(), steps); }); };
+    h.wheel = [&f, run](QPoint p, int steps) {
+        run([&f, p, steps] { f.Map1.MouseWheel(p.x(), p.y(), steps); });
+    };
     h.drop = [this, &f, run](const QStringList& files) {
         std::vector<std::string> paths;
         for (const QString& file : files) paths.push_back(file.toStdString());
@@ -458,8 +508,14 @@ void MapViewerWindow::bindMap(map_canvas::MapViewWidget* map) {
 unsigned MapViewerWindow::pictureRevision() {
     const map::MapControl& m = form_->Map1;
     const map::Point c = m.view.Centre();
-    const PictureKey key{m.revision(), c.x, c.y, m.view.Scale(), m.view.Width(), m.view.Height(),
-                         form_->chkScaleBar.checked(), form_->chkNorthArrow.checked()};
+    const PictureKey key{m.revision(),
+                         c.x,
+                         c.y,
+                         m.view.Scale(),
+                         m.view.Width(),
+                         m.view.Height(),
+                         form_->chkScaleBar.checked(),
+                         form_->chkNorthArrow.checked()};
     if (!(key == pictureKey_)) {
         pictureKey_ = key;
         ++pictureRevision_;

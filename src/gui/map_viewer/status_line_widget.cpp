@@ -40,7 +40,8 @@ QString fittedReadout(const QString& readout, const QFontMetrics& metrics, int w
     return parts.join(QStringLiteral(" | "));
 }
 
-StatusLineWidget::StatusLineWidget(kit::FormBinder& b, mv::ViewerForm& f, QWidget* parent) : QWidget(parent), f_(f) {
+StatusLineWidget::StatusLineWidget(kit::FormBinder& b, mv::ViewerForm& f, QWidget* parent)
+    : QWidget(parent), f_(f) {
     setObjectName("statusLine");
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -57,7 +58,8 @@ StatusLineWidget::StatusLineWidget(kit::FormBinder& b, mv::ViewerForm& f, QWidge
     text_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(text_, 1);
     const kit::Event redraw = [] {};  // the form shown again draws the map with the switch
-    for (QCheckBox* c : {b.checkBox(f.chkScaleBar, "chkScaleBar", redraw), b.checkBox(f.chkNorthArrow, "chkNorthArrow", redraw)}) {
+    for (QCheckBox* c : {b.checkBox(f.chkScaleBar, "chkScaleBar", redraw),
+                         b.checkBox(f.chkNorthArrow, "chkNorthArrow", redraw)}) {
         c->setFocusPolicy(Qt::NoFocus);
         row->addWidget(c);
     }

@@ -43,7 +43,7 @@ private:
     QLabel* text_ = nullptr;
     std::string hintShown_;
     std::optional<QPoint> pointer_;  // over the map
-    QString line_;                    // the line whole
+    QString line_;                   // the line whole
     bool lineIsHint_ = false;
 };
 

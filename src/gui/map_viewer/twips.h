@@ -17,7 +17,6 @@ QRect twipRect(int left, int top, int width, int height);
 // Makes `child` a child of `parent` at a place given in twips; `origin` (in
 // pixels) is subtracted, for controls placed relative to a tab control but
 // living on one of its pages.
-void place(QWidget* child, QWidget* parent, int left, int top, int width, int height,
-           QPoint origin = {});
+void place(QWidget* child, QWidget* parent, int left, int top, int width, int height, QPoint origin = {});
 
 }  // namespace tarvel::gui::map_viewer

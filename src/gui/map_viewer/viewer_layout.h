@@ -42,9 +42,9 @@ public:
         QWidget* map = nullptr;
         QWidget* tabs = nullptr;
         QWidget* fraMapL = nullptr;
-        QWidget* statusLine = nullptr;  // over the bottom of the map
-        QWidget* splitter = nullptr;    // between the legend and the map
-        std::vector<QWidget*> overMap;  // frames shown over the map
+        QWidget* statusLine = nullptr;      // over the bottom of the map
+        QWidget* splitter = nullptr;        // between the legend and the map
+        std::vector<QWidget*> overMap;      // frames shown over the map
         std::vector<QWidget*> alongBottom;  // further frames that stay along the bottom with fraMapL
     };
     // Notes every part's place as it stands now: the start layout.

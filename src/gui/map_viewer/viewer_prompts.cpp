@@ -40,9 +40,10 @@ void QtViewerPrompts::message(form_kit::Dialogs& dialogs, const std::string& tex
         return;
     }
     if (beforePrompt_) beforePrompt_();
-    const auto shown = icon == tarvel::map_viewer::MessageIcon::Critical ? QMessageBox::Critical : QMessageBox::NoIcon;
-    QMessageBox box(shown, QString::fromUtf8(form_kit::kAppTitle), QString::fromStdString(text), QMessageBox::Ok,
-                    parent_);
+    const auto shown =
+        icon == tarvel::map_viewer::MessageIcon::Critical ? QMessageBox::Critical : QMessageBox::NoIcon;
+    QMessageBox box(shown, QString::fromUtf8(form_kit::kAppTitle), QString::fromStdString(text),
+                    QMessageBox::Ok, parent_);
     kit::NormalCursorWhileWaiting cursor;
     box.exec();
 }
@@ -73,7 +74,8 @@ constexpr int kEventsEveryMs = 30;
 void QtViewerPrompts::beginProgress(const std::string& text) {
     if (beforePrompt_) beforePrompt_();
     delete progress_;
-    progress_ = new QProgressDialog(QString::fromStdString(text), QStringLiteral("Cancel"), 0, kProgressSteps, parent_);
+    progress_ = new QProgressDialog(QString::fromStdString(text), QStringLiteral("Cancel"), 0, kProgressSteps,
+                                    parent_);
     progress_->setWindowTitle(QString::fromUtf8(form_kit::kAppTitle));
     progress_->setWindowModality(Qt::WindowModal);
     progress_->setMinimumDuration(300);

@@ -123,8 +123,8 @@ QComboBox* dropDownList(kit::FormBinder& b, form_kit::ComboBox& c, const QString
 }
 
 QTreeWidget* legendList(kit::FormBinder& b, form_kit::ListView& legend, const map::MapModel& map,
-                        std::function<std::vector<tarvel::map_viewer::LegendRow>(int)> rowsOf, kit::Event onCheck,
-                        std::function<void(int)> onClick) {
+                        std::function<std::vector<tarvel::map_viewer::LegendRow>(int)> rowsOf,
+                        kit::Event onCheck, std::function<void(int)> onClick) {
     auto* w = new QTreeWidget;
     w->setObjectName("lvLegend");
     w->setRootIsDecorated(true);
@@ -152,7 +152,8 @@ QTreeWidget* legendList(kit::FormBinder& b, form_kit::ListView& legend, const ma
         for (const std::string& h : legend.columnHeaders) headers << qs(h);
         w->setHeaderLabels(headers);
         w->setHeaderHidden(headers.isEmpty());
-        while (w->topLevelItemCount() > legend.count()) delete w->takeTopLevelItem(w->topLevelItemCount() - 1);
+        while (w->topLevelItemCount() > legend.count())
+            delete w->takeTopLevelItem(w->topLevelItemCount() - 1);
         while (w->topLevelItemCount() < legend.count()) w->addTopLevelItem(new QTreeWidgetItem);
         for (int i = 0; i < legend.count(); ++i) {
             const form_kit::ListItem& entry = legend.items[static_cast<std::size_t>(i)];

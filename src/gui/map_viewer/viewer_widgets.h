@@ -31,8 +31,8 @@ QComboBox* dropDownList(kit::FormBinder& b, form_kit::ComboBox& c, const QString
 // the form; onClick(number) when an entry (1 = top), or a row under it, is
 // clicked.
 QTreeWidget* legendList(kit::FormBinder& b, form_kit::ListView& legend, const map::MapModel& map,
-                        std::function<std::vector<tarvel::map_viewer::LegendRow>(int)> rowsOf, kit::Event onCheck,
-                        std::function<void(int)> onClick);
+                        std::function<std::vector<tarvel::map_viewer::LegendRow>(int)> rowsOf,
+                        kit::Event onCheck, std::function<void(int)> onClick);
 // The icon of a class row: a swatch, or a strip graded through its colours.
 QIcon legendRowIcon(const tarvel::map_viewer::LegendRow& row);
 

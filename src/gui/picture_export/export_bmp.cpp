@@ -6,7 +6,7 @@ namespace tarvel::gui::picture_export {
 
 int roundHalfEven(double v) {
     if (!std::isfinite(v) || v <= 0) return 0;
-    if (v > 1e6) return 1000000;  // no panel is that large; keeps the cast defined
+    if (v > 1e6) return 1000000;                 // no panel is that large; keeps the cast defined
     return static_cast<int>(std::nearbyint(v));  // the default rounding mode is to nearest even
 }
 

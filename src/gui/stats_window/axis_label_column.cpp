@@ -20,8 +20,7 @@ AxisLabelColumn::AxisLabelColumn(QWidget* high, QWidget* low, QWidget* drawing, 
 }
 
 bool AxisLabelColumn::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == drawing_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
-        follow();
+    if (watched == drawing_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) follow();
     return QWidget::eventFilter(watched, event);
 }
 

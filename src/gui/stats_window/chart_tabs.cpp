@@ -47,8 +47,8 @@ QWidget* histogramsPage(FormBinder& b, stats_form::StatsForm& f, const WindowAct
 
 // A line-box strip of a plot: "Slope:" and "Intcpt:" with their boxes, on
 // the plot's colour, to the left (least squares) or right (robust).
-QWidget* lineStrip(FormBinder& b, stats_form::StatsForm& f, form_kit::Frame& strip, const char* name,
-                   int i, Rgb background, Qt::Alignment side) {
+QWidget* lineStrip(FormBinder& b, stats_form::StatsForm& f, form_kit::Frame& strip, const char* name, int i,
+                   Rgb background, Qt::Alignment side) {
     QWidget* w = b.strip(strip, name);
     kit::setBackground(w, background);
     auto* row = new QHBoxLayout(w);
@@ -77,13 +77,13 @@ QWidget* plotBox(FormBinder& b, stats_form::StatsForm& f, int k) {
     kit::setBackground(box, bg);
     auto* layout = new QVBoxLayout(box);
     tightLayout(layout, 1, 0);
-    layout->addWidget(lineStrip(b, f, k == 0 ? f.Picture1 : f.Picture2,
-                                k == 0 ? "Picture1" : "Picture2", k, bg, Qt::AlignLeft));
+    layout->addWidget(lineStrip(b, f, k == 0 ? f.Picture1 : f.Picture2, k == 0 ? "Picture1" : "Picture2", k,
+                                bg, Qt::AlignLeft));
     kit::PictureBoxWidget* plot = b.pictureBox(f.picLine[k], indexed("picLine", k));
     plot->setFrameStyle(QFrame::NoFrame);
     layout->addWidget(plot, 1);
-    layout->addWidget(lineStrip(b, f, k == 0 ? f.Picture3 : f.Picture4,
-                                k == 0 ? "Picture3" : "Picture4", k + 2, bg, Qt::AlignRight));
+    layout->addWidget(lineStrip(b, f, k == 0 ? f.Picture3 : f.Picture4, k == 0 ? "Picture3" : "Picture4",
+                                k + 2, bg, Qt::AlignRight));
     return box;
 }
 
@@ -95,10 +95,10 @@ QWidget* plotsPage(FormBinder& b, stats_form::StatsForm& f, const WindowActions&
     for (int k = 0; k < 2; ++k) {
         QWidget* box = plotBox(b, f, k);
         auto* drawing = box->findChild<QWidget*>(indexed("picLine", k));
-        QLineEdit* high = rangeLabel(b, k == 0 ? f.txtYH1 : f.txtYH2, k == 0 ? "txtYH1" : "txtYH2",
-                                     Qt::AlignRight);
-        QLineEdit* low = rangeLabel(b, k == 0 ? f.txtYL1 : f.txtYL2, k == 0 ? "txtYL1" : "txtYL2",
-                                    Qt::AlignRight);
+        QLineEdit* high =
+            rangeLabel(b, k == 0 ? f.txtYH1 : f.txtYH2, k == 0 ? "txtYH1" : "txtYH2", Qt::AlignRight);
+        QLineEdit* low =
+            rangeLabel(b, k == 0 ? f.txtYL1 : f.txtYL2, k == 0 ? "txtYL1" : "txtYL2", Qt::AlignRight);
         for (QLineEdit* w : {high, low}) w->setFixedWidth(44);
         auto* labels = new AxisLabelColumn(high, low, drawing);
         labels->setFixedWidth(44);

@@ -39,7 +39,8 @@ public:
             updateGeometry();
         }
         QRect r = rect();
-        if (r.width() > aspect() * r.height()) r.setWidth(static_cast<int>(std::lround(aspect() * r.height())));
+        if (r.width() > aspect() * r.height())
+            r.setWidth(static_cast<int>(std::lround(aspect() * r.height())));
         else r.setHeight(static_cast<int>(std::lround(r.width() / aspect())));
         r.moveCenter(rect().center());
         child_->setGeometry(r);
@@ -100,10 +101,12 @@ QGridLayout* figuresGrid(FormBinder& b, stats_form::StatsForm& f, int i) {
     tightLayout(grid, 0, 1);
     using Pair = std::pair<std::array<form_kit::TextBox, 2>*, const char*>;
     const std::pair<const char*, std::pair<Pair, Pair>> columns[] = {
-        {"Mean", {{&f.txtCleanMeanBefore, "txtCleanMeanBefore"}, {&f.txtCleanMeanAfter, "txtCleanMeanAfter"}}},
+        {"Mean",
+         {{&f.txtCleanMeanBefore, "txtCleanMeanBefore"}, {&f.txtCleanMeanAfter, "txtCleanMeanAfter"}}},
         {"SD", {{&f.txtCleanSDBefore, "txtCleanSDBefore"}, {&f.txtCleanSDAfter, "txtCleanSDAfter"}}},
         {"CV", {{&f.txtCleanCVBefore, "txtCleanCVBefore"}, {&f.txtCleanCVAfter, "txtCleanCVAfter"}}},
-        {"Moran's I", {{&f.txtCleanMoranBefore, "txtCleanMoranBefore"}, {&f.txtCleanMoranAfter, "txtCleanMoranAfter"}}},
+        {"Moran's I",
+         {{&f.txtCleanMoranBefore, "txtCleanMoranBefore"}, {&f.txtCleanMoranAfter, "txtCleanMoranAfter"}}},
     };
     grid->addWidget(caption(QStringLiteral("Before")), 1, 0);
     grid->addWidget(caption(QStringLiteral("After")), 2, 0);
@@ -151,7 +154,8 @@ QGridLayout* filtersGrid(FormBinder& b, stats_form::StatsForm& f, int i) {
 // the figures and limits get the page's whole width.
 class BesideOrBelow : public QWidget {
 public:
-    BesideOrBelow(QWidget* tables, QWidget* map) : map_(map), layout_(new QBoxLayout(QBoxLayout::LeftToRight, this)) {
+    BesideOrBelow(QWidget* tables, QWidget* map)
+        : map_(map), layout_(new QBoxLayout(QBoxLayout::LeftToRight, this)) {
         tightLayout(layout_, 0, 3);
         layout_->addWidget(tables);
         layout_->addWidget(map);

@@ -42,8 +42,7 @@ QLineEdit* resultBox(FormBinder& b, form_kit::TextBox& t, const QString& name) {
     return w;
 }
 
-QGroupBox* captionedRowFrame(FormBinder& b, const QString& title,
-                             std::initializer_list<Column> columns) {
+QGroupBox* captionedRowFrame(FormBinder& b, const QString& title, std::initializer_list<Column> columns) {
     auto* frame = new QGroupBox(title);
     auto* grid = new QGridLayout(frame);
     tightLayout(grid, 4, 2);

@@ -28,8 +28,7 @@ struct Column {
     QString caption;
     std::initializer_list<std::pair<form_kit::TextBox*, const char*>> boxes;  // box, window name
 };
-QGroupBox* captionedRowFrame(FormBinder& b, const QString& title,
-                             std::initializer_list<Column> columns);
+QGroupBox* captionedRowFrame(FormBinder& b, const QString& title, std::initializer_list<Column> columns);
 
 // A result box as the results show it: the text from its start.
 QLineEdit* resultBox(FormBinder& b, form_kit::TextBox& t, const QString& name);

@@ -80,8 +80,8 @@ QWidget* optionsStrip(FormBinder& b, stats_form::StatsForm& f) {
     auto* regression = new QWidget;
     auto* reg = new QVBoxLayout(regression);
     tightLayout(reg, 4, 2);
-    reg->addWidget(b.checkBox(f.chkPlotGraphs, "chkPlotGraphs",
-                              [&f] { stats_form::chkPlotGraphs_Click(f); }));
+    reg->addWidget(
+        b.checkBox(f.chkPlotGraphs, "chkPlotGraphs", [&f] { stats_form::chkPlotGraphs_Click(f); }));
     reg->addWidget(b.checkBox(f.chkRLS, "chkRLS"));
     auto* iter = new QHBoxLayout;
     iter->addWidget(b.label(f.lblIter, "lblIter"));
@@ -95,16 +95,17 @@ QWidget* optionsStrip(FormBinder& b, stats_form::StatsForm& f) {
     auto* filtration = new QWidget;
     auto* grid = new QGridLayout(filtration);
     tightLayout(grid, 4, 1);
-    grid->addWidget(b.checkBox(f.chkLimits, "chkLimits", [&f] { stats_form::chkLimits_Click(f); }), 0,
-                    0, 1, 4);
+    grid->addWidget(b.checkBox(f.chkLimits, "chkLimits", [&f] { stats_form::chkLimits_Click(f); }), 0, 0, 1,
+                    4);
     grid->addWidget(b.label(f.lblMap1, "lblMap1"), 1, 0, 1, 2);
     grid->addWidget(b.label(f.lblMap2, "lblMap2"), 1, 2, 1, 2);
     grid->addWidget(b.comboBox(f.cmbRange, "cmbRange"), 2, 0, 1, 2);
     grid->addWidget(b.comboBox(f.cmbRange2, "cmbRange2"), 2, 2, 1, 2);
     // The limits keep their room while hidden, so that ticking "Confine to
     // Range" does not make the strip taller and move the thresholds below it.
-    QWidget* limits[] = {b.label(f.lblLowerLimit, "lblLowerLimit"), b.textBox(f.txtLowerLimit, "txtLowerLimit"),
-                         b.label(f.lblUpperLimit, "lblUpperLimit"), b.textBox(f.txtUpperLimit, "txtUpperLimit")};
+    QWidget* limits[] = {
+        b.label(f.lblLowerLimit, "lblLowerLimit"), b.textBox(f.txtLowerLimit, "txtLowerLimit"),
+        b.label(f.lblUpperLimit, "lblUpperLimit"), b.textBox(f.txtUpperLimit, "txtUpperLimit")};
     for (int i = 0; i < 4; ++i) {
         QSizePolicy keep = limits[i]->sizePolicy();
         keep.setRetainSizeWhenHidden(true);
@@ -148,8 +149,9 @@ QWidget* thresholdPanel(FormBinder& b, stats_form::StatsForm& f) {
     QLineEdit* resetProbability = b.textBox(f.txtGProb[4], "txtGProb(4)");
     resetProbability->setFixedWidth(kScaleBoxWidth);
     upper->addWidget(resetProbability, 1, 1);
-    QPushButton* reset = b.button(f.cmdResetThresholds, "cmdResetThresholds",
-                                  [&f] { analysis::cmdResetThresholds_Click(f); }, Busy::Yes);
+    QPushButton* reset = b.button(
+        f.cmdResetThresholds, "cmdResetThresholds", [&f] { analysis::cmdResetThresholds_Click(f); },
+        Busy::Yes);
     reset->setFixedWidth(48);
     upper->addWidget(reset, 1, 2);
     upper->addWidget(b.textBox(f.txtUThresh, "txtUThresh"), 1, 3);
@@ -166,7 +168,8 @@ QWidget* thresholdPanel(FormBinder& b, stats_form::StatsForm& f) {
 
     auto* lower = new QHBoxLayout;
     tightLayout(lower, 0, 3);
-    auto swatch = [&](form_kit::CommandButton& button, const char* name, void (*click)(stats_form::StatsForm&)) {
+    auto swatch = [&](form_kit::CommandButton& button, const char* name,
+                      void (*click)(stats_form::StatsForm&)) {
         QPushButton* w = b.button(button, name, [&f, click] { click(f); });
         w->setFixedWidth(24);
         return w;
@@ -177,8 +180,8 @@ QWidget* thresholdPanel(FormBinder& b, stats_form::StatsForm& f) {
     lower->addWidget(b.label(f.lblMaxColor, "lblMaxColor"));
     lower->addWidget(swatch(f.cmdMaxColor, "cmdMaxColor", stats_form::cmdMaxColor_Click));
     lower->addStretch(1);
-    QPushButton* resetColors = b.button(f.cmdResetColors, "cmdResetColors",
-                                        [&f] { stats_form::cmdResetColors_Click(f); });
+    QPushButton* resetColors =
+        b.button(f.cmdResetColors, "cmdResetColors", [&f] { stats_form::cmdResetColors_Click(f); });
     resetColors->setFixedWidth(46);
     lower->addWidget(resetColors);
     column->addLayout(lower);
@@ -192,8 +195,8 @@ QWidget* mainButtons(FormBinder& b, stats_form::StatsForm& f, const WindowAction
     QPushButton* mapView = b.button(f.cmdMapView, "cmdMapView", [mapView = actions.mapView] {
         if (mapView) mapView();
     });
-    QPushButton* execute = b.button(f.cmdExecute, "cmdExecute",
-                                    [&f] { analysis::cmdExecute_Click(f); }, Busy::Yes);
+    QPushButton* execute = b.button(
+        f.cmdExecute, "cmdExecute", [&f] { analysis::cmdExecute_Click(f); }, Busy::Yes);
     QPushButton* quit = b.button(f.cmdQuit, "cmdQuit", [quit = actions.quit] {
         if (quit) quit();
     });

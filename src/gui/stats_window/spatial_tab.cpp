@@ -52,7 +52,8 @@ public:
         if (event->type() != QEvent::ToolTip) return false;
         auto* box = static_cast<QLineEdit*>(watched);
         const QString full = QString::fromStdString(t_.text);
-        if (box->text() == full && box->fontMetrics().horizontalAdvance(full) <= box->contentsRect().width() - 6) {
+        if (box->text() == full &&
+            box->fontMetrics().horizontalAdvance(full) <= box->contentsRect().width() - 6) {
             QToolTip::hideText();
             return true;
         }
@@ -150,14 +151,26 @@ QGroupBox* testsFrame(FormBinder& b, stats_form::StatsForm& f) {
         std::array<std::pair<form_kit::TextBox*, const char*>, 4> boxes;  // null: the df spans two
     };
     const Row rows[] = {
-        {"Means", {{{&f.txtSpMeansTest, "txtSpMeansTest"}, {&f.txtSpMeansdF, "txtSpMeansdF"}, {nullptr, ""},
-                    {&f.txtSpMeanspValue, "txtSpMeanspValue"}}}},
-        {"Medians", {{{&f.txtSpMediansTest, "txtSpMediansTest"}, {&f.txtSpMediansdF, "txtSpMediansdF"},
-                      {nullptr, ""}, {&f.txtSpMedianspValue, "txtSpMedianspValue"}}}},
-        {"Variances", {{{&f.txtSpVarianceTest, "txtSpVarianceTest"}, {&f.txtSpVariancedF1, "txtSpVariancedF1"},
-                        {&f.txtSpVariancedF2, "txtSpVariancedF2"}, {&f.txtSpVariancepValue, "txtSpVariancepValue"}}}},
-        {"Histograms", {{{&f.txtSpChiSqr, "txtSpChiSqr"}, {&f.txtSpdFChi, "txtSpdFChi"}, {nullptr, ""},
-                         {&f.txtSpPChi, "txtSpPChi"}}}},
+        {"Means",
+         {{{&f.txtSpMeansTest, "txtSpMeansTest"},
+           {&f.txtSpMeansdF, "txtSpMeansdF"},
+           {nullptr, ""},
+           {&f.txtSpMeanspValue, "txtSpMeanspValue"}}}},
+        {"Medians",
+         {{{&f.txtSpMediansTest, "txtSpMediansTest"},
+           {&f.txtSpMediansdF, "txtSpMediansdF"},
+           {nullptr, ""},
+           {&f.txtSpMedianspValue, "txtSpMedianspValue"}}}},
+        {"Variances",
+         {{{&f.txtSpVarianceTest, "txtSpVarianceTest"},
+           {&f.txtSpVariancedF1, "txtSpVariancedF1"},
+           {&f.txtSpVariancedF2, "txtSpVariancedF2"},
+           {&f.txtSpVariancepValue, "txtSpVariancepValue"}}}},
+        {"Histograms",
+         {{{&f.txtSpChiSqr, "txtSpChiSqr"},
+           {&f.txtSpdFChi, "txtSpdFChi"},
+           {nullptr, ""},
+           {&f.txtSpPChi, "txtSpPChi"}}}},
     };
     int r = 1;
     for (const Row& row : rows) {

@@ -65,7 +65,8 @@ StatsWindow::StatsWindow(stats_form::StatsForm& f, QWidget* parent)
     columns->addWidget(buildResultColumn(*binder_, f, actions, panels_), 1);
 
     compactRows(this);
-    for (int i = 0; i < stats_form::kResultPanelCount; ++i) capture_[i] = std::make_unique<WidgetPanel>(panels_[i]);
+    for (int i = 0; i < stats_form::kResultPanelCount; ++i)
+        capture_[i] = std::make_unique<WidgetPanel>(panels_[i]);
     showForm();
 }
 

@@ -35,8 +35,8 @@ QWidget* exceedanceFrame(FormBinder& b, stats_form::StatsForm& f, int i) {
     grid->addWidget(resultBox(b, f.txt05[i], indexed("txt05", i)), 2, 1, 1, 2);
     QLineEdit* probability = b.textBox(f.txtGProb[i], indexed("txtGProb", i));
     grid->addWidget(probability, 3, 0);
-    QPushButton* recalc = b.button(f.cmdReCalc[i], indexed("cmdReCalc", i),
-                                   [&f, i] { analysis::cmdReCalc_Click(f, i); }, Busy::Yes);
+    QPushButton* recalc = b.button(
+        f.cmdReCalc[i], indexed("cmdReCalc", i), [&f, i] { analysis::cmdReCalc_Click(f, i); }, Busy::Yes);
     recalc->setFixedWidth(36);
     grid->addWidget(recalc, 3, 1);
     grid->addWidget(resultBox(b, f.txtProb[i], indexed("txtProb", i)), 3, 2);
@@ -137,7 +137,8 @@ QGroupBox* boxRow(FormBinder& b, const QString& title, std::initializer_list<Box
 }
 
 // PicMap(5): the tests of variances, means and medians.
-QWidget* equivalencePanel(FormBinder& b, stats_form::StatsForm& f, std::array<QWidget*, stats_form::kResultPanelCount>& panels) {
+QWidget* equivalencePanel(FormBinder& b, stats_form::StatsForm& f,
+                          std::array<QWidget*, stats_form::kResultPanelCount>& panels) {
     QFrame* panel = capturePanel(5, panels);
     auto* layout = new QVBoxLayout(panel);
     tightLayout(layout, 3, 1);
@@ -163,7 +164,8 @@ QWidget* equivalencePanel(FormBinder& b, stats_form::StatsForm& f, std::array<QW
 
 // PicMap(3): the frame "Testing for Normality", one row of the four results
 // per field, in the field's colour.
-QWidget* normalityPanel(FormBinder& b, stats_form::StatsForm& f, std::array<QWidget*, stats_form::kResultPanelCount>& panels) {
+QWidget* normalityPanel(FormBinder& b, stats_form::StatsForm& f,
+                        std::array<QWidget*, stats_form::kResultPanelCount>& panels) {
     QFrame* panel = capturePanel(3, panels);
     auto* outer = new QVBoxLayout(panel);
     tightLayout(outer, 3, 0);
@@ -183,12 +185,18 @@ QWidget* normalityPanel(FormBinder& b, stats_form::StatsForm& f, std::array<QWid
         std::array<std::pair<form_kit::TextBox*, const char*>, 4> boxes;
     };
     const Row rows[] = {
-        {"Field 1", stats_form::kField1Color,
-         {{{&f.txtNormSkewness, "txtNormSkewness"}, {&f.txtNormKurtosis, "txtNormKurtosis"},
-           {&f.txtNormTest, "txtNormTest"}, {&f.txtNormpValue, "txtNormpValue"}}}},
-        {"Field 2", stats_form::kField2Color,
-         {{{&f.txtNormSkewness2, "txtNormSkewness2"}, {&f.txtNormKurtosis2, "txtNormKurtosis2"},
-           {&f.txtNormTest2, "txtNormTest2"}, {&f.txtNormpValue2, "txtNormpValue2"}}}},
+        {"Field 1",
+         stats_form::kField1Color,
+         {{{&f.txtNormSkewness, "txtNormSkewness"},
+           {&f.txtNormKurtosis, "txtNormKurtosis"},
+           {&f.txtNormTest, "txtNormTest"},
+           {&f.txtNormpValue, "txtNormpValue"}}}},
+        {"Field 2",
+         stats_form::kField2Color,
+         {{{&f.txtNormSkewness2, "txtNormSkewness2"},
+           {&f.txtNormKurtosis2, "txtNormKurtosis2"},
+           {&f.txtNormTest2, "txtNormTest2"},
+           {&f.txtNormpValue2, "txtNormpValue2"}}}},
     };
     int row = 1;
     for (const Row& r : rows) {

@@ -5,9 +5,7 @@
 
 namespace tarvel::gui::stats_window {
 
-QString indexed(const char* name, int i) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
-}
+QString indexed(const char* name, int i) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i); }
 
 QLabel* caption(const QString& text, QWidget* parent) { return new QLabel(text, parent); }
 

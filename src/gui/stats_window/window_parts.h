@@ -19,9 +19,9 @@ using kit::FormBinder;
 
 // What the window itself supplies to the builders.
 struct WindowActions {
-    std::function<void()> quit;             // "Quit"
-    std::function<void(int)> saveBitmap;    // "Save Bitmap" of panel i
-    std::function<void()> mapView;          // "Enter Mapview"
+    std::function<void()> quit;           // "Quit"
+    std::function<void(int)> saveBitmap;  // "Save Bitmap" of panel i
+    std::function<void()> mapView;        // "Enter Mapview"
 };
 
 QWidget* buildSettingsColumn(FormBinder& b, stats_form::StatsForm& f, const WindowActions& actions);
@@ -32,7 +32,7 @@ QWidget* buildResultColumn(FormBinder& b, stats_form::StatsForm& f, const Window
                            std::array<QWidget*, stats_form::kResultPanelCount>& panels);
 
 // Shared pieces of the layouts.
-QString indexed(const char* name, int i);               // "txtNum(2)"
+QString indexed(const char* name, int i);                         // "txtNum(2)"
 QLabel* caption(const QString& text, QWidget* parent = nullptr);  // a fixed caption
 void tightLayout(class QLayout* layout, int margin = 3, int spacing = 2);
 

@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
+  clang-format  # scripts/check-format.sh, run by CI
   qt6-base-dev libgdal-dev libalglib-dev
   qt6-svg-dev   # the map viewer's SVG export
   poppler-utils # pdfinfo and pdftoppm: the tests read the map viewer's PDF export

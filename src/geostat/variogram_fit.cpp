@@ -65,6 +65,34 @@ VariogramFit fitSills(const Lags& lags, VariogramKind kind, double range) {
 // The range by a scan of log(range), then golden-section refinement around
 // the best, with nugget and partial sill solved for each range; the lags'
 // weights held fixed.
+// Golden-section search of [a, b] for the fit with the least weighted sum of
+// squares, `iterations` steps; `best` (found by the coarse scan before it) is
+// kept when no point of the search beats it.
+template <class FitAt>
+VariogramFit goldenSection(double a, double b, int iterations, FitAt at, VariogramFit best) {
+    const double invPhi = (std::sqrt(5.0) - 1) / 2;
+    double c = b - invPhi * (b - a), d = a + invPhi * (b - a);
+    VariogramFit fc = at(c), fd = at(d);
+    for (int it = 0; it < iterations; ++it) {
+        if (fc.weightedSse < fd.weightedSse) {
+            b = d;
+            d = c;
+            fd = fc;
+            c = b - invPhi * (b - a);
+            fc = at(c);
+        } else {
+            a = c;
+            c = d;
+            fc = fd;
+            d = a + invPhi * (b - a);
+            fd = at(d);
+        }
+    }
+    for (const VariogramFit& f : {fc, fd})
+        if (f.weightedSse < best.weightedSse) best = f;
+    return best;
+}
+
 template <class FitAtRange>
 VariogramFit searchRange(VariogramKind kind, double firstLag, double lastLag, FitAtRange fitAt) {
     const double factor = practicalRangeFactor(kind);
@@ -83,27 +111,7 @@ VariogramFit searchRange(VariogramKind kind, double firstLag, double lastLag, Fi
     const double stepWidth = (hi - lo) / (steps - 1);
     double a = lo + stepWidth * std::max(0, bestStep - 1);
     double b = lo + stepWidth * std::min(steps - 1, bestStep + 1);
-    const double invPhi = (std::sqrt(5.0) - 1) / 2;
-    double c = b - invPhi * (b - a), d = a + invPhi * (b - a);
-    VariogramFit fc = at(c), fd = at(d);
-    for (int it = 0; it < 80; ++it) {
-        if (fc.weightedSse < fd.weightedSse) {
-            b = d;
-            d = c;
-            fd = fc;
-            c = b - invPhi * (b - a);
-            fc = at(c);
-        } else {
-            a = c;
-            c = d;
-            fc = fd;
-            d = a + invPhi * (b - a);
-            fd = at(d);
-        }
-    }
-    for (const VariogramFit& f : {fc, fd})
-        if (f.weightedSse < best.weightedSse) best = f;
-    return best;
+    return goldenSection(a, b, 80, at, best);
 }
 
 VariogramFit fitWithWeights(const Lags& lags, VariogramKind kind, double firstLag, double lastLag) {
@@ -151,27 +159,7 @@ VariogramFit fitSillsCressie(const Lags& lags, const std::vector<double>& pairs,
         }
     }
     double a = share(std::min(steps - 1, bestStep + 1)), b = share(std::max(0, bestStep - 1));
-    const double invPhi = (std::sqrt(5.0) - 1) / 2;
-    double c = b - invPhi * (b - a), d = a + invPhi * (b - a);
-    VariogramFit fc = at(c), fd = at(d);
-    for (int it = 0; it < 50; ++it) {
-        if (fc.weightedSse < fd.weightedSse) {
-            b = d;
-            d = c;
-            fd = fc;
-            c = b - invPhi * (b - a);
-            fc = at(c);
-        } else {
-            a = c;
-            c = d;
-            fc = fd;
-            d = a + invPhi * (b - a);
-            fd = at(d);
-        }
-    }
-    for (const VariogramFit& v : {fc, fd})
-        if (v.weightedSse < best.weightedSse) best = v;
-    return best;
+    return goldenSection(a, b, 50, at, best);
 }
 
 // N_h / max(q, floor)^2 for each lag.

@@ -284,12 +284,13 @@ void writeReport(std::ostream& out, const stats_form::StatsForm& f,
     r.heading("Histograms");
     r.row("Range", f.txtHistMin.text + " to " + f.txtHistMax.text);
 
+    // One row of a box shown for each field.
+    auto pair = [&](const char* caption, const std::array<form_kit::TextBox, 2>& b) {
+        r.wideRow(caption, b[0].text, b[1].text);
+    };
     if (f.chkSpatial.checked()) {
         r.heading("Spatial");
         r.wideRow("", "Field 1", "Field 2");
-        auto pair = [&](const char* caption, const std::array<form_kit::TextBox, 2>& b) {
-            r.wideRow(caption, b[0].text, b[1].text);
-        };
         pair("Moran's I", f.txtMoranI);
         pair("Expectation", f.txtMoranExpect);
         pair("z", f.txtMoranZ);
@@ -316,9 +317,6 @@ void writeReport(std::ostream& out, const stats_form::StatsForm& f,
     if (f.chkClean.checked()) {
         r.heading("Cleaning");
         r.wideRow("", "Field 1", "Field 2");
-        auto pair = [&](const char* caption, const std::array<form_kit::TextBox, 2>& b) {
-            r.wideRow(caption, b[0].text, b[1].text);
-        };
         pair("Records read", f.txtCleanRead);
         pair("Kept", f.txtCleanKept);
         pair("Removed", f.txtCleanRemoved);

@@ -71,11 +71,7 @@ QWidget* cleaningOptions(FormBinder& b, stats_form::StatsForm& f) {
 
     // The tab scrolls down rather than asking the strip for more room than
     // the other tabs take, so the strip keeps its place on every tab.
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(inner);
+    QScrollArea* scroll = downScrolling(inner);
     scroll->setMinimumHeight(20);
     layout->addWidget(scroll, 1);
     page->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);

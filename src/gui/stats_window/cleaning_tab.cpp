@@ -227,11 +227,7 @@ QWidget* cleaningPage(FormBinder& b, stats_form::StatsForm& f, const WindowActio
     layout->addStretch(1);
     // Scrolls down, as "Spatial" does, so the page asks the window for no
     // more room than the other tabs.
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(panel);
+    QScrollArea* scroll = downScrolling(panel);
     return pageWithSaveButtons(scroll, b, f, actions, {kCleaningPanel});
 }
 

@@ -203,11 +203,7 @@ QWidget* spatialPage(FormBinder& b, stats_form::StatsForm& f, const WindowAction
     // In a scroll area, so that the page never asks the window for more room
     // than the other tabs do; it is laid out to the page's width and scrolls
     // only down, where the window is too low for all of it.
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(panel);
+    QScrollArea* scroll = downScrolling(panel);
     return pageWithSaveButtons(scroll, b, f, actions, {kSpatialPanel});
 }
 

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QLayout>
+#include <QScrollArea>
 
 namespace tarvel::gui::stats_window {
 
@@ -12,6 +13,15 @@ QLabel* caption(const QString& text, QWidget* parent) { return new QLabel(text, 
 void tightLayout(QLayout* layout, int margin, int spacing) {
     layout->setContentsMargins(margin, margin, margin, margin);
     layout->setSpacing(spacing);
+}
+
+QScrollArea* downScrolling(QWidget* content) {
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    return scroll;
 }
 
 }  // namespace tarvel::gui::stats_window

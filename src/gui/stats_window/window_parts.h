@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 
+#include <QScrollArea>
 #include <QWidget>
 
 #include "gui/kit/form_binder.h"
@@ -35,5 +36,8 @@ QWidget* buildResultColumn(FormBinder& b, stats_form::StatsForm& f, const Window
 QString indexed(const char* name, int i);                         // "txtNum(2)"
 QLabel* caption(const QString& text, QWidget* parent = nullptr);  // a fixed caption
 void tightLayout(class QLayout* layout, int margin = 3, int spacing = 2);
+// `content` in a frameless scroll area laid out to its width, scrolling only
+// down: a page or tab that never asks the window for more room than the others.
+QScrollArea* downScrolling(QWidget* content);
 
 }  // namespace tarvel::gui::stats_window

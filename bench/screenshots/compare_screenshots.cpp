@@ -50,14 +50,6 @@ int main(int argc, char** argv) {
         viewer.grab().save(path);
         std::printf("%s\n", qPrintable(path));
     };
-    // The map takes a new window size once the resizing settles; until then
-    // it shows its old picture.
-    auto settleResize = [] {
-        QEventLoop loop;
-        QTimer::singleShot(400, &loop, &QEventLoop::quit);
-        loop.exec();
-        test::settle();
-    };
     auto press = [&](const char* name) { test::click(test::widget<QAbstractButton>(viewer, name)); };
     // Adds the first `count` fields (the first one at the bottom).
     auto addFields = [&](int count) {
@@ -96,24 +88,24 @@ int main(int argc, char** argv) {
     answer(3, "1-compare-dialog");
     shot("2-difference-idw2");
     viewer.showMaximized();
-    settleResize();
+    test::settleResize();
     shot("3-difference-idw2-maximised");
     viewer.showNormal();
-    settleResize();
+    test::settleResize();
     addFields(2);
     answer(2, "");
     shot("4-significant-kriging");
     viewer.showMaximized();
-    settleResize();
+    test::settleResize();
     shot("5-significant-kriging-maximised");
     viewer.showNormal();
-    settleResize();
+    test::settleResize();
     if (fields.size() > 2) {
         addFields(static_cast<int>(fields.size()));
         answer(3, "6-compare-dialog-stability", static_cast<int>(fields.size()));
         shot("7-stability-idw2");
         viewer.showMaximized();
-        settleResize();
+        test::settleResize();
         shot("8-stability-idw2-maximised");
     }
     for (const std::string& m : dialogs.messages) std::printf("message: %s\n", m.c_str());

@@ -48,14 +48,6 @@ int main(int argc, char** argv) {
         viewer.grab().save(path);
         std::printf("%s\n", qPrintable(path));
     };
-    // The map takes a new window size once the resizing settles; until then
-    // it shows its old picture.
-    auto settleResize = [] {
-        QEventLoop loop;
-        QTimer::singleShot(400, &loop, &QEventLoop::quit);
-        loop.exec();
-        test::settle();
-    };
     auto press = [&](const char* name) { test::click(test::widget<QAbstractButton>(viewer, name)); };
     auto addField = [&] {
         dialogs.openAnswers.push_back(field);
@@ -115,7 +107,7 @@ int main(int argc, char** argv) {
     press("cmdClearLayers");
     addField();
     viewer.showMaximized();
-    settleResize();
+    test::settleResize();
     map_viewer::showAutomaticGrid(f, f.lvLegend.items[0].tag, columnIndex());
     f.fraContourToUse.visible = true;
     shot("6-contour-options-maximised");

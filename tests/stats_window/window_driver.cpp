@@ -1,6 +1,8 @@
 #include "window_driver.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QCheckBox>
 #include <QTest>
 
@@ -36,6 +38,13 @@ void showTab(QTabWidget* tabs, int i) {
 
 void settle() {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+void settleResize() {
+    QEventLoop loop;
+    QTimer::singleShot(400, &loop, &QEventLoop::quit);
+    loop.exec();
+    settle();
 }
 
 int entryContaining(const QComboBox* box, const QString& name) {

@@ -31,6 +31,9 @@ void typeInCombo(QComboBox* box, const QString& text);
 void showTab(QTabWidget* tabs, int i);
 // Lets the window lay out and paint.
 void settle();
+// Waits until a map has taken a new window size (it keeps its old picture
+// until the resizing settles), then settles.
+void settleResize();
 
 // The index of the first entry of a column list whose text contains `name`; -1 if none.
 int entryContaining(const QComboBox* box, const QString& name);

@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "classify/class_breaks.h"
+#include "engine/classify/class_breaks.h"
 
 int main(int argc, char** argv) {
     using namespace tarvel::classify;

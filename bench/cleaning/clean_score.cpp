@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "map_component/shapefile.h"
+#include "map/shapefile.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 
 #include <gdal.h>
 
-#include "cleaning/clean_input.h"
-#include "cleaning/local_moran.h"
-#include "cleaning/point_grid.h"
+#include "engine/cleaning/clean_input.h"
+#include "engine/cleaning/local_moran.h"
+#include "engine/cleaning/point_grid.h"
 
 int main(int argc, char** argv) {
     using namespace tarvel;

@@ -14,10 +14,10 @@
 #include <QStyleFactory>
 #include <QTimer>
 
-#include "form_kit/dialogs.h"
+#include "forms/form_kit/dialogs.h"
 #include "gui/map_viewer/map_viewer_window.h"
 #include "gui/map_viewer/viewer_prompts.h"
-#include "map_viewer/viewer_events.h"
+#include "forms/map_viewer/viewer_events.h"
 #include "window_driver.h"
 
 using namespace tarvel;

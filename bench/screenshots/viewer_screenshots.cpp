@@ -15,12 +15,12 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "form_kit/dialogs.h"
+#include "forms/form_kit/dialogs.h"
 #include "gui/map_canvas/map_view_widget.h"
 #include "gui/map_viewer/map_viewer_window.h"
 #include "gui/stats_window/stats_window.h"
-#include "map_viewer/viewer_events.h"
-#include "stats_form/stats_form.h"
+#include "forms/map_viewer/viewer_events.h"
+#include "forms/stats_form/stats_form.h"
 #include "window_driver.h"
 
 using namespace tarvel;

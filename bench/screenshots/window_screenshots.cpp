@@ -20,9 +20,9 @@
 
 #include "app/compare_options.h"
 #include "app/compare_run.h"
-#include "form_kit/dialogs.h"
+#include "forms/form_kit/dialogs.h"
 #include "gui/stats_window/stats_window.h"
-#include "stats_form/stats_form.h"
+#include "forms/stats_form/stats_form.h"
 #include "window_driver.h"
 
 using namespace tarvel;

@@ -21,12 +21,12 @@
 #include <cpl_string.h>
 #include <gdal.h>
 
-#include "map_component/shapefile.h"
-#include "surface/contour_job.h"
-#include "surface/grid_file.h"
-#include "surface/layer_points.h"
-#include "surface/layer_save.h"
-#include "surface/smoothing.h"
+#include "map/shapefile.h"
+#include "engine/surface/contour_job.h"
+#include "engine/surface/grid_file.h"
+#include "engine/surface/layer_points.h"
+#include "engine/surface/layer_save.h"
+#include "engine/surface/smoothing.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <QComboBox>
 #include <QStyleFactory>
 
-#include "form_kit/dialogs.h"
+#include "forms/form_kit/dialogs.h"
 #include "gui/kit/picture_render.h"
 #include "gui/map_canvas/map_render.h"
 #include "gui/stats_window/stats_window.h"

@@ -17,7 +17,7 @@
 #include <QPainter>
 
 #include "gui/map_canvas/map_render.h"
-#include "map_viewer/viewer_events.h"
+#include "forms/map_viewer/viewer_events.h"
 
 using namespace tarvel;
 using Clock = std::chrono::steady_clock;

@@ -16,15 +16,15 @@
 #include <QApplication>
 #include <QPainter>
 
-#include "form_kit/dialogs.h"
+#include "forms/form_kit/dialogs.h"
 #include "gui/map_canvas/map_decorations.h"
 #include "gui/map_canvas/map_render.h"
 #include "gui/map_canvas/map_view_widget.h"
 #include "gui/map_export/map_file_export.h"
 #include "gui/map_viewer/map_viewer_window.h"
-#include "map_component/system_info.h"
-#include "map_viewer/status_line.h"
-#include "map_viewer/viewer_events.h"
+#include "map/system_info.h"
+#include "forms/map_viewer/status_line.h"
+#include "forms/map_viewer/viewer_events.h"
 
 using namespace tarvel;
 using Clock = std::chrono::steady_clock;

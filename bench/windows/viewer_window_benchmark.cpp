@@ -14,12 +14,12 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "form_kit/dialogs.h"
+#include "forms/form_kit/dialogs.h"
 #include "gui/map_canvas/map_labels.h"
 #include "gui/map_canvas/map_render.h"
 #include "gui/map_canvas/map_view_widget.h"
 #include "gui/map_viewer/map_viewer_window.h"
-#include "map_viewer/viewer_events.h"
+#include "forms/map_viewer/viewer_events.h"
 #include "window_driver.h"
 
 using namespace tarvel;

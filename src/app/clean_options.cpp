@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "cleaning/filter_settings.h"
+#include "engine/cleaning/filter_settings.h"
 
 namespace tarvel::app {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cleaning/column_roles.h"
+#include "engine/cleaning/column_roles.h"
 
 namespace tarvel::app {
 

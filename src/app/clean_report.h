@@ -4,8 +4,8 @@
 #include <array>
 #include <string>
 
-#include "cleaning/clean_result.h"
-#include "cleaning/column_roles.h"
+#include "engine/cleaning/clean_result.h"
+#include "engine/cleaning/column_roles.h"
 
 namespace tarvel::app {
 

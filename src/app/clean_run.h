@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/clean_options.h"
-#include "cleaning/clean.h"
-#include "map_component/shapefile.h"
+#include "engine/cleaning/clean.h"
+#include "map/shapefile.h"
 
 namespace tarvel::app {
 

@@ -7,8 +7,8 @@
 // once all are complete.
 #include <string>
 
-#include "cleaning/clean_result.h"
-#include "map_component/shapefile.h"
+#include "engine/cleaning/clean_result.h"
+#include "map/shapefile.h"
 
 namespace tarvel::app {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <map>
 
-#include "cleaning/filter_settings.h"
+#include "engine/cleaning/filter_settings.h"
 #include "common/number_text.h"
 
 namespace tarvel::app {

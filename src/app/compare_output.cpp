@@ -1,6 +1,6 @@
 #include "app/compare_output.h"
 
-#include "stats_form/result_boxes.h"
+#include "forms/stats_form/result_boxes.h"
 
 #include <cstdio>
 #include <iomanip>

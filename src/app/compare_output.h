@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/compare_options.h"
-#include "stats_form/stats_form.h"
+#include "forms/stats_form/stats_form.h"
 
 namespace tarvel::app {
 

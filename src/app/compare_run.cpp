@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_events.h"
+#include "forms/analysis/analysis_events.h"
 #include "app/column_lookup.h"
-#include "cleaning/column_roles.h"
-#include "stats_form/form_events.h"
+#include "engine/cleaning/column_roles.h"
+#include "forms/stats_form/form_events.h"
 
 namespace tarvel::app {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/compare_options.h"
-#include "form_kit/dialogs.h"
-#include "stats_form/stats_form.h"
+#include "forms/form_kit/dialogs.h"
+#include "forms/stats_form/stats_form.h"
 
 namespace tarvel::app {
 

@@ -13,8 +13,8 @@
 #include "gui/map_canvas/map_decorations.h"
 #include "gui/map_canvas/map_render.h"
 #include "gui/map_export/map_file_export.h"
-#include "map_component/system_info.h"
-#include "map_viewer/viewer_events.h"
+#include "map/system_info.h"
+#include "forms/map_viewer/viewer_events.h"
 
 namespace tarvel::app {
 

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "app/column_lookup.h"
-#include "map_viewer/viewer_events.h"
+#include "forms/map_viewer/viewer_events.h"
 
 namespace tarvel::app {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/map_options.h"
-#include "map_viewer/viewer_form.h"
+#include "forms/map_viewer/viewer_form.h"
 
 namespace tarvel::app {
 

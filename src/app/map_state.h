@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "map_viewer/viewer_form.h"
+#include "forms/map_viewer/viewer_form.h"
 
 namespace tarvel::app {
 

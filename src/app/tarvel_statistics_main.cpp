@@ -18,8 +18,8 @@
 #include "app/terminal_text.h"
 #include "gui/kit/qt_dialogs.h"
 #include "gui/stats_window/stats_window.h"
-#include "stats_form/form_events.h"
-#include "stats_form/stats_form.h"
+#include "forms/stats_form/form_events.h"
+#include "forms/stats_form/stats_form.h"
 
 namespace {
 

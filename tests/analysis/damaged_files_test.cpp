@@ -3,11 +3,11 @@
 // nothing waits on a pipe.
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_events.h"
+#include "forms/analysis/analysis_events.h"
 #include "damaged_fixtures.h"
 #include "fifo_watchdog.h"
-#include "stats_form/form_events.h"
-#include "stats_form/stats_form.h"
+#include "forms/stats_form/form_events.h"
+#include "forms/stats_form/stats_form.h"
 
 namespace tarvel::analysis {
 namespace {

@@ -1,8 +1,8 @@
-#include "analysis/normal_distribution.h"
+#include "forms/analysis/normal_distribution.h"
 
 #include <gtest/gtest.h>
 
-#include "analysis/descriptive_statistics.h"
+#include "forms/analysis/descriptive_statistics.h"
 #include "common/number_text.h"
 
 namespace tarvel::analysis {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_events.h"
-#include "analysis/normal_distribution.h"
+#include "forms/analysis/analysis_events.h"
+#include "forms/analysis/normal_distribution.h"
 #include "common/number_text.h"
 #include "run_fixture.h"
 

@@ -1,12 +1,12 @@
-#include "analysis/regression.h"
+#include "forms/analysis/regression.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 
-#include "analysis/robust_search.h"
-#include "form_kit/action_failure.h"
+#include "forms/analysis/robust_search.h"
+#include "forms/form_kit/action_failure.h"
 #include "open_band.h"
 #include "run_fixture.h"
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "shapefile_fixture.h"
-#include "stats_form/form_events.h"
-#include "stats_form/stats_form.h"
+#include "forms/stats_form/form_events.h"
+#include "forms/stats_form/stats_form.h"
 
 namespace tarvel::analysis {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <random>
 
-#include "analysis/analysis_events.h"
+#include "forms/analysis/analysis_events.h"
 #include "common/uniform_random.h"
 #include "run_fixture.h"
 

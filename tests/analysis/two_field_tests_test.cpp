@@ -1,10 +1,10 @@
-#include "analysis/two_field_tests.h"
+#include "forms/analysis/two_field_tests.h"
 
 #include <gtest/gtest.h>
 
-#include "analysis/descriptive_statistics.h"
+#include "forms/analysis/descriptive_statistics.h"
 #include "common/number_text.h"
-#include "form_kit/action_failure.h"
+#include "forms/form_kit/action_failure.h"
 
 namespace tarvel::analysis {
 namespace {

@@ -19,9 +19,9 @@
 #include <QJsonObject>
 
 #include "app/map_command.h"
-#include "cleaning/clean.h"
+#include "engine/cleaning/clean.h"
 #include "fieldgen/log_writer.h"
-#include "map_component/shapefile.h"
+#include "map/shapefile.h"
 #include "shapefile_fixture.h"
 
 namespace tarvel::app {

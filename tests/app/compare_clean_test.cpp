@@ -13,7 +13,7 @@
 #include "app/compare_options.h"
 #include "app/compare_output.h"
 #include "app/compare_run.h"
-#include "map_component/shapefile.h"
+#include "map/shapefile.h"
 #include "shapefile_fixture.h"
 
 namespace tarvel::app {

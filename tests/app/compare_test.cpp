@@ -10,8 +10,8 @@
 #include "app/compare_options.h"
 #include "app/compare_output.h"
 #include "app/compare_run.h"
-#include "analysis/analysis_events.h"
-#include "stats_form/result_boxes.h"
+#include "forms/analysis/analysis_events.h"
+#include "forms/stats_form/result_boxes.h"
 #include "app/terminal_text.h"
 #include "shapefile_fixture.h"
 

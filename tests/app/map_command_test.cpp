@@ -18,7 +18,7 @@
 
 #include "app/map_command.h"
 #include "app/map_run.h"
-#include "map_component/shapefile_cache.h"
+#include "map/shapefile_cache.h"
 #include "fifo_watchdog.h"
 #include "shapefile_fixture.h"
 

@@ -18,8 +18,8 @@
 #include <gdal_priv.h>
 
 #include "app/map_command.h"
-#include "map_component/projection.h"
-#include "map_component/shapefile_cache.h"
+#include "map/projection.h"
+#include "map/shapefile_cache.h"
 #include "shapefile_fixture.h"
 
 namespace tarvel::app {

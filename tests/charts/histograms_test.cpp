@@ -1,11 +1,11 @@
-#include "charts/histograms.h"
+#include "forms/charts/histograms.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numeric>
 
-#include "form_kit/action_failure.h"
+#include "forms/form_kit/action_failure.h"
 #include "shapefile_fixture.h"
 
 namespace tarvel::charts {

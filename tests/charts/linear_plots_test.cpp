@@ -1,8 +1,8 @@
-#include "charts/linear_plots.h"
+#include "forms/charts/linear_plots.h"
 
 #include <gtest/gtest.h>
 
-#include "form_kit/action_failure.h"
+#include "forms/form_kit/action_failure.h"
 #include "shapefile_fixture.h"
 
 namespace tarvel::charts {

@@ -2,7 +2,7 @@
 // the order of their classes.
 #include <gtest/gtest.h>
 
-#include "classify/break_colours.h"
+#include "engine/classify/break_colours.h"
 
 namespace tarvel::classify {
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <random>
 
-#include "classify/class_breaks.h"
+#include "engine/classify/class_breaks.h"
 
 namespace tarvel::classify {
 namespace {

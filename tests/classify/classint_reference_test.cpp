@@ -12,7 +12,7 @@
 #include <random>
 #include <sstream>
 
-#include "classify/class_breaks.h"
+#include "engine/classify/class_breaks.h"
 
 namespace tarvel::classify {
 namespace {

@@ -7,7 +7,7 @@
 #include <limits>
 #include <random>
 
-#include "classify/class_breaks.h"
+#include "engine/classify/class_breaks.h"
 
 namespace tarvel::classify {
 namespace {

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "cleaning/local_moran.h"
-#include "cleaning/point_grid.h"
+#include "engine/cleaning/local_moran.h"
+#include "engine/cleaning/point_grid.h"
 #include "fieldgen/log_simulator.h"
 #include "shapefile_fixture.h"
 

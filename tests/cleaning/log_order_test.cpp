@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cleaning/clean.h"
+#include "engine/cleaning/clean.h"
 
 namespace tarvel::cleaning {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "cleaning/column_roles.h"
-#include "cleaning/filter_settings.h"
-#include "cleaning/time_text.h"
+#include "engine/cleaning/column_roles.h"
+#include "engine/cleaning/filter_settings.h"
+#include "engine/cleaning/time_text.h"
 
 namespace tarvel::cleaning {
 namespace {

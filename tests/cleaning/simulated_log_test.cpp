@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cleaning/clean.h"
+#include "engine/cleaning/clean.h"
 #include "simulated_logs.h"
 
 namespace tarvel::cleaning {

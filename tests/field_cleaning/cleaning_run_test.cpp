@@ -7,13 +7,13 @@
 
 #include <cmath>
 
-#include "analysis/analysis_events.h"
-#include "cleaning/clean.h"
-#include "field_cleaning/cleaning_page.h"
+#include "forms/analysis/analysis_events.h"
+#include "engine/cleaning/clean.h"
+#include "forms/field_cleaning/cleaning_page.h"
 #include "shapefile_fixture.h"
-#include "stats_form/form_events.h"
-#include "stats_form/result_boxes.h"
-#include "stats_form/stats_form.h"
+#include "forms/stats_form/form_events.h"
+#include "forms/stats_form/result_boxes.h"
+#include "forms/stats_form/stats_form.h"
 
 namespace tarvel::field_cleaning {
 namespace {

@@ -6,9 +6,9 @@
 #include <new>
 #include <stdexcept>
 
-#include "form_kit/action_failure.h"
-#include "form_kit/action_guard.h"
-#include "form_kit/dialogs.h"
+#include "forms/form_kit/action_failure.h"
+#include "forms/form_kit/action_guard.h"
+#include "forms/form_kit/dialogs.h"
 
 namespace tarvel::form_kit {
 namespace {

@@ -1,4 +1,4 @@
-#include "geostat/corrected_tests.h"
+#include "engine/geostat/corrected_tests.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 
 #include <specialfunctions.h>
 
-#include "analysis/two_field_tests.h"
+#include "forms/analysis/two_field_tests.h"
 #include "common/number_text.h"
-#include "stats_form/stats_form.h"
+#include "forms/stats_form/stats_form.h"
 
 namespace {
 

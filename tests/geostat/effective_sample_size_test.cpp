@@ -1,4 +1,4 @@
-#include "geostat/effective_sample_size.h"
+#include "engine/geostat/effective_sample_size.h"
 
 #include <gtest/gtest.h>
 

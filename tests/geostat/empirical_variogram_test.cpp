@@ -1,4 +1,4 @@
-#include "geostat/empirical_variogram.h"
+#include "engine/geostat/empirical_variogram.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "geostat/kd_tree.h"
+#include "engine/geostat/kd_tree.h"
 
 #include <gtest/gtest.h>
 

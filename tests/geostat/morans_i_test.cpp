@@ -1,4 +1,4 @@
-#include "geostat/morans_i.h"
+#include "engine/geostat/morans_i.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "geostat/ordinary_kriging.h"
+#include "engine/geostat/ordinary_kriging.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "geostat/random_field.h"
+#include "engine/geostat/random_field.h"
 
 #include <gtest/gtest.h>
 
-#include "geostat/empirical_variogram.h"
-#include "geostat/variogram_fit.h"
+#include "engine/geostat/empirical_variogram.h"
+#include "engine/geostat/variogram_fit.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "geostat/variogram_fit.h"
+#include "engine/geostat/variogram_fit.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "geostat/random_field.h"
+#include "engine/geostat/random_field.h"
 #include "test_fields.h"
 
 namespace {

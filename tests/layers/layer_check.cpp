@@ -37,9 +37,10 @@ std::vector<std::string> parts(const fs::path& p) {
     return r;
 }
 
-// The folder named by the leading parts of a path below src/.
+// The folder named by the leading parts of a path below src/: engine/, forms/
+// and gui/ group their folders one level down.
 std::string srcFolder(const std::vector<std::string>& p) {
-    if (p.size() >= 3 && p[0] == "gui") return "gui/" + p[1];
+    if (p.size() >= 3 && (p[0] == "engine" || p[0] == "forms" || p[0] == "gui")) return p[0] + "/" + p[1];
     return p.size() >= 2 ? p[0] : std::string();
 }
 

@@ -26,8 +26,8 @@ struct Violation {
     std::string reason;
 };
 
-// The folder a file belongs to: "gui/kit" for src/gui/kit/x.cpp, "charts"
-// for src/charts/x.cpp, "tools" for anything under tools/.
+// The folder a file belongs to: "gui/kit" for src/gui/kit/x.cpp, "forms/charts"
+// for src/forms/charts/x.cpp, "tools" for anything under tools/.
 std::string folderOf(const std::filesystem::path& relative);
 
 // Every rule broken by the .h and .cpp files under root/src and root/tools.

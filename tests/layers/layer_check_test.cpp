@@ -43,7 +43,7 @@ TEST(Layers, EveryFolderWithSourcesIsInTheTable) {
 
 TEST(Layers, FolderOfAFile) {
     EXPECT_EQ(folderOf("src/gui/kit/form_binder.cpp"), "gui/kit");
-    EXPECT_EQ(folderOf("src/charts/histograms.h"), "charts");
+    EXPECT_EQ(folderOf("src/forms/charts/histograms.h"), "forms/charts");
     EXPECT_EQ(folderOf("tools/fieldgen/field_writer.cpp"), "tools");
 }
 
@@ -52,9 +52,9 @@ class PlantedInclude : public ::testing::Test {
 protected:
     void SetUp() override {
         root = fs::temp_directory_path() / ("tarvel_layers_" + std::to_string(std::random_device{}()));
-        for (const char* d : {"src/common", "src/map_component", "src/form_kit", "src/stats_form",
-                              "src/analysis", "src/gui/kit", "src/gui/stats_window", "src/app", "src/geostat",
-                              "src/surface", "tools/fieldgen"})
+        for (const char* d : {"src/common", "src/map", "src/forms/form_kit", "src/forms/stats_form",
+                              "src/forms/analysis", "src/gui/kit", "src/gui/stats_window", "src/app",
+                              "src/engine/geostat", "src/engine/surface", "tools/fieldgen"})
             fs::create_directories(root / d);
     }
     void TearDown() override { fs::remove_all(root); }
@@ -73,33 +73,35 @@ TEST_F(PlantedInclude, ForbiddenIncludesAreFoundAndAllowedOnesPass) {
         const char* reason;  // nullptr: allowed
     };
     const Case cases[] = {
-        {"src/map_component/map_model.cpp", "#include \"form_kit/action_failure.h\"\n",
-         "map_component may not use form_kit"},
-        {"src/map_component/map_model.cpp", "#include \"analysis/analysis_events.h\"\n",
-         "map_component may not use analysis"},
-        {"src/stats_form/stats_form.h", "#include \"gui/kit/form_binder.h\"\n",
-         "stats_form may not use gui/kit"},
+        {"src/map/map_model.cpp", "#include \"forms/form_kit/action_failure.h\"\n",
+         "map may not use forms/form_kit"},
+        {"src/map/map_model.cpp", "#include \"forms/analysis/analysis_events.h\"\n",
+         "map may not use forms/analysis"},
+        {"src/forms/stats_form/stats_form.h", "#include \"gui/kit/form_binder.h\"\n",
+         "forms/stats_form may not use gui/kit"},
         {"src/gui/kit/form_binder.h", "#include \"gui/stats_window/stats_window.h\"\n",
          "gui/kit may not use gui/stats_window"},
-        {"src/analysis/run.cpp", "  #  include <QString>\n", "a Qt header outside the Qt tree"},
+        {"src/forms/analysis/run.cpp", "  #  include <QString>\n", "a Qt header outside the Qt tree"},
         {"src/common/color.h", "#include <QtCore/qglobal.h>\n", "a Qt header outside the Qt tree"},
         {"tools/fieldgen/writer.cpp", "#include \"common/color.h\"\n", "tools may not use common"},
-        {"src/form_kit/dialogs.h", "#include \"nowhere/thing.h\"\n", "not a header of any folder"},
-        {"src/analysis/run.cpp", "#include \"stats_form/stats_form.h\"\n#include <vector>\n", nullptr},
-        {"src/gui/kit/qt_dialogs.cpp", "#include <QMessageBox>\n#include \"form_kit/dialogs.h\"\n", nullptr},
+        {"src/forms/form_kit/dialogs.h", "#include \"nowhere/thing.h\"\n", "not a header of any folder"},
+        {"src/forms/analysis/run.cpp", "#include \"forms/stats_form/stats_form.h\"\n#include <vector>\n",
+         nullptr},
+        {"src/gui/kit/qt_dialogs.cpp", "#include <QMessageBox>\n#include \"forms/form_kit/dialogs.h\"\n",
+         nullptr},
         {"src/app/main.cpp", "#include <QApplication>\n#include \"gui/stats_window/stats_window.h\"\n",
          nullptr},
         {"tools/fieldgen/writer.cpp", "#include \"fieldgen/field_writer.h\"\n", nullptr},
         // The map component's pieces (model, tools, face) stay below the
         // canvas that draws them and the forms that use them; the engines'
         // result type is common's.
-        {"src/map_component/map_tools.cpp", "#include \"gui/map_canvas/map_render.h\"\n",
-         "map_component may not use gui/map_canvas"},
-        {"src/map_component/map_layers.cpp", "#include \"surface/grid.h\"\n",
-         "map_component may not use surface"},
-        {"src/geostat/outcome.h", "#include \"form_kit/action_failure.h\"\n", "geostat may not use form_kit"},
-        {"src/surface/contour_job.h", "#include \"common/outcome.h\"\n", nullptr},
-        {"src/geostat/outcome.h", "#include \"common/outcome.h\"\n", nullptr},
+        {"src/map/map_tools.cpp", "#include \"gui/map_canvas/map_render.h\"\n",
+         "map may not use gui/map_canvas"},
+        {"src/map/map_layers.cpp", "#include \"engine/surface/grid.h\"\n", "map may not use engine/surface"},
+        {"src/engine/geostat/outcome.h", "#include \"forms/form_kit/action_failure.h\"\n",
+         "engine/geostat may not use forms/form_kit"},
+        {"src/engine/surface/contour_job.h", "#include \"common/outcome.h\"\n", nullptr},
+        {"src/engine/geostat/outcome.h", "#include \"common/outcome.h\"\n", nullptr},
     };
     for (const Case& c : cases) {
         const auto found = plant(c.file, c.text);

@@ -6,7 +6,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "map_viewer/legend_rows.h"
+#include "forms/map_viewer/legend_rows.h"
 #include "viewer_fixture.h"
 
 namespace tarvel::map_viewer::testing {

@@ -6,7 +6,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "surface/color_ramps.h"
+#include "engine/surface/color_ramps.h"
 #include "viewer_fixture.h"
 
 namespace tarvel::map_viewer::testing {

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <set>
 
-#include "map_viewer/legend_rows.h"
-#include "surface/layer_save.h"
+#include "forms/map_viewer/legend_rows.h"
+#include "engine/surface/layer_save.h"
 #include "viewer_fixture.h"
 
 namespace tarvel::map_viewer::testing {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <random>
 
-#include "map_viewer/legend_rows.h"
-#include "map_viewer/nearest_point.h"
-#include "map_viewer/status_line.h"
+#include "forms/map_viewer/legend_rows.h"
+#include "forms/map_viewer/nearest_point.h"
+#include "forms/map_viewer/status_line.h"
 #include "viewer_fixture.h"
 
 namespace tarvel::map_viewer::testing {

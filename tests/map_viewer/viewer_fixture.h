@@ -7,9 +7,9 @@
 #include <fstream>
 
 #include "common/number_text.h"
-#include "map_component/projection.h"
-#include "map_component/shapefile_cache.h"
-#include "map_viewer/viewer_events.h"
+#include "map/projection.h"
+#include "map/shapefile_cache.h"
+#include "forms/map_viewer/viewer_events.h"
 #include "shapefile_fixture.h"
 
 namespace tarvel::map_viewer::testing {

@@ -13,7 +13,7 @@
 #include "gui/map_canvas/map_labels.h"
 #include "gui/map_canvas/map_render.h"
 #include "gui/map_canvas/map_view_widget.h"
-#include "map_component/map_model.h"
+#include "map/map_model.h"
 #include "shapefile_fixture.h"
 
 namespace tarvel::test {

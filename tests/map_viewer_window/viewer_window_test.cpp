@@ -10,10 +10,10 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "classify/break_colours.h"
+#include "engine/classify/break_colours.h"
 #include "gui/kit/cursor_guard.h"
 #include "gui/map_canvas/map_view_widget.h"
-#include "map_viewer/viewer_events.h"
+#include "forms/map_viewer/viewer_events.h"
 #include "viewer_fixture.h"
 
 namespace tarvel::test {

@@ -1,4 +1,4 @@
-#include "orderstats/order_statistic.h"
+#include "engine/orderstats/order_statistic.h"
 
 #include <gtest/gtest.h>
 

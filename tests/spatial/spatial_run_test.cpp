@@ -7,19 +7,19 @@
 #include <cmath>
 #include <fstream>
 
-#include "analysis/analysis_events.h"
+#include "forms/analysis/analysis_events.h"
 #include "common/number_text.h"
-#include "geostat/corrected_tests.h"
-#include "geostat/effective_sample_size.h"
-#include "geostat/empirical_variogram.h"
-#include "geostat/morans_i.h"
-#include "geostat/variogram_fit.h"
-#include "map_component/shapefile.h"
+#include "engine/geostat/corrected_tests.h"
+#include "engine/geostat/effective_sample_size.h"
+#include "engine/geostat/empirical_variogram.h"
+#include "engine/geostat/morans_i.h"
+#include "engine/geostat/variogram_fit.h"
+#include "map/shapefile.h"
 #include "shapefile_fixture.h"
-#include "spatial/field_sample.h"
-#include "stats_form/form_events.h"
-#include "stats_form/result_boxes.h"
-#include "stats_form/stats_form.h"
+#include "forms/spatial/field_sample.h"
+#include "forms/stats_form/form_events.h"
+#include "forms/stats_form/result_boxes.h"
+#include "forms/stats_form/stats_form.h"
 
 namespace tarvel::spatial {
 namespace {

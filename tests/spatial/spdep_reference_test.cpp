@@ -3,13 +3,13 @@
 // spdep is not installed.
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_events.h"
-#include "analysis/regression.h"
+#include "forms/analysis/analysis_events.h"
+#include "forms/analysis/regression.h"
 #include "common/number_text.h"
 #include "r_reference.h"
-#include "spatial/field_sample.h"
-#include "stats_form/form_events.h"
-#include "stats_form/stats_form.h"
+#include "forms/spatial/field_sample.h"
+#include "forms/stats_form/form_events.h"
+#include "forms/stats_form/stats_form.h"
 
 namespace tarvel::spatial {
 namespace {

@@ -1,4 +1,4 @@
-#include "stats_form/field_access.h"
+#include "forms/stats_form/field_access.h"
 
 #include <gtest/gtest.h>
 

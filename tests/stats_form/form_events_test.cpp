@@ -1,4 +1,4 @@
-#include "stats_form/form_events.h"
+#include "forms/stats_form/form_events.h"
 
 #include <gtest/gtest.h>
 

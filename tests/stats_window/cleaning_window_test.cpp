@@ -11,7 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "field_cleaning/reason_map.h"
+#include "forms/field_cleaning/reason_map.h"
 #include "gui/kit/picture_box_widget.h"
 
 #include "window_fixture.h"

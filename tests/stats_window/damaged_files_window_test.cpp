@@ -7,7 +7,7 @@
 
 #include "damaged_fixtures.h"
 #include "fifo_watchdog.h"
-#include "stats_form/form_events.h"
+#include "forms/stats_form/form_events.h"
 #include "gui/kit/qt_dialogs.h"
 #include "window_fixture.h"
 

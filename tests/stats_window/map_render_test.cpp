@@ -7,7 +7,7 @@
 
 #include "gui/map_canvas/map_render.h"
 #include "gui/map_canvas/map_widget.h"
-#include "map_component/map_model.h"
+#include "map/map_model.h"
 #include "window_fixture.h"
 
 namespace tarvel::test {

@@ -12,7 +12,7 @@
 
 #include "common/number_text.h"
 #include "gui/kit/caption_group_box.h"
-#include "stats_form/result_boxes.h"
+#include "forms/stats_form/result_boxes.h"
 #include "window_fixture.h"
 
 namespace tarvel::test {

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "form_kit/dialogs.h"
+#include "forms/form_kit/dialogs.h"
 #include "gui/stats_window/stats_window.h"
 #include "shapefile_fixture.h"
-#include "stats_form/stats_form.h"
+#include "forms/stats_form/stats_form.h"
 #include "window_driver.h"
 
 namespace tarvel::test {

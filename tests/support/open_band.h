@@ -1,7 +1,7 @@
 #pragma once
 // Analysis state as a run leaves it with the start thresholds and limits:
 // every yield and constraint value from 0 to 99999 is kept.
-#include "stats_form/analysis_state.h"
+#include "forms/stats_form/analysis_state.h"
 
 namespace tarvel::test {
 

@@ -1,10 +1,10 @@
-#include "surface/compare_layers.h"
+#include "engine/surface/compare_layers.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "map_component/projection.h"
+#include "map/projection.h"
 #include "surface_fixture.h"
 
 namespace {

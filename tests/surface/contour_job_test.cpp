@@ -1,4 +1,4 @@
-#include "surface/contour_job.h"
+#include "engine/surface/contour_job.h"
 
 #include <cmath>
 #include <map>
@@ -10,10 +10,10 @@
 #include <ogr_api.h>
 #include <ogr_srs_api.h>
 
-#include "map_component/shapefile.h"
-#include "surface/contour_levels.h"
-#include "surface/grid_layout.h"
-#include "surface/layer_points.h"
+#include "map/shapefile.h"
+#include "engine/surface/contour_levels.h"
+#include "engine/surface/grid_layout.h"
+#include "engine/surface/layer_points.h"
 #include "surface_fixture.h"
 
 namespace tarvel::surface {

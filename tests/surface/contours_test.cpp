@@ -1,4 +1,4 @@
-#include "surface/contours.h"
+#include "engine/surface/contours.h"
 
 #include <cmath>
 #include <set>
@@ -10,10 +10,10 @@
 #include <ogr_api.h>
 #include <ogr_srs_api.h>
 
-#include "map_component/shapefile.h"
-#include "surface/contour_levels.h"
-#include "surface/polygon_shapefile.h"
-#include "surface/smoothing.h"
+#include "map/shapefile.h"
+#include "engine/surface/contour_levels.h"
+#include "engine/surface/polygon_shapefile.h"
+#include "engine/surface/smoothing.h"
 
 namespace tarvel::surface {
 namespace {

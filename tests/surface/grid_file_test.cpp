@@ -1,4 +1,4 @@
-#include "surface/grid_file.h"
+#include "engine/surface/grid_file.h"
 
 #include <cmath>
 #include <filesystem>
@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "fifo_watchdog.h"
-#include "surface/color_ramps.h"
-#include "surface/layer_save.h"
+#include "engine/surface/color_ramps.h"
+#include "engine/surface/layer_save.h"
 #include "surface_fixture.h"
 
 namespace tarvel::surface {

@@ -1,4 +1,4 @@
-#include "surface/interpolation.h"
+#include "engine/surface/interpolation.h"
 
 #include <cmath>
 #include <map>
@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "surface/contour_job.h"
-#include "surface/grid_layout.h"
+#include "engine/surface/contour_job.h"
+#include "engine/surface/grid_layout.h"
 #include "surface_fixture.h"
 
 namespace tarvel::surface {

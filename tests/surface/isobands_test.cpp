@@ -2,7 +2,7 @@
 // outlines are the lines of their two levels and the edge of the cells with
 // values, saddles are cut as the lines cut them, holes are kept, and the
 // bands' areas add up to the cells with values.
-#include "surface/isobands.h"
+#include "engine/surface/isobands.h"
 
 #include <cmath>
 #include <map>
@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 #include <ogr_api.h>
 
-#include "surface/contour_levels.h"
-#include "surface/contours.h"
+#include "engine/surface/contour_levels.h"
+#include "engine/surface/contours.h"
 
 namespace tarvel::surface {
 namespace {

@@ -1,4 +1,4 @@
-#include "map_component/projection.h"
+#include "map/projection.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "surface/grid.h"
+#include "engine/surface/grid.h"
 
 namespace tarvel::surface::test {
 

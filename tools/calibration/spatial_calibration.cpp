@@ -5,11 +5,11 @@
 
 #include <ogr_api.h>
 
-#include "analysis/analysis_events.h"
+#include "forms/analysis/analysis_events.h"
 #include "common/number_text.h"
-#include "geostat/random_field.h"
-#include "stats_form/form_events.h"
-#include "stats_form/stats_form.h"
+#include "engine/geostat/random_field.h"
+#include "forms/stats_form/form_events.h"
+#include "forms/stats_form/stats_form.h"
 
 namespace tarvel::calibration {
 

@@ -1,12 +1,12 @@
 // Times the geostatistics routines on a synthetic field of yield-monitor
 // passes: the k-d tree, and what else is built on it. Prints one line per
 // step: name, points, seconds.
-#include "geostat/effective_sample_size.h"
-#include "geostat/empirical_variogram.h"
-#include "geostat/kd_tree.h"
-#include "geostat/morans_i.h"
-#include "geostat/ordinary_kriging.h"
-#include "geostat/variogram_fit.h"
+#include "engine/geostat/effective_sample_size.h"
+#include "engine/geostat/empirical_variogram.h"
+#include "engine/geostat/kd_tree.h"
+#include "engine/geostat/morans_i.h"
+#include "engine/geostat/ordinary_kriging.h"
+#include "engine/geostat/variogram_fit.h"
 
 #include <algorithm>
 #include <atomic>

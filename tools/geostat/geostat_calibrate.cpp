@@ -10,11 +10,11 @@
 #include <numeric>
 #include <vector>
 
-#include "geostat/corrected_tests.h"
-#include "geostat/effective_sample_size.h"
-#include "geostat/empirical_variogram.h"
-#include "geostat/random_field.h"
-#include "geostat/variogram_fit.h"
+#include "engine/geostat/corrected_tests.h"
+#include "engine/geostat/effective_sample_size.h"
+#include "engine/geostat/empirical_variogram.h"
+#include "engine/geostat/random_field.h"
+#include "engine/geostat/variogram_fit.h"
 
 namespace {
 

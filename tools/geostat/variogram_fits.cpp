@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "geostat/empirical_variogram.h"
-#include "geostat/variogram_fit.h"
+#include "engine/geostat/empirical_variogram.h"
+#include "engine/geostat/variogram_fit.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "form_kit/controls.h"
-#include "form_kit/dialogs.h"
-#include "form_kit/picture_box.h"
+#include "forms/form_kit/controls.h"
+#include "forms/form_kit/dialogs.h"
+#include "forms/form_kit/picture_box.h"
 #include "gui/kit/caption_group_box.h"
 #include "gui/kit/picture_box_widget.h"
 

@@ -5,7 +5,7 @@
 // of the plots) may sit on top of it.
 #include <QImage>
 
-#include "form_kit/picture_box.h"
+#include "forms/form_kit/picture_box.h"
 #include "gui/kit/cached_image_widget.h"
 
 namespace tarvel::gui::kit {

@@ -9,7 +9,7 @@
 #include <QPointF>
 #include <QSize>
 
-#include "form_kit/picture_box.h"
+#include "forms/form_kit/picture_box.h"
 
 namespace tarvel::gui::kit {
 

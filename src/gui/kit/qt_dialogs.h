@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "form_kit/dialogs.h"
+#include "forms/form_kit/dialogs.h"
 
 namespace tarvel::gui::kit {
 

@@ -4,7 +4,7 @@
 #include <QPalette>
 #include <QPushButton>
 
-#include "form_kit/controls.h"
+#include "forms/form_kit/controls.h"
 #include "gui/kit/qt_color.h"
 
 namespace tarvel::gui::kit {

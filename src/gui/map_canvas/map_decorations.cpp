@@ -7,7 +7,7 @@
 #include <QPainterPath>
 
 #include "common/number_text.h"
-#include "map_component/system_info.h"
+#include "map/system_info.h"
 
 namespace tarvel::gui::map_canvas {
 

@@ -13,8 +13,8 @@
 #include <QPainter>
 #include <QRectF>
 
-#include "map_component/map_model.h"
-#include "map_component/viewport.h"
+#include "map/map_model.h"
+#include "map/viewport.h"
 
 namespace tarvel::gui::map_canvas {
 

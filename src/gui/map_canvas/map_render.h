@@ -8,8 +8,8 @@
 #include <QImage>
 #include <QSize>
 
-#include "map_component/map_model.h"
-#include "map_component/viewport.h"
+#include "map/map_model.h"
+#include "map/viewport.h"
 
 namespace tarvel::gui::map_canvas {
 

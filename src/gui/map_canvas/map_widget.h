@@ -5,7 +5,7 @@
 #include <QImage>
 
 #include "gui/kit/cached_image_widget.h"
-#include "map_component/map_model.h"
+#include "map/map_model.h"
 
 namespace tarvel::gui::map_canvas {
 

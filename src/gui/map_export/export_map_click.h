@@ -3,7 +3,7 @@
 // and north arrow and an optional title, written to a file chosen in the
 // save dialog, of the type its name says (.png with a .pgw world file,
 // .svg, .pdf). Two input boxes ask for the resolution and the title.
-#include "map_viewer/viewer_form.h"
+#include "forms/map_viewer/viewer_form.h"
 
 namespace tarvel::gui::map_export {
 

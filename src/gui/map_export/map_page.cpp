@@ -12,8 +12,8 @@
 #include "gui/map_canvas/map_decorations.h"
 #include "gui/map_canvas/map_labels.h"
 #include "gui/map_canvas/map_render.h"
-#include "map_component/system_info.h"
-#include "map_viewer/legend_rows.h"
+#include "map/system_info.h"
+#include "forms/map_viewer/legend_rows.h"
 
 namespace tarvel::gui::map_export {
 

@@ -18,7 +18,7 @@
 #include <QRectF>
 #include <QSize>
 
-#include "map_viewer/viewer_form.h"
+#include "forms/map_viewer/viewer_form.h"
 
 namespace tarvel::gui::map_export {
 

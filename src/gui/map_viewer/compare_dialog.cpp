@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "form_kit/dialogs.h"
+#include "forms/form_kit/dialogs.h"
 
 namespace tarvel::gui::map_viewer {
 

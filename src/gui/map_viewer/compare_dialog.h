@@ -4,7 +4,7 @@
 // the CV threshold of the stability classes.
 #include <optional>
 
-#include "map_viewer/compare_choice.h"
+#include "forms/map_viewer/compare_choice.h"
 
 class QWidget;
 

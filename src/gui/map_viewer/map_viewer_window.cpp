@@ -18,10 +18,10 @@
 #include "gui/map_viewer/status_line_widget.h"
 #include "gui/map_viewer/twips.h"
 #include "gui/map_viewer/viewer_widgets.h"
-#include "map_component/system_info.h"
-#include "map_viewer/legend_rows.h"
-#include "map_viewer/status_line.h"
-#include "map_viewer/viewer_events.h"
+#include "map/system_info.h"
+#include "forms/map_viewer/legend_rows.h"
+#include "forms/map_viewer/status_line.h"
+#include "forms/map_viewer/viewer_events.h"
 
 namespace tarvel::gui::map_viewer {
 

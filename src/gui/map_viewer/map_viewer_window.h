@@ -13,8 +13,8 @@
 #include "gui/map_canvas/map_view_widget.h"
 #include "gui/map_viewer/viewer_layout.h"
 #include "gui/map_viewer/viewer_prompts.h"
-#include "map_viewer/status_line.h"
-#include "map_viewer/viewer_form.h"
+#include "forms/map_viewer/status_line.h"
+#include "forms/map_viewer/viewer_form.h"
 
 namespace tarvel::gui::map_viewer {
 

@@ -9,8 +9,8 @@
 #include <QWidget>
 
 #include "gui/kit/form_binder.h"
-#include "map_viewer/status_line.h"
-#include "map_viewer/viewer_form.h"
+#include "forms/map_viewer/status_line.h"
+#include "forms/map_viewer/viewer_form.h"
 
 namespace tarvel::gui::map_viewer {
 

@@ -7,7 +7,7 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 
-#include "form_kit/dialogs.h"
+#include "forms/form_kit/dialogs.h"
 #include "gui/kit/cursor_guard.h"
 #include "gui/map_viewer/compare_dialog.h"
 #include "gui/kit/qt_dialogs.h"

@@ -13,7 +13,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "map_viewer/viewer_form.h"
+#include "forms/map_viewer/viewer_form.h"
 
 class QEventLoop;
 class QProgressDialog;

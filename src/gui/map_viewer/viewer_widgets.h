@@ -10,10 +10,10 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
-#include "form_kit/controls.h"
+#include "forms/form_kit/controls.h"
 #include "gui/kit/form_binder.h"
-#include "map_component/map_model.h"
-#include "map_viewer/legend_rows.h"
+#include "map/map_model.h"
+#include "forms/map_viewer/legend_rows.h"
 
 namespace tarvel::gui::map_viewer {
 

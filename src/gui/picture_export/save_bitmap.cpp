@@ -1,6 +1,6 @@
 #include "gui/picture_export/save_bitmap.h"
 
-#include "stats_form/form_events.h"
+#include "forms/stats_form/form_events.h"
 
 namespace tarvel::gui::picture_export {
 

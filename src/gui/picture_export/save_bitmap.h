@@ -7,7 +7,7 @@
 #include <string>
 
 #include "gui/picture_export/export_bmp.h"
-#include "stats_form/stats_form.h"
+#include "forms/stats_form/stats_form.h"
 
 namespace tarvel::gui::picture_export {
 

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "charts/linear_plots.h"
+#include "forms/charts/linear_plots.h"
 #include "gui/kit/window_look.h"
 #include "gui/stats_window/axis_label_column.h"
 #include "gui/stats_window/chart_tabs.h"

@@ -10,7 +10,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "field_cleaning/reason_map.h"
+#include "forms/field_cleaning/reason_map.h"
 #include "gui/kit/window_look.h"
 #include "gui/stats_window/result_panels.h"
 

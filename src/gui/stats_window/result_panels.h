@@ -10,7 +10,7 @@
 
 #include "gui/kit/form_binder.h"
 #include "gui/stats_window/window_parts.h"
-#include "stats_form/stats_form.h"
+#include "forms/stats_form/stats_form.h"
 
 namespace tarvel::gui::stats_window {
 

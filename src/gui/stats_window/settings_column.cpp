@@ -8,12 +8,12 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
-#include "analysis/analysis_events.h"
+#include "forms/analysis/analysis_events.h"
 #include "gui/kit/qt_color.h"
 #include "gui/kit/window_look.h"
 #include "gui/stats_window/cleaning_options.h"
 #include "gui/stats_window/window_parts.h"
-#include "stats_form/form_events.h"
+#include "forms/stats_form/form_events.h"
 
 namespace tarvel::gui::stats_window {
 

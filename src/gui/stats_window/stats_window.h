@@ -13,7 +13,7 @@
 #include "gui/map_viewer/map_viewer_window.h"
 #include "gui/picture_export/save_bitmap.h"
 #include "gui/stats_window/widget_panel.h"
-#include "stats_form/stats_form.h"
+#include "forms/stats_form/stats_form.h"
 
 namespace tarvel::gui::stats_window {
 

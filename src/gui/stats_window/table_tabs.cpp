@@ -8,7 +8,7 @@
 
 #include <tuple>
 
-#include "analysis/analysis_events.h"
+#include "forms/analysis/analysis_events.h"
 #include "gui/kit/window_look.h"
 #include "gui/map_canvas/map_widget.h"
 #include "gui/stats_window/chart_tabs.h"

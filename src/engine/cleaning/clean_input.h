@@ -1,0 +1,46 @@
+#pragma once
+// What the cleaning works on: one yield log's records in log order, their
+// positions in metres and the columns chosen for the roles.
+#include <string>
+#include <vector>
+
+#include "engine/cleaning/column_roles.h"
+#include "common/outcome.h"
+#include "map/shapefile.h"
+
+namespace tarvel::cleaning {
+
+struct CleanInput {
+    // One entry per record, in log order. x, y in metres (NaN for a record
+    // without a usable point).
+    std::vector<double> x, y;
+    std::vector<double> yield;  // NaN where the cell holds no number
+    // Optional columns: empty when the role has no column. Values NaN where
+    // a cell holds no number (or, for time, no time that parses).
+    std::vector<double> time;      // seconds on any fixed origin
+    std::vector<double> pass;      // pass number
+    std::vector<double> speed;     // any unit
+    std::vector<double> swath;     // metres
+    std::vector<double> moisture;  // %
+    std::vector<double> heading;   // degrees clockwise from north
+    // What the reading found worth saying (units assumed, cells that did not
+    // parse); copied into the result's notes.
+    std::vector<std::string> notes;
+
+    std::size_t size() const { return yield.size(); }
+};
+
+// Builds the input from an open point shapefile and the chosen columns
+// (choice[Role::Yield] must be set). A field in longitude/latitude (its .prj)
+// is put into the WGS 84 UTM zone of its points' centre, as the map draws
+// it; any other field is taken as it stands. A time column may hold numbers
+// (seconds) or texts "YYYY-MM-DD hh:mm:ss" / "YYYY/MM/DD hh:mm:ss" /
+// "MM/DD/YYYY hh:mm:ss" (seconds, fractions allowed) / "hh:mm:ss"; a swath
+// column is taken as feet when its name says so ("FT", "FEET") or its
+// median exceeds 15, else as metres (a note says which). Fails with a
+// one-line message naming the column when a chosen column does not exist or
+// (all but time) is not numeric, or naming the file when its points cannot
+// be put into metres.
+Outcome<CleanInput> inputFromShapefile(const map::Shapefile& shapefile, const ColumnChoice& choice);
+
+}  // namespace tarvel::cleaning

@@ -1,0 +1,172 @@
+// Overlap: in log order, each record's footprint (its swath across, the
+// distance from the previous record along the travel direction) is laid on
+// a fine bitmap of the field; a record whose footprint was already harvested
+// by more than the allowed share is removed.
+#include <algorithm>
+#include <cmath>
+#include <bit>
+#include <cstdint>
+#include <numbers>
+
+#include "engine/cleaning/run_state.h"
+#include "common/number_text.h"
+
+namespace tarvel::cleaning {
+namespace {
+
+constexpr double kMostCells = 2.5e8;  // bits: about 31 MB
+
+class Bitmap {
+public:
+    Bitmap(double x0, double y0, double cell, std::int64_t columns, std::int64_t rows)
+        : x0_(x0),
+          y0_(y0),
+          cell_(cell),
+          columns_(columns),
+          rows_(rows),
+          bits_(static_cast<std::size_t>((columns * rows + 63) / 64), 0) {}
+    double x0() const { return x0_; }
+    double y0() const { return y0_; }
+    double cell() const { return cell_; }
+    std::int64_t columns() const { return columns_; }
+    std::int64_t rows() const { return rows_; }
+    // Counts the set cells among columns c0..c1 of row r and sets them all.
+    long countAndSet(std::int64_t r, std::int64_t c0, std::int64_t c1) {
+        long before = 0;
+        std::int64_t k = r * columns_ + c0;
+        const std::int64_t last = r * columns_ + c1;
+        while (k <= last) {
+            const std::int64_t word = k >> 6, bit = k & 63;
+            const std::int64_t upto = std::min<std::int64_t>(last, (word << 6) + 63);
+            const std::int64_t span = upto - k + 1;
+            const std::uint64_t mask = (span == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << span) - 1))
+                                       << bit;
+            std::uint64_t& w = bits_[static_cast<std::size_t>(word)];
+            before += std::popcount(w & mask);
+            w |= mask;
+            k = upto + 1;
+        }
+        return before;
+    }
+
+private:
+    double x0_, y0_, cell_;
+    std::int64_t columns_, rows_;
+    std::vector<std::uint64_t> bits_;
+};
+
+}  // namespace
+
+void overlapFilter(RunState& run) {
+    const CleanInput& in = run.in;
+    double xLow = INFINITY, xHigh = -INFINITY, yLow = INFINITY, yHigh = -INFINITY;
+    // Only records with a place take part (the position filter, when on,
+    // has removed the others).
+    auto placed = [&](std::size_t i) {
+        return run.alive(i) && std::isfinite(in.x[i]) && std::isfinite(in.y[i]);
+    };
+    for (std::size_t i = 0; i < run.n; ++i)
+        if (placed(i)) {
+            xLow = std::min(xLow, in.x[i]), xHigh = std::max(xHigh, in.x[i]);
+            yLow = std::min(yLow, in.y[i]), yHigh = std::max(yHigh, in.y[i]);
+        }
+    if (!std::isfinite(xLow)) return;
+    const double maxShare = run.param(FilterId::Overlap, "max_share");
+    const double longest = 3.0 * run.medianStep;
+    double widest = run.usualSwath;
+    if (!in.swath.empty())
+        for (std::size_t i = 0; i < run.n; ++i)
+            if (run.alive(i) && std::isfinite(in.swath[i]))
+                widest = std::max(widest, std::min(in.swath[i], 4 * run.usualSwath));
+    const double pad = widest + longest + 1;
+    xLow -= pad, yLow -= pad, xHigh += pad, yHigh += pad;
+    double cell = run.param(FilterId::Overlap, "cell_m");
+    const double area = (xHigh - xLow) * (yHigh - yLow);
+    if (area / (cell * cell) > kMostCells) {
+        cell = std::sqrt(area / kMostCells);
+        run.result.notes.push_back("overlap: the field is large; its bitmap uses cells of " +
+                                   plainText(std::round(cell * 100) / 100) + " m.");
+    }
+    Bitmap map(xLow, yLow, cell, static_cast<std::int64_t>(std::ceil((xHigh - xLow) / cell)) + 1,
+               static_cast<std::int64_t>(std::ceil((yHigh - yLow) / cell)) + 1);
+    run.report(FilterId::Overlap).thresholds = {{"max_share", maxShare}, {"cell_m", cell}};
+
+    std::vector<std::size_t> doomed;
+    long previous = -1;  // the last record still in, in log order
+    for (std::size_t i = 0; i < run.n; ++i) {
+        if (!placed(i)) continue;
+        // Travel direction: the heading column, else from the previous
+        // record of the pass (or to the next one for a pass's first).
+        double ux = NAN, uy = NAN, length = run.medianStep;
+        const bool samePass = previous >= 0 && run.pass[static_cast<std::size_t>(previous)] == run.pass[i];
+        if (samePass) {
+            const double dx = in.x[i] - in.x[static_cast<std::size_t>(previous)];
+            const double dy = in.y[i] - in.y[static_cast<std::size_t>(previous)];
+            const double d = std::hypot(dx, dy);
+            length = d;
+            if (d > 1e-6) ux = dx / d, uy = dy / d;
+        } else if (i + 1 < run.n && run.pass[i + 1] == run.pass[i] && std::isfinite(in.x[i + 1]) &&
+                   std::isfinite(in.y[i + 1])) {
+            const double dx = in.x[i + 1] - in.x[i], dy = in.y[i + 1] - in.y[i];
+            const double d = std::hypot(dx, dy);
+            if (d > 1e-6) ux = dx / d, uy = dy / d;
+        }
+        if (!in.heading.empty() && std::isfinite(in.heading[i])) {
+            const double h = in.heading[i] * std::numbers::pi / 180.0;
+            ux = std::sin(h), uy = std::cos(h);
+        }
+        previous = static_cast<long>(i);
+        if (!std::isfinite(ux)) ux = 0, uy = 1;
+        length = std::clamp(length, 0.1, longest);
+        double width = in.swath.empty() ? run.usualSwath : in.swath[i];
+        if (!std::isfinite(width) || width <= 0) width = run.usualSwath;
+        width = std::min(width, 4 * run.usualSwath);
+
+        // The rectangle from the record back along the travel direction.
+        const double px = in.x[i], py = in.y[i];
+        const double half = width / 2;
+        double by0 = INFINITY, by1 = -INFINITY;
+        for (double a : {0.0, -length})
+            for (double b : {-half, half}) {
+                const double cy = py + a * uy - b * ux;
+                by0 = std::min(by0, cy), by1 = std::max(by1, cy);
+            }
+        const auto r0 =
+            std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor((by0 - map.y0()) / cell)));
+        const auto r1 = std::min<std::int64_t>(
+            map.rows() - 1, static_cast<std::int64_t>(std::floor((by1 - map.y0()) / cell)));
+        long cells = 0, harvested = 0;
+        for (std::int64_t r = r0; r <= r1; ++r) {
+            // The cell centres of this row inside the rectangle: along the
+            // travel direction in [-length, 0], across it within half the
+            // swath; each bound is linear in x, so they meet in one interval.
+            const double dy = map.y0() + (static_cast<double>(r) + 0.5) * cell - py;
+            double xa = -INFINITY, xb = INFINITY;
+            auto within = [&](double slope, double offset, double low, double high) {
+                // low <= slope * dx + offset <= high
+                if (std::fabs(slope) < 1e-12) {
+                    if (offset < low || offset > high) xa = INFINITY, xb = -INFINITY;
+                    return;
+                }
+                double a = (low - offset) / slope, b = (high - offset) / slope;
+                if (a > b) std::swap(a, b);
+                xa = std::max(xa, a), xb = std::min(xb, b);
+            };
+            within(ux, dy * uy, -length, 0);    // along = dx*ux + dy*uy
+            within(uy, -dy * ux, -half, half);  // across = dx*uy - dy*ux
+            if (!(xa <= xb)) continue;
+            const auto c0 = std::max<std::int64_t>(
+                0, static_cast<std::int64_t>(std::ceil((px + xa - map.x0()) / cell - 0.5)));
+            const auto c1 = std::min<std::int64_t>(
+                map.columns() - 1, static_cast<std::int64_t>(std::floor((px + xb - map.x0()) / cell - 0.5)));
+            if (c0 > c1) continue;
+            cells += static_cast<long>(c1 - c0 + 1);
+            harvested += map.countAndSet(r, c0, c1);
+        }
+        if (cells > 0 && static_cast<double>(harvested) > maxShare * static_cast<double>(cells))
+            doomed.push_back(i);
+    }
+    for (std::size_t i : doomed) run.remove(i, FilterId::Overlap);
+}
+
+}  // namespace tarvel::cleaning

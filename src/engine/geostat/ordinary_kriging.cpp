@@ -1,0 +1,177 @@
+#include "engine/geostat/ordinary_kriging.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include <solvers.h>
+
+namespace tarvel::geostat {
+namespace {
+
+// Column c of the points whose x, y and z are all finite.
+std::vector<double> keepFinite(std::span<const double> c, std::span<const double> x,
+                               std::span<const double> y, std::span<const double> z) {
+    if (x.size() != y.size() || x.size() != z.size())
+        throw std::invalid_argument("OrdinaryKriging: x, y and z differ in length");
+    std::vector<double> kept;
+    for (std::size_t i = 0; i < x.size(); ++i)
+        if (std::isfinite(x[i]) && std::isfinite(y[i]) && std::isfinite(z[i])) kept.push_back(c[i]);
+    return kept;
+}
+
+// Per-thread buffers, reused from one estimate to the next. Neighbouring
+// targets often have the same nearest points: the Cholesky factor of their
+// covariance matrix and C^-1 1 are kept for the last set of points.
+struct Scratch {
+    std::vector<Neighbour> neighbours;
+    alglib::real_2d_array a;
+    alglib::real_1d_array b;
+    std::vector<double> c0;
+    const void* owner = nullptr;  // the OrdinaryKriging the factor belongs to
+    std::vector<long> factored;   // its points, by index
+    std::vector<double> l;        // lower Cholesky factor of C, row-major m x m
+    std::vector<double> ones;     // C^-1 1
+    bool spd = false;             // the factor exists
+    std::vector<double> u;        // C^-1 c0
+};
+
+// L L' = a (row-major n x n, lower part written into l); false when a is
+// not positive definite to working precision.
+bool cholesky(std::vector<double>& l, std::size_t n) {
+    for (std::size_t j = 0; j < n; ++j) {
+        double d = l[j * n + j];
+        for (std::size_t k = 0; k < j; ++k) d -= l[j * n + k] * l[j * n + k];
+        if (!(d > 0)) return false;
+        const double ljj = std::sqrt(d);
+        l[j * n + j] = ljj;
+        for (std::size_t i = j + 1; i < n; ++i) {
+            double v = l[i * n + j];
+            for (std::size_t k = 0; k < j; ++k) v -= l[i * n + k] * l[j * n + k];
+            l[i * n + j] = v / ljj;
+        }
+    }
+    return true;
+}
+
+// x = (L L')^-1 x in place.
+void solveCholesky(const std::vector<double>& l, std::size_t n, std::vector<double>& x) {
+    for (std::size_t i = 0; i < n; ++i) {
+        double v = x[i];
+        for (std::size_t k = 0; k < i; ++k) v -= l[i * n + k] * x[k];
+        x[i] = v / l[i * n + i];
+    }
+    for (std::size_t i = n; i-- > 0;) {
+        double v = x[i];
+        for (std::size_t k = i + 1; k < n; ++k) v -= l[k * n + i] * x[k];
+        x[i] = v / l[i * n + i];
+    }
+}
+
+}  // namespace
+
+OrdinaryKriging::OrdinaryKriging(std::span<const double> x, std::span<const double> y,
+                                 std::span<const double> z, VariogramModel model, int nmax)
+    : x_(keepFinite(x, x, y, z)),
+      y_(keepFinite(y, x, y, z)),
+      z_(keepFinite(z, x, y, z)),
+      tree_(x_, y_),
+      model_(model),
+      nmax_(std::max(1, nmax)) {}
+
+KrigingEstimate OrdinaryKriging::estimateWithVariance(double qx, double qy) const {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    thread_local Scratch s;
+    tree_.knn(qx, qy, nmax_, s.neighbours);
+    const auto m = static_cast<alglib::ae_int_t>(s.neighbours.size());
+    if (m == 0) return {nan, nan};
+    const std::size_t n = s.neighbours.size();
+    // By index, so that the same points are the same set whatever their order.
+    std::sort(s.neighbours.begin(), s.neighbours.end(),
+              [](const Neighbour& a, const Neighbour& b) { return a.index < b.index; });
+
+    // In covariance form with C positive definite (a nugget, or distinct
+    // points): C u = c0 and C v = 1 by Cholesky, then mu = (1'u - 1) / 1'v,
+    // lambda = u - mu v, the same solution as the bordered system's.
+    const bool same = s.owner == this && s.factored.size() == n &&
+                      std::equal(s.factored.begin(), s.factored.end(), s.neighbours.begin(),
+                                 [](long k, const Neighbour& nb) { return k == nb.index; });
+    if (!same) {
+        s.owner = this;
+        s.factored.resize(n);
+        for (std::size_t i = 0; i < n; ++i) s.factored[i] = s.neighbours[i].index;
+        s.l.assign(n * n, 0.0);
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto pi = static_cast<std::size_t>(s.factored[i]);
+            s.l[i * n + i] = model_.covariance(0.0);
+            for (std::size_t j = 0; j < i; ++j) {
+                const auto pj = static_cast<std::size_t>(s.factored[j]);
+                s.l[i * n + j] = model_.covariance(std::hypot(x_[pi] - x_[pj], y_[pi] - y_[pj]));
+            }
+        }
+        s.spd = cholesky(s.l, n);
+        if (s.spd) {
+            s.ones.assign(n, 1.0);
+            solveCholesky(s.l, n, s.ones);
+        }
+    }
+    s.c0.resize(n);
+    for (std::size_t i = 0; i < n; ++i) s.c0[i] = model_.covariance(std::sqrt(s.neighbours[i].dist2));
+    if (s.spd) {
+        s.u = s.c0;
+        solveCholesky(s.l, n, s.u);
+        double sumU = 0, sumV = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            sumU += s.u[i];
+            sumV += s.ones[i];
+        }
+        if (sumV != 0 && std::isfinite(sumV)) {
+            const double mu = (sumU - 1) / sumV;
+            double value = 0, variance = model_.covariance(0.0) - mu;
+            for (std::size_t i = 0; i < n; ++i) {
+                const double lambda = s.u[i] - mu * s.ones[i];
+                value += lambda * z_[static_cast<std::size_t>(s.neighbours[i].index)];
+                variance -= lambda * s.c0[i];
+            }
+            if (std::isfinite(value) && std::isfinite(variance)) return {value, variance};
+        }
+    }
+
+    // Not positive definite (points at one place without a nugget): the
+    // bordered system by LU with partial pivoting, NaN when it is singular.
+    const alglib::ae_int_t size = m + 1;
+    if (s.a.rows() < size) {
+        s.a.setlength(size, size);
+        s.b.setlength(size);
+    }
+    for (alglib::ae_int_t i = 0; i < m; ++i) {
+        const auto pi = static_cast<std::size_t>(s.neighbours[static_cast<std::size_t>(i)].index);
+        s.a(i, i) = model_.covariance(0.0);
+        for (alglib::ae_int_t j = i + 1; j < m; ++j) {
+            const auto pj = static_cast<std::size_t>(s.neighbours[static_cast<std::size_t>(j)].index);
+            const double c = model_.covariance(std::hypot(x_[pi] - x_[pj], y_[pi] - y_[pj]));
+            s.a(i, j) = c;
+            s.a(j, i) = c;
+        }
+        s.a(i, m) = 1.0;
+        s.a(m, i) = 1.0;
+        s.b(i) = s.c0[static_cast<std::size_t>(i)];
+    }
+    s.a(m, m) = 0.0;
+    s.b(m) = 1.0;
+
+    alglib::ae_int_t info = 0;
+    alglib::rmatrixsolvefast(s.a, size, s.b, info);
+    if (info <= 0) return {nan, nan};
+    double value = 0, variance = model_.covariance(0.0) - s.b(m);
+    for (alglib::ae_int_t i = 0; i < m; ++i) {
+        const auto pi = static_cast<std::size_t>(s.neighbours[static_cast<std::size_t>(i)].index);
+        value += s.b(i) * z_[pi];
+        variance -= s.b(i) * s.c0[static_cast<std::size_t>(i)];
+    }
+    if (!std::isfinite(value) || !std::isfinite(variance)) return {nan, nan};
+    return {value, variance};
+}
+
+}  // namespace tarvel::geostat

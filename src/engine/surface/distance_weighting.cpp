@@ -1,0 +1,143 @@
+// Inverse-distance and window methods, computed as gdal_grid computes them
+// (the same distance tests and weights, so the surfaces agree cell for cell).
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "engine/surface/method_kernels.h"
+#include "engine/surface/parallel_rows.h"
+
+namespace tarvel::surface::detail {
+
+namespace {
+
+// A point this close (squared distance) to a cell centre gives the cell its value.
+constexpr double kCoincident2 = 0.0000000000001;
+
+struct Candidate {
+    double d2;
+    double z;
+};
+
+}  // namespace
+
+void inverseDistanceNearest(const PointBuckets& points, const GridGeometry& g, double power,
+                            const InterpolationSettings& s, std::vector<double>& out,
+                            const Progress& progress) {
+    const double radius2 = s.radius * s.radius;
+    const double halfPower = power / 2;
+    const auto maxPoints = static_cast<std::size_t>(s.maxPoints);
+    forEachRow(
+        g.rows,
+        [&](int row) {
+            std::vector<Candidate> best;
+            best.reserve(maxPoints + 1);
+            const double y = g.centreY(row);
+            for (int col = 0; col < g.columns; ++col) {
+                const double x = g.centreX(col);
+                best.clear();
+                std::uint32_t hit = std::numeric_limits<std::uint32_t>::max();
+                double hitZ = 0;
+                points.forEachNear(x, y, s.radius, [&](double px, double py, double pz, std::uint32_t index) {
+                    const double dx = px - x, dy = py - y;
+                    const double d2 = dx * dx + dy * dy;
+                    if (d2 < kCoincident2) {
+                        if (index < hit) {
+                            hit = index;
+                            hitZ = pz;
+                        }
+                        return;
+                    }
+                    if (!(d2 <= radius2)) return;
+                    if (best.size() == maxPoints && !(d2 < best.back().d2)) return;
+                    // Sorted by distance, a later point after earlier ones at the same distance.
+                    auto at = std::upper_bound(best.begin(), best.end(), d2,
+                                               [](double v, const Candidate& c) { return v < c.d2; });
+                    best.insert(at, Candidate{d2, pz});
+                    if (best.size() > maxPoints) best.pop_back();
+                });
+                double& cell = out[static_cast<std::size_t>(row) * static_cast<std::size_t>(g.columns) +
+                                   static_cast<std::size_t>(col)];
+                if (hit != std::numeric_limits<std::uint32_t>::max()) {
+                    cell = hitZ;
+                    continue;
+                }
+                double num = 0, den = 0;
+                for (const Candidate& c : best) {
+                    const double inv = 1.0 / std::pow(c.d2, halfPower);
+                    num += inv * c.z;
+                    den += inv;
+                }
+                cell = best.empty() || den == 0 ? s.noData : num / den;
+            }
+        },
+        progress);
+}
+
+void windowAverage(const PointBuckets& points, const GridGeometry& g, const InterpolationSettings& s,
+                   std::vector<double>& out, const Progress& progress) {
+    const double r2 = s.radius * s.radius;
+    const double r12 = r2 * r2;
+    forEachRow(
+        g.rows,
+        [&](int row) {
+            const double y = g.centreY(row);
+            for (int col = 0; col < g.columns; ++col) {
+                const double x = g.centreX(col);
+                double sum = 0;
+                std::uint32_t n = 0;
+                points.forEachNear(x, y, s.radius, [&](double px, double py, double pz, std::uint32_t) {
+                    const double dx = px - x, dy = py - y;
+                    if (r2 * dx * dx + r2 * dy * dy <= r12) {
+                        sum += pz;
+                        ++n;
+                    }
+                });
+                out[static_cast<std::size_t>(row) * static_cast<std::size_t>(g.columns) +
+                    static_cast<std::size_t>(col)] = n == 0 ? s.noData : sum / n;
+            }
+        },
+        progress);
+}
+
+void windowInverseDistance(const PointBuckets& points, const GridGeometry& g, double power,
+                           const InterpolationSettings& s, std::vector<double>& out,
+                           const Progress& progress) {
+    const double r2 = s.radius * s.radius;
+    const double r12 = r2 * r2;
+    const double halfPower = power / 2;
+    forEachRow(
+        g.rows,
+        [&](int row) {
+            const double y = g.centreY(row);
+            for (int col = 0; col < g.columns; ++col) {
+                const double x = g.centreX(col);
+                double num = 0, den = 0;
+                std::uint32_t hit = std::numeric_limits<std::uint32_t>::max();
+                double hitZ = 0;
+                points.forEachNear(x, y, s.radius, [&](double px, double py, double pz, std::uint32_t index) {
+                    const double dx = px - x, dy = py - y;
+                    if (!(r2 * dx * dx + r2 * dy * dy <= r12)) return;
+                    const double d2 = dx * dx + dy * dy;
+                    if (d2 < kCoincident2) {
+                        if (index < hit) {
+                            hit = index;
+                            hitZ = pz;
+                        }
+                        return;
+                    }
+                    const double inv = 1.0 / std::pow(d2, halfPower);
+                    num += inv * pz;
+                    den += inv;
+                });
+                double& cell = out[static_cast<std::size_t>(row) * static_cast<std::size_t>(g.columns) +
+                                   static_cast<std::size_t>(col)];
+                if (hit != std::numeric_limits<std::uint32_t>::max()) cell = hitZ;
+                else cell = den == 0 ? s.noData : num / den;
+            }
+        },
+        progress);
+}
+
+}  // namespace tarvel::surface::detail

@@ -1,0 +1,220 @@
+// "Calculate Statistics": checks the column choices, analyses Field 1 and
+// then Field 2, draws both fields' charts and ends with the two-field tests.
+// Later stages read earlier results back from the boxes' texts.
+#include <cmath>
+#include <future>
+#include <memory>
+#include <system_error>
+
+#include <ap.h>
+
+#include "forms/analysis/analysis_events.h"
+#include "forms/analysis/descriptive_statistics.h"
+#include "forms/analysis/regression.h"
+#include "forms/analysis/statistics_action.h"
+#include "forms/analysis/two_field_tests.h"
+#include "forms/charts/histograms.h"
+#include "forms/charts/linear_plots.h"
+#include "common/number_text.h"
+#include "forms/field_cleaning/clean_field.h"
+#include "forms/field_cleaning/cleaning_page.h"
+#include "forms/form_kit/action_failure.h"
+#include "forms/form_kit/action_guard.h"
+#include "forms/field_summaries/median_spread.h"
+#include "forms/field_summaries/nonparametric.h"
+#include "forms/spatial/field_sample.h"
+#include "forms/spatial/spatial_field.h"
+#include "forms/spatial/spatial_tests.h"
+
+namespace tarvel::analysis {
+
+using form_kit::ActionFailure;
+
+namespace {
+
+// The columns a field's setup chose, for its charts.
+struct FieldChoice {
+    std::int16_t source = 0, regressor = 0, range = 0;
+};
+
+// t = b / sqrt(v), or 99 when v is 0 (a variance at or below 0 through
+// rounding counts as 0).
+float slopeT(double b, float v) {
+    return v <= 0 ? 99.0f : static_cast<float>(b / std::sqrt(static_cast<double>(v)));
+}
+
+void setupField(stats_form::StatsForm& f, int field, FieldChoice& choice) {
+    stats_form::AnalysisState& s = f.state;
+    f.Fmap[field].RemoveAllLayers();
+    s.sourceColumn = static_cast<std::int16_t>(f.cmbSourceOf(field).listIndex);
+    // The message with its two blanks, as users have always seen it.
+    if (s.sourceColumn == -1) throw ActionFailure("Specify  Source Column");
+    float& last = field == 0 ? s.lastSourceColumn1 : s.lastSourceColumn2;
+    if (s.sourceColumn != last) {
+        f.txtLthresh.text = "0";
+        f.txtUThresh.text = stats_form::kOpenUpperBoundText;
+        last = s.sourceColumn;
+    }
+    s.lowerThreshold = static_cast<float>(leadingNumber(f.txtLthresh.text));
+    s.upperThreshold = static_cast<float>(leadingNumber(f.txtUThresh.text));
+    if (f.chkPlotGraphs.checked()) {
+        s.regressorColumn = static_cast<std::int16_t>(f.cmbRegressOf(field).listIndex);
+        if (s.regressorColumn == -1) throw ActionFailure("Specify  Regressor Column");
+    }
+    if (f.chkLimits.checked()) {
+        s.rangeColumn = static_cast<std::int16_t>(f.cmbRangeOf(field).listIndex);
+        if (s.rangeColumn == -1) throw ActionFailure("Specify  Constraining Column");
+    }
+    choice = {s.sourceColumn, s.regressorColumn, s.rangeColumn};
+}
+
+// The field's spatial statistics on the retained points of its least-squares
+// call, while "Correct for Spatial Autocorrelation" is ticked. The points are
+// taken from the field's shapefile now; the statistics run on a thread of
+// their own, beside the rest of the run, and write only the field's own
+// spatial boxes. The run waits for them before the corrected tests.
+std::future<void> startSpatialAnalysis(stats_form::StatsForm& f, int field, const std::vector<long>& shapes,
+                                       const std::vector<double>& yields) {
+    auto sample = spatial::fieldSampleInMetres(f.state.fieldShapefile, shapes, yields);
+    if (!sample) {
+        spatial::SpatialFieldUnavailable(f, field, sample.reason());
+        return {};
+    }
+    auto work = [&f, field, s = std::make_shared<const spatial::FieldSample>(std::move(*sample))] {
+        spatial::SpatialField(f, field, *s);
+    };
+    try {
+        return std::async(std::launch::async, work);
+    } catch (const std::system_error&) {  // no thread to be had: here and now
+        work();
+        return {};
+    }
+}
+
+struct Lines {
+    double a[2] = {0, 0}, b[2] = {0, 0}, c[2] = {0, 0};
+};
+
+void analyseField(stats_form::StatsForm& f, int field, Lines& lines, double& aa, double& m, double& sres,
+                  std::future<void>& spatialWork) {
+    stats_form::AnalysisState& s = f.state;
+    const std::string Sname = f.cmbSFOf(field).text;
+    const auto ik = static_cast<stats_form::BoxIndex>(field);
+    const bool robust = f.chkRLS.checked();
+
+    {
+        std::vector<double> retained;
+        std::vector<long> shapes;
+        const bool spatial = f.chkSpatial.checked();
+        Regression(f, Sname, aa, m, sres, FitType::LeastSquares, ik, &retained, spatial ? &shapes : nullptr);
+        lines.a[field] = aa;
+        lines.b[field] = m;
+        writeNormalityTest(f, field, retained);
+        if (spatial) spatialWork = startSpatialAnalysis(f, field, shapes, retained);
+    }
+    float& slopeVariance = field == 0 ? s.slopeVariance1 : s.slopeVariance2;
+    float& t = field == 0 ? s.slopeT1 : s.slopeT2;
+    std::int32_t& df = field == 0 ? s.slopeDf1 : s.slopeDf2;
+    (field == 0 ? s.regressorMin1 : s.regressorMin2) = s.regressorMin;
+    (field == 0 ? s.regressorMax1 : s.regressorMax2) = s.regressorMax;
+    s.fitYMin = s.fieldMin;
+    s.fitYMax = s.fieldMax;
+    slopeVariance = s.slopeVariance;
+    t = slopeT(lines.b[field], slopeVariance);
+    df = static_cast<std::int32_t>(s.fieldCount) - 2;
+
+    writeDescriptiveBoxes(f, field);
+    (field == 0 ? s.pointCount1 : s.pointCount2) = static_cast<std::int32_t>(std::lround(s.fieldCount));
+    if (field == 1) {
+        slopeBetweenFields(f, robust ? s.robustSlope1 : lines.b[0], robust ? s.robustSlope2 : lines.b[1]);
+    }
+
+    field_summaries::NonParametric(f, Sname, static_cast<stats_form::BoxIndex>(field + 2));
+
+    if (robust) {
+        Regression(f, Sname, aa, m, sres, FitType::Robust, static_cast<stats_form::BoxIndex>(field + 2));
+        float& robustSlope = field == 0 ? s.robustSlope1 : s.robustSlope2;
+        robustSlope = static_cast<float>(m);
+        lines.c[field] = aa;
+        slopeVariance = s.slopeVariance;
+        t = slopeT(robustSlope, slopeVariance);
+        df = static_cast<std::int32_t>(s.fieldCount) - 2;
+        if (field == 1) slopeBetweenFields(f, s.robustSlope1, s.robustSlope2);
+    }
+    if (field == 1) writeSlopeStatistics(f);
+
+    CalculateStatistics(f, ik);
+    field_summaries::Median(f, Sname, aa, m, sres, 2, static_cast<stats_form::BoxIndex>(field + 2));
+}
+
+void drawCharts(stats_form::StatsForm& f, int field, const FieldChoice& choice, const Lines& lines) {
+    stats_form::AnalysisState& s = f.state;
+    s.sourceColumn = choice.source;
+    s.regressorColumn = choice.regressor;
+    s.rangeColumn = choice.range;
+    const std::string Sname = f.cmbSFOf(field).text;
+    const double scaleY = leadingNumber(f.txtScaleYOf(field).text);
+    double scaleX = leadingNumber(f.txtScaleXOf(field).text);
+    const auto k = static_cast<std::int16_t>(field);
+    charts::Histograms(f, Sname, k, scaleY);
+    charts::LinearPlots(f, Sname, k, scaleY, scaleX, lines.a[field], lines.b[field], lines.c[field],
+                        field == 0 ? s.robustSlope1 : s.robustSlope2);
+}
+
+void analysisRun(stats_form::StatsForm& f) {
+    stats_form::AnalysisState& s = f.state;
+    s.fieldMin = s.fieldMax = s.fieldMean = s.fieldCount = 0;
+    s.fieldStdDev = s.fieldSum = s.fieldSumSq = 0;
+    s.robustDraws = UniformGenerator{};
+    s.upperLimit = static_cast<float>(leadingNumber(f.txtUpperLimit.text));
+    s.lowerLimit = static_cast<float>(leadingNumber(f.txtLowerLimit.text));
+
+    // What an earlier run's cleaning kept is not this run's.
+    s.keptRecords = {};
+    field_cleaning::clearCleaningPage(f);
+
+    double aa = 0, m = 0, sres = 0;
+    Lines lines;
+    FieldChoice choice[2];
+    // Declared before anything can throw, so that a failing run still waits
+    // for them (their destructors do) before it leaves.
+    std::future<void> spatialWork[2];
+    // Field 2's cleaning runs beside Field 1's cleaning and analysis.
+    std::future<field_cleaning::CleanedField> cleaning[2];
+    if (f.chkClean.checked()) cleaning[1] = field_cleaning::startCleaning(f, 1);
+    for (int field = 0; field < 2; ++field) {
+        setupField(f, field, choice[field]);
+        if (f.chkClean.checked()) field_cleaning::CleanField(f, field, &cleaning[field]);
+        analyseField(f, field, lines, aa, m, sres, spatialWork[field]);
+    }
+    for (int field = 0; field < 2; ++field) drawCharts(f, field, choice[field], lines);
+
+    histogramTest(f);
+    meansTest(f);
+    mediansTest(f);
+    variancesTest(f);
+    f.cmdResetThresholds.visible = true;
+    f.txtGProb[4].visible = true;
+    slopePValues(f);
+    for (std::future<void>& work : spatialWork)
+        if (work.valid()) work.get();
+    if (f.chkSpatial.checked()) spatial::SpatialTests(f);
+}
+
+}  // namespace
+
+void runStatisticsAction(stats_form::StatsForm& f, const std::function<void()>& action) {
+    form_kit::runAction(f.dialogs, [&] {
+        try {
+            action();
+        } catch (const alglib::ap_error& e) {
+            throw ActionFailure("The statistics could not be computed: " + e.msg);
+        }
+    });
+}
+
+void cmdExecute_Click(stats_form::StatsForm& f) {
+    runStatisticsAction(f, [&] { analysisRun(f); });
+}
+
+}  // namespace tarvel::analysis

@@ -1,0 +1,105 @@
+#include "forms/analysis/descriptive_statistics.h"
+
+#include <cmath>
+
+#include <statistics.h>
+
+#include "forms/analysis/normal_distribution.h"
+#include "common/number_text.h"
+#include "forms/stats_form/field_access.h"
+
+namespace tarvel::analysis {
+
+using form_kit::ActionFailure;
+using stats_form::fieldLabel;
+
+double roundToThousandths(double v) { return std::floor(v * 1000 + 0.5) / 1000; }
+
+void writeDescriptiveBoxes(stats_form::StatsForm& f, int field) {
+    const stats_form::AnalysisState& s = f.state;
+    const std::string count = plainText(s.fieldCount);
+    const std::string max = plainText(roundToThousandths(s.fieldMax));
+    const std::string min = plainText(roundToThousandths(s.fieldMin));
+    for (int box : {field, field + 2}) {
+        f.txtNum[box].text = count;
+        f.txtMax[box].text = max;
+        f.txtMin[box].text = min;
+    }
+    f.txtAvg[field].text = plainText(roundToThousandths(s.fieldMean));
+    f.txtStDev[field].text = plainText(roundToThousandths(s.fieldStdDev));
+}
+
+double jarqueBeraPValue(const std::vector<double>& sample) {
+    alglib::real_1d_array x;
+    x.attach_to_ptr(static_cast<alglib::ae_int_t>(sample.size()), const_cast<double*>(sample.data()));
+    double p = 1;
+    alglib::jarqueberatest(x, static_cast<alglib::ae_int_t>(sample.size()), p);
+    return p;
+}
+
+void writeNormalityTest(stats_form::StatsForm& f, int field, const std::vector<double>& sample) {
+    const stats_form::AnalysisState& s = f.state;
+    const double S = s.fieldSkewness, K = s.fieldKurtosis, N = s.fieldCount;
+    const double JB = N / 6 * (S * S + K * K / 4);
+    const double p = jarqueBeraPValue(sample);
+    form_kit::TextBox& skew = field == 0 ? f.txtNormSkewness : f.txtNormSkewness2;
+    form_kit::TextBox& kurt = field == 0 ? f.txtNormKurtosis : f.txtNormKurtosis2;
+    form_kit::TextBox& test = field == 0 ? f.txtNormTest : f.txtNormTest2;
+    form_kit::TextBox& pval = field == 0 ? f.txtNormpValue : f.txtNormpValue2;
+    skew.text = patternText(S, "##0.##");
+    kurt.text = patternText(K, "##0.##");
+    test.text = patternText(std::fabs(JB), "##0.###");
+    pval.text = patternText(p, "##0.####");
+}
+
+float gaussianExceedance(float mean, float sd, double oneMinusE) {
+    const float quotient = mean / sd;
+    const double p0 = cumnor(quotient);
+    const float v = static_cast<float>(static_cast<double>(invnor(p0 + (1 - p0) * oneMinusE)) * sd + mean);
+    return static_cast<float>(roundToThousandths(v));
+}
+
+void CalculateStatistics(stats_form::StatsForm& f, std::int16_t ff) {
+    stats_form::AnalysisState& s = f.state;
+    const float mean = static_cast<float>(leadingNumber(f.txtAvg[ff].text));
+    const float sd = static_cast<float>(leadingNumber(f.txtStDev[ff].text));
+    const float max = static_cast<float>(leadingNumber(f.txtMax[ff].text));
+    const float min = static_cast<float>(leadingNumber(f.txtMin[ff].text));
+    s.fieldMean = mean;
+    s.fieldStdDev = sd;
+    s.fieldMax = max;
+    s.fieldMin = min;
+
+    if (f.chkProb[ff].checked()) {
+        const double q = leadingNumber(f.txtGProb[ff].text);
+        if (q <= 0) {
+            f.txtProb[ff].text = plainText(max);
+        } else if (q >= 1) {
+            f.txtProb[ff].text = plainText(min);
+        } else {
+            if (!(sd > 0) || !std::isfinite(mean / sd)) {
+                throw ActionFailure(fieldLabel(ff) + ": the standard deviation shown is " +
+                                    f.txtStDev[ff].text +
+                                    ", so the Gaussian exceedance values cannot be computed.");
+            }
+            const float vq = gaussianExceedance(mean, sd, 1 - q);
+            const float v95 = gaussianExceedance(mean, sd, 1 - 0.95);
+            const float v05 = gaussianExceedance(mean, sd, 1 - 0.05);
+            if (!std::isfinite(vq) && std::isfinite(v95) && std::isfinite(v05)) {
+                throw ActionFailure(fieldLabel(ff) + ": the probability " + f.txtGProb[ff].text +
+                                    " is too close to 0 or 1 for a Gaussian exceedance value.");
+            }
+            if (!std::isfinite(vq) || !std::isfinite(v95) || !std::isfinite(v05)) {
+                throw ActionFailure(fieldLabel(ff) + ": a mean of " + f.txtAvg[ff].text +
+                                    " with a standard deviation of " + f.txtStDev[ff].text +
+                                    " leaves no probability above 0 for the Gaussian exceedance values.");
+            }
+            f.txtProb[ff].text = plainText(vq);
+            f.txt95[ff].text = plainText(v95);
+            f.txt05[ff].text = plainText(v05);
+        }
+    }
+    f.cmdReCalc[ff].visible = true;
+}
+
+}  // namespace tarvel::analysis

@@ -1,0 +1,34 @@
+#pragma once
+// A field's displayed descriptive values, its Jarque-Bera normality test, and
+// its Gaussian exceedance values under a zero-truncated normal model.
+#include <cstdint>
+#include <vector>
+
+#include "forms/stats_form/stats_form.h"
+
+namespace tarvel::analysis {
+
+// r(v) = floor(v * 1000 + 0.5) / 1000, halves upward.
+double roundToThousandths(double v);
+
+// Count, maximum, minimum, average and standard deviation boxes of `field`
+// (0/1) from the least-squares call's state.
+void writeDescriptiveBoxes(stats_form::StatsForm& f, int field);
+
+// Skewness, kurtosis, |JB| and its p-value; `sample` is the retained yield
+// values of the least-squares call.
+void writeNormalityTest(stats_form::StatsForm& f, int field, const std::vector<double>& sample);
+
+// The Jarque-Bera p-value of the sample as the numerical library assigns it
+// (1 for fewer than 5 values).
+double jarqueBeraPValue(const std::vector<double>& sample);
+
+// The value that a normal model N(mean, sd^2) conditioned on values above 0
+// exceeds with probability e, rounded to 1/1000, as a single. `oneMinusE` is
+// 1 - e as the caller computes it.
+float gaussianExceedance(float mean, float sd, double oneMinusE);
+
+// Writes the Gaussian exceedance values of field ff (0/1) from its boxes.
+void CalculateStatistics(stats_form::StatsForm& f, std::int16_t ff);
+
+}  // namespace tarvel::analysis

@@ -1,0 +1,114 @@
+#include "forms/charts/histograms.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+#include "common/number_text.h"
+#include "forms/form_kit/box_value.h"
+#include "forms/stats_form/field_access.h"
+
+namespace tarvel::charts {
+
+namespace {
+
+constexpr int kBins = 30;
+constexpr Rgb kBarFill = rgb(255, 0, 0);
+constexpr Rgb kBarOutline = rgb(200, 0, 0);
+constexpr Rgb kMeanColor = rgb(0, 0, 0);
+constexpr Rgb kMedianColor = rgb(0, 0, 255);
+constexpr double kMarkerHalfWidth = 0.002;
+
+using form_kit::boxSingleValue;
+
+// Bin 1..30 of y on the range low..high, whose width is taken in single
+// precision. The clamp is done on the double so that a huge r never reaches
+// the integer conversion. A range of no width (high == low) has only its two
+// ends: a value at or below low goes to bin 1, one above it to bin 30.
+int binOf(double y, float low, float width) {
+    if (width == 0) return y <= low ? 1 : kBins;
+    const double r = (y - low) / width;
+    double bin = std::floor(r * kBins) + 1;
+    if (!(bin >= 1)) bin = 1;
+    if (bin > kBins) bin = kBins;
+    return static_cast<int>(bin);
+}
+
+// Position of a marker value on the 0..1 range. With high == low the range
+// has no width; the marker then stands at the left edge, where bin 1 (the
+// bin of every value at low) begins.
+double markerPosition(double value, float low, float high) {
+    const double width = static_cast<double>(high) - low;
+    if (width == 0) return 0;
+    return (value - low) / width;
+}
+
+}  // namespace
+
+void Histograms(stats_form::StatsForm& f, const std::string& Sname, std::int16_t k, double ScalefactorY) {
+    stats_form::AnalysisState& st = f.state;
+    form_kit::PictureBox& pic = f.picHist[k];
+
+    pic.Cls();
+    st.lowerThreshold = boxSingleValue(f.txtLthresh);
+    st.upperThreshold = boxSingleValue(f.txtUThresh);
+    st.sourceColumn = static_cast<std::int16_t>(f.cmbSourceOf(k).listIndex);
+
+    // The range common to both fields, cut to the thresholds.
+    float low = boxSingleValue(f.txtMin[0]);
+    if (float v = boxSingleValue(f.txtMin[1]); v < low) low = v;
+    if (low < st.lowerThreshold) low = st.lowerThreshold;
+    float high = boxSingleValue(f.txtMax[0]);
+    if (float v = boxSingleValue(f.txtMax[1]); v > high) high = v;
+    if (high > st.upperThreshold) high = st.upperThreshold;
+
+    f.txtHistMin.text = signPaddedText(std::floor(static_cast<double>(low) * 10 + 0.5) / 10);
+    f.txtHistMax.text = signPaddedText(std::floor(static_cast<double>(high) * 10 + 0.5) / 10);
+    f.txtHistMin.visible = f.txtHistMax.visible = true;
+
+    // 32-bit counts: a field of a million points overflows a 16-bit bin.
+    std::array<std::int32_t, kBins + 1> counts{};
+    stats_form::openFieldRecords(st, st.fieldShapefile, Sname, k);
+    const long S = st.fieldShapefile.NumShapes();
+    const std::vector<double>& yield = stats_form::numericColumn(st.fieldShapefile, st.sourceColumn, k);
+    const std::vector<double>* range =
+        f.chkLimits.checked() ? &stats_form::numericColumn(st.fieldShapefile, st.rangeColumn, k) : nullptr;
+
+    const float width = high - low;  // the bin width is taken in single precision
+    for (long i = 0; i < S; ++i) {
+        const double y = ScalefactorY * yield[i];
+        if (range) {
+            const double c = (*range)[i];
+            if (!(st.lowerLimit <= c && c <= st.upperLimit)) continue;
+        }
+        if (!(st.lowerThreshold <= y && y <= st.upperThreshold)) continue;
+        ++counts[binOf(y, low, width)];
+    }
+
+    std::int32_t maxCount = 0;
+    for (int b = 1; b <= kBins; ++b)
+        if (counts[b] > maxCount) maxCount = counts[b];
+
+    // With no point counted the frame would have no height; it then spans a
+    // count of 1, so the empty bars and the markers still have a place.
+    const double frameCount = maxCount > 0 ? maxCount : 1;
+    const double top = 1.03 * frameCount;
+    pic.Cls();
+    pic.Scale(-0.03, top, 1.03, -0.03 * frameCount);
+
+    double previousEdge = 0;
+    for (int b = 1; b <= kBins; ++b) {
+        const double x = static_cast<double>(b) / kBins;
+        st.histogramCounts[k][b] = static_cast<float>(counts[b]);
+        pic.Box(previousEdge, 0, x, counts[b], kBarFill, true);
+        pic.Box(previousEdge, 0, x, counts[b], kBarOutline, false);
+        previousEdge = x;
+    }
+
+    const double xm = markerPosition(leadingNumber(f.txtAvg[k].text), low, high);
+    pic.Box(xm - kMarkerHalfWidth, 0, xm + kMarkerHalfWidth, top, kMeanColor, true);
+    const double xd = markerPosition(leadingNumber(f.txtAvg[k + 2].text), low, high);
+    pic.Box(xd - kMarkerHalfWidth, 0, xd + kMarkerHalfWidth, top, kMedianColor, true);
+}
+
+}  // namespace tarvel::charts

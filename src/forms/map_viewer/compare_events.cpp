@@ -1,0 +1,179 @@
+// "Compare Layers": layers put on one grid, their difference or their
+// stability as new grid layers.
+#include <map>
+#include <stdexcept>
+
+#include "common/number_text.h"
+#include "map/projection.h"
+#include "forms/map_viewer/viewer_events.h"
+#include "engine/surface/compare_layers.h"
+#include "engine/surface/grid_image.h"
+#include "engine/surface/layer_points.h"
+#include "engine/surface/raster_cells.h"
+
+namespace tarvel::map_viewer {
+
+namespace {
+
+// The progress bar from begin to end, whatever ends the work.
+class ProgressShown {
+public:
+    ProgressShown(ViewerPrompts& prompts, const std::string& text) : prompts_(prompts) {
+        prompts_.beginProgress(text);
+    }
+    ~ProgressShown() { prompts_.endProgress(); }
+    ProgressShown(const ProgressShown&) = delete;
+    ProgressShown& operator=(const ProgressShown&) = delete;
+
+private:
+    ViewerPrompts& prompts_;
+};
+
+CompareOffer offerOf(const ViewerForm& f) {
+    CompareOffer offer;
+    for (const form_kit::ListItem& item : f.lvLegend.items) {
+        CompareOffer::Layer l;
+        l.handle = item.tag;
+        l.name = f.Map1.LayerName(item.tag);
+        if (f.gridLayers.count(item.tag)) {
+            l.grid = true;
+        } else if (const map::Shapefile* sf = f.Map1.GetObject(item.tag)) {
+            for (int k = 0; k < sf->NumFields(); ++k) l.columns.push_back(sf->FieldByIndex(k)->name);
+        } else {
+            continue;  // a picture: nothing to compare
+        }
+        offer.layers.push_back(std::move(l));
+    }
+    // Layers of one name (each year's file often is) told apart by the
+    // handle the legend shows beside them.
+    std::map<std::string, int> named;
+    for (const CompareOffer::Layer& l : offer.layers) ++named[l.name];
+    for (CompareOffer::Layer& l : offer.layers)
+        if (named[l.name] > 1) l.name += " (handle " + std::to_string(l.handle) + ")";
+    for (std::size_t i = 0; i < f.Option3.size(); ++i) {
+        offer.methods.push_back(f.Option3[i].caption);
+        if (f.Option3[i].value) offer.method = static_cast<int>(i);
+    }
+    // The grid of the contour frame: its "Cell Size" and "Search Radius".
+    offer.cellSize = f.txtCellSize.text;
+    offer.radius = f.txtSearchRadius.text;
+    offer.cvThreshold = f.compareCvThreshold;
+    return offer;
+}
+
+// The layer as the engine takes it; a message (thrown) when it cannot be.
+surface::CompareSource sourceOf(const ViewerForm& f, int handle, int column) {
+    surface::CompareSource s;
+    s.name = f.Map1.LayerName(handle);
+    if (const auto g = f.gridLayers.find(handle); g != f.gridLayers.end()) {
+        s.cells = g->second.surface ? surface::cellsOfGrid(*g->second.surface)
+                                    : surface::readRasterCells(g->second.file->Path());
+        s.coordinateSystemWkt = s.cells->coordinateSystemWkt;
+        return s;
+    }
+    // The shapes as the map draws them, in the map's system.
+    const map::Shapefile* sf = f.Map1.DrawnObject(handle);
+    if (!sf) throw std::runtime_error(s.name + " is not on the map any more.");
+    if (column < 0 || column >= sf->NumFields())
+        throw std::runtime_error("Choose a column of " + s.name + ".");
+    s.column = sf->FieldByIndex(column)->name;
+    surface::LayerPoints lp = surface::pointsOfLayer(*sf, column, f.Map1.DrawnSystem(handle));
+    if (lp.points.empty()) throw std::runtime_error(lp.failure);
+    s.points = std::move(lp.points);
+    s.coordinateSystemWkt = lp.coordinateSystemWkt;
+    return s;
+}
+
+// The comparison's grids as new layers with their legend entries, the
+// first lowest; none of them when any step fails. Gives their handles.
+std::vector<int> addComparisonLayers(ViewerForm& f, surface::ComparisonResult& r) {
+    std::vector<int> added;
+    try {
+        for (surface::ComparisonLayer& l : r.layers) {
+            auto grid = std::make_shared<const surface::Grid>(std::move(l.grid));
+            const auto range = grid->range();
+            const double lo = range ? range->first : 0, hi = range ? range->second : 0;
+            const int handle = f.Map1.AddLayer(surface::imageOfGrid(*grid, l.scheme), true);
+            if (handle < 0) throw std::runtime_error("the layer cannot be shown");
+            added.push_back(handle);
+            f.Map1.SetLayerName(handle, l.name);
+            f.gridLayers[handle] =
+                GridLayer{nullptr, grid, lo, hi, grid->geometry.columns, grid->geometry.rows};
+            f.comparisonLegends[handle] = std::move(l.legend);
+            f.lvLegend.Insert(1, {f.Map1.LayerName(handle), {std::to_string(handle)}, handle, true});
+        }
+    } catch (...) {
+        for (int k = f.lvLegend.count(); k >= 1; --k) {
+            const int tag = f.lvLegend.items[static_cast<std::size_t>(k - 1)].tag;
+            for (int h : added)
+                if (tag == h) f.lvLegend.Remove(k);
+        }
+        for (int h : added) f.Map1.RemoveLayer(h);
+        f.forgetRemovedLayers();
+        throw;
+    }
+    return added;
+}
+
+// A box's number; `fallback` when it holds none (or 0).
+double boxNumber(const std::string& text, double fallback) {
+    const double v = leadingNumber(text);
+    return v > 0 && v == v ? v : fallback;
+}
+
+}  // namespace
+
+void cmdCompareLayers_Click(ViewerForm& f) {
+    try {
+        const CompareOffer offer = offerOf(f);
+        const std::optional<CompareChoice> choice = f.prompts.chooseComparison(offer);
+        if (!choice) return;
+        // The grid chosen is the contour frame's, as the dialog offered it.
+        f.txtCellSize.text = choice->cellSize;
+        f.txtSearchRadius.text = choice->radius;
+        f.compareCvThreshold = choice->cvThreshold;
+        if (choice->handles.size() < 2) {
+            f.prompts.message(f.dialogs, "Choose at least two layers to compare.", MessageIcon::None);
+            return;
+        }
+        std::vector<surface::CompareSource> sources;
+        try {
+            for (std::size_t i = 0; i < choice->handles.size(); ++i)
+                sources.push_back(
+                    sourceOf(f, choice->handles[i], i < choice->columns.size() ? choice->columns[i] : -1));
+        } catch (const std::exception& e) {
+            f.prompts.message(f.dialogs, e.what(), MessageIcon::None);
+            return;
+        }
+        surface::CompareOptions options;
+        options.surface = contourOptions(f).surface;
+        options.surface.method = surface::methodAt(choice->method).value_or(surface::Method::IDW1);
+        options.surface.cellSize = surface::gridSize(choice->cellSize);
+        options.surface.radius = surface::gridSize(choice->radius);
+        options.cvThreshold = boxNumber(choice->cvThreshold, 30);
+        // Onto the map's own grid: its projected system, as the layers are drawn.
+        const map::CoordinateSystem& mapSystem = f.Map1.MapSystem();
+        if (mapSystem.defined() && !mapSystem.isLongLat()) options.coordinateSystemWkt = mapSystem.wkt();
+
+        surface::ComparisonResult result;
+        {
+            ProgressShown shown(f.prompts, "Comparing the layers ...");
+            result = surface::compareLayers(sources, options, surface::Progress([&f](double done) {
+                                                return f.prompts.reportProgress(done);
+                                            }));
+        }
+        if (result.cancelled) return;
+        if (!result.ok) {
+            f.prompts.message(f.dialogs, result.message, MessageIcon::None);
+            return;
+        }
+        f.lastComparisonLayers = addComparisonLayers(f, result);
+        f.lastDifference = result.difference;
+        f.lastStability = result.stability;
+        f.lblComparison.caption = result.summaryText;
+    } catch (...) {
+        // Any other failure ends the operation silently.
+    }
+}
+
+}  // namespace tarvel::map_viewer

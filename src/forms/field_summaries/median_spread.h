@@ -6,13 +6,15 @@
 #include <cstdint>
 #include <string>
 
+#include "map/shapefile.h"
+#include "forms/stats_form/stage_results.h"
 #include "forms/stats_form/stats_form.h"
 
 namespace tarvel::field_summaries {
 
-// ik: kMediansField1 or kMediansField2. aa, m, sres and itype take no part
-// (the run passes them as it has always called it).
-void Median(stats_form::StatsForm& f, const std::string& Sname, double& aa, double& m, double& sres,
-            std::int16_t itype, stats_form::BoxIndex ik);
+// ik: kMediansField1 or kMediansField2; records: the field's records as the
+// run reads them; median: the field's median as its box shows it.
+void Median(stats_form::StatsForm& f, const map::Shapefile& records, stats_form::BoxIndex ik,
+            const stats_form::ShownNumber& median);
 
 }  // namespace tarvel::field_summaries

@@ -22,10 +22,9 @@ struct AnalysisState {
     float lowerLimit = 0, upperLimit = 0;
     float lowerThreshold = 0, upperThreshold = 0;
 
-    map::Shapefile fieldShapefile;
     // Per field, the records the last run's cleaning kept (with the yields
-    // it corrected), while "Clean Yield Data" was ticked for that run: every
-    // procedure that reads the field reads these instead of the file.
+    // it corrected), while "Clean Yield Data" was ticked for that run: the
+    // run and the recalculations read these instead of the file.
     std::array<std::optional<map::Shapefile>, 2> keptRecords;
 
     float fieldMin = 0, fieldMax = 0;

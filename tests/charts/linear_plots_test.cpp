@@ -39,8 +39,8 @@ protected:
 
     void plot(const std::string& path, int k = 0, double C = 0, double m = 1, double CR = 0, float MR = 1,
               double scaleY = 1, double scaleX = 1) {
-        LinearPlots(f, test::fieldRecords(path, k), static_cast<std::int16_t>(k), scaleY, scaleX, C, m, CR, MR,
-                    results);
+        LinearPlots(f, test::fieldRecords(path, k), static_cast<std::int16_t>(k), scaleY, scaleX, C, m, CR,
+                    MR, results);
         lastScaleX = scaleX;
     }
 
@@ -57,8 +57,12 @@ protected:
     }
     void show95(int box, const char* text) { value95(box) = stats_form::shownNumber(text); }
     void show05(int box, const char* text) { value05(box) = stats_form::shownNumber(text); }
-    void showMin(int box, const char* text) { results[box % 2].descriptives.min = stats_form::shownNumber(text); }
-    void showMax(int box, const char* text) { results[box % 2].descriptives.max = stats_form::shownNumber(text); }
+    void showMin(int box, const char* text) {
+        results[box % 2].descriptives.min = stats_form::shownNumber(text);
+    }
+    void showMax(int box, const char* text) {
+        results[box % 2].descriptives.max = stats_form::shownNumber(text);
+    }
     stats_form::BothFields results;
 
     // The drawn points as (x, y) pairs, with their colours checked.

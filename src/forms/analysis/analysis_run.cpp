@@ -86,7 +86,8 @@ struct SpatialWork {
 // own, beside the rest of the run, and write only the field's own spatial
 // boxes. The run waits for them before the corrected tests.
 void startSpatialAnalysis(stats_form::StatsForm& f, int field, const map::Shapefile& records,
-                          const std::vector<long>& shapes, const std::vector<double>& yields, SpatialWork& work) {
+                          const std::vector<long>& shapes, const std::vector<double>& yields,
+                          SpatialWork& work) {
     auto sample = spatial::fieldSampleInMetres(records, shapes, yields);
     if (!sample) {
         work.done = spatial::SpatialFieldUnavailable(f, field, sample.reason());
@@ -107,8 +108,9 @@ struct Lines {
 };
 
 // records: the field's records for this run; results: what its stages hand on.
-void analyseField(stats_form::StatsForm& f, int field, const map::Shapefile& records, Lines& lines, double& aa,
-                  double& m, double& sres, SpatialWork& spatialWork, stats_form::FieldResults& results) {
+void analyseField(stats_form::StatsForm& f, int field, const map::Shapefile& records, Lines& lines,
+                  double& aa, double& m, double& sres, SpatialWork& spatialWork,
+                  stats_form::FieldResults& results) {
     stats_form::AnalysisState& s = f.state;
     const auto ik = static_cast<stats_form::BoxIndex>(field);
     const auto medianBox = static_cast<stats_form::BoxIndex>(field + 2);
@@ -118,7 +120,8 @@ void analyseField(stats_form::StatsForm& f, int field, const map::Shapefile& rec
         std::vector<double> retained;
         std::vector<long> shapes;
         const bool spatial = f.chkSpatial.checked();
-        Regression(f, records, aa, m, sres, FitType::LeastSquares, ik, &retained, spatial ? &shapes : nullptr);
+        Regression(f, records, aa, m, sres, FitType::LeastSquares, ik, &retained,
+                   spatial ? &shapes : nullptr);
         lines.a[field] = aa;
         lines.b[field] = m;
         writeNormalityTest(f, field, retained);
@@ -205,7 +208,8 @@ void analysisRun(stats_form::StatsForm& f) {
         stats_form::openFieldRecords(s, records[field], f.cmbSFOf(field).text, field);
         analyseField(f, field, records[field], lines, aa, m, sres, spatialWork[field], results[field]);
     }
-    for (int field = 0; field < 2; ++field) drawCharts(f, field, choice[field], lines, records[field], results);
+    for (int field = 0; field < 2; ++field)
+        drawCharts(f, field, choice[field], lines, records[field], results);
 
     const stats_form::ShownNumber chiSquare = histogramTest(f);
     meansTest(f, results);

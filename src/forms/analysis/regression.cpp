@@ -138,10 +138,10 @@ void requireFittable(const FitSums& t, FitType itype, int field) {
                             "range; at least 3 are needed.");
     }
     if (t.yLow == t.yHigh) {
-        throw ActionFailure(fieldLabel(field) +
-                            (plain ? ": every retained yield value is "
-                                   : ": every inlier of the robust fit has the yield ") +
-                            plainText(t.yLow) + "; the statistics need yields that differ.");
+        throw ActionFailure(
+            fieldLabel(field) +
+            (plain ? ": every retained yield value is " : ": every inlier of the robust fit has the yield ") +
+            plainText(t.yLow) + "; the statistics need yields that differ.");
     }
     if (t.xLow == t.xHigh) {
         throw ActionFailure(fieldLabel(field) +
@@ -224,8 +224,8 @@ void Regression(stats_form::StatsForm& f, const map::Shapefile& records, double&
                                 ": the robust fit needs at least 4 shapes; the shapefile holds " +
                                 std::to_string(sample.shapes) + ".");
         }
-        robustSearchAndWeights(f, RobustSample{sample.y, sample.x, sample.yScale, sample.xScale}, xm, ym, aa, m,
-                               field);
+        robustSearchAndWeights(f, RobustSample{sample.y, sample.x, sample.yScale, sample.xScale}, xm, ym, aa,
+                               m, field);
     }
 
     const Retention keep{sample, s.lowerLimit, s.upperLimit, s.lowerThreshold, s.upperThreshold};

@@ -19,17 +19,17 @@ stats_form::FieldMedians NonParametric(stats_form::StatsForm& f, const map::Shap
     const double scale = leadingNumber(f.txtScaleYOf(field).text);
 
     const long n =
-        collectYieldSample(f, records, field, scale, s.sourceColumn, f.chkLimits.checked() ? s.rangeColumn : -1,
-                           s.lowerThreshold, s.upperThreshold);
+        collectYieldSample(f, records, field, scale, s.sourceColumn,
+                           f.chkLimits.checked() ? s.rangeColumn : -1, s.lowerThreshold, s.upperThreshold);
 
     auto at = [&](double p) { return selectOrderStatistic(s.workValues, n, p); };
     const float median = at(0.5);
     const float upper = at(0.25), lower = at(0.75);
     const float iqRange = upper - lower;
     const float ratio = upper / lower;
-    const stats_form::FieldMedians shown{shownNumber(signPaddedText(median)), shownNumber(signPaddedText(iqRange)),
-                                         shownNumber(signPaddedText(at(0.95))),
-                                         shownNumber(signPaddedText(at(0.05)))};
+    const stats_form::FieldMedians shown{
+        shownNumber(signPaddedText(median)), shownNumber(signPaddedText(iqRange)),
+        shownNumber(signPaddedText(at(0.95))), shownNumber(signPaddedText(at(0.05)))};
     f.txtAvg[ik].text = shown.median.text;
     f.txtStDev[ik].text = shown.iqRange.text;
     f.txtStDev[ik + 2].text = std::isfinite(ratio) ? signPaddedText(ratio) : kUndefinedRatio;

@@ -4,8 +4,8 @@
 
 namespace tarvel::field_summaries {
 
-long collectYieldSample(stats_form::StatsForm& f, const map::Shapefile& records, int field, double scale, int yieldColumn, int rangeColumn,
-                        double low, double high) {
+long collectYieldSample(stats_form::StatsForm& f, const map::Shapefile& records, int field, double scale,
+                        int yieldColumn, int rangeColumn, double low, double high) {
     stats_form::AnalysisState& s = f.state;
     const long S = records.NumShapes();
     const auto& y = stats_form::numericColumn(records, yieldColumn, field);

@@ -9,7 +9,7 @@ namespace tarvel::field_summaries {
 // records that lie within the constraint range (only when
 // rangeColumn >= 0) and within [low, high], all bounds inclusive, stored as
 // singles at positions 1..m of state.workValues; returns m.
-long collectYieldSample(stats_form::StatsForm& f, const map::Shapefile& records, int field, double scale, int yieldColumn, int rangeColumn,
-                        double low, double high);
+long collectYieldSample(stats_form::StatsForm& f, const map::Shapefile& records, int field, double scale,
+                        int yieldColumn, int rangeColumn, double low, double high);
 
 }  // namespace tarvel::field_summaries

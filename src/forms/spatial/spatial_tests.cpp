@@ -30,7 +30,8 @@ void showUnavailable(const TestBoxes& t) {
 }  // namespace
 
 void SpatialTests(stats_form::StatsForm& f, const stats_form::BothFields& results,
-                  const stats_form::ShownNumber& chiSquare, const std::array<stats_form::SpatialFieldResult, 2>& spatial) {
+                  const stats_form::ShownNumber& chiSquare,
+                  const std::array<stats_form::SpatialFieldResult, 2>& spatial) {
     const TestBoxes means{&f.txtSpMeansTest, &f.txtSpMeansdF, nullptr, &f.txtSpMeanspValue};
     const TestBoxes medians{&f.txtSpMediansTest, &f.txtSpMediansdF, nullptr, &f.txtSpMedianspValue};
     const TestBoxes variances{&f.txtSpVarianceTest, &f.txtSpVariancedF1, &f.txtSpVariancedF2,
@@ -73,13 +74,15 @@ void SpatialTests(stats_form::StatsForm& f, const stats_form::BothFields& result
         };
     };
 
-    show(geostat::correctedMeansTest(d1.mean.value, d1.stdDev.value, size1, d2.mean.value, d2.stdDev.value, size2),
+    show(geostat::correctedMeansTest(d1.mean.value, d1.stdDev.value, size1, d2.mean.value, d2.stdDev.value,
+                                     size2),
          means, writeWelch(means));
-    show(geostat::correctedMediansTest(results[0].medians.median.value, s.robustStdDev1, s.robustCount1, size1,
-                                       results[1].medians.median.value, s.robustStdDev2, s.robustCount2, size2),
+    show(geostat::correctedMediansTest(results[0].medians.median.value, s.robustStdDev1, s.robustCount1,
+                                       size1, results[1].medians.median.value, s.robustStdDev2,
+                                       s.robustCount2, size2),
          medians, writeWelch(medians));
-    show(geostat::correctedVariancesTest(d1.stdDev.value, size1, d2.stdDev.value, size2),
-         variances, [&](const TestResult& r) {
+    show(geostat::correctedVariancesTest(d1.stdDev.value, size1, d2.stdDev.value, size2), variances,
+         [&](const TestResult& r) {
              f.txtSpVarianceTest.text = patternText(std::fabs(r.statistic), "##0.###");
              f.txtSpVariancedF1.text = patternText(r.df1, "#####.#");
              f.txtSpVariancedF2.text = patternText(r.df2, "#####.#");

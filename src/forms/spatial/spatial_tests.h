@@ -12,6 +12,7 @@ namespace tarvel::spatial {
 
 // After the plain two-field tests of the run.
 void SpatialTests(stats_form::StatsForm& f, const stats_form::BothFields& results,
-                  const stats_form::ShownNumber& chiSquare, const std::array<stats_form::SpatialFieldResult, 2>& spatial);
+                  const stats_form::ShownNumber& chiSquare,
+                  const std::array<stats_form::SpatialFieldResult, 2>& spatial);
 
 }  // namespace tarvel::spatial

@@ -3,7 +3,6 @@
 // with the mean (black) and median (blue) markers; leaves the bin counts in
 // the analysis state for the histogram test.
 #include <cstdint>
-#include <string>
 
 #include "map/shapefile.h"
 #include "forms/stats_form/stage_results.h"

@@ -3,7 +3,6 @@
 // least-squares (red) and robust (green) lines, the line and axis boxes, and
 // the yield colouring of the field's map.
 #include <cstdint>
-#include <string>
 
 #include "map/shapefile.h"
 #include "forms/stats_form/stage_results.h"

@@ -3,9 +3,6 @@
 // squared deviation from the median is large against a robust scale are
 // marked, and the mean, standard deviation and count of the rest are kept for
 // the test of the medians.
-#include <cstdint>
-#include <string>
-
 #include "map/shapefile.h"
 #include "forms/stats_form/stage_results.h"
 #include "forms/stats_form/stats_form.h"

@@ -1,9 +1,6 @@
 #pragma once
 // A field's distribution-free summary: median, inter-quartile range and
 // ratio, and the values exceeded by 95 % and by 5 % of its points.
-#include <cstdint>
-#include <string>
-
 #include "map/shapefile.h"
 #include "forms/stats_form/stage_results.h"
 #include "forms/stats_form/stats_form.h"

@@ -52,14 +52,12 @@ TEST_F(TwoFieldTests, MeansShowAbsoluteStatisticAndRoundedDf) {
 TEST_F(TwoFieldTests, MediansUseTheSpreadsAboutTheMedian) {
     results[0].medians.median = stats_form::shownNumber(" 10");
     results[1].medians.median = stats_form::shownNumber(" 12");
-    f.state.robustStdDev1 = 2;
-    f.state.robustCount1 = 100;
-    f.state.robustStdDev2 = 3;
-    f.state.robustCount2 = 120;
+    results[0].medianSpread = {2, 0, 100};
+    results[1].medianSpread = {3, 0, 120};
     mediansTest(f, results);
     EXPECT_EQ(f.txtMediansTest.text, "5.898");
     EXPECT_EQ(f.txtMediansdF.text, "208.5");
-    f.state.robustStdDev1 = f.state.robustStdDev2 = 0;
+    results[0].medianSpread.stdDev = results[1].medianSpread.stdDev = 0;
     EXPECT_THROW(mediansTest(f, results), form_kit::ActionFailure);
 }
 

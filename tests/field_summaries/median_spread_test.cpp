@@ -30,22 +30,22 @@ protected:
 TEST_F(MedianSpread, DropsTheOutlierOfTheWorkedExample) {
     const auto path = field({1, 2, 3, 4, 5, 6, 7, 8, 100});
     const stats_form::ShownNumber median = stats_form::shownNumber(" 5");
-    Median(f, path, stats_form::kMediansField1, median);
-    EXPECT_FLOAT_EQ(f.state.robustCount1, 8);
-    EXPECT_FLOAT_EQ(f.state.robustMean1, 4.5f);
-    EXPECT_FLOAT_EQ(f.state.robustStdDev1, static_cast<float>(std::sqrt(6.0)));
+    const stats_form::MedianSpread spread = Median(f, path, stats_form::kMediansField1, median);
+    EXPECT_FLOAT_EQ(spread.count, 8);
+    EXPECT_FLOAT_EQ(spread.mean, 4.5f);
+    EXPECT_FLOAT_EQ(spread.stdDev, static_cast<float>(std::sqrt(6.0)));
     EXPECT_EQ(f.state.inlierWeights[8], 0);
-    EXPECT_FLOAT_EQ(f.state.fieldMax, 100);    // extremes over every range-passing value
-    EXPECT_FLOAT_EQ(f.state.robustCount2, 0);  // Field 2's results untouched
+    EXPECT_FLOAT_EQ(f.state.fieldMax, 100);  // extremes over every range-passing value
+    EXPECT_FLOAT_EQ(f.state.fieldCount, spread.count);
 }
 
 TEST_F(MedianSpread, PointsOutsideTheThresholdsMarkButDoNotCount) {
     const auto path = field({1, 2, 3, 4, 5, 6, 7, 8, 100});
     f.state.upperThreshold = 6;
     const stats_form::ShownNumber median = stats_form::shownNumber(" 5");
-    Median(f, path, stats_form::kMediansField2, median);
-    EXPECT_FLOAT_EQ(f.state.robustCount2, 6);  // 1..6
-    EXPECT_FLOAT_EQ(f.state.robustMean2, 3.5f);
+    const stats_form::MedianSpread spread = Median(f, path, stats_form::kMediansField2, median);
+    EXPECT_FLOAT_EQ(spread.count, 6);  // 1..6
+    EXPECT_FLOAT_EQ(spread.mean, 3.5f);
     EXPECT_FLOAT_EQ(f.state.fieldMax, 100);
     EXPECT_FLOAT_EQ(f.state.fieldMin, 1);
 }
@@ -55,9 +55,9 @@ TEST_F(MedianSpread, ConstraintTestComesBeforeTheExtremes) {
     f.chkLimits.value = 1;
     f.state.upperLimit = 7;
     const stats_form::ShownNumber median = stats_form::shownNumber(" 5");
-    Median(f, path, stats_form::kMediansField1, median);
+    const stats_form::MedianSpread spread = Median(f, path, stats_form::kMediansField1, median);
     EXPECT_FLOAT_EQ(f.state.fieldMax, 8);
-    EXPECT_FLOAT_EQ(f.state.robustCount1, 8);
+    EXPECT_FLOAT_EQ(spread.count, 8);
 }
 
 TEST_F(MedianSpread, ZeroScaleEndsWithAMessage) {

@@ -160,7 +160,7 @@ void analyseField(stats_form::StatsForm& f, int field, const map::Shapefile& rec
     if (field == 1) writeSlopeStatistics(f);
 
     results.gaussian = CalculateStatistics(f, ik, results.descriptives);
-    field_summaries::Median(f, records, medianBox, results.medians.median);
+    results.medianSpread = field_summaries::Median(f, records, medianBox, results.medians.median);
 }
 
 void drawCharts(stats_form::StatsForm& f, int field, const FieldChoice& choice, const Lines& lines,

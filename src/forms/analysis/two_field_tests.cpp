@@ -81,12 +81,11 @@ void meansTest(stats_form::StatsForm& f, const stats_form::BothFields& r) {
 }
 
 void mediansTest(stats_form::StatsForm& f, const stats_form::BothFields& r) {
-    const stats_form::AnalysisState& s = f.state;
     const double m1 = r[0].medians.median.value, m2 = r[1].medians.median.value;
-    requireComparable(s.robustStdDev1, s.robustCount1, s.robustStdDev2, s.robustCount2, "medians",
-                      "spreads about the median");
-    writeWelch(welchTest(m1, s.robustStdDev1, s.robustCount1, m2, s.robustStdDev2, s.robustCount2),
-               f.txtMediansTest, f.txtMediansdF, f.txtMedianspValue, "medians");
+    const stats_form::MedianSpread &s1 = r[0].medianSpread, &s2 = r[1].medianSpread;
+    requireComparable(s1.stdDev, s1.count, s2.stdDev, s2.count, "medians", "spreads about the median");
+    writeWelch(welchTest(m1, s1.stdDev, s1.count, m2, s2.stdDev, s2.count), f.txtMediansTest, f.txtMediansdF,
+               f.txtMedianspValue, "medians");
 }
 
 void variancesTest(stats_form::StatsForm& f, const stats_form::BothFields& r) {

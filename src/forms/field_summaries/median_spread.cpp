@@ -20,8 +20,8 @@ namespace {
 }
 }  // namespace
 
-void Median(stats_form::StatsForm& f, const map::Shapefile& records, stats_form::BoxIndex ik,
-            const stats_form::ShownNumber& median) {
+stats_form::MedianSpread Median(stats_form::StatsForm& f, const map::Shapefile& records,
+                                stats_form::BoxIndex ik, const stats_form::ShownNumber& median) {
     stats_form::AnalysisState& s = f.state;
     const int field = ik - 2;
     const long S = records.NumShapes();
@@ -119,15 +119,7 @@ void Median(stats_form::StatsForm& f, const map::Shapefile& records, stats_form:
     s.fieldSumSq = static_cast<float>(Swyy);
     s.fieldMean = static_cast<float>(mean);
     s.fieldStdDev = static_cast<float>(sd);
-    if (ik == 2) {
-        s.robustStdDev1 = s.fieldStdDev;
-        s.robustMean1 = s.fieldMean;
-        s.robustCount1 = s.fieldCount;
-    } else if (ik == 3) {
-        s.robustStdDev2 = s.fieldStdDev;
-        s.robustMean2 = s.fieldMean;
-        s.robustCount2 = s.fieldCount;
-    }
+    return {s.fieldStdDev, s.fieldMean, s.fieldCount};
 }
 
 }  // namespace tarvel::field_summaries

@@ -55,7 +55,6 @@ void SpatialTests(stats_form::StatsForm& f, const stats_form::BothFields& result
     const stats_form::FieldDescriptives &d1 = results[0].descriptives, &d2 = results[1].descriptives;
     const SampleSize size1{d1.count.value, spatial[0].effectiveSize->value};
     const SampleSize size2{d2.count.value, spatial[1].effectiveSize->value};
-    const stats_form::AnalysisState& s = f.state;
 
     // A failed test shows "n/a"; the first reason is the one the frame names.
     auto show = [&](const geostat::Outcome<TestResult>& r, const TestBoxes& t, auto write) {
@@ -77,9 +76,9 @@ void SpatialTests(stats_form::StatsForm& f, const stats_form::BothFields& result
     show(geostat::correctedMeansTest(d1.mean.value, d1.stdDev.value, size1, d2.mean.value, d2.stdDev.value,
                                      size2),
          means, writeWelch(means));
-    show(geostat::correctedMediansTest(results[0].medians.median.value, s.robustStdDev1, s.robustCount1,
-                                       size1, results[1].medians.median.value, s.robustStdDev2,
-                                       s.robustCount2, size2),
+    const stats_form::MedianSpread &m1 = results[0].medianSpread, &m2 = results[1].medianSpread;
+    show(geostat::correctedMediansTest(results[0].medians.median.value, m1.stdDev, m1.count, size1,
+                                       results[1].medians.median.value, m2.stdDev, m2.count, size2),
          medians, writeWelch(medians));
     show(geostat::correctedVariancesTest(d1.stdDev.value, size1, d2.stdDev.value, size2), variances,
          [&](const TestResult& r) {

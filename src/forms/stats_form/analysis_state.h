@@ -49,9 +49,6 @@ struct AnalysisState {
     // bin counts, field 0..2 x bin 0..32 (fields 0, 1 and bins 1..30 used)
     std::array<std::array<float, 33>, 3> histogramCounts{};
 
-    float robustStdDev1 = 0, robustMean1 = 0, robustCount1 = 0;
-    float robustStdDev2 = 0, robustMean2 = 0, robustCount2 = 0;
-
     std::int16_t yScaleMode = 0, xScaleMode = 0;
 
     // The robust search's jitters. Each run starts it afresh, so every press

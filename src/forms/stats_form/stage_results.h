@@ -41,11 +41,18 @@ struct GaussianExceedances {
     ShownNumber value95, value05;
 };
 
+// A field's spread about its median with outliers left out: the standard
+// deviation, mean and count of the points kept about the median.
+struct MedianSpread {
+    float stdDev = 0, mean = 0, count = 0;
+};
+
 // What the charts and the two-field tests take of one field.
 struct FieldResults {
     FieldDescriptives descriptives;
     FieldMedians medians;
     GaussianExceedances gaussian;
+    MedianSpread medianSpread;
 };
 using BothFields = std::array<FieldResults, 2>;
 

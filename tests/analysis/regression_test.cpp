@@ -7,6 +7,7 @@
 
 #include "forms/analysis/robust_search.h"
 #include "forms/form_kit/action_failure.h"
+#include "field_records.h"
 #include "open_band.h"
 #include "run_fixture.h"
 
@@ -16,11 +17,11 @@ namespace {
 class RegressionTest : public RunFixture {
 protected:
     double aa = 0, m = 0, sres = 0;
-    std::string path;
+    map::Shapefile path;  // the field's records, as the run opens them
 
     void field(const std::vector<double>& y, const std::vector<double>& x,
                const std::vector<double>& speed = {}) {
-        path = chooseField(0, y, x, speed);
+        path = test::fieldRecords(chooseField(0, y, x, speed));
         f.state.sourceColumn = 0;
         f.state.regressorColumn = 1;
         f.state.rangeColumn = 2;

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
 #include <random>
 
 #include "forms/analysis/analysis_events.h"
+#include "forms/analysis/two_field_tests.h"
+#include "common/number_text.h"
 #include "common/uniform_random.h"
 #include "run_fixture.h"
 
@@ -381,6 +384,47 @@ TEST_F(Run, OddSettingsNeverCrashOrShowNonNumbers) {
             EXPECT_EQ(m.find("nan"), std::string::npos) << s.what << ": " << m;
             EXPECT_EQ(m.find("inf"), std::string::npos) << s.what << ": " << m;
         }
+    }
+}
+
+// The later stages take the numbers as the boxes show them: the field maps'
+// grading and the two-field tests, from the rounded texts, not the unrounded
+// statistics behind them.
+TEST_F(Run, LaterStagesTakeTheShownNumbers) {
+    chooseBoth();
+    pickYield(0);
+    cmdExecute_Click(f);
+    ASSERT_TRUE(dialogs.messages.empty()) << lastMessage();
+    auto shown = [](const form_kit::TextBox& b) { return leadingNumber(b.text); };
+    const WelchResult means = welchTest(shown(f.txtAvg[0]), shown(f.txtStDev[0]), shown(f.txtNum[0]),
+                                        shown(f.txtAvg[1]), shown(f.txtStDev[1]), shown(f.txtNum[1]));
+    EXPECT_EQ(f.txtMeansTest.text, patternText(std::fabs(means.t), "##0.###"));
+    EXPECT_EQ(f.txtMeansdF.text, patternText(means.df, "#####.#"));
+    const auto& scheme = f.Fmap[1].layers()[0].appliedScheme;
+    ASSERT_TRUE(scheme);
+    EXPECT_EQ(scheme->breaks[0].startValue, std::min(shown(f.txt95[0]), shown(f.txt95[1])));
+    EXPECT_EQ(scheme->breaks[0].endValue, std::max(shown(f.txt05[0]), shown(f.txt05[1])));
+}
+
+// A Gaussian frame whose exceedance values are not computed (its box
+// unticked) keeps what its 0.95 and 0.05 boxes show, and the field maps are
+// graded from that.
+TEST_F(Run, AnUntickedGaussianFrameHandsOnWhatItsBoxesShow) {
+    chooseBoth();
+    pickYield(0);
+    f.chkProb[0].value = f.chkProb[1].value = 0;
+    f.txt95[0].text = "150.5";
+    f.txt95[1].text = "160";
+    f.txt05[0].text = "190";
+    f.txt05[1].text = "180.25";
+    cmdExecute_Click(f);
+    ASSERT_TRUE(dialogs.messages.empty()) << lastMessage();
+    EXPECT_EQ(f.txt95[0].text, "150.5");
+    for (int field = 0; field < 2; ++field) {
+        const auto& scheme = f.Fmap[field].layers()[0].appliedScheme;
+        ASSERT_TRUE(scheme);
+        EXPECT_EQ(scheme->breaks[0].startValue, 150.5);
+        EXPECT_EQ(scheme->breaks[0].endValue, 190);
     }
 }
 

@@ -14,14 +14,19 @@ protected:
     form_kit::ScriptedDialogs dialogs;
     stats_form::StatsForm f{dialogs};
 
+    stats_form::BothFields results;
+
+    // Both fields' mean, standard deviation and count as their boxes show them.
     void fields(const char* m1, const char* s1, const char* n1, const char* m2, const char* s2,
                 const char* n2) {
-        f.txtAvg[0].text = m1;
-        f.txtStDev[0].text = s1;
-        f.txtNum[0].text = n1;
-        f.txtAvg[1].text = m2;
-        f.txtStDev[1].text = s2;
-        f.txtNum[1].text = n2;
+        using stats_form::shownNumber;
+        stats_form::FieldDescriptives &d1 = results[0].descriptives, &d2 = results[1].descriptives;
+        d1.mean = shownNumber(m1);
+        d1.stdDev = shownNumber(s1);
+        d1.count = shownNumber(n1);
+        d2.mean = shownNumber(m2);
+        d2.stdDev = shownNumber(s2);
+        d2.count = shownNumber(n2);
     }
 };
 
@@ -34,42 +39,40 @@ TEST(Welch, WorkedExample) {
 
 TEST_F(TwoFieldTests, MeansShowAbsoluteStatisticAndRoundedDf) {
     fields("10", "2", "100", "12", "3", "120");
-    meansTest(f);
+    meansTest(f, results);
     EXPECT_EQ(f.txtMeansTest.text, "5.898");
     EXPECT_EQ(f.txtMeansdF.text, "208.5");
     EXPECT_EQ(f.txtMeanspValue.text, "0.");
     fields("10", "2", "100", "10", "3", "120");
-    meansTest(f);
+    meansTest(f, results);
     EXPECT_EQ(f.txtMeansTest.text, "0.");
     EXPECT_EQ(f.txtMeanspValue.text, "1.");
 }
 
 TEST_F(TwoFieldTests, MediansUseTheSpreadsAboutTheMedian) {
-    f.txtAvg[2].text = " 10";
-    f.txtAvg[3].text = " 12";
-    f.state.robustStdDev1 = 2;
-    f.state.robustCount1 = 100;
-    f.state.robustStdDev2 = 3;
-    f.state.robustCount2 = 120;
-    mediansTest(f);
+    results[0].medians.median = stats_form::shownNumber(" 10");
+    results[1].medians.median = stats_form::shownNumber(" 12");
+    results[0].medianSpread = {2, 0, 100};
+    results[1].medianSpread = {3, 0, 120};
+    mediansTest(f, results);
     EXPECT_EQ(f.txtMediansTest.text, "5.898");
     EXPECT_EQ(f.txtMediansdF.text, "208.5");
-    f.state.robustStdDev1 = f.state.robustStdDev2 = 0;
-    EXPECT_THROW(mediansTest(f), form_kit::ActionFailure);
+    results[0].medianSpread.stdDev = results[1].medianSpread.stdDev = 0;
+    EXPECT_THROW(mediansTest(f, results), form_kit::ActionFailure);
 }
 
 TEST_F(TwoFieldTests, VariancesWorkedExample) {
     fields("5", "2", "11", "5", "4", "21");
-    variancesTest(f);
+    variancesTest(f, results);
     EXPECT_EQ(f.txtVarianceTest.text, "0.25");
     EXPECT_EQ(f.txtVariancedF1.text, "10.");
     EXPECT_EQ(f.txtVariancedF2.text, "20.");
     fields("5", "3", "50", "6", "3", "70");
-    variancesTest(f);
+    variancesTest(f, results);
     EXPECT_EQ(f.txtVarianceTest.text, "1.");
     EXPECT_EQ(f.txtVariancepValue.text, "1.");
     fields("5", "0", "50", "6", "3", "70");
-    EXPECT_THROW(variancesTest(f), form_kit::ActionFailure);
+    EXPECT_THROW(variancesTest(f, results), form_kit::ActionFailure);
 }
 
 TEST_F(TwoFieldTests, HistogramTestCountsOnlyBinsFilledInBothFields) {
@@ -88,10 +91,12 @@ TEST_F(TwoFieldTests, HistogramTestCountsOnlyBinsFilledInBothFields) {
 
     h[1][1] = 2;
     h[1][2] = 3;
-    histogramTest(f);
+    const stats_form::ShownNumber shown = histogramTest(f);
     // bin 1: (0.5-0.2)^2 / (0.02+0.05) ; bin 2: (0.5-0.3)^2 / (0.03+0.05)
     const double X = 0.09 / 0.07 + 0.04 / 0.08;
     EXPECT_EQ(f.txtChiSqr.text, patternText(X, "##0.####"));
+    EXPECT_EQ(shown.text, f.txtChiSqr.text);  // the corrected test takes the shown statistic
+    EXPECT_EQ(shown.value, leadingNumber(f.txtChiSqr.text));
 }
 
 TEST_F(TwoFieldTests, SlopeStatisticsAndPValues) {
@@ -145,20 +150,24 @@ TEST(Descriptive, NormalityOfTheWorkedExample) {
 TEST(Descriptive, GaussianExceedanceBoxes) {
     form_kit::ScriptedDialogs d;
     stats_form::StatsForm f(d);
-    f.txtAvg[1].text = "10";
-    f.txtStDev[1].text = "2";
-    f.txtMax[1].text = "17.5";
-    f.txtMin[1].text = "3.25";
-    CalculateStatistics(f, 1);
+    using stats_form::shownNumber;
+    stats_form::FieldDescriptives shownValues;
+    shownValues.mean = shownNumber("10");
+    shownValues.stdDev = shownNumber("2");
+    shownValues.max = shownNumber("17.5");
+    shownValues.min = shownNumber("3.25");
+    stats_form::GaussianExceedances shown = CalculateStatistics(f, 1, shownValues);
     EXPECT_EQ(f.txtProb[1].text, "14.654");
     EXPECT_EQ(f.txt95[1].text, "6.71");
     EXPECT_EQ(f.txt05[1].text, "13.29");
+    EXPECT_EQ(shown.value95.text, "6.71");
+    EXPECT_EQ(shown.value05.value, 13.29);
     EXPECT_TRUE(f.cmdReCalc[1].visible);
     EXPECT_FLOAT_EQ(f.state.fieldMax, 17.5f);
 
     f.txtGProb[1].text = "1e-30";  // 1 - q rounds to 1
     try {
-        CalculateStatistics(f, 1);
+        CalculateStatistics(f, 1, shownValues);
         ADD_FAILURE() << "no failure";
     } catch (const form_kit::ActionFailure& e) {
         EXPECT_NE(std::string(e.what()).find("Field 2: the probability 1e-30 is too close to 0 or 1"),
@@ -167,20 +176,22 @@ TEST(Descriptive, GaussianExceedanceBoxes) {
     }
 
     f.txtGProb[1].text = "0";
-    f.txt95[1].text = "unchanged";
-    CalculateStatistics(f, 1);
+    f.txt95[1].text = "12.5 unchanged";
+    shown = CalculateStatistics(f, 1, shownValues);
     EXPECT_EQ(f.txtProb[1].text, "17.5");
-    EXPECT_EQ(f.txt95[1].text, "unchanged");  // q outside (0, 1) skips the other two
+    EXPECT_EQ(f.txt95[1].text, "12.5 unchanged");  // q outside (0, 1) skips the other two
+    EXPECT_EQ(shown.value95.value, 12.5);          // and what the box shows is handed on
+    EXPECT_EQ(shown.value05.text, "13.29");
     f.txtGProb[1].text = "1";
-    CalculateStatistics(f, 1);
+    CalculateStatistics(f, 1, shownValues);
     EXPECT_EQ(f.txtProb[1].text, "3.25");
     f.txtGProb[1].text = "";
-    CalculateStatistics(f, 1);
+    CalculateStatistics(f, 1, shownValues);
     EXPECT_EQ(f.txtProb[1].text, "17.5");
 
     f.chkProb[0].value = 0;
-    f.txtAvg[0].text = "1";
-    CalculateStatistics(f, 0);
+    shownValues.mean = shownNumber("1");
+    CalculateStatistics(f, 0, shownValues);
     EXPECT_TRUE(f.txtProb[0].text.empty());
     EXPECT_TRUE(f.cmdReCalc[0].visible);
 }

@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "forms/form_kit/action_failure.h"
+#include "field_records.h"
 #include "shapefile_fixture.h"
 
 namespace tarvel::charts {
@@ -22,14 +23,23 @@ protected:
             c->SetListIndex(0);
         }
         setRange("0", "0", "30", "30");
-        f.txtAvg[0].text = f.txtAvg[1].text = f.txtAvg[2].text = f.txtAvg[3].text = "15";
+        for (int box = 0; box < 4; ++box) showAverage(box, "15");
     }
 
+    // The fields' minima and maxima as their boxes show them.
     void setRange(const char* min0, const char* min1, const char* max0, const char* max1) {
-        f.txtMin[0].text = min0;
-        f.txtMin[1].text = min1;
-        f.txtMax[0].text = max0;
-        f.txtMax[1].text = max1;
+        results[0].descriptives.min = stats_form::shownNumber(min0);
+        results[1].descriptives.min = stats_form::shownNumber(min1);
+        results[0].descriptives.max = stats_form::shownNumber(max0);
+        results[1].descriptives.max = stats_form::shownNumber(max1);
+    }
+    // The average (box 0, 1) or median (box 2, 3) shown.
+    void showAverage(int box, const char* text) {
+        stats_form::FieldResults& r = results[box % 2];
+        (box < 2 ? r.descriptives.mean : r.medians.median) = stats_form::shownNumber(text);
+    }
+    void draw(const std::string& path, std::int16_t k, double scale) {
+        Histograms(f, test::fieldRecords(path, k), k, scale, results);
     }
 
     // A field of yields, with a constraint value per yield when given.
@@ -51,6 +61,7 @@ protected:
     stats_form::StatsForm f{dialogs};
     test::TempShapefiles files;
     int written = 0;
+    stats_form::BothFields results;
 };
 
 struct BinCase {
@@ -80,7 +91,7 @@ TEST_F(HistogramsTest, CountsEachValueInItsBin) {
         SCOPED_TRACE(testing::Message() << "cell " << c.cell << " scale " << c.scale);
         setRange(c.low, c.low, c.high, c.high);
         f.state.histogramCounts = {};
-        Histograms(f, field({c.cell}), 0, c.scale);
+        draw(field({c.cell}), 0, c.scale);
         EXPECT_EQ(f.state.histogramCounts[0][c.bin], 1.0f);
         EXPECT_EQ(total(0), 1.0f);
     }
@@ -107,7 +118,7 @@ TEST_F(HistogramsTest, CommonRangeOfBothFieldsCutToTheThresholds) {
         f.txtLthresh.text = c.lower;
         f.txtUThresh.text = c.upper;
         f.txtHistMin.visible = f.txtHistMax.visible = false;
-        Histograms(f, path, 0, 1.0);
+        draw(path, 0, 1.0);
         EXPECT_EQ(f.txtHistMin.text, c.histMin);
         EXPECT_EQ(f.txtHistMax.text, c.histMax);
         EXPECT_TRUE(f.txtHistMin.visible && f.txtHistMax.visible);
@@ -119,7 +130,7 @@ TEST_F(HistogramsTest, CommonRangeOfBothFieldsCutToTheThresholds) {
 TEST_F(HistogramsTest, ValuesOutsideTheThresholdsAreNotCounted) {
     setRange("1", "1", "9", "9");
     f.txtLthresh.text = "3";
-    Histograms(f, field({1, 2.99, 3, 6, 9}), 0, 1.0);
+    draw(field({1, 2.99, 3, 6, 9}), 0, 1.0);
     const auto& c = f.state.histogramCounts[0];
     EXPECT_EQ(total(0), 3.0f);
     EXPECT_EQ(c[1], 1.0f);   // 3 = low
@@ -132,20 +143,20 @@ TEST_F(HistogramsTest, ConstraintRangeUsesTheRawCellAndIsReadOnlyWhenTicked) {
     f.state.lowerLimit = 2;
     f.state.upperLimit = 5;
     f.state.rangeColumn = 99;  // no such column: must not be read while unticked
-    Histograms(f, path, 0, 1.0);
+    draw(path, 0, 1.0);
     EXPECT_EQ(total(0), 4.0f);
 
     f.chkLimits.value = 1;
     f.state.rangeColumn = 1;
-    Histograms(f, path, 0, 1.0);
+    draw(path, 0, 1.0);
     EXPECT_EQ(total(0), 2.0f);  // both limits inclusive
 }
 
 TEST_F(HistogramsTest, DrawsBarsThenMeanThenMedianInTheCountFrame) {
-    f.txtAvg[1].text = "12.5";
-    f.txtAvg[3].text = "10";
+    showAverage(1, "12.5");
+    showAverage(3, "10");
     f.cmbSource2.SetListIndex(0);
-    Histograms(f, field({0, 10, 10, 30}), 1, 1.0);
+    draw(field({0, 10, 10, 30}), 1, 1.0);
 
     const form_kit::PictureBox& pic = f.picHist[1];
     EXPECT_EQ(f.state.sourceColumn, 0);
@@ -195,8 +206,9 @@ TEST_F(HistogramsTest, DegenerateRangesDrawFiniteCharts) {
     };
     // high == low: every value at low goes to bin 1, the markers stand at 0.
     setRange("7", "7", "7", "7");
-    f.txtAvg[0].text = f.txtAvg[2].text = "7";
-    Histograms(f, field({7, 7, 7}), 0, 1.0);
+    showAverage(0, "7");
+    showAverage(2, "7");
+    draw(field({7, 7, 7}), 0, 1.0);
     EXPECT_EQ(f.state.histogramCounts[0][1], 3.0f);
     EXPECT_EQ(total(0), 3.0f);
     EXPECT_TRUE(allFinite(f.picHist[0]));
@@ -205,7 +217,7 @@ TEST_F(HistogramsTest, DegenerateRangesDrawFiniteCharts) {
     // Nothing counted: the frame spans a count of 1.
     setRange("0", "0", "30", "30");
     f.txtLthresh.text = "100";
-    Histograms(f, field({5, 6}), 0, 1.0);
+    draw(field({5, 6}), 0, 1.0);
     EXPECT_EQ(total(0), 0.0f);
     EXPECT_DOUBLE_EQ(f.picHist[0].frame().top, 1.03);
     EXPECT_DOUBLE_EQ(f.picHist[0].frame().bottom, -0.03);
@@ -216,7 +228,9 @@ TEST_F(HistogramsTest, UnreadableFieldEndsWithAMessageNamingIt) {
     EXPECT_THROW(
         {
             try {
-                Histograms(f, "/nonexistent/field.shp", 1, 1.0);
+                // The run opens the field's records once for every stage.
+                map::Shapefile records;
+                stats_form::openFieldRecords(f.state, records, "/nonexistent/field.shp", 1);
             } catch (const form_kit::ActionFailure& e) {
                 EXPECT_NE(std::string(e.what()).find("Field 2"), std::string::npos) << e.what();
                 throw;
@@ -225,7 +239,7 @@ TEST_F(HistogramsTest, UnreadableFieldEndsWithAMessageNamingIt) {
         form_kit::ActionFailure);
 
     f.cmbSource.SetListIndex(2);  // the text column
-    EXPECT_THROW(Histograms(f, field({1, 2}), 0, 1.0), form_kit::ActionFailure);
+    EXPECT_THROW(draw(field({1, 2}), 0, 1.0), form_kit::ActionFailure);
 }
 
 }  // namespace

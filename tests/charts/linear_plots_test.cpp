@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "forms/form_kit/action_failure.h"
+#include "field_records.h"
 #include "shapefile_fixture.h"
 
 namespace tarvel::charts {
@@ -18,11 +19,13 @@ protected:
         f.state.sourceColumn = 0;
         f.state.regressorColumn = 1;
         f.state.rangeColumn = 2;
-        f.txtMin[2].text = f.txtMin[3].text = "0";
-        f.txtMax[2].text = f.txtMax[3].text = "100";
+        showMin(2, "0");
+        showMin(3, "0");
+        showMax(2, "100");
+        showMax(3, "100");
         for (int i = 0; i < 4; ++i) {
-            f.txt95[i].text = "20";
-            f.txt05[i].text = "80";
+            show95(i, "20");
+            show05(i, "80");
         }
         f.state.regressorMin1 = f.state.regressorMin2 = 0;
         f.state.regressorMax1 = f.state.regressorMax2 = 10;
@@ -36,9 +39,31 @@ protected:
 
     void plot(const std::string& path, int k = 0, double C = 0, double m = 1, double CR = 0, float MR = 1,
               double scaleY = 1, double scaleX = 1) {
-        LinearPlots(f, path, static_cast<std::int16_t>(k), scaleY, scaleX, C, m, CR, MR);
+        LinearPlots(f, test::fieldRecords(path, k), static_cast<std::int16_t>(k), scaleY, scaleX, C, m, CR,
+                    MR, results);
         lastScaleX = scaleX;
     }
+
+    // The shown results by the box of the window that shows them: 0.95 and
+    // 0.05 values (boxes 0, 1 Gaussian, 2, 3 empirical), minima and maxima
+    // (boxes 2, 3).
+    stats_form::ShownNumber& value95(int box) {
+        stats_form::FieldResults& r = results[box % 2];
+        return box < 2 ? r.gaussian.value95 : r.medians.value95;
+    }
+    stats_form::ShownNumber& value05(int box) {
+        stats_form::FieldResults& r = results[box % 2];
+        return box < 2 ? r.gaussian.value05 : r.medians.value05;
+    }
+    void show95(int box, const char* text) { value95(box) = stats_form::shownNumber(text); }
+    void show05(int box, const char* text) { value05(box) = stats_form::shownNumber(text); }
+    void showMin(int box, const char* text) {
+        results[box % 2].descriptives.min = stats_form::shownNumber(text);
+    }
+    void showMax(int box, const char* text) {
+        results[box % 2].descriptives.max = stats_form::shownNumber(text);
+    }
+    stats_form::BothFields results;
 
     // The drawn points as (x, y) pairs, with their colours checked.
     std::vector<std::pair<float, float>> points(int k = 0) const {
@@ -104,10 +129,10 @@ TEST_F(LinearPlotsTest, AxisLabelsOfRuleOneRanges) {
     const std::string path = field({{50, 5, 0}});
     for (const LabelCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.yMin2 << " " << c.regMin1);
-        f.txtMin[2].text = c.yMin2;
-        f.txtMin[3].text = c.yMin3;
-        f.txtMax[2].text = c.yMax2;
-        f.txtMax[3].text = c.yMax3;
+        showMin(2, c.yMin2);
+        showMin(3, c.yMin3);
+        showMax(2, c.yMax2);
+        showMax(3, c.yMax3);
         f.state.regressorMin1 = c.regMin1;
         f.state.regressorMin2 = c.regMin2;
         f.state.regressorMax1 = c.regMax1;
@@ -128,9 +153,9 @@ TEST_F(LinearPlotsTest, AxisLabelsOfRuleOneRanges) {
 }
 
 TEST_F(LinearPlotsTest, FrameAroundTheRanges) {
-    f.txtMin[2].text = "-2.5";
-    f.txtMax[2].text = "50";
-    f.txtMax[3].text = "97.6";
+    showMin(2, "-2.5");
+    showMax(2, "50");
+    showMax(3, "97.6");
     f.state.regressorMin2 = -4;
     f.state.regressorMax1 = 12;
     plot(field({{50, 5, 0}}));
@@ -145,7 +170,10 @@ TEST_F(LinearPlotsTest, FrameOfOneValueIsOpenedAroundIt) {
     // Regressor range 0..0, yield range -10..-10: the edges of the frame would meet.
     f.state.regressorMin1 = f.state.regressorMin2 = 0;
     f.state.regressorMax1 = f.state.regressorMax2 = 0;
-    f.txtMin[2].text = f.txtMin[3].text = f.txtMax[2].text = f.txtMax[3].text = "-10";
+    showMin(2, "-10");
+    showMin(3, "-10");
+    showMax(2, "-10");
+    showMax(3, "-10");
     plot(field({{-10, 0, 0}}));
     const form_kit::UserFrame& fr = f.picLine[0].frame();
     EXPECT_DOUBLE_EQ(fr.left, -1);
@@ -162,12 +190,13 @@ struct Rule2Case {
 };
 
 TEST_F(LinearPlotsTest, RuleTwoRangesFromExceedanceValues) {
-    f.txt95[0].text = "10";
-    f.txt05[0].text = "50";
-    f.txt95[2].text = "4";
-    f.txt05[2].text = "60";
-    f.txt95[1].text = f.txt95[3].text = "-999";  // rule 2 of X reads Field 1's boxes only
-    f.txt05[1].text = "999";
+    show95(0, "10");
+    show05(0, "50");
+    show95(2, "4");
+    show05(2, "60");
+    show95(1, "-999");
+    show95(3, "-999");  // rule 2 of X reads Field 1's boxes only
+    show05(1, "999");
     f.state.regressorMin1 = 1;
     f.state.regressorMin2 = 3;
     f.state.regressorMax1 = 9;
@@ -190,10 +219,10 @@ TEST_F(LinearPlotsTest, RuleTwoRangesFromExceedanceValues) {
     }
 
     f.state.yScaleMode = 2;
-    f.txt95[2].text = "12.5";
-    f.txt95[3].text = "-3.5";
-    f.txt05[2].text = "70.2";
-    f.txt05[3].text = "80.9";
+    show95(2, "12.5");
+    show95(3, "-3.5");
+    show05(2, "70.2");
+    show05(3, "80.9");
     plot(path);
     EXPECT_EQ(f.txtYL1.text, "-4");
     EXPECT_EQ(f.txtYH1.text, " 80");
@@ -286,10 +315,10 @@ TEST_F(LinearPlotsTest, WithoutRegressionTheYieldIsPlottedAgainstItself) {
 }
 
 TEST_F(LinearPlotsTest, FieldMapGradedFromStartColourAtLoToEndColourAtHi) {
-    f.txt95[0].text = "30";
-    f.txt95[1].text = "20";  // lo: the lower 0.95 value of both fields
-    f.txt05[0].text = "60";
-    f.txt05[1].text = "80";  // hi: the higher 0.05 value
+    show95(0, "30");
+    show95(1, "20");  // lo: the lower 0.95 value of both fields
+    show05(0, "60");
+    show05(1, "80");  // hi: the higher 0.05 value
     f.cmdMinColor.backColor = rgb(10, 20, 30);
     f.cmdMaxColor.backColor = rgb(200, 100, 50);
     plot(field({{20, 0, 0}, {50, 0, 0}, {80, 0, 0}}), 1);
@@ -307,11 +336,11 @@ TEST_F(LinearPlotsTest, FieldMapGradedFromStartColourAtLoToEndColourAtHi) {
 }
 
 TEST_F(LinearPlotsTest, FieldMapColouringOnItsOwnKeepsItsSchemeAndDrawsNoPlot) {
-    f.txt95[0].text = "30";
-    f.txt95[1].text = "25";
-    f.txt05[0].text = "70";
-    f.txt05[1].text = "60";
-    ColourFieldMap(f, field({{20, 0, 0}, {50, 0, 0}}), 0);
+    show95(0, "30");
+    show95(1, "25");
+    show05(0, "70");
+    show05(1, "60");
+    ColourFieldMap(f, test::fieldRecords(field({{20, 0, 0}, {50, 0, 0}})), 0, results);
     EXPECT_TRUE(f.picLine[0].commands().empty());
     ASSERT_EQ(f.Fmap[0].NumLayers(), 1);
     const auto& scheme = f.Fmap[0].layers()[0].appliedScheme;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "field_records.h"
 #include "open_band.h"
 #include "shapefile_fixture.h"
 
@@ -14,19 +15,25 @@ protected:
     stats_form::StatsForm f{dialogs};
     test::TempShapefiles files;
 
-    std::string field(const std::vector<double>& yield, const std::vector<double>& speed = {}) {
+    map::Shapefile field(const std::vector<double>& yield, const std::vector<double>& speed = {}) {
         f.state.sourceColumn = 0;
         f.state.rangeColumn = 1;
         test::keepStartBand(f.state);
-        return files.write(
+        return test::fieldRecords(files.write(
             "f", test::tableOf({{"YIELD", yield},
-                                {"SPEED", speed.empty() ? std::vector<double>(yield.size(), 5.0) : speed}}));
+                                {"SPEED", speed.empty() ? std::vector<double>(yield.size(), 5.0) : speed}})));
     }
 };
 
 TEST_F(Summary, FourValues) {
-    NonParametric(f, field({3, 9, 5, 7}), stats_form::kMediansField1);
+    const stats_form::FieldMedians shown = NonParametric(f, field({3, 9, 5, 7}), stats_form::kMediansField1);
     EXPECT_EQ(f.txtAvg[2].text, " 6");
+    // What is handed on is what the boxes show, as numbers.
+    EXPECT_EQ(shown.median.text, f.txtAvg[2].text);
+    EXPECT_EQ(shown.median.value, 6);
+    EXPECT_EQ(shown.iqRange.value, 4);
+    EXPECT_EQ(shown.value05.value, 9);
+    EXPECT_EQ(shown.value95.value, 3);
     EXPECT_EQ(f.txtStDev[2].text, " 4");
     EXPECT_EQ(f.txtStDev[4].text, " 2");
     EXPECT_EQ(f.txt05[2].text, " 9");

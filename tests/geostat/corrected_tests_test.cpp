@@ -39,12 +39,13 @@ TEST_F(CorrectedTests, WithNoAutocorrelationTheyAreThePlainTests) {
         ASSERT_TRUE(medians);
         EXPECT_EQ(medians->p, analysis::welchTest(c.m1, c.s1, 0.9 * c.n1, c.m2, c.s2, 0.9 * c.n2).p);
 
-        // The window's variance test, from its boxes.
-        f.txtStDev[0].text = plainText(c.s1);
-        f.txtStDev[1].text = plainText(c.s2);
-        f.txtNum[0].text = plainText(c.n1);
-        f.txtNum[1].text = plainText(c.n2);
-        analysis::variancesTest(f);
+        // The window's variance test, from the values its boxes show.
+        stats_form::BothFields shown;
+        shown[0].descriptives.stdDev = stats_form::shownNumber(plainText(c.s1));
+        shown[1].descriptives.stdDev = stats_form::shownNumber(plainText(c.s2));
+        shown[0].descriptives.count = stats_form::shownNumber(plainText(c.n1));
+        shown[1].descriptives.count = stats_form::shownNumber(plainText(c.n2));
+        analysis::variancesTest(f, shown);
         const auto variances = geostat::correctedVariancesTest(c.s1, a, c.s2, b);
         ASSERT_TRUE(variances);
         EXPECT_EQ(patternText(variances->statistic, "##0.###"), f.txtVarianceTest.text);

@@ -6,6 +6,7 @@
 #include "forms/analysis/analysis_events.h"
 #include "forms/analysis/regression.h"
 #include "common/number_text.h"
+#include "field_records.h"
 #include "r_reference.h"
 #include "forms/spatial/field_sample.h"
 #include "forms/stats_form/form_events.h"
@@ -33,9 +34,10 @@ TEST(SpdepReferenceTest, MoranBoxesOfTheSampleFieldsEqualMoranTest) {
         double aa = 0, m = 0, sres = 0;
         std::vector<double> yields;
         std::vector<long> shapes;
-        analysis::Regression(f, paths[field], aa, m, sres, analysis::FitType::LeastSquares,
+        const map::Shapefile records = test::fieldRecords(paths[field], field);
+        analysis::Regression(f, records, aa, m, sres, analysis::FitType::LeastSquares,
                              static_cast<stats_form::BoxIndex>(field), &yields, &shapes);
-        const auto sample = fieldSampleInMetres(f.state.fieldShapefile, shapes, yields);
+        const auto sample = fieldSampleInMetres(records, shapes, yields);
         ASSERT_TRUE(sample) << sample.reason();
 
         const std::string dir = geostat_test::freshFolder("spatial_moran_" + std::to_string(field));

@@ -1,6 +1,9 @@
 // "Calculate Statistics": checks the column choices, analyses Field 1 and
 // then Field 2, draws both fields' charts and ends with the two-field tests.
-// Later stages read earlier results back from the boxes' texts.
+// Each field's records are opened once, after its cleaning, and handed to
+// every stage; each stage hands on its results as values (the shown ones
+// where a later stage works on the rounded number), and the boxes are written
+// from them.
 #include <cmath>
 #include <future>
 #include <memory>
@@ -25,6 +28,8 @@
 #include "forms/spatial/field_sample.h"
 #include "forms/spatial/spatial_field.h"
 #include "forms/spatial/spatial_tests.h"
+#include "forms/stats_form/field_access.h"
+#include "forms/stats_form/stage_results.h"
 
 namespace tarvel::analysis {
 
@@ -68,26 +73,33 @@ void setupField(stats_form::StatsForm& f, int field, FieldChoice& choice) {
     choice = {s.sourceColumn, s.regressorColumn, s.rangeColumn};
 }
 
+// A field's spatial statistics: under way on a thread of their own, or done.
+struct SpatialWork {
+    std::future<stats_form::SpatialFieldResult> pending;
+    stats_form::SpatialFieldResult done;
+    stats_form::SpatialFieldResult result() { return pending.valid() ? pending.get() : done; }
+};
+
 // The field's spatial statistics on the retained points of its least-squares
 // call, while "Correct for Spatial Autocorrelation" is ticked. The points are
-// taken from the field's shapefile now; the statistics run on a thread of
-// their own, beside the rest of the run, and write only the field's own
-// spatial boxes. The run waits for them before the corrected tests.
-std::future<void> startSpatialAnalysis(stats_form::StatsForm& f, int field, const std::vector<long>& shapes,
-                                       const std::vector<double>& yields) {
-    auto sample = spatial::fieldSampleInMetres(f.state.fieldShapefile, shapes, yields);
+// taken from the field's records now; the statistics run on a thread of their
+// own, beside the rest of the run, and write only the field's own spatial
+// boxes. The run waits for them before the corrected tests.
+void startSpatialAnalysis(stats_form::StatsForm& f, int field, const map::Shapefile& records,
+                          const std::vector<long>& shapes, const std::vector<double>& yields,
+                          SpatialWork& work) {
+    auto sample = spatial::fieldSampleInMetres(records, shapes, yields);
     if (!sample) {
-        spatial::SpatialFieldUnavailable(f, field, sample.reason());
-        return {};
+        work.done = spatial::SpatialFieldUnavailable(f, field, sample.reason());
+        return;
     }
-    auto work = [&f, field, s = std::make_shared<const spatial::FieldSample>(std::move(*sample))] {
-        spatial::SpatialField(f, field, *s);
+    auto analyse = [&f, field, s = std::make_shared<const spatial::FieldSample>(std::move(*sample))] {
+        return spatial::SpatialField(f, field, *s);
     };
     try {
-        return std::async(std::launch::async, work);
+        work.pending = std::async(std::launch::async, analyse);
     } catch (const std::system_error&) {  // no thread to be had: here and now
-        work();
-        return {};
+        work.done = analyse();
     }
 }
 
@@ -95,22 +107,25 @@ struct Lines {
     double a[2] = {0, 0}, b[2] = {0, 0}, c[2] = {0, 0};
 };
 
-void analyseField(stats_form::StatsForm& f, int field, Lines& lines, double& aa, double& m, double& sres,
-                  std::future<void>& spatialWork) {
+// records: the field's records for this run; results: what its stages hand on.
+void analyseField(stats_form::StatsForm& f, int field, const map::Shapefile& records, Lines& lines,
+                  double& aa, double& m, double& sres, SpatialWork& spatialWork,
+                  stats_form::FieldResults& results) {
     stats_form::AnalysisState& s = f.state;
-    const std::string Sname = f.cmbSFOf(field).text;
     const auto ik = static_cast<stats_form::BoxIndex>(field);
+    const auto medianBox = static_cast<stats_form::BoxIndex>(field + 2);
     const bool robust = f.chkRLS.checked();
 
     {
         std::vector<double> retained;
         std::vector<long> shapes;
         const bool spatial = f.chkSpatial.checked();
-        Regression(f, Sname, aa, m, sres, FitType::LeastSquares, ik, &retained, spatial ? &shapes : nullptr);
+        Regression(f, records, aa, m, sres, FitType::LeastSquares, ik, &retained,
+                   spatial ? &shapes : nullptr);
         lines.a[field] = aa;
         lines.b[field] = m;
         writeNormalityTest(f, field, retained);
-        if (spatial) spatialWork = startSpatialAnalysis(f, field, shapes, retained);
+        if (spatial) startSpatialAnalysis(f, field, records, shapes, retained, spatialWork);
     }
     float& slopeVariance = field == 0 ? s.slopeVariance1 : s.slopeVariance2;
     float& t = field == 0 ? s.slopeT1 : s.slopeT2;
@@ -123,16 +138,17 @@ void analyseField(stats_form::StatsForm& f, int field, Lines& lines, double& aa,
     t = slopeT(lines.b[field], slopeVariance);
     df = static_cast<std::int32_t>(s.fieldCount) - 2;
 
-    writeDescriptiveBoxes(f, field);
+    results.descriptives = shownDescriptives(s);
+    writeDescriptiveBoxes(f, field, results.descriptives);
     (field == 0 ? s.pointCount1 : s.pointCount2) = static_cast<std::int32_t>(std::lround(s.fieldCount));
     if (field == 1) {
         slopeBetweenFields(f, robust ? s.robustSlope1 : lines.b[0], robust ? s.robustSlope2 : lines.b[1]);
     }
 
-    field_summaries::NonParametric(f, Sname, static_cast<stats_form::BoxIndex>(field + 2));
+    results.medians = field_summaries::NonParametric(f, records, medianBox);
 
     if (robust) {
-        Regression(f, Sname, aa, m, sres, FitType::Robust, static_cast<stats_form::BoxIndex>(field + 2));
+        Regression(f, records, aa, m, sres, FitType::Robust, medianBox);
         float& robustSlope = field == 0 ? s.robustSlope1 : s.robustSlope2;
         robustSlope = static_cast<float>(m);
         lines.c[field] = aa;
@@ -143,22 +159,22 @@ void analyseField(stats_form::StatsForm& f, int field, Lines& lines, double& aa,
     }
     if (field == 1) writeSlopeStatistics(f);
 
-    CalculateStatistics(f, ik);
-    field_summaries::Median(f, Sname, aa, m, sres, 2, static_cast<stats_form::BoxIndex>(field + 2));
+    results.gaussian = CalculateStatistics(f, ik, results.descriptives);
+    results.medianSpread = field_summaries::Median(f, records, medianBox, results.medians.median);
 }
 
-void drawCharts(stats_form::StatsForm& f, int field, const FieldChoice& choice, const Lines& lines) {
+void drawCharts(stats_form::StatsForm& f, int field, const FieldChoice& choice, const Lines& lines,
+                const map::Shapefile& records, const stats_form::BothFields& results) {
     stats_form::AnalysisState& s = f.state;
     s.sourceColumn = choice.source;
     s.regressorColumn = choice.regressor;
     s.rangeColumn = choice.range;
-    const std::string Sname = f.cmbSFOf(field).text;
     const double scaleY = leadingNumber(f.txtScaleYOf(field).text);
     double scaleX = leadingNumber(f.txtScaleXOf(field).text);
     const auto k = static_cast<std::int16_t>(field);
-    charts::Histograms(f, Sname, k, scaleY);
-    charts::LinearPlots(f, Sname, k, scaleY, scaleX, lines.a[field], lines.b[field], lines.c[field],
-                        field == 0 ? s.robustSlope1 : s.robustSlope2);
+    charts::Histograms(f, records, k, scaleY, results);
+    charts::LinearPlots(f, records, k, scaleY, scaleX, lines.a[field], lines.b[field], lines.c[field],
+                        field == 0 ? s.robustSlope1 : s.robustSlope2, results);
 }
 
 void analysisRun(stats_form::StatsForm& f) {
@@ -176,29 +192,35 @@ void analysisRun(stats_form::StatsForm& f) {
     double aa = 0, m = 0, sres = 0;
     Lines lines;
     FieldChoice choice[2];
+    // Each field's records as this run reads them: opened once, after the
+    // field's cleaning (its kept records while "Clean Yield Data" is ticked).
+    map::Shapefile records[2];
+    stats_form::BothFields results;
     // Declared before anything can throw, so that a failing run still waits
     // for them (their destructors do) before it leaves.
-    std::future<void> spatialWork[2];
+    SpatialWork spatialWork[2];
     // Field 2's cleaning runs beside Field 1's cleaning and analysis.
     std::future<field_cleaning::CleanedField> cleaning[2];
     if (f.chkClean.checked()) cleaning[1] = field_cleaning::startCleaning(f, 1);
     for (int field = 0; field < 2; ++field) {
         setupField(f, field, choice[field]);
         if (f.chkClean.checked()) field_cleaning::CleanField(f, field, &cleaning[field]);
-        analyseField(f, field, lines, aa, m, sres, spatialWork[field]);
+        stats_form::openFieldRecords(s, records[field], f.cmbSFOf(field).text, field);
+        analyseField(f, field, records[field], lines, aa, m, sres, spatialWork[field], results[field]);
     }
-    for (int field = 0; field < 2; ++field) drawCharts(f, field, choice[field], lines);
+    for (int field = 0; field < 2; ++field)
+        drawCharts(f, field, choice[field], lines, records[field], results);
 
-    histogramTest(f);
-    meansTest(f);
-    mediansTest(f);
-    variancesTest(f);
+    const stats_form::ShownNumber chiSquare = histogramTest(f);
+    meansTest(f, results);
+    mediansTest(f, results);
+    variancesTest(f, results);
     f.cmdResetThresholds.visible = true;
     f.txtGProb[4].visible = true;
     slopePValues(f);
-    for (std::future<void>& work : spatialWork)
-        if (work.valid()) work.get();
-    if (f.chkSpatial.checked()) spatial::SpatialTests(f);
+    std::array<stats_form::SpatialFieldResult, 2> spatialResults;
+    for (int field = 0; field < 2; ++field) spatialResults[field] = spatialWork[field].result();
+    if (f.chkSpatial.checked()) spatial::SpatialTests(f, results, chiSquare, spatialResults);
 }
 
 }  // namespace

@@ -15,18 +15,22 @@ using stats_form::fieldLabel;
 
 double roundToThousandths(double v) { return std::floor(v * 1000 + 0.5) / 1000; }
 
-void writeDescriptiveBoxes(stats_form::StatsForm& f, int field) {
-    const stats_form::AnalysisState& s = f.state;
-    const std::string count = plainText(s.fieldCount);
-    const std::string max = plainText(roundToThousandths(s.fieldMax));
-    const std::string min = plainText(roundToThousandths(s.fieldMin));
+stats_form::FieldDescriptives shownDescriptives(const stats_form::AnalysisState& s) {
+    using stats_form::shownNumber;
+    return {shownNumber(plainText(s.fieldCount)), shownNumber(plainText(roundToThousandths(s.fieldMin))),
+            shownNumber(plainText(roundToThousandths(s.fieldMax))),
+            shownNumber(plainText(roundToThousandths(s.fieldMean))),
+            shownNumber(plainText(roundToThousandths(s.fieldStdDev)))};
+}
+
+void writeDescriptiveBoxes(stats_form::StatsForm& f, int field, const stats_form::FieldDescriptives& d) {
     for (int box : {field, field + 2}) {
-        f.txtNum[box].text = count;
-        f.txtMax[box].text = max;
-        f.txtMin[box].text = min;
+        f.txtNum[box].text = d.count.text;
+        f.txtMax[box].text = d.max.text;
+        f.txtMin[box].text = d.min.text;
     }
-    f.txtAvg[field].text = plainText(roundToThousandths(s.fieldMean));
-    f.txtStDev[field].text = plainText(roundToThousandths(s.fieldStdDev));
+    f.txtAvg[field].text = d.mean.text;
+    f.txtStDev[field].text = d.stdDev.text;
 }
 
 double jarqueBeraPValue(const std::vector<double>& sample) {
@@ -59,47 +63,58 @@ float gaussianExceedance(float mean, float sd, double oneMinusE) {
     return static_cast<float>(roundToThousandths(v));
 }
 
-void CalculateStatistics(stats_form::StatsForm& f, std::int16_t ff) {
+stats_form::GaussianExceedances CalculateStatistics(stats_form::StatsForm& f, std::int16_t ff,
+                                                    const stats_form::FieldDescriptives& d) {
     stats_form::AnalysisState& s = f.state;
-    const float mean = static_cast<float>(leadingNumber(f.txtAvg[ff].text));
-    const float sd = static_cast<float>(leadingNumber(f.txtStDev[ff].text));
-    const float max = static_cast<float>(leadingNumber(f.txtMax[ff].text));
-    const float min = static_cast<float>(leadingNumber(f.txtMin[ff].text));
+    const float mean = d.mean.single();
+    const float sd = d.stdDev.single();
+    const float max = d.max.single();
+    const float min = d.min.single();
     s.fieldMean = mean;
     s.fieldStdDev = sd;
     s.fieldMax = max;
     s.fieldMin = min;
 
-    if (f.chkProb[ff].checked()) {
-        const double q = leadingNumber(f.txtGProb[ff].text);
-        if (q <= 0) {
-            f.txtProb[ff].text = plainText(max);
-        } else if (q >= 1) {
-            f.txtProb[ff].text = plainText(min);
-        } else {
-            if (!(sd > 0) || !std::isfinite(mean / sd)) {
-                throw ActionFailure(fieldLabel(ff) + ": the standard deviation shown is " +
-                                    f.txtStDev[ff].text +
-                                    ", so the Gaussian exceedance values cannot be computed.");
-            }
-            const float vq = gaussianExceedance(mean, sd, 1 - q);
-            const float v95 = gaussianExceedance(mean, sd, 1 - 0.95);
-            const float v05 = gaussianExceedance(mean, sd, 1 - 0.05);
-            if (!std::isfinite(vq) && std::isfinite(v95) && std::isfinite(v05)) {
-                throw ActionFailure(fieldLabel(ff) + ": the probability " + f.txtGProb[ff].text +
-                                    " is too close to 0 or 1 for a Gaussian exceedance value.");
-            }
-            if (!std::isfinite(vq) || !std::isfinite(v95) || !std::isfinite(v05)) {
-                throw ActionFailure(fieldLabel(ff) + ": a mean of " + f.txtAvg[ff].text +
-                                    " with a standard deviation of " + f.txtStDev[ff].text +
-                                    " leaves no probability above 0 for the Gaussian exceedance values.");
-            }
-            f.txtProb[ff].text = plainText(vq);
-            f.txt95[ff].text = plainText(v95);
-            f.txt05[ff].text = plainText(v05);
-        }
+    // What the boxes show stands where nothing new is computed: an earlier
+    // run's values, or what the user typed into them.
+    stats_form::GaussianExceedances shown{stats_form::shownNumber(f.txt95[ff].text),
+                                          stats_form::shownNumber(f.txt05[ff].text)};
+    // The frame's "-->>" shows once the values are in place.
+    auto done = [&] {
+        f.cmdReCalc[ff].visible = true;
+        return shown;
+    };
+    if (!f.chkProb[ff].checked()) return done();
+    const double q = leadingNumber(f.txtGProb[ff].text);
+    if (q <= 0) {
+        f.txtProb[ff].text = plainText(max);
+        return done();
     }
-    f.cmdReCalc[ff].visible = true;
+    if (q >= 1) {
+        f.txtProb[ff].text = plainText(min);
+        return done();
+    }
+    if (!(sd > 0) || !std::isfinite(mean / sd)) {
+        throw ActionFailure(fieldLabel(ff) + ": the standard deviation shown is " + d.stdDev.text +
+                            ", so the Gaussian exceedance values cannot be computed.");
+    }
+    const float vq = gaussianExceedance(mean, sd, 1 - q);
+    const float v95 = gaussianExceedance(mean, sd, 1 - 0.95);
+    const float v05 = gaussianExceedance(mean, sd, 1 - 0.05);
+    if (!std::isfinite(vq) && std::isfinite(v95) && std::isfinite(v05)) {
+        throw ActionFailure(fieldLabel(ff) + ": the probability " + f.txtGProb[ff].text +
+                            " is too close to 0 or 1 for a Gaussian exceedance value.");
+    }
+    if (!std::isfinite(vq) || !std::isfinite(v95) || !std::isfinite(v05)) {
+        throw ActionFailure(fieldLabel(ff) + ": a mean of " + d.mean.text + " with a standard deviation of " +
+                            d.stdDev.text +
+                            " leaves no probability above 0 for the Gaussian exceedance values.");
+    }
+    shown = {stats_form::shownNumber(plainText(v95)), stats_form::shownNumber(plainText(v05))};
+    f.txtProb[ff].text = plainText(vq);
+    f.txt95[ff].text = shown.value95.text;
+    f.txt05[ff].text = shown.value05.text;
+    return done();
 }
 
 }  // namespace tarvel::analysis

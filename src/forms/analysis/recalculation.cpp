@@ -17,8 +17,8 @@ using form_kit::ActionFailure;
 using stats_form::fieldLabel;
 
 long fieldSample(stats_form::StatsForm& f, int field, double low, double high) {
-    stats_form::AnalysisState& s = f.state;
-    stats_form::openFieldRecords(s, s.fieldShapefile, f.cmbSFOf(field).text, field);
+    map::Shapefile records;
+    stats_form::openFieldRecords(f.state, records, f.cmbSFOf(field).text, field);
     const double scale = leadingNumber(f.txtScaleYOf(field).text);
     const int yieldColumn = f.cmbSourceOf(field).listIndex;
     if (yieldColumn < 0) throw ActionFailure(fieldLabel(field) + ": choose the yield column first.");
@@ -27,10 +27,12 @@ long fieldSample(stats_form::StatsForm& f, int field, double low, double high) {
         rangeColumn = f.cmbRangeOf(field).listIndex;
         if (rangeColumn < 0) throw ActionFailure(fieldLabel(field) + ": choose the constraint column first.");
     }
-    return field_summaries::collectYieldSample(f, field, scale, yieldColumn, rangeColumn, low, high);
+    return field_summaries::collectYieldSample(f, records, field, scale, yieldColumn, rangeColumn, low, high);
 }
 
 namespace {
+// Works on what the frame's boxes show now: the last run's values, or what the
+// user typed over them (the result boxes are editable), so it reads them.
 void recalculate(stats_form::StatsForm& f, int i) {
     f.chkProb[i].value = 1;
     const double p = leadingNumber(f.txtGProb[i].text);

@@ -7,12 +7,10 @@
 
 #include "common/number_text.h"
 #include "forms/form_kit/action_failure.h"
-#include "forms/form_kit/box_value.h"
 
 namespace tarvel::analysis {
 
 using form_kit::ActionFailure;
-using form_kit::boxValue;
 
 namespace {
 double twoSided(double P) { return 2 * std::min(P, 1 - P); }
@@ -31,7 +29,7 @@ WelchResult welchTest(double m1, double s1, double n1, double m2, double s2, dou
     return r;
 }
 
-void histogramTest(stats_form::StatsForm& f) {
+stats_form::ShownNumber histogramTest(stats_form::StatsForm& f) {
     const stats_form::AnalysisState& s = f.state;
     const double N1 = s.pointCount1, N2 = s.pointCount2;
     double X = 0;
@@ -42,9 +40,11 @@ void histogramTest(stats_form::StatsForm& f) {
         X += d * d / (f2 / (N2 * N2) + f1 / (N1 * N1));
     }
     const double Q = alglib::chisquarecdistribution(29, X);
-    f.txtChiSqr.text = patternText(X, "##0.####");
+    stats_form::ShownNumber shown = stats_form::shownNumber(patternText(X, "##0.####"));
+    f.txtChiSqr.text = shown.text;
     f.txtdFChi.text = "29";
     f.txtPChi.text = patternText(twoSided(Q), "###0.####");
+    return shown;
 }
 
 namespace {
@@ -71,27 +71,28 @@ void requireComparable(double s1, double n1, double s2, double n2, const char* w
 }
 }  // namespace
 
-void meansTest(stats_form::StatsForm& f) {
-    const double m1 = boxValue(f.txtAvg[0]), m2 = boxValue(f.txtAvg[1]);
-    const double s1 = boxValue(f.txtStDev[0]), s2 = boxValue(f.txtStDev[1]);
-    const double n1 = boxValue(f.txtNum[0]), n2 = boxValue(f.txtNum[1]);
+void meansTest(stats_form::StatsForm& f, const stats_form::BothFields& r) {
+    const stats_form::FieldDescriptives &d1 = r[0].descriptives, &d2 = r[1].descriptives;
+    const double m1 = d1.mean.value, m2 = d2.mean.value;
+    const double s1 = d1.stdDev.value, s2 = d2.stdDev.value;
+    const double n1 = d1.count.value, n2 = d2.count.value;
     requireComparable(s1, n1, s2, n2, "means", "standard deviations");
     writeWelch(welchTest(m1, s1, n1, m2, s2, n2), f.txtMeansTest, f.txtMeansdF, f.txtMeanspValue, "means");
 }
 
-void mediansTest(stats_form::StatsForm& f) {
-    const stats_form::AnalysisState& s = f.state;
-    const double m1 = boxValue(f.txtAvg[2]), m2 = boxValue(f.txtAvg[3]);
-    requireComparable(s.robustStdDev1, s.robustCount1, s.robustStdDev2, s.robustCount2, "medians",
-                      "spreads about the median");
-    writeWelch(welchTest(m1, s.robustStdDev1, s.robustCount1, m2, s.robustStdDev2, s.robustCount2),
-               f.txtMediansTest, f.txtMediansdF, f.txtMedianspValue, "medians");
+void mediansTest(stats_form::StatsForm& f, const stats_form::BothFields& r) {
+    const double m1 = r[0].medians.median.value, m2 = r[1].medians.median.value;
+    const stats_form::MedianSpread &s1 = r[0].medianSpread, &s2 = r[1].medianSpread;
+    requireComparable(s1.stdDev, s1.count, s2.stdDev, s2.count, "medians", "spreads about the median");
+    writeWelch(welchTest(m1, s1.stdDev, s1.count, m2, s2.stdDev, s2.count), f.txtMediansTest, f.txtMediansdF,
+               f.txtMedianspValue, "medians");
 }
 
-void variancesTest(stats_form::StatsForm& f) {
-    const double s1 = boxValue(f.txtStDev[0]), s2 = boxValue(f.txtStDev[1]);
+void variancesTest(stats_form::StatsForm& f, const stats_form::BothFields& r) {
+    const stats_form::FieldDescriptives &d1 = r[0].descriptives, &d2 = r[1].descriptives;
+    const double s1 = d1.stdDev.value, s2 = d2.stdDev.value;
     const double V1 = s1 * s1, V2 = s2 * s2;
-    const double N1 = boxValue(f.txtNum[0]), N2 = boxValue(f.txtNum[1]);
+    const double N1 = d1.count.value, N2 = d2.count.value;
     if (!(V1 > 0) || !(V2 > 0)) {
         const std::string which = !(V1 > 0) && !(V2 > 0) ? "Field 1 and Field 2 show"
                                   : !(V1 > 0)            ? "Field 1 shows"

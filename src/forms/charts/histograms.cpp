@@ -45,7 +45,8 @@ double markerPosition(double value, float low, float high) {
 
 }  // namespace
 
-void Histograms(stats_form::StatsForm& f, const std::string& Sname, std::int16_t k, double ScalefactorY) {
+void Histograms(stats_form::StatsForm& f, const map::Shapefile& records, std::int16_t k, double ScalefactorY,
+                const stats_form::BothFields& results) {
     stats_form::AnalysisState& st = f.state;
     form_kit::PictureBox& pic = f.picHist[k];
 
@@ -55,11 +56,12 @@ void Histograms(stats_form::StatsForm& f, const std::string& Sname, std::int16_t
     st.sourceColumn = static_cast<std::int16_t>(f.cmbSourceOf(k).listIndex);
 
     // The range common to both fields, cut to the thresholds.
-    float low = boxSingleValue(f.txtMin[0]);
-    if (float v = boxSingleValue(f.txtMin[1]); v < low) low = v;
+    const stats_form::FieldDescriptives &d1 = results[0].descriptives, &d2 = results[1].descriptives;
+    float low = d1.min.single();
+    if (float v = d2.min.single(); v < low) low = v;
     if (low < st.lowerThreshold) low = st.lowerThreshold;
-    float high = boxSingleValue(f.txtMax[0]);
-    if (float v = boxSingleValue(f.txtMax[1]); v > high) high = v;
+    float high = d1.max.single();
+    if (float v = d2.max.single(); v > high) high = v;
     if (high > st.upperThreshold) high = st.upperThreshold;
 
     f.txtHistMin.text = signPaddedText(std::floor(static_cast<double>(low) * 10 + 0.5) / 10);
@@ -68,11 +70,10 @@ void Histograms(stats_form::StatsForm& f, const std::string& Sname, std::int16_t
 
     // 32-bit counts: a field of a million points overflows a 16-bit bin.
     std::array<std::int32_t, kBins + 1> counts{};
-    stats_form::openFieldRecords(st, st.fieldShapefile, Sname, k);
-    const long S = st.fieldShapefile.NumShapes();
-    const std::vector<double>& yield = stats_form::numericColumn(st.fieldShapefile, st.sourceColumn, k);
+    const long S = records.NumShapes();
+    const std::vector<double>& yield = stats_form::numericColumn(records, st.sourceColumn, k);
     const std::vector<double>* range =
-        f.chkLimits.checked() ? &stats_form::numericColumn(st.fieldShapefile, st.rangeColumn, k) : nullptr;
+        f.chkLimits.checked() ? &stats_form::numericColumn(records, st.rangeColumn, k) : nullptr;
 
     const float width = high - low;  // the bin width is taken in single precision
     for (long i = 0; i < S; ++i) {
@@ -105,9 +106,9 @@ void Histograms(stats_form::StatsForm& f, const std::string& Sname, std::int16_t
         previousEdge = x;
     }
 
-    const double xm = markerPosition(leadingNumber(f.txtAvg[k].text), low, high);
+    const double xm = markerPosition(results[k].descriptives.mean.value, low, high);
     pic.Box(xm - kMarkerHalfWidth, 0, xm + kMarkerHalfWidth, top, kMeanColor, true);
-    const double xd = markerPosition(leadingNumber(f.txtAvg[k + 2].text), low, high);
+    const double xd = markerPosition(results[k].medians.median.value, low, high);
     pic.Box(xd - kMarkerHalfWidth, 0, xd + kMarkerHalfWidth, top, kMedianColor, true);
 }
 

@@ -17,19 +17,19 @@ constexpr Rgb kLeastSquaresColor = rgb(255, 0, 0);
 constexpr Rgb kRobustColor = rgb(0, 255, 0);
 
 using form_kit::boxSingleValue;
-using form_kit::boxValue;
+using stats_form::ShownNumber;
 
 struct AxisRange {
     float low = 0, high = 0;
 };
 
-// The lower of the two boxes' values and the higher of the other two; the
-// second box of each pair is compared as a single.
-AxisRange boxRange(const form_kit::TextBox& low1, const form_kit::TextBox& low2,
-                   const form_kit::TextBox& high1, const form_kit::TextBox& high2) {
-    AxisRange r{boxSingleValue(low1), boxSingleValue(high1)};
-    if (float v = boxSingleValue(low2); v < r.low) r.low = v;
-    if (float v = boxSingleValue(high2); v > r.high) r.high = v;
+// The lower of the two shown lows and the higher of the two shown highs, as
+// singles.
+AxisRange shownRange(const ShownNumber& low1, const ShownNumber& low2, const ShownNumber& high1,
+                     const ShownNumber& high2) {
+    AxisRange r{low1.single(), high1.single()};
+    if (float v = low2.single(); v < r.low) r.low = v;
+    if (float v = high2.single(); v > r.high) r.high = v;
     return r;
 }
 
@@ -44,17 +44,18 @@ AxisRange regressorRange(const stats_form::AnalysisState& st) {
 // with the robust fit, empirical) 0.95 and 0.05 yields. A line of slope 0
 // reaches no such value, and a result beyond single range has no place on
 // the axis: the range of both fields' regressor values serves instead.
-AxisRange inverseRegressionRange(stats_form::StatsForm& f, double C, double m, double CR, float MR) {
+AxisRange inverseRegressionRange(stats_form::StatsForm& f, double C, double m, double CR, float MR,
+                                 const stats_form::FieldResults& field1) {
     const bool robust = f.chkRLS.checked();
     if (m == 0 || (robust && MR == 0)) return regressorRange(f.state);
-    double a = (boxValue(f.txt95[0]) - C) / m;
+    double a = (field1.gaussian.value95.value - C) / m;
     if (robust) {
-        const double ar = (boxValue(f.txt95[2]) - CR) / MR;
+        const double ar = (field1.medians.value95.value - CR) / MR;
         if (ar < a) a = ar;
     }
-    double b = (boxValue(f.txt05[0]) - C) / m;
+    double b = (field1.gaussian.value05.value - C) / m;
     if (robust) {
-        const double br = (boxValue(f.txt05[2]) - CR) / MR;
+        const double br = (field1.medians.value05.value - CR) / MR;
         if (br > b) b = br;
     }
     if (a > b) swap(a, b);
@@ -87,8 +88,9 @@ void swap(double& x1, double& x2) {
 void cmdYScale_Click(stats_form::StatsForm& f) { stepMode(f.state.yScaleMode); }
 void cmdXScale_Click(stats_form::StatsForm& f) { stepMode(f.state.xScaleMode); }
 
-void LinearPlots(stats_form::StatsForm& f, const std::string& Sname, std::int16_t k, double ScalefactorY,
-                 double& ScaleFactorX, double C, double m, double CR, float MR) {
+void LinearPlots(stats_form::StatsForm& f, const map::Shapefile& records, std::int16_t k, double ScalefactorY,
+                 double& ScaleFactorX, double C, double m, double CR, float MR,
+                 const stats_form::BothFields& results) {
     stats_form::AnalysisState& st = f.state;
     const bool robust = f.chkRLS.checked();
 
@@ -99,9 +101,12 @@ void LinearPlots(stats_form::StatsForm& f, const std::string& Sname, std::int16_
     if (st.yScaleMode == 0) st.yScaleMode = 1;
     if (st.xScaleMode == 0) st.xScaleMode = 1;
 
-    const AxisRange yr = st.yScaleMode == 2 ? boxRange(f.txt95[2], f.txt95[3], f.txt05[2], f.txt05[3])
-                                            : boxRange(f.txtMin[2], f.txtMin[3], f.txtMax[2], f.txtMax[3]);
-    const AxisRange xr = st.xScaleMode == 2 ? inverseRegressionRange(f, C, m, CR, MR) : regressorRange(st);
+    const stats_form::FieldMedians &q1 = results[0].medians, &q2 = results[1].medians;
+    const stats_form::FieldDescriptives &d1 = results[0].descriptives, &d2 = results[1].descriptives;
+    const AxisRange yr = st.yScaleMode == 2 ? shownRange(q1.value95, q2.value95, q1.value05, q2.value05)
+                                            : shownRange(d1.min, d2.min, d1.max, d2.max);
+    const AxisRange xr =
+        st.xScaleMode == 2 ? inverseRegressionRange(f, C, m, CR, MR, results[0]) : regressorRange(st);
 
     f.txtLineMin.text = signPaddedText(std::floor(static_cast<double>(xr.low) * 10 + 0.5) / 10);
     f.txtLineMax.text = signPaddedText(std::floor(static_cast<double>(xr.high) * 10 + 0.5) / 10);
@@ -113,8 +118,7 @@ void LinearPlots(stats_form::StatsForm& f, const std::string& Sname, std::int16_
     st.lowerThreshold = boxSingleValue(f.txtLthresh);
     st.upperThreshold = boxSingleValue(f.txtUThresh);
 
-    stats_form::openFieldRecords(st, st.fieldShapefile, Sname, k);
-    const long S = st.fieldShapefile.NumShapes();
+    const long S = records.NumShapes();
 
     form_kit::PictureBox& pic = f.picLine[k];
     double left = xr.low - std::abs(static_cast<double>(xr.low)) * 0.003;
@@ -126,11 +130,10 @@ void LinearPlots(stats_form::StatsForm& f, const std::string& Sname, std::int16_
     pic.Cls();
     pic.Scale(left, top, right, bottom);
 
-    const std::vector<double>& yield = stats_form::numericColumn(st.fieldShapefile, st.sourceColumn, k);
-    const std::vector<double>& regressor =
-        stats_form::numericColumn(st.fieldShapefile, st.regressorColumn, k);
+    const std::vector<double>& yield = stats_form::numericColumn(records, st.sourceColumn, k);
+    const std::vector<double>& regressor = stats_form::numericColumn(records, st.regressorColumn, k);
     const std::vector<double>* range =
-        f.chkLimits.checked() ? &stats_form::numericColumn(st.fieldShapefile, st.rangeColumn, k) : nullptr;
+        f.chkLimits.checked() ? &stats_form::numericColumn(records, st.rangeColumn, k) : nullptr;
     for (long i = 0; i < S; ++i) {
         const double y = ScalefactorY * yield[i];
         const double x = ScaleFactorX * regressor[i];
@@ -155,20 +158,20 @@ void LinearPlots(stats_form::StatsForm& f, const std::string& Sname, std::int16_
         f.Picture3.visible = f.Picture4.visible = true;
     }
 
-    ColourFieldMap(f, Sname, k);
+    ColourFieldMap(f, records, k, results);
 }
 
-void ColourFieldMap(stats_form::StatsForm& f, const std::string& Sname, std::int16_t k) {
+void ColourFieldMap(stats_form::StatsForm& f, const map::Shapefile& records, std::int16_t k,
+                    const stats_form::BothFields& results) {
     // Graded from the minimum colour at the lower Gaussian 0.95 value of both
     // fields to the maximum colour at the higher 0.05 value.
-    double lo = boxValue(f.txt95[0]);
-    if (double v = boxValue(f.txt95[1]); v < lo) lo = v;
-    double hi = boxValue(f.txt05[0]);
-    if (double v = boxValue(f.txt05[1]); v > hi) hi = v;
+    const stats_form::GaussianExceedances &g1 = results[0].gaussian, &g2 = results[1].gaussian;
+    double lo = g1.value95.value;
+    if (double v = g2.value95.value; v < lo) lo = v;
+    double hi = g1.value05.value;
+    if (double v = g2.value05.value; v > hi) hi = v;
 
-    map::Shapefile layerFile;
-    stats_form::openFieldRecords(f.state, layerFile, Sname, k);
-    const int handle = f.Fmap[k].AddLayer(layerFile, true);
+    const int handle = f.Fmap[k].AddLayer(records, true);
     map::ColorScheme scheme;
     scheme.layerHandle = handle;
     scheme.fieldIndex = f.state.sourceColumn;

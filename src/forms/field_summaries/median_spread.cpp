@@ -20,21 +20,20 @@ namespace {
 }
 }  // namespace
 
-void Median(stats_form::StatsForm& f, const std::string& Sname, double&, double&, double&, std::int16_t,
-            stats_form::BoxIndex ik) {
+stats_form::MedianSpread Median(stats_form::StatsForm& f, const map::Shapefile& records,
+                                stats_form::BoxIndex ik, const stats_form::ShownNumber& median) {
     stats_form::AnalysisState& s = f.state;
     const int field = ik - 2;
-    stats_form::openFieldRecords(s, s.fieldShapefile, Sname, field);
-    const long S = s.fieldShapefile.NumShapes();
+    const long S = records.NumShapes();
     // The same start values as Regression's (seven nines, six nines).
     s.fieldMin = 9999999.0f;
     s.fieldMax = -999999.0f;
 
-    const double med = leadingNumber(f.txtAvg[ik].text);
+    const double med = median.value;
     const double scale = leadingNumber(f.txtScaleYOf(field).text);
-    const auto& y = stats_form::numericColumn(s.fieldShapefile, s.sourceColumn, field);
+    const auto& y = stats_form::numericColumn(records, s.sourceColumn, field);
     const std::vector<double>* range =
-        f.chkLimits.checked() ? &stats_form::numericColumn(s.fieldShapefile, s.rangeColumn, field) : nullptr;
+        f.chkLimits.checked() ? &stats_form::numericColumn(records, s.rangeColumn, field) : nullptr;
     if (S <= 3) {
         throw ActionFailure(fieldLabel(field) +
                             ": the spread about the median needs at least 4 shapes; the shapefile holds " +
@@ -120,15 +119,7 @@ void Median(stats_form::StatsForm& f, const std::string& Sname, double&, double&
     s.fieldSumSq = static_cast<float>(Swyy);
     s.fieldMean = static_cast<float>(mean);
     s.fieldStdDev = static_cast<float>(sd);
-    if (ik == 2) {
-        s.robustStdDev1 = s.fieldStdDev;
-        s.robustMean1 = s.fieldMean;
-        s.robustCount1 = s.fieldCount;
-    } else if (ik == 3) {
-        s.robustStdDev2 = s.fieldStdDev;
-        s.robustMean2 = s.fieldMean;
-        s.robustCount2 = s.fieldCount;
-    }
+    return {s.fieldStdDev, s.fieldMean, s.fieldCount};
 }
 
 }  // namespace tarvel::field_summaries

@@ -11,27 +11,32 @@ namespace tarvel::field_summaries {
 
 using orderstats::selectOrderStatistic;
 
-void NonParametric(stats_form::StatsForm& f, const std::string& Sname, stats_form::BoxIndex ik) {
+stats_form::FieldMedians NonParametric(stats_form::StatsForm& f, const map::Shapefile& records,
+                                       stats_form::BoxIndex ik) {
+    using stats_form::shownNumber;
     stats_form::AnalysisState& s = f.state;
     const int field = ik - 2;
-    stats_form::openFieldRecords(s, s.fieldShapefile, Sname, field);
     const double scale = leadingNumber(f.txtScaleYOf(field).text);
 
     const long n =
-        collectYieldSample(f, field, scale, s.sourceColumn, f.chkLimits.checked() ? s.rangeColumn : -1,
-                           s.lowerThreshold, s.upperThreshold);
+        collectYieldSample(f, records, field, scale, s.sourceColumn,
+                           f.chkLimits.checked() ? s.rangeColumn : -1, s.lowerThreshold, s.upperThreshold);
 
     auto at = [&](double p) { return selectOrderStatistic(s.workValues, n, p); };
     const float median = at(0.5);
     const float upper = at(0.25), lower = at(0.75);
-    f.txtAvg[ik].text = signPaddedText(median);
     const float iqRange = upper - lower;
-    f.txtStDev[ik].text = signPaddedText(iqRange);
     const float ratio = upper / lower;
+    const stats_form::FieldMedians shown{
+        shownNumber(signPaddedText(median)), shownNumber(signPaddedText(iqRange)),
+        shownNumber(signPaddedText(at(0.95))), shownNumber(signPaddedText(at(0.05)))};
+    f.txtAvg[ik].text = shown.median.text;
+    f.txtStDev[ik].text = shown.iqRange.text;
     f.txtStDev[ik + 2].text = std::isfinite(ratio) ? signPaddedText(ratio) : kUndefinedRatio;
-    f.txt05[ik].text = signPaddedText(at(0.05));
-    f.txt95[ik].text = signPaddedText(at(0.95));
+    f.txt05[ik].text = shown.value05.text;
+    f.txt95[ik].text = shown.value95.text;
     f.cmdReCalc[ik].visible = true;
+    return shown;
 }
 
 }  // namespace tarvel::field_summaries

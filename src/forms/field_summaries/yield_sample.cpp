@@ -4,13 +4,13 @@
 
 namespace tarvel::field_summaries {
 
-long collectYieldSample(stats_form::StatsForm& f, int field, double scale, int yieldColumn, int rangeColumn,
-                        double low, double high) {
+long collectYieldSample(stats_form::StatsForm& f, const map::Shapefile& records, int field, double scale,
+                        int yieldColumn, int rangeColumn, double low, double high) {
     stats_form::AnalysisState& s = f.state;
-    const long S = s.fieldShapefile.NumShapes();
-    const auto& y = stats_form::numericColumn(s.fieldShapefile, yieldColumn, field);
+    const long S = records.NumShapes();
+    const auto& y = stats_form::numericColumn(records, yieldColumn, field);
     const std::vector<double>* range =
-        rangeColumn >= 0 ? &stats_form::numericColumn(s.fieldShapefile, rangeColumn, field) : nullptr;
+        rangeColumn >= 0 ? &stats_form::numericColumn(records, rangeColumn, field) : nullptr;
     s.workValues.assign(S + 1, 0.0f);
     const double lowLimit = s.lowerLimit, highLimit = s.upperLimit;
     long m = 0;

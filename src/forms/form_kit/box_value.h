@@ -1,7 +1,7 @@
 #pragma once
-// A box's text read back as a number, by the leading-number parse. The
-// stages of a run read earlier results back from their boxes on purpose:
-// the rounded text the window shows is what the next stage works on.
+// A box's text read as a number, by the leading-number parse: for what the
+// user types into a box (thresholds, limits). The stages of a run hand their
+// results on as values (stats_form/stage_results.h), not through the boxes.
 #include "common/number_text.h"
 #include "forms/form_kit/controls.h"
 

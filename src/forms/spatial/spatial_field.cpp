@@ -21,15 +21,17 @@ std::string countText(std::size_t n) { return "of " + std::to_string(n); }
 
 }  // namespace
 
-void SpatialFieldUnavailable(stats_form::StatsForm& f, int field, const std::string& reason) {
+stats_form::SpatialFieldResult SpatialFieldUnavailable(stats_form::StatsForm& f, int field,
+                                                       const std::string& reason) {
     for (form_kit::TextBox* b : fieldBoxes(f, field)) b->text = kNotAvailable;
     f.lblSpatialCount[field].caption.clear();
     f.picVgm[field].Cls();
     f.lblSpatialStatus[field].caption = reason;
     f.lblSpatialStatus[field].visible = true;
+    return {};
 }
 
-void SpatialField(stats_form::StatsForm& f, int field, const FieldSample& s) {
+stats_form::SpatialFieldResult SpatialField(stats_form::StatsForm& f, int field, const FieldSample& s) {
     const auto moran = geostat::moransI(s.x, s.y, s.z, kMoranNeighbours);
     if (!moran) return SpatialFieldUnavailable(f, field, moran.reason());
     const auto empirical = geostat::empiricalVariogram(s.x, s.y, s.z);
@@ -49,11 +51,13 @@ void SpatialField(stats_form::StatsForm& f, int field, const FieldSample& s) {
     f.txtVgmNugget[field].text = plainText(m.nugget);
     f.txtVgmPsill[field].text = plainText(m.psill);
     f.txtVgmRange[field].text = plainText(m.range);
-    f.txtEffN[field].text = plainText(ne->ne);
+    stats_form::SpatialFieldResult result{stats_form::shownNumber(plainText(ne->ne))};
+    f.txtEffN[field].text = result.effectiveSize->text;
     f.lblSpatialCount[field].caption = countText(s.z.size());
     f.lblSpatialStatus[field].caption.clear();
     f.lblSpatialStatus[field].visible = false;
     drawVariogram(f.picVgm[field], *empirical, m);
+    return result;
 }
 
 }  // namespace tarvel::spatial

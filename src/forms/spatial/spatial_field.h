@@ -7,6 +7,7 @@
 // with "n/a" and names the reason in lblSpatialStatus(field); it never
 // interrupts the run.
 #include "forms/spatial/field_sample.h"
+#include "forms/stats_form/stage_results.h"
 #include "forms/stats_form/stats_form.h"
 
 namespace tarvel::spatial {
@@ -14,10 +15,12 @@ namespace tarvel::spatial {
 inline constexpr int kMoranNeighbours = 8;
 inline constexpr const char* kNotAvailable = "n/a";
 
-// field: 0 = Field 1, 1 = Field 2.
-void SpatialField(stats_form::StatsForm& f, int field, const FieldSample& sample);
+// field: 0 = Field 1, 1 = Field 2. Hands on the effective sample size as
+// txtEffN shows it (none when the boxes show "n/a").
+stats_form::SpatialFieldResult SpatialField(stats_form::StatsForm& f, int field, const FieldSample& sample);
 
 // The same for a field whose sample could not be formed.
-void SpatialFieldUnavailable(stats_form::StatsForm& f, int field, const std::string& reason);
+stats_form::SpatialFieldResult SpatialFieldUnavailable(stats_form::StatsForm& f, int field,
+                                                       const std::string& reason);
 
 }  // namespace tarvel::spatial

@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "common/number_text.h"
-#include "forms/form_kit/box_value.h"
 #include "engine/geostat/corrected_tests.h"
 #include "forms/spatial/spatial_field.h"
 #include "forms/stats_form/field_access.h"
@@ -13,7 +12,6 @@ namespace tarvel::spatial {
 
 namespace {
 
-using form_kit::boxValue;
 using geostat::SampleSize;
 using geostat::TestResult;
 
@@ -31,7 +29,9 @@ void showUnavailable(const TestBoxes& t) {
 
 }  // namespace
 
-void SpatialTests(stats_form::StatsForm& f) {
+void SpatialTests(stats_form::StatsForm& f, const stats_form::BothFields& results,
+                  const stats_form::ShownNumber& chiSquare,
+                  const std::array<stats_form::SpatialFieldResult, 2>& spatial) {
     const TestBoxes means{&f.txtSpMeansTest, &f.txtSpMeansdF, nullptr, &f.txtSpMeanspValue};
     const TestBoxes medians{&f.txtSpMediansTest, &f.txtSpMediansdF, nullptr, &f.txtSpMedianspValue};
     const TestBoxes variances{&f.txtSpVarianceTest, &f.txtSpVariancedF1, &f.txtSpVariancedF2,
@@ -46,15 +46,15 @@ void SpatialTests(stats_form::StatsForm& f) {
     } showWhenSet{f.lblSpatialStatus[2]};
 
     for (int i = 0; i < 2; ++i) {
-        if (f.txtEffN[i].text == kNotAvailable || f.txtEffN[i].text.empty()) {
+        if (!spatial[i].effectiveSize) {
             for (const TestBoxes& t : {means, medians, variances, histograms}) showUnavailable(t);
             status = stats_form::fieldLabel(i) + " has no effective sample size.";
             return;
         }
     }
-    const SampleSize size1{boxValue(f.txtNum[0]), boxValue(f.txtEffN[0])};
-    const SampleSize size2{boxValue(f.txtNum[1]), boxValue(f.txtEffN[1])};
-    const stats_form::AnalysisState& s = f.state;
+    const stats_form::FieldDescriptives &d1 = results[0].descriptives, &d2 = results[1].descriptives;
+    const SampleSize size1{d1.count.value, spatial[0].effectiveSize->value};
+    const SampleSize size2{d2.count.value, spatial[1].effectiveSize->value};
 
     // A failed test shows "n/a"; the first reason is the one the frame names.
     auto show = [&](const geostat::Outcome<TestResult>& r, const TestBoxes& t, auto write) {
@@ -73,20 +73,21 @@ void SpatialTests(stats_form::StatsForm& f) {
         };
     };
 
-    show(geostat::correctedMeansTest(boxValue(f.txtAvg[0]), boxValue(f.txtStDev[0]), size1,
-                                     boxValue(f.txtAvg[1]), boxValue(f.txtStDev[1]), size2),
+    show(geostat::correctedMeansTest(d1.mean.value, d1.stdDev.value, size1, d2.mean.value, d2.stdDev.value,
+                                     size2),
          means, writeWelch(means));
-    show(geostat::correctedMediansTest(boxValue(f.txtAvg[2]), s.robustStdDev1, s.robustCount1, size1,
-                                       boxValue(f.txtAvg[3]), s.robustStdDev2, s.robustCount2, size2),
+    const stats_form::MedianSpread &m1 = results[0].medianSpread, &m2 = results[1].medianSpread;
+    show(geostat::correctedMediansTest(results[0].medians.median.value, m1.stdDev, m1.count, size1,
+                                       results[1].medians.median.value, m2.stdDev, m2.count, size2),
          medians, writeWelch(medians));
-    show(geostat::correctedVariancesTest(boxValue(f.txtStDev[0]), size1, boxValue(f.txtStDev[1]), size2),
-         variances, [&](const TestResult& r) {
+    show(geostat::correctedVariancesTest(d1.stdDev.value, size1, d2.stdDev.value, size2), variances,
+         [&](const TestResult& r) {
              f.txtSpVarianceTest.text = patternText(std::fabs(r.statistic), "##0.###");
              f.txtSpVariancedF1.text = patternText(r.df1, "#####.#");
              f.txtSpVariancedF2.text = patternText(r.df2, "#####.#");
              f.txtSpVariancepValue.text = patternText(r.p, "##0.####");
          });
-    show(geostat::correctedHistogramTest(boxValue(f.txtChiSqr), size1, size2), histograms,
+    show(geostat::correctedHistogramTest(chiSquare.value, size1, size2), histograms,
          [&](const TestResult& r) {
              f.txtSpChiSqr.text = patternText(r.statistic, "##0.####");
              f.txtSpdFChi.text = "29";

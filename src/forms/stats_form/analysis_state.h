@@ -22,10 +22,9 @@ struct AnalysisState {
     float lowerLimit = 0, upperLimit = 0;
     float lowerThreshold = 0, upperThreshold = 0;
 
-    map::Shapefile fieldShapefile;
     // Per field, the records the last run's cleaning kept (with the yields
-    // it corrected), while "Clean Yield Data" was ticked for that run: every
-    // procedure that reads the field reads these instead of the file.
+    // it corrected), while "Clean Yield Data" was ticked for that run: the
+    // run and the recalculations read these instead of the file.
     std::array<std::optional<map::Shapefile>, 2> keptRecords;
 
     float fieldMin = 0, fieldMax = 0;
@@ -49,9 +48,6 @@ struct AnalysisState {
 
     // bin counts, field 0..2 x bin 0..32 (fields 0, 1 and bins 1..30 used)
     std::array<std::array<float, 33>, 3> histogramCounts{};
-
-    float robustStdDev1 = 0, robustMean1 = 0, robustCount1 = 0;
-    float robustStdDev2 = 0, robustMean2 = 0, robustCount2 = 0;
 
     std::int16_t yScaleMode = 0, xScaleMode = 0;
 

@@ -7,8 +7,8 @@
 namespace tarvel::stats_form {
 
 void openFieldShapefile(map::Shapefile& shapefile, const std::string& path, int field) {
-    // Opened afresh each time, as the file may have changed; an unchanged
-    // file is served from memory.
+    // Opened afresh at each run (and each choice of the file), as the file
+    // may have changed; an unchanged file is served from memory.
     if (!shapefile.Open(path)) {
         // The component's text starts 'Cannot open "path": '; keep only the reason.
         std::string why = shapefile.ErrorMsg(shapefile.LastErrorCode());

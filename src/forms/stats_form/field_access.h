@@ -21,9 +21,9 @@ void openFieldShapefile(map::Shapefile& shapefile, const std::string& path, int 
 
 // Opens the field's records as the run reads them: those the last run's
 // cleaning kept, when it cleaned the field at `path`, else the file itself
-// (as openFieldShapefile). Every procedure of the run and of the
-// recalculations reads a field this way, so a record the cleaning removed
-// enters no statistic, chart or map.
+// (as openFieldShapefile). The run opens each field this way once and hands
+// the records to its stages, and the recalculations read a field this way,
+// so a record the cleaning removed enters no statistic, chart or map.
 void openFieldRecords(const AnalysisState& s, map::Shapefile& shapefile, const std::string& path, int field);
 
 // The column's cells as numbers; throws ActionFailure when the column does not

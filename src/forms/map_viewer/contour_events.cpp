@@ -2,14 +2,16 @@
 // from its choices, the surface and its contours.
 #include <charconv>
 #include <cmath>
+#include <stdexcept>
 
-#include "map/column_range.h"
-#include "forms/map_viewer/viewer_events.h"
 #include "engine/surface/color_ramps.h"
 #include "engine/surface/contour_job.h"
 #include "engine/surface/grid_image.h"
 #include "engine/surface/layer_points.h"
 #include "engine/surface/smoothing.h"
+#include "forms/map_viewer/progress_shown.h"
+#include "forms/map_viewer/viewer_events.h"
+#include "map/column_range.h"
 
 namespace tarvel::map_viewer {
 
@@ -26,20 +28,6 @@ std::string sizeText(double metres) {
 form_kit::ListItem legendEntry(int handle, const std::string& name) {
     return {name, {std::to_string(handle)}, handle, true};
 }
-
-// The progress bar from begin to end, whatever ends the work.
-class ProgressShown {
-public:
-    ProgressShown(ViewerPrompts& prompts, const std::string& text) : prompts_(prompts) {
-        prompts_.beginProgress(text);
-    }
-    ~ProgressShown() { prompts_.endProgress(); }
-    ProgressShown(const ProgressShown&) = delete;
-    ProgressShown& operator=(const ProgressShown&) = delete;
-
-private:
-    ViewerPrompts& prompts_;
-};
 
 // Lines black; bands graded from cmdMinColor at the lowest level to
 // cmdMaxColor at the highest, outlined in their own colour.
@@ -68,7 +56,8 @@ void addContourLayers(ViewerForm& f, surface::ContourMap& r, bool bands) {
     const double lo = range ? range->first : 0, hi = range ? range->second : 0;
     const int surfaceHandle =
         f.Map1.AddLayer(surface::imageOfGrid(*grid, surface::presetRamp(kGridRamp, lo, hi)), true);
-    if (surfaceHandle < 0) return;
+    if (surfaceHandle < 0)
+        throw std::runtime_error("The layer \"" + r.surfaceName + "\" cannot be shown on the map.");
     int contourHandle = -1;
     try {
         f.Map1.SetLayerName(surfaceHandle, r.surfaceName);
@@ -78,13 +67,15 @@ void addContourLayers(ViewerForm& f, surface::ContourMap& r, bool bands) {
         if (!contours.Open(r.contours.path))
             throw std::runtime_error(contours.ErrorMsg(contours.LastErrorCode()));
         contourHandle = f.Map1.AddLayer(contours, true);
-        if (contourHandle < 0) throw std::runtime_error("the contours cannot be shown");
+        if (contourHandle < 0)
+            throw std::runtime_error("The layer \"" + r.contoursName + "\" cannot be shown on the map.");
         f.memoryLayers[contourHandle] = r.contours;
         f.Map1.SetLayerName(contourHandle, r.contoursName);
         colourContours(f, contourHandle, r.contours.levelColumn, bands);
         f.lvLegend.Insert(1, legendEntry(surfaceHandle, f.Map1.LayerName(surfaceHandle)));
         f.lvLegend.Insert(1, legendEntry(contourHandle, f.Map1.LayerName(contourHandle)));
     } catch (...) {
+        // Undone whatever failed, then passed on: the caller says why.
         for (int k = f.lvLegend.count(); k >= 1; --k) {
             const int tag = f.lvLegend.items[static_cast<std::size_t>(k - 1)].tag;
             if (tag == surfaceHandle || tag == contourHandle) f.lvLegend.Remove(k);
@@ -188,9 +179,7 @@ void cmdCreateContour_Click(ViewerForm& f) {
         std::optional<surface::ContourJobResult> result;
         {
             ProgressShown shown(f.prompts, "Creating the contour map of " + options.columnName + " ...");
-            result = surface::makeContourMap(lp.points, options, surface::Progress([&f](double done) {
-                                                 return f.prompts.reportProgress(done);
-                                             }));
+            result = surface::makeContourMap(lp.points, options, shown.progress());
         }
         if (result->cancelled()) return;
         if (!result->ok()) {
@@ -198,11 +187,11 @@ void cmdCreateContour_Click(ViewerForm& f) {
             return;
         }
         addContourLayers(f, result->value(), options.contour.fill);
-    } catch (...) {
-        // Silent on purpose: the job's own failures were shown above; any
-        // other (a grid layer gone, layers that cannot be added, whose
-        // half-made entries are removed) ends the operation after the tab
-        // switch without a message, as the viewer's operations do.
+    } catch (const std::exception& e) {
+        // The job's own failures were shown above; any other (layers that
+        // cannot be added, whose half-made entries are removed) ends the
+        // operation after the tab switch with its reason.
+        f.prompts.message(f.dialogs, e.what(), MessageIcon::None);
     }
 }
 

@@ -10,20 +10,11 @@ namespace tarvel::surface {
 
 namespace {
 
-map::Extents boundsOf(const std::vector<map::Point>& points) {
+// The box around points with an x and a y.
+template <class Point>
+map::Extents boundsOf(const std::vector<Point>& points) {
     map::Extents e{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-    for (const map::Point& p : points) {
-        e.xMin = std::min(e.xMin, p.x);
-        e.yMin = std::min(e.yMin, p.y);
-        e.xMax = std::max(e.xMax, p.x);
-        e.yMax = std::max(e.yMax, p.y);
-    }
-    return e;
-}
-
-map::Extents boundsOf(const std::vector<SurfacePoint>& points) {
-    map::Extents e{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-    for (const SurfacePoint& p : points) {
+    for (const Point& p : points) {
         e.xMin = std::min(e.xMin, p.x);
         e.yMin = std::min(e.yMin, p.y);
         e.xMax = std::max(e.xMax, p.x);

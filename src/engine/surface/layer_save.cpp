@@ -26,6 +26,15 @@ namespace fs = std::filesystem;
     throw std::runtime_error("Cannot save \"" + path + "\": " + why);
 }
 
+// The data set to save, read through GDAL (`what` names it in the message).
+Dataset openSource(const std::string& sourcePath, unsigned kind, const char* what, const std::string& shown) {
+    Dataset src(GDALOpenEx(sourcePath.c_str(), kind | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
+    if (!src)
+        failed(shown, std::string("the ") + what + " \"" + sourcePath + "\" cannot be read (" +
+                          GdalQuiet::lastMessage() + ").");
+    return src;
+}
+
 constexpr const char* kShapefileParts[] = {".shp", ".shx", ".dbf", ".prj", ".cpg"};
 
 // A save goes to a file: a folder or another non-file already at the name is
@@ -98,9 +107,7 @@ void saveGridAsGeoTiff(const Grid& grid, const std::string& path) {
 
 void saveRasterAsGeoTiff(const std::string& sourcePath, const std::string& path) {
     GdalQuiet session;
-    Dataset src(GDALOpenEx(sourcePath.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
-    if (!src)
-        failed(path, "the grid \"" + sourcePath + "\" cannot be read (" + GdalQuiet::lastMessage() + ").");
+    Dataset src = openSource(sourcePath, GDAL_OF_RASTER, "grid", path);
     requireFileTarget(path, path);
     FileSetReplacement files{fs::path(path)};
     requireWritableFolder(path, files);
@@ -130,9 +137,7 @@ void saveRasterAsGeoTiff(const std::string& sourcePath, const std::string& path)
 
 void saveAsShapefile(const std::string& sourcePath, const std::string& path) {
     GdalQuiet session;
-    Dataset src(GDALOpenEx(sourcePath.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
-    if (!src)
-        failed(path, "the layer \"" + sourcePath + "\" cannot be read (" + GdalQuiet::lastMessage() + ").");
+    Dataset src = openSource(sourcePath, GDAL_OF_VECTOR, "layer", path);
     requireFileTarget(path, path);
     const fs::path dest = fs::path(path).replace_extension(".shp");
     for (const char* ext : kShapefileParts) requireFileTarget(path, fs::path(dest).replace_extension(ext));

@@ -10,6 +10,7 @@
 #include "engine/surface/raster_cells.h"
 #include "forms/map_viewer/compare_captions.h"
 #include "forms/map_viewer/comparison_shown.h"
+#include "forms/map_viewer/layers_withdrawn.h"
 #include "forms/map_viewer/progress_shown.h"
 #include "forms/map_viewer/viewer_events.h"
 #include "map/projection.h"
@@ -96,13 +97,7 @@ std::vector<int> addComparisonLayers(ViewerForm& f, surface::Comparison& r) {
         }
     } catch (...) {
         // Undone whatever failed, then passed on: the caller says why.
-        for (int k = f.lvLegend.count(); k >= 1; --k) {
-            const int tag = f.lvLegend.items[static_cast<std::size_t>(k - 1)].tag;
-            for (int h : added)
-                if (tag == h) f.lvLegend.Remove(k);
-        }
-        for (int h : added) f.Map1.RemoveLayer(h);
-        f.forgetRemovedLayers();
+        withdrawLayers(f, added);
         throw;
     }
     return added;

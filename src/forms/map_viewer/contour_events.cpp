@@ -9,6 +9,7 @@
 #include "engine/surface/grid_image.h"
 #include "engine/surface/layer_points.h"
 #include "engine/surface/smoothing.h"
+#include "forms/map_viewer/layers_withdrawn.h"
 #include "forms/map_viewer/progress_shown.h"
 #include "forms/map_viewer/viewer_events.h"
 #include "map/column_range.h"
@@ -76,13 +77,8 @@ void addContourLayers(ViewerForm& f, surface::ContourMap& r, bool bands) {
         f.lvLegend.Insert(1, legendEntry(contourHandle, f.Map1.LayerName(contourHandle)));
     } catch (...) {
         // Undone whatever failed, then passed on: the caller says why.
-        for (int k = f.lvLegend.count(); k >= 1; --k) {
-            const int tag = f.lvLegend.items[static_cast<std::size_t>(k - 1)].tag;
-            if (tag == surfaceHandle || tag == contourHandle) f.lvLegend.Remove(k);
-        }
-        f.Map1.RemoveLayer(surfaceHandle);
-        if (contourHandle >= 0) f.Map1.RemoveLayer(contourHandle);
-        f.forgetRemovedLayers();
+        withdrawLayers(f, contourHandle >= 0 ? std::vector<int>{surfaceHandle, contourHandle}
+                                             : std::vector<int>{surfaceHandle});
         throw;
     }
 }

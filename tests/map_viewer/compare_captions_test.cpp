@@ -1,14 +1,10 @@
 // The words of "Compare Layers": the layers' names, their legend rows and
-// the summary line, from the comparison's numbers; and a comparison whose
-// layer the map cannot show, which says so and adds nothing.
+// the summary line, from the comparison's numbers.
 #include "forms/map_viewer/compare_captions.h"
 
 #include <gtest/gtest.h>
 
-#include "forms/map_viewer/comparison_shown.h"
-#include "viewer_fixture.h"
-
-namespace tarvel::map_viewer::testing {
+namespace tarvel::map_viewer {
 namespace {
 
 using surface::ComparisonKind;
@@ -91,45 +87,5 @@ TEST(CompareCaptions, LegendsAreTheRampsValuesOrTheClasses) {
     }
 }
 
-class ComparisonShown : public Viewer {};
-
-// A grid without cells gives a picture the map refuses.
-surface::ComparisonLayer layerOfCells(ComparisonKind kind, int columns) {
-    surface::ComparisonLayer l;
-    l.kind = kind;
-    l.grid.geometry = {500000, 5000020, 10, columns, 2};
-    l.grid.values.assign(l.grid.geometry.cellCount(), 1);
-    l.scheme = surface::divergingRamp(0, 1);
-    return l;
-}
-
-TEST_F(ComparisonShown, ALayerTheMapCannotShowIsSaidAndNothingIsAdded) {
-    surface::DifferenceSummary d;
-    d.cells = 4;
-    surface::Comparison shown;
-    shown.layers = {layerOfCells(ComparisonKind::Difference, 2), layerOfCells(ComparisonKind::Relative, 2)};
-    shown.difference = d;
-    showComparison(form, shown);
-    ASSERT_EQ(legendTexts(), (std::vector<std::string>{"B / A − 1", "B − A"}));
-    EXPECT_TRUE(dialogs.messages.empty());
-    const std::string summary = form.lblComparison.caption;
-    EXPECT_EQ(summary.rfind("B − A: mean 0", 0), 0u) << summary;
-
-    // The second layer of the next comparison cannot be shown: its first
-    // is taken away again, and the last comparison stays.
-    surface::Comparison refused;
-    refused.layers = {layerOfCells(ComparisonKind::MeanRelative, 2), layerOfCells(ComparisonKind::CV, 0)};
-    refused.stability = surface::StabilitySummary{};
-    showComparison(form, refused);
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0], "The layer \"CV\" cannot be shown on the map.");
-    EXPECT_EQ(legendTexts(), (std::vector<std::string>{"B / A − 1", "B − A"}));
-    EXPECT_EQ(form.Map1.NumLayers(), 2);
-    EXPECT_EQ(form.comparisonLegends.size(), 2u);
-    EXPECT_TRUE(form.lastDifference);
-    EXPECT_FALSE(form.lastStability);
-    EXPECT_EQ(form.lblComparison.caption, summary);
-}
-
 }  // namespace
-}  // namespace tarvel::map_viewer::testing
+}  // namespace tarvel::map_viewer

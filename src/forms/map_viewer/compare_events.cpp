@@ -9,7 +9,7 @@
 #include "engine/surface/layer_points.h"
 #include "engine/surface/raster_cells.h"
 #include "forms/map_viewer/compare_captions.h"
-#include "forms/map_viewer/comparison_shown.h"
+#include "forms/map_viewer/results_shown.h"
 #include "forms/map_viewer/layers_withdrawn.h"
 #include "forms/map_viewer/progress_shown.h"
 #include "forms/map_viewer/viewer_events.h"

@@ -11,6 +11,7 @@
 #include "engine/surface/smoothing.h"
 #include "forms/map_viewer/layers_withdrawn.h"
 #include "forms/map_viewer/progress_shown.h"
+#include "forms/map_viewer/results_shown.h"
 #include "forms/map_viewer/viewer_events.h"
 #include "map/column_range.h"
 
@@ -84,6 +85,14 @@ void addContourLayers(ViewerForm& f, surface::ContourMap& r, bool bands) {
 }
 
 }  // namespace
+
+void showContourMap(ViewerForm& f, surface::ContourMap map, bool bands) {
+    try {
+        addContourLayers(f, map, bands);
+    } catch (const std::exception& e) {
+        f.prompts.message(f.dialogs, e.what(), MessageIcon::None);
+    }
+}
 
 surface::ContourOptions contourOptions(const ViewerForm& f) {
     surface::ContourOptions o;
@@ -182,11 +191,11 @@ void cmdCreateContour_Click(ViewerForm& f) {
             f.prompts.message(f.dialogs, result->reason(), MessageIcon::None);
             return;
         }
-        addContourLayers(f, result->value(), options.contour.fill);
+        showContourMap(f, std::move(result->value()), options.contour.fill);
     } catch (const std::exception& e) {
-        // The job's own failures were shown above; any other (layers that
-        // cannot be added, whose half-made entries are removed) ends the
-        // operation after the tab switch with its reason.
+        // The job's own failures, and layers that cannot be shown, were said
+        // above; whatever else stops the operation (a layer that cannot be
+        // read) ends it after the tab switch with its reason.
         f.prompts.message(f.dialogs, e.what(), MessageIcon::None);
     }
 }

@@ -112,6 +112,7 @@ struct ScriptRun {
         op(f);
         prompts.continueChoices.clear();
     }
+    // A click whose file dialog answers `path`.
     void openWith(const std::string& path, void (*click)(ViewerForm&)) {
         dialogs.openAnswers = {path};
         click(f);

@@ -2,8 +2,8 @@
 # Installs the build tree into a fresh prefix and runs the programs from
 # there: each program is in bin/, tarvel-compare tells its version, compares
 # the installed samples exactly as the program of the build tree compares the
-# samples of the source tree, and the .desktop file names an installed
-# program and icon.
+# samples of the source tree, and the .desktop file is valid and names an
+# installed program and icon.
 #
 #   install_test.sh CMAKE BUILD_DIR BUILT_TARVEL_COMPARE SOURCE_SAMPLES_DIR
 set -eu
@@ -54,6 +54,7 @@ diff "$prefix/built.cmp" "$prefix/installed.cmp" >&2 || fail "the installed comp
 # The desktop entry starts an installed program and shows an installed icon.
 desktop=$prefix/share/applications/tarvel-statistics.desktop
 [ -f "$desktop" ] || fail "share/applications/tarvel-statistics.desktop is not installed"
+desktop-file-validate "$desktop" >&2 || fail "desktop-file-validate finds fault with the desktop entry"
 exec_program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
 icon=$(sed -n 's/^Icon=//p' "$desktop")
 [ -x "$prefix/bin/$exec_program" ] || fail "the desktop entry starts \"$exec_program\", which is not in bin/"

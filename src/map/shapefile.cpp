@@ -76,9 +76,9 @@ void prepareStraightReading(ShapefileData& d) {
         d.tableProblem = "its attribute table \"" + tableName() + "\" is missing.";
         return;
     }
-    std::string why;
-    d.dbf = detail::readDbfLayout(dbfPath, &why);
-    if (!d.dbf) d.tableProblem = "its attribute table \"" + tableName() + "\" " + why;
+    Outcome<detail::DbfLayout> table = detail::readDbfLayout(dbfPath);
+    if (table) d.dbf = std::move(table.value());
+    else d.tableProblem = "its attribute table \"" + tableName() + "\" " + table.reason();
     if (d.dbf) d.tableRecords = d.dbf->records;
     const auto& fields = d.layout.fields;
     if (d.dbf && d.dbf->fields.size() != fields.size()) {

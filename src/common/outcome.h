@@ -1,9 +1,17 @@
 #pragma once
 // The engines' one result type: a value, or the one-line reason why there is
 // none, or the mark that the user cancelled the work (no value, no reason).
-// The geostatistics and the contour map report unusable input and failures
-// this way instead of throwing; the procedure that called them decides what
-// the user sees.
+// The geostatistics, the cleaning's input and the contour map report unusable
+// input and failures this way instead of throwing; the procedure that called
+// them decides what the user sees. The map component uses it inside, behind
+// its error codes.
+//
+// Where an engine's step has no value to give (a file written) or is a part
+// of a larger job, it throws std::runtime_error whose what() is that one-line
+// reason, said in its header (surface::Cancelled, also a runtime_error, for
+// the user's Cancel); the job's entry turns both into an Outcome. A
+// std::logic_error (std::invalid_argument, std::out_of_range) marks a
+// caller's broken precondition, not a failure of the user's data.
 #include <optional>
 #include <string>
 #include <utility>

@@ -21,9 +21,13 @@ namespace tarvel {
 template <class T>
 class Outcome {
 public:
-    static Outcome success(T value) { return Outcome(std::move(value), {}, false); }
-    static Outcome failure(std::string reason) { return Outcome(std::nullopt, std::move(reason), false); }
-    static Outcome cancel() { return Outcome(std::nullopt, {}, true); }
+    static Outcome success(T value) { return Outcome(std::move(value), {}, 0, false); }
+    // code: where the caller tells failures apart, which one this is (the
+    // map component's error codes); 0 otherwise.
+    static Outcome failure(std::string reason, int code = 0) {
+        return Outcome(std::nullopt, std::move(reason), code, false);
+    }
+    static Outcome cancel() { return Outcome(std::nullopt, {}, 0, true); }
 
     bool ok() const { return value_.has_value(); }
     explicit operator bool() const { return ok(); }
@@ -35,13 +39,18 @@ public:
     T* operator->() { return &*value_; }
     // Empty when ok() or cancelled().
     const std::string& reason() const { return reason_; }
+    int code() const { return code_; }
 
 private:
-    Outcome(std::optional<T> value, std::string reason, bool cancelled)
-        : value_(std::move(value)), reason_(std::move(reason)), cancelled_(cancelled) {}
+    Outcome(std::optional<T> value, std::string reason, int code, bool cancelled)
+        : value_(std::move(value)), reason_(std::move(reason)), code_(code), cancelled_(cancelled) {}
     std::optional<T> value_;
     std::string reason_;
+    int code_ = 0;
     bool cancelled_ = false;
 };
+
+// The value of a step that has none to give: Outcome<Done> is done, or why not.
+struct Done {};
 
 }  // namespace tarvel

@@ -104,10 +104,7 @@ bool GridFile::Open(const std::string& path) {
         lastReason_ = std::move(reason);
         return false;
     };
-    if (const auto problem = checkGridFiles(path)) {
-        if (problem->kind == GridFilesProblem::Missing) return fail(FileNotFound, "");
-        return fail(NotAFile, problem->reason);
-    }
+    if (const Outcome<Done> files = checkGridFiles(path); !files) return fail(files.code(), files.reason());
     GdalQuiet session;
     boundCache();
     auto h = std::make_unique<Handle>();

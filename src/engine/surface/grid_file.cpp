@@ -127,12 +127,12 @@ bool GridFile::Open(const std::string& path) {
     const char* pixelType = GDALGetMetadataItem(h->band, "PIXELTYPE", "IMAGE_STRUCTURE");
     signedBytes_ =
         GDALGetRasterDataType(h->band) == GDT_Byte && pixelType && std::string(pixelType) == "SIGNEDBYTE";
-    const GridRange range = readGridRange(h->band, columns_, rows_, noData_ ? &*noData_ : nullptr);
-    if (range.readFailed) return fail(ReadFailed, range.failure);
-    min_ = range.minimum;
-    max_ = range.maximum;
-    hasValues_ = range.hasValues;
-    rangeSource_ = range.source;
+    const Outcome<GridRange> range = readGridRange(h->band, columns_, rows_, noData_ ? &*noData_ : nullptr);
+    if (!range) return fail(ReadFailed, range.reason());
+    min_ = range->minimum;
+    max_ = range->maximum;
+    hasValues_ = range->hasValues;
+    rangeSource_ = range->source;
     if (signedBytes_ && !signedRange(h->band, noData_, min_, max_, hasValues_))
         return fail(ReadFailed, GdalQuiet::lastMessage());
     handle_ = std::move(h);

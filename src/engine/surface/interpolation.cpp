@@ -19,10 +19,10 @@ Grid surfaceOf(const std::vector<SurfacePoint>& points, const GridGeometry& geom
                const InterpolationSettings& settings, const Progress& progress,
                std::vector<double>* variance) {
     if (!(settings.radius > 0) || !std::isfinite(settings.radius))
-        throw std::invalid_argument("The search radius must be a positive number.");
-    if (settings.maxPoints < 1) throw std::invalid_argument("The number of points must be at least 1.");
+        throw std::runtime_error("The search radius must be a positive number.");
+    if (settings.maxPoints < 1) throw std::runtime_error("The number of points must be at least 1.");
     if (geometry.columns < 1 || geometry.rows < 1 || !(geometry.cellSize > 0))
-        throw std::invalid_argument("The grid has no cells.");
+        throw std::runtime_error("The grid has no cells.");
     Grid grid;
     grid.geometry = geometry;
     grid.noData = settings.noData;

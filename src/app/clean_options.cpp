@@ -15,11 +15,13 @@ std::string filterNames() {
     return names;
 }
 
-cli::Option columnOption(cleaning::Role role, std::string what) {
-    return {"--" + std::string(cleaning::roleName(role)),
+// "--time COL": the column of that role; `detail` says how it is read.
+cli::Option columnOption(cleaning::Role role, const std::string& detail) {
+    const std::string name(cleaning::roleName(role));
+    return {"--" + name,
             {"COL"},
-            "the " + what +
-                " column (default: the column whose name the cleaning recognises; (none): no column)"};
+            "the " + name + " column" + detail +
+                " (default: the column whose name the cleaning recognises; (none): no column)"};
 }
 
 }  // namespace
@@ -27,19 +29,20 @@ cli::Option columnOption(cleaning::Role role, std::string what) {
 const std::vector<cli::Option>& sharedCleaningOptions() {
     using cleaning::Role;
     static const std::vector<cli::Option> options = {
-        columnOption(Role::Time, "time (seconds, or date and time texts)"),
-        columnOption(Role::Pass, "pass number"),
-        columnOption(Role::Speed, "ground speed"),
+        columnOption(Role::Time, ", in seconds or as date and time texts"),
+        columnOption(Role::Pass, ", the pass numbers"),
+        columnOption(Role::Speed, ", the ground speed"),
         columnOption(Role::Swath,
-                     "swath width (feet when its name says so or its median is above 15, else metres)"),
-        columnOption(Role::Moisture, "grain moisture"),
-        columnOption(Role::Heading, "heading (degrees)"),
+                     ", in feet when its name says so or its median is above 15, else in metres"),
+        columnOption(Role::Moisture, ", the grain moisture in per cent"),
+        columnOption(Role::Heading, ", in degrees"),
         {"--off",
          {"NAME,..."},
          "switch these filters off (" + filterNames() + "); may be given more than once"},
         {"--set",
          {"NAME.PARAM=VALUE"},
-         "a filter's setting, in the filter's unit (see the list below); may be given more than once"},
+         "a filter's setting, in the filter's unit (the settings and their defaults: tarvel-clean --help); "
+         "may be given more than once"},
     };
     return options;
 }

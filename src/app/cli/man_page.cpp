@@ -1,5 +1,6 @@
 #include "app/cli/man_page.h"
 
+#include <cstdio>
 #include <sstream>
 #include <vector>
 
@@ -42,13 +43,28 @@ std::string upper(std::string s) {
     return s;
 }
 
-// Text for roff: backslashes and minus signs escaped, and a line kept from
-// starting with a control character.
+// A character beyond ASCII as groff's \[uXXXX], so that the page needs no
+// input encoding; `i` is left on its last byte.
+std::string unicodeEscape(const std::string& text, std::size_t& i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    unsigned code = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length && i + 1 < text.size(); ++k) code = (code << 6) | (byte(++i) & 0x3F);
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "\\[u%04X]", code);
+    return hex;
+}
+
+// Text for roff: backslashes and minus signs escaped, characters beyond
+// ASCII named, and a line kept from starting with a control character.
 std::string escaped(const std::string& text) {
     std::string out;
-    for (char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         if (c == '\\') out += "\\e";
         else if (c == '-') out += "\\-";
+        else if (static_cast<unsigned char>(c) >= 0x80) out += unicodeEscape(text, i);
         else out += c;
     }
     if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out.insert(0, "\\&");

@@ -13,7 +13,7 @@
 namespace {
 
 const char* const kUsage =
-    "Usage: tarvel-simulate-log OUT.shp TRUTH.csv [--records N] [--seed S] [--delay D] [--lonlat]\n"
+    "usage: tarvel-simulate-log OUT.shp TRUTH.csv [--records N] [--seed S] [--delay D] [--lonlat]\n"
     "                           [--no-time-pass] [--unusual-names] [--no-time-glitches]\n"
     "\n"
     "Writes OUT.shp (with .shx, .dbf, .prj, .cpg), a simulated 1 Hz yield log of\n"

@@ -126,6 +126,7 @@ const cli::CommandTable& cleanTable() {
     static const cli::CommandTable table = [] {
         cli::CommandTable t;
         t.program = "tarvel-clean";
+        t.usageWord = "usage: ";
         t.usage = {
             "IN.shp OUT.shp --yield COL [--time COL] [--pass COL] [--speed COL] [--swath COL] "
             "[--moisture COL] [--heading COL] [--off NAME,...] [--set NAME.PARAM=VALUE ...] "

@@ -8,6 +8,7 @@ const cli::CommandTable& statisticsTable() {
     static const cli::CommandTable table = [] {
         cli::CommandTable t;
         t.program = "tarvel-statistics";
+        t.usageWord = "usage: ";
         t.usage = {"[FIELD1.shp [FIELD2.shp]]", "FIELD1.shp FIELD2.shp --yield COL [options]"};
         t.about = R"(Opens the statistics window; the files given are chosen for Field 1 and Field 2.
 The options are those of tarvel-compare but --output and --reset-thresholds:

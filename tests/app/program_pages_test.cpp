@@ -128,7 +128,7 @@ TEST(OptionTables, TheHelpReadsBackAsTheTable) {
                       synopsis.size() > o.name.size() ? synopsis.substr(o.name.size() + 1) : "");
             EXPECT_EQ(text.options[i].help, o.help);
         }
-        EXPECT_EQ(text.usage.front().rfind("Usage: " + table->program + " ", 0), 0u);
+        EXPECT_EQ(text.usage.front().rfind(table->usageWord + table->program + " ", 0), 0u);
     }
 }
 

@@ -81,7 +81,7 @@ std::string inlineText(const std::string& line) {
     };
     for (std::size_t i = 0; i < line.size(); ++i) {
         const char c = line[i];
-        if (c == '`' || (c == '*' && line.compare(i, 2, "**") == 0) || c == '*') {
+        if (c == '`' || c == '*') {
             const std::string mark = c == '`' ? "`" : line.compare(i, 2, "**") == 0 ? "**" : "*";
             const auto end = line.find(mark, i + mark.size());
             if (end != std::string::npos) {
@@ -104,7 +104,6 @@ std::string inlineText(const std::string& line) {
         plain += c;
     }
     flush();
-    if (out.rfind("\\&", 0) != 0 && !out.empty() && (out[0] == '.' || out[0] == '\'')) out.insert(0, "\\&");
     return out;
 }
 

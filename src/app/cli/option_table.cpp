@@ -77,10 +77,11 @@ std::string optionSynopsis(const Option& option) {
 
 std::string helpText(const CommandTable& table) {
     std::string text;
-    const std::size_t indent = 7 + table.program.size() + 1;  // below the first argument
+    const std::string blanks(table.usageWord.size(), ' ');
+    const std::size_t indent = blanks.size() + table.program.size() + 1;  // below the first argument
     for (std::size_t i = 0; i < table.usage.size(); ++i)
-        text +=
-            (i == 0 ? "Usage: " : "       ") + table.program + " " + wrappedSynopsis(table.usage[i], indent);
+        text += (i == 0 ? table.usageWord : blanks) + table.program + " " +
+                wrappedSynopsis(table.usage[i], indent);
     if (!table.about.empty()) text += "\n" + table.about;
     text += "\nOptions:\n";
     for (const Option& o : table.options) text += entry(optionSynopsis(o), o.help);

@@ -24,7 +24,10 @@ struct Option {
 
 // Everything --help says about a command.
 struct CommandTable {
-    std::string program;             // "tarvel-compare"
+    std::string program;  // "tarvel-compare"
+    // The word before the synopsis as the command has always printed it
+    // ("Usage: " or "usage: "), which scripts and tests look for.
+    std::string usageWord = "Usage: ";
     std::vector<std::string> usage;  // each form of the command without the program name, wrapped in the help
     std::string about;               // the paragraphs between the synopsis and the options
     std::vector<Option> options;     // without --help and --version, which every command has
@@ -37,7 +40,7 @@ const Option* findOption(const std::vector<Option>& options, std::string_view na
 // "--limits LOW HIGH", "--compare N1 N2 [N3 ...]".
 std::string optionSynopsis(const Option& option);
 
-// The --help text: "Usage: " with the synopsis, the about text, "Options:"
+// The --help text: the usage word with the synopsis, the about text, "Options:"
 // with one entry per option (its help wrapped beside it), --help and
 // --version, then the notes.
 std::string helpText(const CommandTable& table);

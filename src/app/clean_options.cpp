@@ -99,12 +99,6 @@ const std::vector<Row>& rows() {
     return table;
 }
 
-const Row* findRow(const std::string& name) {
-    for (const Row& row : rows())
-        if (row.option.name == name) return &row;
-    return nullptr;
-}
-
 // The filters with each setting's name, default and meaning.
 std::string filterList() {
     std::string text = "Filters and settings (defaults):\n";
@@ -158,7 +152,7 @@ ParsedCleanCommandLine parseCleanCommandLine(const std::vector<std::string>& arg
             p.version = true;
             return p;
         }
-        if (const Row* row = findRow(a)) {
+        if (const Row* row = cli::findRow(rows(), a)) {
             if (i + 1 >= args.size()) p.error = a + " needs " + row->missing + ".";
             else row->take(reading, a, args[++i]);
             continue;

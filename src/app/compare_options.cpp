@@ -134,12 +134,6 @@ const std::vector<Row>& rows() {
     return table;
 }
 
-const Row* findRow(const std::string& name) {
-    for (const Row& row : rows())
-        if (row.option.name == name) return &row;
-    return nullptr;
-}
-
 }  // namespace
 
 const cli::CommandTable& compareTable() {
@@ -210,7 +204,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             return r;
         }
         if (a.size() > 2 && a.rfind("--", 0) == 0) {
-            const Row* row = findRow(a);
+            const Row* row = cli::findRow(rows(), a);
             if (!row) {
                 r.error = "unknown option " + a;
                 break;

@@ -206,12 +206,6 @@ const std::vector<Row>& rows() {
     return table;
 }
 
-const Row* findRow(const std::string& name) {
-    for (const Row& row : rows())
-        if (row.option.name == name) return &row;
-    return nullptr;
-}
-
 bool valid(cli::ValueCheck check, const std::string& v) { return !check || check(v); }
 
 }  // namespace
@@ -255,7 +249,7 @@ ParsedMapCommandLine parseMapCommandLine(const std::vector<std::string>& args) {
             r.version = true;
             return r;
         }
-        const Row* row = a.rfind("--", 0) == 0 ? findRow(a) : nullptr;
+        const Row* row = a.rfind("--", 0) == 0 ? cli::findRow(rows(), a) : nullptr;
         if (!row) {
             r.error = (a.rfind("--", 0) == 0 ? "unknown option " : "unexpected argument ") + a;
             return r;

@@ -37,6 +37,15 @@ struct CommandTable {
 // The option of that name (with its "--"), or nullptr.
 const Option* findOption(const std::vector<Option>& options, std::string_view name);
 
+// The row of a command's table (each row holding its `option`) whose option
+// has that name, or nullptr.
+template <class Row>
+const Row* findRow(const std::vector<Row>& rows, std::string_view name) {
+    for (const Row& row : rows)
+        if (row.option.name == name) return &row;
+    return nullptr;
+}
+
 // "--limits LOW HIGH", "--compare N1 N2 [N3 ...]".
 std::string optionSynopsis(const Option& option);
 

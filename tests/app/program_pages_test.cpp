@@ -161,4 +161,25 @@ TEST(OptionTables, EachParserTakesEveryOptionOfItsTable) {
     EXPECT_EQ(parseMapCommandLine({"--nosuch"}).error, "unknown option --nosuch");
 }
 
+// What the man page says of an option reads back as the help said it:
+// minus signs, backslashes, characters beyond ASCII and a line that would
+// start with a control character.
+TEST(ManPage, OptionsReadBackAsTheHelpGaveThem) {
+    cli::HelpText help;
+    help.usage = {"Usage: tarvel-x [options]"};
+    help.options = {{"--compare", "N1 N2 [N3 ...]",
+                     "B \xE2\x88\x92 A in \xC2\xB0"
+                     "C, a back\\slash -- and 'quoted'"},
+                    {"--dot", "", ".starts with a dot"},
+                    {"--plain", "T", "plain text (default 1.0)"}};
+    const std::string page =
+        "# tarvel-x\n\nDoes x.\n\n## Synopsis\n\n    Usage: tarvel-x [options]\n\n"
+        "## Description\n\nText.\n\n## Options\n\n- `--compare N1 N2 [N3 ...]`: compares.\n";
+    const std::string man = cli::manPage("tarvel-x", "0.1", help, page);
+    EXPECT_EQ(cli::manPageOptions(man), help.options);
+    for (const std::string& roff : {std::string("\\e"), std::string("\\[u2212]"), std::string("\\&.starts")})
+        EXPECT_NE(man.find(roff), std::string::npos) << roff;
+    EXPECT_NE(man.find(".SH DESCRIPTION\n.PP\nText.\n"), std::string::npos) << man;
+}
+
 }  // namespace

@@ -146,6 +146,16 @@ std::string trimmed(const std::string& s) {
     return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
+// A character in UTF-8.
+std::string utf8(unsigned code) {
+    if (code < 0x80) return std::string(1, static_cast<char>(code));
+    std::string out;
+    const int more = code < 0x800 ? 1 : code < 0x10000 ? 2 : 3;
+    out += static_cast<char>(((0xFF00 >> (more + 1)) & 0xFF) | (code >> (6 * more)));  // 110x, 1110x, 11110x
+    for (int k = more - 1; k >= 0; --k) out += static_cast<char>(0x80 | ((code >> (6 * k)) & 0x3F));
+    return out;
+}
+
 // "\fB\-\-limits\fR \fILOW HIGH\fR" back to "--limits LOW HIGH".
 std::string plainOf(const std::string& roff) {
     std::string out;
@@ -162,6 +172,12 @@ std::string plainOf(const std::string& roff) {
                 ++i;
             } else if (c == '&') {
                 ++i;
+            } else if (c == '[' && roff.compare(i + 2, 1, "u") == 0 &&
+                       roff.find(']', i) != std::string::npos) {
+                const auto close = roff.find(']', i);
+                out +=
+                    utf8(static_cast<unsigned>(std::stoul(roff.substr(i + 3, close - i - 3), nullptr, 16)));
+                i = close;
             } else {
                 out += roff[i];
             }

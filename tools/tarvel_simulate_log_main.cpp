@@ -1,5 +1,6 @@
 // tarvel-simulate-log OUT.shp TRUTH.csv [--records N] [--seed S] [--delay D]
-//                     [--lonlat] [--no-time-pass] [--unusual-names] [--no-time-glitches]
+//                     [--patches P] [--lonlat] [--no-time-pass] [--no-time] [--unusual-names]
+//                     [--no-time-glitches]
 // Writes a simulated 1 Hz yield log with labelled artefacts and its truth.
 #include <cstdio>
 #include <cstdlib>
@@ -14,8 +15,10 @@ int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(
             stderr,
-            "usage: tarvel-simulate-log OUT.shp TRUTH.csv [--records N] [--seed S] [--delay D] [--lonlat]\n"
-            "       [--no-time-pass] [--unusual-names] [--no-time-glitches]\n");
+            "usage: tarvel-simulate-log OUT.shp TRUTH.csv [--records N] [--seed S] [--delay D]\n"
+            "       [--patches P] [--lonlat] [--no-time-pass] [--no-time] [--unusual-names]\n"
+            "       [--no-time-glitches]\n"
+            "  --patches P  real patches 15-45 m across of up to +-P %% of the mean yield (default 0)\n");
         return 2;
     }
     LogOptions options;
@@ -32,7 +35,9 @@ int main(int argc, char** argv) {
         if (a == "--records") options.records = static_cast<std::size_t>(value());
         else if (a == "--seed") options.seed = static_cast<std::uint64_t>(value());
         else if (a == "--delay") options.delaySeconds = static_cast<int>(value());
+        else if (a == "--patches") options.patchStrength = static_cast<double>(value()) / 100.0;
         else if (a == "--lonlat") layout.lonLat = true;
+        else if (a == "--no-time") layout.time = false;
         else if (a == "--no-time-pass") layout.timeAndPass = false;
         else if (a == "--unusual-names") layout.unusualNames = true;
         else if (a == "--no-time-glitches") options.timeGlitches = false;

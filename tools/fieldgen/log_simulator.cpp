@@ -50,9 +50,10 @@ private:
 };
 
 // Round patches 15-45 m across laid evenly at random over the field, about
-// half of it covered; each raises or lowers the yield by up to `strength`
-// of the mean (10 t/ha) at its centre, falling off as a raised cosine to
-// nothing at its rim. Drawn from their own random sequence, so that a field
+// half of it covered; each raises or lowers the yield by a half to the whole
+// of `strength` times the mean (10 t/ha) over the inner 60 % of its radius,
+// falling off as a raised cosine to nothing at its rim (steep edges: 3 to 9
+// m wide). Drawn from their own random sequence, so that a field
 // without patches is the same field as before.
 class Patches {
 public:
@@ -66,7 +67,7 @@ public:
             p.x = random.uniform(0, width);
             p.y = random.uniform(0, length);
             p.radius = random.uniform(7.5, 22.5);
-            p.height = 10.0 * strength * random.uniform(-1, 1);
+            p.height = 10.0 * strength * random.uniform(0.5, 1) * (random.uniform() < 0.5 ? -1 : 1);
         }
         // Bucketed by 50 m cells so that each place sums only the patches near it.
         columns_ = static_cast<std::size_t>(width / kCell) + 1;
@@ -86,13 +87,16 @@ public:
         for (std::size_t k : buckets_[cellOf(y, rows_) * columns_ + cellOf(x, columns_)]) {
             const Patch& p = patches_[k];
             const double d = std::hypot(x - p.x, y - p.y);
-            if (d < p.radius) sum += p.height * 0.5 * (1 + std::cos(std::numbers::pi * d / p.radius));
+            if (d >= p.radius) continue;
+            const double ramp = (d - kPlateau * p.radius) / ((1 - kPlateau) * p.radius);
+            sum += ramp <= 0 ? p.height : p.height * 0.5 * (1 + std::cos(std::numbers::pi * ramp));
         }
         return sum;
     }
 
 private:
     static constexpr double kCell = 50;
+    static constexpr double kPlateau = 0.6;  // share of the radius at full height
     static std::size_t cellOf(double v, std::size_t count) {
         return static_cast<std::size_t>(
             std::clamp(std::floor(v / kCell), 0.0, static_cast<double>(count - 1)));

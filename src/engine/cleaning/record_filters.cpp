@@ -22,6 +22,22 @@ bool outside(double v, double low, double high) { return std::isfinite(v) && (v 
 
 }  // namespace
 
+void addMixedNeighbours(const RunState& run, std::vector<std::size_t>& doomed, long reach) {
+    if (reach <= 0) return;
+    std::vector<std::uint8_t> mark(run.n, 0);
+    for (std::size_t i : doomed) mark[i] = 1;
+    const std::vector<std::size_t> first = doomed;
+    for (std::size_t i : first)
+        for (long k = -reach; k <= reach; ++k) {
+            const long j = static_cast<long>(i) + k;
+            if (j < 0 || j >= static_cast<long>(run.n)) continue;
+            const auto u = static_cast<std::size_t>(j);
+            if (mark[u] || !run.alive(u) || run.pass[u] != run.pass[i]) continue;
+            mark[u] = 1;
+            doomed.push_back(u);
+        }
+}
+
 void positionFilter(RunState& run) {
     const CleanInput& in = run.in;
     const double lowQ = run.param(FilterId::Position, "low_pct") / 100.0;
@@ -76,11 +92,14 @@ void positionFilter(RunState& run) {
 void headerFilter(RunState& run) {
     const double minimum = run.param(FilterId::Header, "min_yield");
     run.report(FilterId::Header).thresholds = {{"min_yield", minimum}};
+    std::vector<std::size_t> doomed;
     for (std::size_t i = 0; i < run.n; ++i) {
         if (!run.alive(i)) continue;
         const double y = run.result.correctedYield[i];
-        if (!std::isfinite(y) || y <= minimum) run.remove(i, FilterId::Header);
+        if (!std::isfinite(y) || y <= minimum) doomed.push_back(i);
     }
+    addMixedNeighbours(run, doomed, static_cast<long>(run.param(FilterId::Header, "mixed_records")));
+    for (std::size_t i : doomed) run.remove(i, FilterId::Header);
 }
 
 void passEndsFilter(RunState& run) {
@@ -132,10 +151,17 @@ void speedFilter(RunState& run) {
     const double low = qLow - widen, high = qHigh + widen;
     const double jump = run.param(FilterId::Speed, "jump");
     run.report(FilterId::Speed).thresholds = {{"low", low}, {"high", high}, {"jump", jump}};
-    std::vector<std::size_t> doomed;
+    // A record cut while stopped or at road speed (its own speed outside the
+    // limits) spoils the grain its neighbours weigh with it: those go too.
+    // Its yield weighed at a stop (the source's speed) spoils that weighing only.
+    std::vector<std::size_t> cutOutside, doomed;
     for (std::size_t i = 0; i < run.n; ++i) {
         if (!run.alive(i)) continue;
-        bool bad = outside(in.speed[i], low, high);
+        if (outside(in.speed[i], low, high)) {
+            cutOutside.push_back(i);
+            continue;
+        }
+        bool bad = false;
         const long s = run.source(i);
         if (s >= 0 && outside(in.speed[static_cast<std::size_t>(s)], low, high)) bad = true;
         // A jump from the previous record of the same pass.
@@ -147,6 +173,8 @@ void speedFilter(RunState& run) {
         }
         if (bad) doomed.push_back(i);
     }
+    addMixedNeighbours(run, cutOutside, static_cast<long>(run.param(FilterId::Speed, "mixed_records")));
+    doomed.insert(doomed.end(), cutOutside.begin(), cutOutside.end());
     for (std::size_t i : doomed) run.remove(i, FilterId::Speed);
 }
 

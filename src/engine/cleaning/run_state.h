@@ -62,6 +62,11 @@ void findPasses(RunState& run);
 // median spacing of neighbouring passes.
 void findUsualSwath(RunState& run);
 
+// The elevator mixes the grain of a few seconds: the records still in of
+// the same pass within `reach` records of a doomed one weighed some of its
+// grain. Adds them to `doomed` (each record once).
+void addMixedNeighbours(const RunState& run, std::vector<std::size_t>& doomed, long reach);
+
 void positionFilter(RunState& run);
 void delayFilter(RunState& run);
 void headerFilter(RunState& run);

@@ -204,9 +204,12 @@ TEST_F(CleanCommand, TheReportHoldsCountsDelayFiltersAndFigures) {
             .first,
         0);
     const QJsonObject k = QJsonDocument::fromJson(QByteArray::fromStdString(bytesOf(out("r.json")))).object();
-    EXPECT_TRUE(k["flow_delay_s"].isNull());
+    // Without a time column the records, in log order, give the clock: the
+    // delay is searched on their order, and the notes say so.
+    EXPECT_TRUE(k["flow_delay_s"].isDouble());
     EXPECT_TRUE(k["columns"].toObject()["time"].isNull());
-    EXPECT_NE(QJsonDocument(k["notes"].toArray()).toJson().indexOf("No time column"), -1);
+    EXPECT_NE(QJsonDocument(k["notes"].toArray()).toJson().indexOf("No time column: the records are in log order"),
+              -1);
 }
 
 TEST_F(CleanCommand, UnusualColumnNamesGivenOnTheCommandLineCleanAsTheUsualOnes) {
@@ -222,10 +225,13 @@ TEST_F(CleanCommand, UnusualColumnNamesGivenOnTheCommandLineCleanAsTheUsualOnes)
     const auto& a = usual.NumericCells(usual.NumFields() - 3);
     const auto& b = odd.NumericCells(odd.NumFields() - 3);
     EXPECT_EQ(a.values, b.values);
-    // Without the names nothing but the yield is recognised: no delay.
+    // Without the names nothing but the yield is recognised: no time and no
+    // speed column, so the delay is searched on the record order, one record
+    // a second assumed.
     const auto [plainCode, plain] = runClean(in("odd.shp") + " " + out("odd2.shp") + " --yield CROP_MASS");
     EXPECT_EQ(plainCode, 0);
-    EXPECT_NE(plain.find("flow delay: none"), std::string::npos) << plain;
+    EXPECT_NE(plain.find("(searched)"), std::string::npos) << plain;
+    EXPECT_NE(plain.find("a logging interval of 1 s is assumed"), std::string::npos) << plain;
 }
 
 // The map viewer colours a cleaned file like any layer: breaks on TV_KEEP

@@ -1,11 +1,12 @@
 // The flow delay: the grain logged at time t was cut where the combine was
 // at t - delay. The delay is the shift of the yields along the log (by the
-// time column) that makes the yields most alike between neighbouring
+// time column, or by the record order of a log in log order) that makes the yields most alike between neighbouring
 // places (delay_search.h); the yields are then moved back by it.
 #include <cmath>
 
 #include "common/number_text.h"
 #include "engine/cleaning/delay_search.h"
+#include "engine/cleaning/order_clock.h"
 #include "engine/cleaning/run_state.h"
 
 namespace tarvel::cleaning {
@@ -28,9 +29,20 @@ void applyShift(RunState& run, double delay, double tolerance) {
 void delayFilter(RunState& run) {
     CleanResult& r = run.result;
     if (!run.hasTime()) {
+        const OrderClock order = recordOrderClock(run);
+        if (!order.inOrder) {
+            r.notes.push_back(
+                "No time column, and the records are not in log order (consecutive records are not about "
+                "one step apart): no flow delay was searched; the yields stay where they were logged.");
+            return;
+        }
+        run.orderClock.resize(run.n);
+        for (std::size_t i = 0; i < run.n; ++i) run.orderClock[i] = static_cast<double>(i) * order.interval;
         r.notes.push_back(
-            "No time column: no flow delay was searched; the yields stay where they were logged.");
-        return;
+            "No time column: the records are in log order (consecutive records about " +
+            plainText(std::round(order.usualStep * 100) / 100) +
+            " m apart), so the flow delay is searched on the record order with one record every " +
+            plainText(std::round(order.interval * 100) / 100) + " s (" + order.intervalFrom + ").");
     }
     const double step = medianTimeStep(run);
     const double tolerance = 0.5 * step;

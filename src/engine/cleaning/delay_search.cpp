@@ -50,7 +50,7 @@ struct Candidates {
 };
 
 Candidates innerRecords(const RunState& run, double margin) {
-    const std::vector<double>& t = run.in.time;
+    const std::vector<double>& t = run.clock();
     std::vector<std::uint8_t> inner(run.n, 0);
     for (std::size_t begin = 0; begin < run.n;) {
         std::size_t end = begin + 1;
@@ -223,7 +223,7 @@ double refinedPeak(const std::vector<double>& score, int best) {
 }  // namespace
 
 void sourcesFor(const RunState& run, double shift, double tolerance, std::vector<long>& src) {
-    const std::vector<double>& t = run.in.time;
+    const std::vector<double>& t = run.clock();
     src.assign(run.n, -1);
     std::size_t begin = 0;
     while (begin < run.n) {
@@ -246,7 +246,7 @@ double medianTimeStep(const RunState& run) {
     const std::size_t stride = std::max<std::size_t>(1, run.n / 100000);
     for (std::size_t i = 1; i < run.n; i += stride)
         if (run.stretch[i] >= 0 && run.stretch[i] == run.stretch[i - 1])
-            steps.push_back(run.in.time[i] - run.in.time[i - 1]);
+            steps.push_back(run.clock()[i] - run.clock()[i - 1]);
     const double m = quantile(std::move(steps), 0.5);
     return std::isfinite(m) && m > 0 ? m : 1.0;
 }

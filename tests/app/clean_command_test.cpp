@@ -90,7 +90,14 @@ TEST_F(CleanCommand, ExitCodesAndMessagesNameWhatIsWrong) {
         std::string says;
     };
     const std::string io = in() + " " + out("c.shp");
+    // Files with nothing to clean: no records, no number in the yield column.
+    const std::string empty = test::writeShapefile(out("empty.shp"), wkbPoint, {{"YIELD"}}, {});
+    const std::string noNumber = test::writeShapefile(out("nan.shp"), wkbPoint, {{"YIELD"}},
+                                                      test::pointRows({{"nan"}, {std::nullopt}}));
     const std::vector<Case> cases = {
+        {empty + " " + out("e.shp") + " --yield YIELD", 1, empty + " holds no records"},
+        {noNumber + " " + out("e.shp") + " --yield YIELD", 1,
+         "The yield column \"YIELD\" of " + noNumber + " holds no number"},
         {io + " --yield YLD_VOL_DR", 0, "read 2500"},
         {io + " --yield yld_vol_dr --time '(none)'", 0, "No time column"},
         {io + " --yield YLD_VOL_DR --time NOPE", 1, "The time column \"NOPE\" is not in"},
@@ -208,8 +215,9 @@ TEST_F(CleanCommand, TheReportHoldsCountsDelayFiltersAndFigures) {
     // delay is searched on their order, and the notes say so.
     EXPECT_TRUE(k["flow_delay_s"].isDouble());
     EXPECT_TRUE(k["columns"].toObject()["time"].isNull());
-    EXPECT_NE(QJsonDocument(k["notes"].toArray()).toJson().indexOf("No time column: the records are in log order"),
-              -1);
+    EXPECT_NE(
+        QJsonDocument(k["notes"].toArray()).toJson().indexOf("No time column: the records are in log order"),
+        -1);
 }
 
 TEST_F(CleanCommand, UnusualColumnNamesGivenOnTheCommandLineCleanAsTheUsualOnes) {

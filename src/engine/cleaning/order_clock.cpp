@@ -89,4 +89,32 @@ OrderClock recordOrderClock(const RunState& run) {
     return c;
 }
 
+std::string speedUnitOf(const RunState& run) {
+    const CleanInput& in = run.in;
+    const std::vector<double>& t = run.clock();
+    if (in.speed.empty() || t.empty()) return {};
+    std::vector<double> ratio;
+    const std::size_t stride = std::max<std::size_t>(1, run.n / 100000);
+    for (std::size_t i = 1; i < run.n; i += stride) {
+        if (!run.alive(i) || !run.alive(i - 1) || run.pass[i] != run.pass[i - 1]) continue;
+        const double dt = t[i] - t[i - 1], v = in.speed[i];
+        if (!(dt > 0) || !(v > 0)) continue;
+        const double step = std::hypot(in.x[i] - in.x[i - 1], in.y[i] - in.y[i - 1]);
+        if (std::isfinite(step)) ratio.push_back(step / dt / v);
+    }
+    const double perUnit = quantile(std::move(ratio), 0.5);
+    if (!(perUnit > 0)) return {};
+    struct Unit {
+        const char* name;
+        double metresPerSecond;
+    };
+    constexpr Unit kUnits[] = {{"km/h", 1 / 3.6}, {"m/s", 1.0}, {"mph", 0.44704}};
+    const Unit* best = nullptr;
+    double bestMiss = 0.2;
+    for (const Unit& u : kUnits)
+        if (const double miss = std::fabs(perUnit / u.metresPerSecond - 1); miss < bestMiss)
+            best = &u, bestMiss = miss;
+    return best != nullptr ? best->name : std::string();
+}
+
 }  // namespace tarvel::cleaning

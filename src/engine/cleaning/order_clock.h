@@ -1,7 +1,8 @@
 #pragma once
 // A clock for a log without a time column: when its records are in log
 // order (consecutive records about one speed x interval apart), the place
-// of each record in the log times the logging interval.
+// of each record in the log times the logging interval; and the unit of
+// the speed column the steps and the clock show.
 #include <string>
 
 #include "engine/cleaning/run_state.h"
@@ -22,5 +23,11 @@ struct OrderClock {
 // comes from the steps and the speed column (its unit the one of km/h, m/s
 // and mph that makes it closest to a whole number of seconds), else 1 s.
 OrderClock recordOrderClock(const RunState& run);
+
+// The unit of the speed column: the median of step / clock time / speed
+// over consecutive records of a pass (metres per second per speed unit)
+// matched to km/h, m/s or mph within 20 %; empty when none fits or there
+// is no speed column or clock.
+std::string speedUnitOf(const RunState& run);
 
 }  // namespace tarvel::cleaning

@@ -174,7 +174,7 @@ void speedFilter(RunState& run) {
         if (bad) doomed.push_back(i);
     }
     addMixedNeighbours(run, cutOutside, static_cast<long>(run.param(FilterId::Speed, "mixed_records")));
-    doomed.insert(doomed.end(), cutOutside.begin(), cutOutside.end());
+    for (std::size_t i : cutOutside) run.remove(i, FilterId::Speed);
     for (std::size_t i : doomed) run.remove(i, FilterId::Speed);
 }
 

@@ -3,6 +3,7 @@
 // column names given on the command line, the output shown by the map viewer.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -203,8 +204,36 @@ TEST_F(CleanCommand, TheReportHoldsCountsDelayFiltersAndFigures) {
     EXPECT_EQ(filters[4].toObject()["parameters"].toObject()["widen"].toDouble(), 0.4);
     EXPECT_TRUE(filters[4].toObject()["thresholds"].toObject().contains("low"));
     for (const char* side : {"before", "after"})
-        for (const char* key : {"count", "mean", "sd", "cv", "moran_i"})
+        for (const char* key : {"count", "mean", "sd", "cv", "cv_pct", "moran_i"})
             EXPECT_TRUE(j[side].toObject()[key].isDouble()) << side << key;
+
+    // Shares of the records read, to 0.1 %; each filter's too.
+    auto tenths = [](double v) { return std::fabs(v * 10 - std::round(v * 10)) < 1e-9; };
+    EXPECT_NEAR(j["removed_pct"].toDouble(), 100.0 * j["removed"].toInt() / 2500, 0.05);
+    EXPECT_TRUE(tenths(j["kept_pct"].toDouble()));
+    for (const QJsonValue& f : filters) {
+        const QJsonObject o = f.toObject();
+        EXPECT_NEAR(o["removed_pct"].toDouble(), 100.0 * o["removed"].toInt() / 2500, 0.05)
+            << o["name"].toString().toStdString();
+        EXPECT_TRUE(tenths(o["removed_pct"].toDouble()));
+    }
+    // The delay search as pairs of shift and score, the scores as delay_scores has them.
+    const QJsonArray scores = j["delay_scores"].toArray(), search = j["delay_search"].toArray();
+    ASSERT_EQ(search.size(), scores.size());
+    ASSERT_GT(search.size(), 0);
+    for (int s = 0; s < search.size(); ++s) {
+        EXPECT_EQ(search[s].toObject()["shift_s"].toDouble(), s);
+        EXPECT_EQ(search[s].toObject()["moran_i"].toDouble(), scores[s].toDouble());
+    }
+    // Units: the simulated log's speeds are km/h, positions metres to 0.01.
+    EXPECT_EQ(j["speed_unit"].toString(), "km/h");
+    const QJsonObject speed = filters[4].toObject()["thresholds"].toObject();
+    EXPECT_EQ(speed["low_kmh"].toDouble(), speed["low"].toDouble());
+    EXPECT_EQ(speed["jump_pct"].toDouble(), 100 * speed["jump"].toDouble());
+    const QJsonObject box = filters[0].toObject()["thresholds"].toObject();
+    EXPECT_EQ(box["x_min_m"].toDouble(), box["x_min"].toDouble());
+    EXPECT_NEAR(box["x_min"].toDouble() * 100, std::round(box["x_min"].toDouble() * 100), 1e-4);
+    EXPECT_TRUE(filters[6].toObject()["thresholds"].toObject().contains("low_pct"));
 
     ASSERT_EQ(
         runClean(in() + " " + out("r.shp") + " --yield YLD_VOL_DR --time '(none)' --report " + out("r.json"))

@@ -46,7 +46,7 @@ void delayFilter(RunState& run) {
     }
     const double step = medianTimeStep(run);
     const double tolerance = 0.5 * step;
-    if (step < 0.1 || step > 10)
+    if (run.hasTime() && (step < 0.1 || step > 10))
         r.notes.push_back("The records of the time column are usually " + plainText(step) +
                           " apart; the delay is counted in the column's units, taken as seconds.");
     if (const double fixed = run.param(FilterId::Delay, "fixed_s"); fixed >= 0) {

@@ -106,7 +106,10 @@ void passEndsFilter(RunState& run) {
     const double startS = run.param(FilterId::PassEnds, "start_s");
     const double endS = run.param(FilterId::PassEnds, "end_s");
     run.report(FilterId::PassEnds).thresholds = {{"start_s", startS}, {"end_s", endS}};
-    if (!run.hasTime())
+    // Without a time column the record-order clock of the delay search (a
+    // log in log order), else one record a second.
+    const std::vector<double>& clock = run.clock();
+    if (!run.hasTime() && clock.empty())
         run.result.notes.push_back("pass_ends: no time column; one record is taken as one second.");
     // Each pass is a run of consecutive records; its first and last records
     // still in mark where it starts and ends.
@@ -123,7 +126,7 @@ void passEndsFilter(RunState& run) {
             }
         if (first != end) {
             // Time of record i in seconds: the log's, or its place in the pass.
-            auto at = [&](std::size_t i) { return run.hasTime() ? run.in.time[i] : static_cast<double>(i); };
+            auto at = [&](std::size_t i) { return clock.empty() ? static_cast<double>(i) : clock[i]; };
             const double t0 = at(first), t1 = at(last);
             for (std::size_t i = first; i <= last; ++i) {
                 if (!run.alive(i)) continue;

@@ -68,6 +68,27 @@ std::vector<std::uint8_t> alongPassSpikes(const RunState& run, double sds) {
     return spiked;
 }
 
+// A dip or bump of the flow (the header raised for a few seconds) is
+// spread over the records around it by the elevator: the records of the
+// pass within 2 of one judged off its trend go with it when they are off
+// the same way by more than `grow` spreads. `standardised` and `judged` by
+// position in `index` (the records judged, in log order).
+void growAlongPass(const RunState& run, const std::vector<std::size_t>& index,
+                   const std::vector<double>& standardised, double grow, std::vector<std::uint8_t>& judged) {
+    if (!(grow > 0)) return;
+    const std::vector<std::uint8_t> first = judged;
+    const std::size_t m = index.size();
+    for (std::size_t s = 0; s < m; ++s) {
+        if (!first[s]) continue;
+        for (std::size_t k = s >= 2 ? s - 2 : 0; k <= std::min(m - 1, s + 2); ++k) {
+            const double d = standardised[k];
+            if (judged[k] || !std::isfinite(d) || run.pass[index[k]] != run.pass[index[s]]) continue;
+            if (index[k] + 2 < index[s] || index[s] + 2 < index[k]) continue;
+            if (std::fabs(d) > grow && (d > 0) == (standardised[s] > 0)) judged[k] = 1;
+        }
+    }
+}
+
 }  // namespace
 
 void localFilter(RunState& run) {
@@ -133,22 +154,7 @@ void localFilter(RunState& run) {
                 if (mad > 0 && std::fabs(v[i] - median) > mads * 1.4826 * mad) byMedian[i] = 1;
             }
         });
-    // A dip or bump of the flow (the header raised for a few seconds) is
-    // spread over the records around it by the elevator: the records of
-    // the pass within 2 of one judged off its trend go with it when they
-    // are off the same way by more than grow_sds spreads.
-    if (const double grow = run.param(FilterId::Local, "grow_sds"); byTrend && grow > 0) {
-        const std::vector<std::uint8_t> judged = byMedian;
-        for (std::size_t s = 0; s < m; ++s) {
-            if (!judged[s]) continue;
-            for (std::size_t k = s >= 2 ? s - 2 : 0; k <= std::min(m - 1, s + 2); ++k) {
-                const double d = standardised[k];
-                if (byMedian[k] || !std::isfinite(d) || run.pass[index[k]] != run.pass[index[s]]) continue;
-                if (index[k] + 2 < index[s] || index[s] + 2 < index[k]) continue;
-                if (std::fabs(d) > grow && (d > 0) == (standardised[s] > 0)) byMedian[k] = 1;
-            }
-        }
-    }
+    if (byTrend) growAlongPass(run, index, standardised, run.param(FilterId::Local, "grow_sds"), byMedian);
     const std::vector<std::uint8_t> spiked = alongPassSpikes(run, run.param(FilterId::Local, "spike_sds"));
     long moranCount = 0, medianCount = 0, spikeCount = 0;
     for (std::size_t s = 0; s < m; ++s) {

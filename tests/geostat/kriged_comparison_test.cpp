@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 
 #include "engine/geostat/kriged_difference.h"
@@ -131,6 +132,7 @@ TEST(KrigedComparison, FindsTheEastHalfsShiftAndLittleElse) {
     const double cell = 5;
     surface::KrigingOptions options;
     options.blockSize = cell;
+    if (const char* e = std::getenv("NB")) options.neighbours = std::atoi(e);
     const HalfShares s = compareYears(simulatedYear(9000, 30, 0, 11), simulatedYear(9000, 30, 20, 12), cell, options);
     std::printf("east: higher %.3f lower %.3f; west: higher %.3f lower %.3f\n", s.eastHigher, s.eastLower,
                 s.westHigher, s.westLower);

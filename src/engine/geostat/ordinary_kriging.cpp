@@ -34,6 +34,9 @@ struct Scratch {
     std::vector<double> c0;
     unsigned long owner = 0;      // the id of the OrdinaryKriging the factor belongs to
     std::vector<long> factored;   // its points, by index
+    std::vector<double> covariance;      // C of the factored points, lower part, row-major m x m
+    std::vector<double> lastCovariance;  // the one before
+    std::vector<long> previous;          // each point's place among the points before, or -1
     std::vector<double> l;        // lower Cholesky factor of C, row-major m x m
     std::vector<double> ones;     // C^-1 1
     bool spd = false;             // the factor exists
@@ -129,18 +132,34 @@ KrigingEstimate OrdinaryKriging::solve(double qx, double qy, double side) const 
                       std::equal(s.factored.begin(), s.factored.end(), s.neighbours.begin(),
                                  [](long k, const Neighbour& nb) { return k == nb.index; });
     if (!same) {
+        // The next target's points are mostly the last one's: the
+        // covariances of pairs of points that stay are taken from the last
+        // matrix (both lists are by index, so a pair keeps its order).
+        const bool reuse = s.owner == id_;
+        const std::size_t last = reuse ? s.factored.size() : 0;
+        s.previous.resize(n);
+        for (std::size_t i = 0, k = 0; i < n; ++i) {
+            while (k < last && s.factored[k] < s.neighbours[i].index) ++k;
+            s.previous[i] = k < last && s.factored[k] == s.neighbours[i].index ? static_cast<long>(k) : -1;
+        }
+        s.lastCovariance.swap(s.covariance);
         s.owner = id_;
         s.factored.resize(n);
         for (std::size_t i = 0; i < n; ++i) s.factored[i] = s.neighbours[i].index;
-        s.l.assign(n * n, 0.0);
+        s.covariance.assign(n * n, 0.0);
         for (std::size_t i = 0; i < n; ++i) {
             const auto pi = static_cast<std::size_t>(s.factored[i]);
-            s.l[i * n + i] = model_.covariance(0.0);
+            s.covariance[i * n + i] = model_.covariance(0.0);
             for (std::size_t j = 0; j < i; ++j) {
                 const auto pj = static_cast<std::size_t>(s.factored[j]);
-                s.l[i * n + j] = model_.covariance(std::hypot(x_[pi] - x_[pj], y_[pi] - y_[pj]));
+                s.covariance[i * n + j] =
+                    s.previous[i] >= 0 && s.previous[j] >= 0
+                        ? s.lastCovariance[static_cast<std::size_t>(s.previous[i]) * last +
+                                           static_cast<std::size_t>(s.previous[j])]
+                        : model_.covariance(std::hypot(x_[pi] - x_[pj], y_[pi] - y_[pj]));
             }
         }
+        s.l = s.covariance;
         s.spd = cholesky(s.l, n);
         if (s.spd) {
             s.ones.assign(n, 1.0);

@@ -11,6 +11,14 @@
 
 namespace tarvel::surface {
 
+// The points a block's mean is kriged from by default, more than a point's
+// 30: a block's mean averages the record-to-record noise over every point
+// with weight, so the nugget's part of its error (about nugget / n) shrinks
+// with n; with 30 points two years' blocks can hardly tell a difference of
+// two thirds of the noise's SD, with 48 they do (tests/geostat), at about
+// 3 x the time of point kriging.
+inline constexpr int kBlockNeighbours = 48;
+
 struct KrigingOptions {
     // Side of the square block whose mean each cell estimates, the map's
     // units; 0 estimates the point at the cell's centre. A comparison of
@@ -18,6 +26,9 @@ struct KrigingOptions {
     double blockSize = 0;
     // The nearest points each estimate uses (nmax), at least 1.
     int neighbours = 30;
+
+    // Blocks of the given side (a comparison's cell) from kBlockNeighbours points.
+    static KrigingOptions blocks(double side) { return {side, kBlockNeighbours}; }
 };
 
 struct KrigedSurface {

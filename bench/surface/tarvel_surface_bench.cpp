@@ -14,6 +14,7 @@
 //       of the points at the cell centres, then of the blocks; the cell-by-cell
 //       test of B against A on the blocks
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -168,19 +169,19 @@ std::vector<surface::SurfacePoint> pointsOfFile(const std::string& path, const s
 // Point kriging against block kriging of two fields on one grid.
 int krigePair(int argc, char** argv) {
     if (argc < 5) return usage();
-    double cell = 2, radius = 10;
-    surface::KrigingOptions block;
-    block.blockSize = -1;  // the cell's size unless given
+    double cell = 2, radius = 10, side = -1;  // side: the cell's unless given
+    int neighbours = surface::kBlockNeighbours;
     for (int i = 5; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : "0"; };
         if (a == "--cell") cell = std::stod(next());
-        else if (a == "--block") block.blockSize = std::stod(next());
-        else if (a == "--neighbours") block.neighbours = std::stoi(next());
+        else if (a == "--block") side = std::stod(next());
+        else if (a == "--neighbours") neighbours = std::stoi(next());
         else if (a == "--radius") radius = std::stod(next());
         else return usage();
     }
-    if (block.blockSize < 0) block.blockSize = cell;
+    surface::KrigingOptions block = surface::KrigingOptions::blocks(side < 0 ? cell : side);
+    block.neighbours = neighbours;
     const auto t0 = Clock::now();
     const std::vector<surface::SurfacePoint> a = pointsOfFile(argv[2], argv[4]), b = pointsOfFile(argv[3], argv[4]);
     if (a.empty() || b.empty()) return 1;
@@ -190,14 +191,19 @@ int krigePair(int argc, char** argv) {
     surface::InterpolationSettings settings;
     settings.radius = radius;
     const double tRead = since(t0);
+    const std::clock_t c1 = std::clock();
     const auto t1 = Clock::now();
     const surface::KrigedSurface pa = surface::krigeWithVariance(a, g, settings);
     const surface::KrigedSurface pb = surface::krigeWithVariance(b, g, settings);
     const double tPoint = since(t1);
+    const std::clock_t c2 = std::clock();
     const auto t2 = Clock::now();
     const surface::KrigedSurface ba = surface::krigeWithVariance(a, g, settings, block);
     const surface::KrigedSurface bb = surface::krigeWithVariance(b, g, settings, block);
     const double tBlock = since(t2);
+    const std::clock_t c3 = std::clock();
+    const double cpuPoint = static_cast<double>(c2 - c1) / CLOCKS_PER_SEC;
+    const double cpuBlock = static_cast<double>(c3 - c2) / CLOCKS_PER_SEC;
     const auto t3 = Clock::now();
     const surface::Grid seA = ba.standardError(), seB = bb.standardError();
     const geostat::DifferenceTest t =
@@ -211,8 +217,9 @@ int krigePair(int argc, char** argv) {
     std::printf("points\t%zu + %zu\ncells\t%d x %d = %zu (%.3g m)\nblock\t%.3g m, %d neighbours\n", a.size(),
                 b.size(), g.columns, g.rows, g.cellCount(), cell, block.blockSize, block.neighbours);
     std::printf("model A\t%s\nmodel B\t%s\n", model(ba.estimate).c_str(), model(bb.estimate).c_str());
-    std::printf("read\t%.3f s\npoint kriging, both\t%.3f s\nblock kriging, both\t%.3f s\nratio\t%.2f\n", tRead,
-                tPoint, tBlock, tBlock / tPoint);
+    std::printf("read\t%.3f s\npoint kriging, both\t%.3f s (cpu %.3f s)\nblock kriging, both\t%.3f s (cpu %.3f s)\n"
+                "ratio\t%.2f (cpu %.2f)\n",
+                tRead, tPoint, cpuPoint, tBlock, cpuBlock, tBlock / tPoint, cpuBlock / cpuPoint);
     std::printf("test\t%.3f s: %zu cells, higher %.4f, lower %.4f, expected by chance %.2f\npeak\t%ld MiB\n", tTest,
                 t.tested, t.shareHigher(), t.shareLower(), t.shareExpectedByChance(), peakKiB() / 1024);
     return 0;

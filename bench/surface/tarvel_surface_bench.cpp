@@ -161,7 +161,8 @@ std::vector<surface::SurfacePoint> pointsOfFile(const std::string& path, const s
         std::fprintf(stderr, "no column %s in %s\n", column.c_str(), path.c_str());
         return {};
     }
-    surface::LayerPoints lp = surface::pointsOfLayer(layer, col, map::CoordinateSystem::ofVectorFile(layer.Path()));
+    surface::LayerPoints lp =
+        surface::pointsOfLayer(layer, col, map::CoordinateSystem::ofVectorFile(layer.Path()));
     if (!lp.failure.empty()) std::fprintf(stderr, "%s\n", lp.failure.c_str());
     return std::move(lp.points);
 }
@@ -183,7 +184,8 @@ int krigePair(int argc, char** argv) {
     surface::KrigingOptions block = surface::KrigingOptions::blocks(side < 0 ? cell : side);
     block.neighbours = neighbours;
     const auto t0 = Clock::now();
-    const std::vector<surface::SurfacePoint> a = pointsOfFile(argv[2], argv[4]), b = pointsOfFile(argv[3], argv[4]);
+    const std::vector<surface::SurfacePoint> a = pointsOfFile(argv[2], argv[4]),
+                                             b = pointsOfFile(argv[3], argv[4]);
     if (a.empty() || b.empty()) return 1;
     std::vector<surface::SurfacePoint> both = a;
     both.insert(both.end(), b.begin(), b.end());
@@ -206,22 +208,25 @@ int krigePair(int argc, char** argv) {
     const double cpuBlock = static_cast<double>(c3 - c2) / CLOCKS_PER_SEC;
     const auto t3 = Clock::now();
     const surface::Grid seA = ba.standardError(), seB = bb.standardError();
-    const geostat::DifferenceTest t =
-        geostat::testDifferences(ba.estimate.values, seA.values, bb.estimate.values, seB.values, settings.noData);
+    const geostat::DifferenceTest t = geostat::testDifferences(
+        ba.estimate.values, seA.values, bb.estimate.values, seB.values, settings.noData);
     const double tTest = since(t3);
     auto model = [](const surface::Grid& grid) {
         std::string text;
-        for (const auto& [key, value] : grid.metadata) text += (text.empty() ? "" : " ") + key.substr(8) + "=" + value;
+        for (const auto& [key, value] : grid.metadata)
+            text += (text.empty() ? "" : " ") + key.substr(8) + "=" + value;
         return text;
     };
     std::printf("points\t%zu + %zu\ncells\t%d x %d = %zu (%.3g m)\nblock\t%.3g m, %d neighbours\n", a.size(),
                 b.size(), g.columns, g.rows, g.cellCount(), cell, block.blockSize, block.neighbours);
     std::printf("model A\t%s\nmodel B\t%s\n", model(ba.estimate).c_str(), model(bb.estimate).c_str());
-    std::printf("read\t%.3f s\npoint kriging, both\t%.3f s (cpu %.3f s)\nblock kriging, both\t%.3f s (cpu %.3f s)\n"
-                "ratio\t%.2f (cpu %.2f)\n",
-                tRead, tPoint, cpuPoint, tBlock, cpuBlock, tBlock / tPoint, cpuBlock / cpuPoint);
-    std::printf("test\t%.3f s: %zu cells, higher %.4f, lower %.4f, expected by chance %.2f\npeak\t%ld MiB\n", tTest,
-                t.tested, t.shareHigher(), t.shareLower(), t.shareExpectedByChance(), peakKiB() / 1024);
+    std::printf(
+        "read\t%.3f s\npoint kriging, both\t%.3f s (cpu %.3f s)\nblock kriging, both\t%.3f s (cpu %.3f s)\n"
+        "ratio\t%.2f (cpu %.2f)\n",
+        tRead, tPoint, cpuPoint, tBlock, cpuBlock, tBlock / tPoint, cpuBlock / cpuPoint);
+    std::printf("test\t%.3f s: %zu cells, higher %.4f, lower %.4f, expected by chance %.2f\npeak\t%ld MiB\n",
+                tTest, t.tested, t.shareHigher(), t.shareLower(), t.shareExpectedByChance(),
+                peakKiB() / 1024);
     return 0;
 }
 

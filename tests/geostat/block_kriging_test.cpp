@@ -42,7 +42,8 @@ TEST(SquareBlock, PointsAreCentredWeightedToOneAndInsideTheBlock) {
         EXPECT_EQ(p.dx, 0.0);
         EXPECT_EQ(p.dy, 0.0);
     }
-    for (const double bad : {-1.0, std::nan(""), HUGE_VAL}) EXPECT_THROW(squareBlock(bad), std::invalid_argument);
+    for (const double bad : {-1.0, std::nan(""), HUGE_VAL})
+        EXPECT_THROW(squareBlock(bad), std::invalid_argument);
 }
 
 TEST(SquareBlock, CovariancesLeaveOutTheNuggetAndShrinkWithTheBlock) {
@@ -72,7 +73,8 @@ TEST(BlockKriging, SideZeroIsThePointAndATinyBlockIsThePointWithoutItsNugget) {
     for (const VariogramModel& m : kModels) {
         SCOPED_TRACE(kindName(m.kind));
         const OrdinaryKriging k(c.x, c.y, c.z, m, 20);
-        for (const auto& [tx, ty] : {std::pair{33.3, 44.4}, std::pair{71.0, 12.5}, std::pair{c.x[5], c.y[5]}}) {
+        for (const auto& [tx, ty] :
+             {std::pair{33.3, 44.4}, std::pair{71.0, 12.5}, std::pair{c.x[5], c.y[5]}}) {
             const KrigingEstimate point = k.estimateWithVariance(tx, ty);
             const KrigingEstimate zero = k.estimateBlockWithVariance(tx, ty, 0.0);
             EXPECT_EQ(zero.value, point.value);
@@ -87,8 +89,8 @@ TEST(BlockKriging, SideZeroIsThePointAndATinyBlockIsThePointWithoutItsNugget) {
             EXPECT_GT(five.variance, 0.0);
         }
         const std::vector<double> flat(c.x.size(), 7.25);
-        EXPECT_NEAR(OrdinaryKriging(c.x, c.y, flat, m).estimateBlockWithVariance(33.3, 44.4, 10.0).value, 7.25,
-                    1e-10);
+        EXPECT_NEAR(OrdinaryKriging(c.x, c.y, flat, m).estimateBlockWithVariance(33.3, 44.4, 10.0).value,
+                    7.25, 1e-10);
         EXPECT_THROW(k.estimateBlockWithVariance(1.0, 1.0, -2.0), std::invalid_argument);
     }
 }
@@ -145,8 +147,8 @@ TEST(BlockKriging, AgreesWithGstatKrigeBlock) {
             const KrigingEstimate e = kriging.estimateBlockWithVariance(tx[i], ty[i], k.block);
             EXPECT_LT(geostat_test::relativeError(e.value, row[1]), 1e-6) << "target " << i;
             // At a data point the point variance is 0 up to rounding on both sides.
-            const bool roundingOfZero = std::fabs(row[2]) < 1e-12 * k.model.sill() &&
-                                        std::fabs(e.variance) < 1e-12 * k.model.sill();
+            const bool roundingOfZero =
+                std::fabs(row[2]) < 1e-12 * k.model.sill() && std::fabs(e.variance) < 1e-12 * k.model.sill();
             if (!roundingOfZero)
                 EXPECT_LT(geostat_test::relativeError(e.variance, row[2]), 1e-6) << "target " << i;
         }

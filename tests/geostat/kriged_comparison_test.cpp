@@ -49,14 +49,13 @@ struct HalfShares {
 // then the test per cell; the shares of each half's tested cells.
 HalfShares compareYears(const std::vector<SurfacePoint>& a, const std::vector<SurfacePoint>& b, double cell,
                         const surface::KrigingOptions& options) {
-
     const surface::GridGeometry g = fieldGrid(cell);
     surface::InterpolationSettings settings;
     const surface::KrigedSurface ka = surface::krigeWithVariance(a, g, settings, options);
     const surface::KrigedSurface kb = surface::krigeWithVariance(b, g, settings, options);
     const surface::Grid seA = ka.standardError(), seB = kb.standardError();
-    const geostat::DifferenceTest t = geostat::testDifferences(ka.estimate.values, seA.values, kb.estimate.values,
-                                                               seB.values, settings.noData);
+    const geostat::DifferenceTest t = geostat::testDifferences(
+        ka.estimate.values, seA.values, kb.estimate.values, seB.values, settings.noData);
     std::size_t east = 0, west = 0;
     HalfShares s;
     for (int row = 0; row < g.rows; ++row)
@@ -87,7 +86,8 @@ TEST(KrigedSurface, BlockZeroIsThePointSurfaceAndABlockIsEachCellsBlockMean) {
     EXPECT_EQ(zero.estimate.values, point.estimate.values);
     EXPECT_EQ(zero.variance.values, point.variance.values);
     EXPECT_EQ(zero.estimate.metadata, point.estimate.metadata);
-    EXPECT_EQ(point.estimate.values, surface::interpolate(p, g, surface::Method::OrdinaryKriging, settings).values);
+    EXPECT_EQ(point.estimate.values,
+              surface::interpolate(p, g, surface::Method::OrdinaryKriging, settings).values);
 
     surface::KrigingOptions options;
     options.blockSize = 10;
@@ -97,9 +97,10 @@ TEST(KrigedSurface, BlockZeroIsThePointSurfaceAndABlockIsEachCellsBlockMean) {
     // The model the surface names, applied by hand at some cells.
     geostat::VariogramModel m;
     for (const auto& [key, value] : block.estimate.metadata) {
-        if (key == "KRIGING_MODEL") m.kind = value == "Sph" ? geostat::VariogramKind::Sph
-                                             : value == "Exp" ? geostat::VariogramKind::Exp
-                                                              : geostat::VariogramKind::Gau;
+        if (key == "KRIGING_MODEL")
+            m.kind = value == "Sph"   ? geostat::VariogramKind::Sph
+                     : value == "Exp" ? geostat::VariogramKind::Exp
+                                      : geostat::VariogramKind::Gau;
         if (key == "KRIGING_NUGGET") m.nugget = std::stod(value);
         if (key == "KRIGING_PSILL") m.psill = std::stod(value);
         if (key == "KRIGING_RANGE") m.range = std::stod(value);
@@ -138,8 +139,9 @@ TEST(KrigedComparison, FindsTheEastHalfsShiftAndLittleElse) {
     const unsigned seeds[] = {11, 61, 71, 81, 91, 101, 111, 121};
     double east = 0;
     for (const unsigned seed : seeds) {
-        const HalfShares s = compareYears(simulatedYear(9000, 30, 0, seed), simulatedYear(9000, 30, 20, seed + 1),
-                                          cell, surface::KrigingOptions::blocks(cell));
+        const HalfShares s =
+            compareYears(simulatedYear(9000, 30, 0, seed), simulatedYear(9000, 30, 20, seed + 1), cell,
+                         surface::KrigingOptions::blocks(cell));
         std::printf("seed %u: east higher %.3f lower %.3f; west higher %.3f lower %.3f\n", seed, s.eastHigher,
                     s.eastLower, s.westHigher, s.westLower);
         EXPECT_GE(s.eastHigher, 0.65) << "seed " << seed;
@@ -159,8 +161,9 @@ TEST(KrigedComparison, TwoYearsWithoutAShiftAreSignificantOnAboutTheLevelsShare)
     double total = 0;
     const unsigned seeds[] = {21, 31, 41, 51};
     for (const unsigned seed : seeds) {
-        const HalfShares s = compareYears(simulatedYear(9000, 30, 0, seed), simulatedYear(9000, 30, 0, seed + 1),
-                                          cell, surface::KrigingOptions::blocks(cell));
+        const HalfShares s =
+            compareYears(simulatedYear(9000, 30, 0, seed), simulatedYear(9000, 30, 0, seed + 1), cell,
+                         surface::KrigingOptions::blocks(cell));
         const double either = (s.eastHigher + s.eastLower + s.westHigher + s.westLower) / 2;
         std::printf("seed %u: significant either way %.3f\n", seed, either);
         EXPECT_LE(either, 0.07) << "seed " << seed;

@@ -15,7 +15,8 @@ TEST(KrigedDifference, CriticalValuesAreTheNormalsTwoSidedQuantiles) {
         double level, z;
     } table[] = {{0.05, 1.959963984540054}, {0.01, 2.5758293035489004}, {0.10, 1.6448536269514722}};
     for (const auto& row : table) EXPECT_NEAR(twoSidedCriticalZ(row.level), row.z, 1e-12) << row.level;
-    for (const double bad : {0.0, 1.0, -0.1, std::nan("")}) EXPECT_THROW(twoSidedCriticalZ(bad), std::invalid_argument);
+    for (const double bad : {0.0, 1.0, -0.1, std::nan("")})
+        EXPECT_THROW(twoSidedCriticalZ(bad), std::invalid_argument);
 }
 
 TEST(KrigedDifference, ZIsTheDifferenceOverTheCombinedError) {

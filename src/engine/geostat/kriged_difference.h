@@ -29,13 +29,17 @@ enum class CellDifference : signed char { Lower = -1, None = 0, Higher = 1 };
 struct DifferenceTest {
     double level = kDifferenceLevel;
     double criticalZ = 0;
-    std::vector<double> z;                  // per cell; NaN where not tested
-    std::vector<CellDifference> difference; // per cell; None where not tested
-    std::size_t tested = 0;                 // cells with both surfaces' values and errors
-    std::size_t higher = 0, lower = 0;      // B significantly higher, lower
+    std::vector<double> z;                   // per cell; NaN where not tested
+    std::vector<CellDifference> difference;  // per cell; None where not tested
+    std::size_t tested = 0;                  // cells with both surfaces' values and errors
+    std::size_t higher = 0, lower = 0;       // B significantly higher, lower
 
-    double shareHigher() const { return tested ? static_cast<double>(higher) / static_cast<double>(tested) : 0; }
-    double shareLower() const { return tested ? static_cast<double>(lower) / static_cast<double>(tested) : 0; }
+    double shareHigher() const {
+        return tested ? static_cast<double>(higher) / static_cast<double>(tested) : 0;
+    }
+    double shareLower() const {
+        return tested ? static_cast<double>(lower) / static_cast<double>(tested) : 0;
+    }
     // The share of tested cells expected to be significant either way when
     // nothing differs: the level.
     double shareExpectedByChance() const { return level; }

@@ -32,19 +32,19 @@ struct Scratch {
     alglib::real_2d_array a;
     alglib::real_1d_array b;
     std::vector<double> c0;
-    unsigned long owner = 0;      // the id of the OrdinaryKriging the factor belongs to
-    std::vector<long> factored;   // its points, by index
+    unsigned long owner = 0;             // the id of the OrdinaryKriging the factor belongs to
+    std::vector<long> factored;          // its points, by index
     std::vector<double> covariance;      // C of the factored points, lower part, row-major m x m
     std::vector<double> lastCovariance;  // the one before
     std::vector<long> previous;          // each point's place among the points before, or -1
-    std::vector<double> l;        // lower Cholesky factor of C, row-major m x m
-    std::vector<double> ones;     // C^-1 1
-    bool spd = false;             // the factor exists
-    std::vector<double> u;        // C^-1 c0
-    unsigned long blockOwner = 0;  // the id of the OrdinaryKriging the block below belongs to
-    double blockSide = -1;         // the block's side
-    SquareBlock block{};           // its points
-    double blockCovariance = 0;    // C(B,B)
+    std::vector<double> l;               // lower Cholesky factor of C, row-major m x m
+    std::vector<double> ones;            // C^-1 1
+    bool spd = false;                    // the factor exists
+    std::vector<double> u;               // C^-1 c0
+    unsigned long blockOwner = 0;        // the id of the OrdinaryKriging the block below belongs to
+    double blockSide = -1;               // the block's side
+    SquareBlock block{};                 // its points
+    double blockCovariance = 0;          // C(B,B)
 };
 
 // Ids from 1; 0 marks scratch space that belongs to none. An id rather than

@@ -16,8 +16,8 @@ namespace {
 // The surface by the method; with `variance` (kriging only) also the
 // kriging variance of each cell.
 Grid surfaceOf(const std::vector<SurfacePoint>& points, const GridGeometry& geometry, Method method,
-               const InterpolationSettings& settings, const Progress& progress,
-               std::vector<double>* variance, const KrigingOptions& kriging = {}) {
+               const InterpolationSettings& settings, const Progress& progress, std::vector<double>* variance,
+               const KrigingOptions& kriging = {}) {
     if (!(settings.radius > 0) || !std::isfinite(settings.radius))
         throw std::invalid_argument("The search radius must be a positive number.");
     if (settings.maxPoints < 1) throw std::invalid_argument("The number of points must be at least 1.");

@@ -50,8 +50,8 @@ std::vector<SurfacePoint> averagedAtSharedPositions(const std::vector<SurfacePoi
 }  // namespace
 
 void ordinaryKriging(const std::vector<SurfacePoint>& points, const PointBuckets& buckets, Grid& grid,
-                     const InterpolationSettings& s, const Progress& progress,
-                     std::vector<double>* variance, const KrigingOptions& options) {
+                     const InterpolationSettings& s, const Progress& progress, std::vector<double>* variance,
+                     const KrigingOptions& options) {
     const double blockSize = options.blockSize;
     const int neighbours = std::max(1, options.neighbours);
     if (!(blockSize >= 0) || !std::isfinite(blockSize))
@@ -100,7 +100,7 @@ void ordinaryKriging(const std::vector<SurfacePoint>& points, const PointBuckets
                 if (!std::isfinite(e.value)) ++singular;
                 if (variance)
                     (*variance)[static_cast<std::size_t>(row) * static_cast<std::size_t>(g.columns) +
-                            static_cast<std::size_t>(col)] = ok ? std::max(0.0, e.variance) : s.noData;
+                                static_cast<std::size_t>(col)] = ok ? std::max(0.0, e.variance) : s.noData;
             }
         },
         progress.part(0.05, 1));

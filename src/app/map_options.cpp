@@ -1,6 +1,7 @@
 #include "app/map_options.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace tarvel::app {
 
@@ -33,6 +34,11 @@ bool Dpi(const std::string& v) { return isInt(v, 10, 1200); }
 bool BreakIndex(const std::string& v) { return isInt(v, 0, 6); }
 bool Pixel(const std::string& v) { return isNumber(v); }
 bool Steps(const std::string& v) { return isInt(v, -1000, 1000); }
+bool Metres(const std::string& v) {
+    double m = -1;
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), m);
+    return ec == std::errc() && end == v.data() + v.size() && m >= 0 && std::isfinite(m);
+}
 
 bool Color(const std::string& s) {
     const std::size_t a = s.find(','), b = a == std::string::npos ? a : s.find(',', a + 1);
@@ -159,6 +165,11 @@ const std::vector<Row>& rows() {
           {"P"},
           "the CV threshold of the stability classes, per cent (default 30)",
           {Pixel}}},
+        {{"--block-size",
+          {"M"},
+          "with KRIGING, each cell of the next --compare is the mean over a square block of side M metres "
+          "(default the cell size; 0: the point at the cell's centre)",
+          {Metres}}},
         {{"--compare",
           {"N1", "N2"},
           "\"Compare Layers\" with legend entries N1 (A), N2 (B) and more chosen, with the columns above and "

@@ -33,7 +33,7 @@ std::string differenceSummary(const surface::DifferenceSummary& d) {
                        std::to_string(d.cells) + " cells; B > A on " + percent(d.shareBHigher);
     if (d.kriged)
         text += "; significantly higher on " + percent(d.shareSigHigher) + ", lower on " +
-                percent(d.shareSigLower);
+                percent(d.shareSigLower) + " (" + percent(d.shareExpectedByChance) + " expected by chance)";
     return text;
 }
 

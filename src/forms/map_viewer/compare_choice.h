@@ -22,6 +22,7 @@ struct CompareOffer {
     std::string cellSize;              // metres; empty: chosen from the layers
     std::string radius;                // metres; empty: 2.5 cells
     std::string cvThreshold;           // per cent
+    std::string blockSize;             // metres, kriging; empty: the cell, 0: points
 };
 
 // The answer: layer handles in order (A, B, then more), and per layer the
@@ -31,6 +32,7 @@ struct CompareChoice {
     std::vector<int> columns;
     int method = 0;
     std::string cellSize, radius, cvThreshold = "30";
+    std::string blockSize;
 };
 
 }  // namespace tarvel::map_viewer

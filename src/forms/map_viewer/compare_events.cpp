@@ -1,5 +1,6 @@
 // "Compare Layers": layers put on one grid, their difference or their
 // stability as new grid layers.
+#include <cmath>
 #include <map>
 #include <stdexcept>
 
@@ -48,6 +49,7 @@ CompareOffer offerOf(const ViewerForm& f) {
     offer.cellSize = f.txtCellSize.text;
     offer.radius = f.txtSearchRadius.text;
     offer.cvThreshold = f.compareCvThreshold;
+    offer.blockSize = f.compareBlockSize;
     return offer;
 }
 
@@ -92,6 +94,9 @@ std::vector<int> addComparisonLayers(ViewerForm& f, surface::Comparison& r) {
             f.Map1.SetLayerName(handle, name);
             f.gridLayers[handle] =
                 GridLayer{nullptr, grid, lo, hi, grid->geometry.columns, grid->geometry.rows};
+            if (l.standardError)
+                f.gridLayers[handle].standardError =
+                    std::make_shared<const surface::Grid>(std::move(*l.standardError));
             f.comparisonLegends[handle] = std::move(legend);
             f.lvLegend.Insert(1, {f.Map1.LayerName(handle), {std::to_string(handle)}, handle, true});
         }
@@ -107,6 +112,17 @@ std::vector<int> addComparisonLayers(ViewerForm& f, surface::Comparison& r) {
 double boxNumber(const std::string& text, double fallback) {
     const double v = leadingNumber(text);
     return v > 0 && v == v ? v : fallback;
+}
+
+// The "Block Size" box: empty, the cell (nullopt); else a size of 0 or
+// more, 0 the points at the cells' centres.
+std::optional<double> blockSizeOf(const std::string& text) {
+    if (text.find_first_not_of(" \t") == std::string::npos) return std::nullopt;
+    const double v = leadingNumber(text);
+    if (!(v >= 0) || !std::isfinite(v))
+        throw std::runtime_error(
+            "Type a block size in metres, 0 for points (or nothing for the cell's size).");
+    return v;
 }
 
 }  // namespace
@@ -133,6 +149,7 @@ void cmdCompareLayers_Click(ViewerForm& f) {
         f.txtCellSize.text = choice->cellSize;
         f.txtSearchRadius.text = choice->radius;
         f.compareCvThreshold = choice->cvThreshold;
+        f.compareBlockSize = choice->blockSize;
         if (choice->handles.size() < 2) {
             f.prompts.message(f.dialogs, "Choose at least two layers to compare.", MessageIcon::None);
             return;
@@ -147,6 +164,7 @@ void cmdCompareLayers_Click(ViewerForm& f) {
         options.surface.cellSize = surface::gridSize(choice->cellSize);
         options.surface.radius = surface::gridSize(choice->radius);
         options.cvThreshold = boxNumber(choice->cvThreshold, 30);
+        options.blockSize = blockSizeOf(choice->blockSize);
         // Onto the map's own grid: its projected system, as the layers are drawn.
         const map::CoordinateSystem& mapSystem = f.Map1.MapSystem();
         if (mapSystem.defined() && !mapSystem.isLongLat()) options.coordinateSystemWkt = mapSystem.wkt();

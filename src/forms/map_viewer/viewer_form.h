@@ -132,6 +132,8 @@ struct GridLayer {
     std::shared_ptr<const surface::Grid> surface;   // a surface made by "Create Contour Map"
     double minimum = 0, maximum = 0;
     int columns = 0, rows = 0;
+    // A kriged comparison layer's standard errors: saved as the second band.
+    std::shared_ptr<const surface::Grid> standardError{};
 };
 
 // Window size in twips: as laid out, and the width set at start-up.
@@ -316,6 +318,7 @@ public:
     // summary goes too (it would describe layers no longer on the map).
     std::vector<int> lastComparisonLayers;
     std::string compareCvThreshold = "30";
+    std::string compareBlockSize;  // the dialog's "Block Size": empty, the cell
 };
 
 }  // namespace tarvel::map_viewer

@@ -98,10 +98,16 @@ std::optional<CompareChoice> runCompareDialog(QWidget* parent, const CompareOffe
     radius->setPlaceholderText("automatic");
     auto* cv = new QLineEdit(QString::fromStdString(offer.cvThreshold));
     cv->setObjectName("compareCvThreshold");
+    auto* block = new QLineEdit(QString::fromStdString(offer.blockSize));
+    block->setObjectName("compareBlockSize");
+    block->setPlaceholderText("the cell");
+    block->setToolTip(
+        "Kriging: each cell's estimate is the mean over a square block of this side; 0: the point");
     form->addRow("Method", method);
     form->addRow("Cell Size (m)", cell);
     form->addRow("Search Radius (m)", radius);
     form->addRow("CV Threshold (%)", cv);
+    form->addRow("Block Size (m)", block);
     layout->addLayout(form);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
@@ -120,6 +126,7 @@ std::optional<CompareChoice> runCompareDialog(QWidget* parent, const CompareOffe
     choice.cellSize = cell->text().toStdString();
     choice.radius = radius->text().toStdString();
     choice.cvThreshold = cv->text().toStdString();
+    choice.blockSize = block->text().toStdString();
     return choice;
 }
 

@@ -104,8 +104,9 @@ std::vector<std::vector<std::uint16_t>> loggedDdis(const TaskFile& file, const s
     return ddis;
 }
 
-void addPositionColumns(const TimeLogHeader& header, std::vector<LayerColumn>& columns,
-                        std::set<std::string>& taken) {
+// The position's own fields kept as columns, in column order.
+std::vector<PositionField> addPositionColumns(const TimeLogHeader& header, std::vector<LayerColumn>& columns,
+                                              std::set<std::string>& taken) {
     struct Extra {
         PositionField field;
         const char* name;
@@ -119,6 +120,7 @@ void addPositionColumns(const TimeLogHeader& header, std::vector<LayerColumn>& c
         {PositionField::Hdop, "HDOP", "HDOP", ""},
         {PositionField::Satellites, "SATELLITES", "Number Of Satellites", ""},
     };
+    std::vector<PositionField> kept;
     for (const Extra& x : kExtras)
         for (PositionField f : header.positionFields)
             if (f == x.field) {
@@ -127,15 +129,26 @@ void addPositionColumns(const TimeLogHeader& header, std::vector<LayerColumn>& c
                 column.designator = x.designator;
                 column.unit = x.unit;
                 columns.push_back(std::move(column));
+                kept.push_back(f);
             }
+    return kept;
 }
 
-double positionValue(const LayerColumn& column, const TimeLogRecord& r) {
-    if (column.designator == "Position Up") return r.up;
-    if (column.designator == "Position Status") return r.status;
-    if (column.designator == "PDOP") return r.pdop;
-    if (column.designator == "HDOP") return r.hdop;
-    return r.satellites;
+double positionValue(PositionField field, const TimeLogRecord& r) {
+    switch (field) {
+        case PositionField::Up:
+            return r.up;
+        case PositionField::Status:
+            return r.status;
+        case PositionField::Pdop:
+            return r.pdop;
+        case PositionField::Hdop:
+            return r.hdop;
+        case PositionField::Satellites:
+            return r.satellites;
+        default:
+            return NAN;
+    }
 }
 
 Outcome<TaskLayer> readLayer(const TaskFile& file, const std::string& folder, const std::string& name) {
@@ -152,7 +165,7 @@ Outcome<TaskLayer> readLayer(const TaskFile& file, const std::string& folder, co
     TaskLayer layer;
     layer.timeLog = name;
     std::set<std::string> taken{std::string(kTimeColumn)};
-    addPositionColumns(*header, layer.columns, taken);
+    const std::vector<PositionField> positionColumns = addPositionColumns(*header, layer.columns, taken);
     const std::size_t firstEntryColumn = layer.columns.size();
     std::vector<Scaling> scalings;
     std::string inDictionaryUnits;
@@ -208,7 +221,7 @@ Outcome<TaskLayer> readLayer(const TaskFile& file, const std::string& folder, co
         layer.latitude.push_back(r.north);
         layer.time.push_back(timeText(r.day, r.msOfDay));
         for (std::size_t c = 0; c < firstEntryColumn; ++c)
-            layer.columns[c].values.push_back(positionValue(layer.columns[c], r));
+            layer.columns[c].values.push_back(positionValue(positionColumns[c], r));
         for (std::size_t e = 0; e < current.size(); ++e)
             layer.columns[firstEntryColumn + e].values.push_back(current[e]);
     }

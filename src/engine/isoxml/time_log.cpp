@@ -2,7 +2,7 @@
 
 #include <array>
 #include <cstring>
-#include <optional>
+#include <type_traits>
 
 #include "engine/isoxml/task_data.h"
 #include "engine/isoxml/xml_text.h"

@@ -151,25 +151,15 @@ double positionValue(PositionField field, const TimeLogRecord& r) {
     }
 }
 
-Outcome<TaskLayer> readLayer(const TaskFile& file, const std::string& folder, const std::string& name) {
-    using Result = Outcome<TaskLayer>;
-    auto files = timeLogFiles(folder, name);
-    if (!files) return Result::failure(files.reason());
-    auto header = readHeader(files->header);
-    if (!header) return Result::failure(header.reason());
-    auto bytes = readWholeFile(files->binary);
-    if (!bytes) return Result::failure(bytes.reason());
-    const std::string binName = shownPath(files->binary);
-    const TimeLogRecords read = readTimeLogRecords(*header, *bytes);
-
-    TaskLayer layer;
-    layer.timeLog = name;
-    std::set<std::string> taken{std::string(kTimeColumn)};
-    const std::vector<PositionField> positionColumns = addPositionColumns(*header, layer.columns, taken);
-    const std::size_t firstEntryColumn = layer.columns.size();
+// One column per DLV of the header, with how its raw values are scaled; the
+// notes on entries the table does not know and on those left in the
+// dictionary's units go into the layer.
+std::vector<Scaling> addEntryColumns(const TaskFile& file, const TimeLogHeader& header, TaskLayer& layer,
+                                     std::set<std::string>& taken) {
+    const std::string& name = layer.timeLog;
     std::vector<Scaling> scalings;
     std::string inDictionaryUnits;
-    for (const LoggedEntry& entry : header->entries) {
+    for (const LoggedEntry& entry : header.entries) {
         LayerColumn column;
         column.ddi = entry.ddi;
         column.elementId = entry.elementId;
@@ -204,6 +194,26 @@ Outcome<TaskLayer> readLayer(const TaskFile& file, const std::string& folder, co
         layer.notes.push_back(
             name + ": no value presentation in the device description, in the dictionary's units: " +
             inDictionaryUnits);
+    return scalings;
+}
+
+Outcome<TaskLayer> readLayer(const TaskFile& file, const std::string& folder, const std::string& name) {
+    using Result = Outcome<TaskLayer>;
+    auto files = timeLogFiles(folder, name);
+    if (!files) return Result::failure(files.reason());
+    auto header = readHeader(files->header);
+    if (!header) return Result::failure(header.reason());
+    auto bytes = readWholeFile(files->binary);
+    if (!bytes) return Result::failure(bytes.reason());
+    const std::string binName = shownPath(files->binary);
+    const TimeLogRecords read = readTimeLogRecords(*header, *bytes);
+
+    TaskLayer layer;
+    layer.timeLog = name;
+    std::set<std::string> taken{std::string(kTimeColumn)};
+    const std::vector<PositionField> positionColumns = addPositionColumns(*header, layer.columns, taken);
+    const std::size_t firstEntryColumn = layer.columns.size();
+    const std::vector<Scaling> scalings = addEntryColumns(file, *header, layer, taken);
 
     // A record lists only the entries it logs: the logs are written so, a
     // value being logged when it changes (or at its own interval), not in

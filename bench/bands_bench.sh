@@ -4,7 +4,9 @@
 # tarvel-map makes of a generated field is saved once; on that same grid
 # file the bands are then made by GDAL's polygon mode (gdal_contour -p) and
 # by `tarvel-surface-bench bands`; and tarvel-map makes the whole contour map
-# (lines, then bands) from the field. A benchmark, not a test.
+# (lines, then bands) from the field. A benchmark, not a test. The programs
+# are built first (bench/build_bench_programs.sh: tarvel-surface-bench is one
+# of the opt-in programs, in BUILD_DIR/bench/).
 #
 #   bench/bands_bench.sh [BUILD_DIR [POINTS]]
 #
@@ -24,6 +26,7 @@ LIMIT=${LIMIT:-300}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 map="$build/tarvel-map"
+"$here/build_bench_programs.sh" "$build" tarvel-surface-bench tarvel-map tarvel-make-fields || exit 1
 
 if [ -n "${FIELDS:-}" ]; then
   field="$FIELDS/field_a.shp"
@@ -59,7 +62,7 @@ for m in $METHODS; do
   rm -f "$work"/gdal_bands.*
   row "gdal_contour (lines)" "$(median "$RUNS" gdal_contour -q -a LEVEL -i "$INTERVAL" "$work/grid.tif" "$work/gdal_lines.shp")"
   rm -f "$work"/gdal_lines.*
-  row "tarvel bands (same grid)" "$(median "$RUNS" "$build/tarvel-surface-bench" bands "$work/grid.tif" "$INTERVAL")"
+  row "tarvel bands (same grid)" "$(median "$RUNS" "$build/bench/tarvel-surface-bench" bands "$work/grid.tif" "$INTERVAL")"
   row "tarvel-map lines" "$(median "$RUNS" "$map" --add "$field" --activate 1 --interval "$INTERVAL" --method "${option[$m]}" --contour YLD_VOL_DR --image "$work/l.png")"
   row "tarvel-map bands" "$(median "$RUNS" "$map" --add "$field" --activate 1 --interval "$INTERVAL" --method "${option[$m]}" --fill --contour YLD_VOL_DR --image "$work/b.png")"
 done

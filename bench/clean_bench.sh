@@ -17,6 +17,8 @@
 #    same points (one run; Rscript with sf and spdep), and the largest
 #    difference of the two sets of I_i.
 # DIR keeps the logs for next time (default: a temporary folder, removed).
+# The programs are built first (bench/build_bench_programs.sh; the local
+# Moran benchmark is an opt-in program, in BUILD_DIR/bench/).
 set -u -o pipefail
 build=build runs=3 dir="" spdep=1
 while [ $# -gt 0 ]; do
@@ -24,13 +26,11 @@ while [ $# -gt 0 ]; do
     --runs) runs=$2; shift 2 ;;
     --dir) dir=$2; shift 2 ;;
     --no-spdep) spdep=0; shift ;;
-    -h|--help) sed -n '2,22p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,21p' "$0"; exit 0 ;;
     *) build=$1; shift ;;
   esac
 done
-for p in tarvel-clean tarvel-simulate-log tarvel-local-moran-bench; do
-  [ -x "$build/$p" ] || { echo "no $build/$p: build first" >&2; exit 2; }
-done
+"$(dirname "$0")/build_bench_programs.sh" "$build" tarvel-clean tarvel-simulate-log tarvel-local-moran-bench || exit 2
 keep=1
 if [ -z "$dir" ]; then dir=$(mktemp -d); keep=0; fi
 mkdir -p "$dir"
@@ -55,7 +55,7 @@ echo "  machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 
 mid="$dir/log_1e5.shp"
 [ -f "$mid" ] || "$build/tarvel-simulate-log" "$mid" "$dir/log_1e5_truth.csv" --records 100000 --seed 5 || exit 1
-"$build/tarvel-local-moran-bench" "$mid" YLD_VOL_DR 40 5 "$dir/ours.csv" || exit 1
+"$build/bench/tarvel-local-moran-bench" "$mid" YLD_VOL_DR 40 5 "$dir/ours.csv" || exit 1
 if [ $spdep -eq 1 ] && command -v Rscript > /dev/null; then
   Rscript "$(dirname "$0")/cleaning/spdep_localmoran.R" "$mid" YLD_VOL_DR 40 "$dir/ours.csv" || exit 1
 fi

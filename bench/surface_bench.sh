@@ -6,8 +6,9 @@
 #
 #   bench/surface_bench.sh [BUILD_DIR [N]]
 #
-#   BUILD_DIR  build tree with tarvel-surface-bench and tarvel-make-fields
-#              (default build/)
+#   BUILD_DIR  build tree (default build/); tarvel-surface-bench (an opt-in
+#              program, BUILD_DIR/bench/) and tarvel-make-fields are built
+#              there first (bench/build_bench_programs.sh)
 #   N          points of the field (default 100000)
 # Environment: FIELDS=DIR to use DIR/field_a.shp as it is (e.g. written by
 # ../shared/bench/make_fields.py); RES (cell size, default 2), R (radius,
@@ -28,7 +29,8 @@ LIMIT=${LIMIT:-120}
 GRID_CELLS=${GRID_CELLS:-5000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-bench="$build/tarvel-surface-bench"
+bench="$build/bench/tarvel-surface-bench"
+"$here/build_bench_programs.sh" "$build" tarvel-surface-bench tarvel-make-fields || exit 1
 
 if [ -n "${FIELDS:-}" ]; then
   field="$FIELDS/field_a.shp"

@@ -6,20 +6,22 @@
 # FIELDS_DIR holds field_a.shp and field_b.shp (10^6 points each, from
 # BUILD_DIR/tarvel-make-fields DIR --points 1000000 or
 # ../shared/bench/make_fields.py --points 1000000). Runs
-# BUILD_DIR/viewer-maximised-bench (the window at 1800 x 1100: the redraw of
+# BUILD_DIR/bench/viewer-maximised-bench (the window at 1800 x 1100: the redraw of
 # both fields with seven breaks each, and the exports of one field, in
 # process), then times tarvel-map writing a PDF of one 10^6-point field, whole
 # process, with /usr/bin/time -v, RUNS times (default 3), coloured with seven
 # breaks and with a gradient (every point its own colour: the largest file),
 # and prints the medians of the wall time and peak memory and the file sizes.
-# Nothing is installed and nothing is built here.
+# viewer-maximised-bench (an opt-in program) and tarvel-map are built first
+# (bench/build_bench_programs.sh); nothing is installed.
 set -euo pipefail
 build="${1:?build dir}"; fields="${2:?dir of the fields}"; runs="${3:-3}"
 export QT_QPA_PLATFORM=offscreen
 out="$(mktemp -d)"; trap 'rm -rf "$out"' EXIT
+"$(dirname "$0")/build_bench_programs.sh" "$build" viewer-maximised-bench tarvel-map
 
 echo "== viewer-maximised-bench"
-"$build/viewer-maximised-bench" "$fields/field_a.shp" "$fields/field_b.shp" 2>/dev/null
+"$build/bench/viewer-maximised-bench" "$fields/field_a.shp" "$fields/field_b.shp" 2>/dev/null
 
 median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 

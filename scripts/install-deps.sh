@@ -16,6 +16,7 @@ packages=(
   python3-gdal  # gdal_calc.py for bench/compare_bench.sh (gdal-bin has the script, not its module)
   r-base-core r-cran-gstat r-cran-spdep r-cran-sf   # reference values for the geostatistics tests (sf: needed by gstat and spdep)
   r-cran-classint   # reference classes for the class break tests
+  desktop-file-utils  # desktop-file-validate: the install test checks the installed desktop entry
 )
 
 missing=()

@@ -7,6 +7,7 @@
 
 #include "fieldgen/make_fields.h"
 #include "fieldgen/make_fields_options.h"
+#include "tarvel_version.h"
 
 namespace {
 
@@ -21,6 +22,12 @@ std::string fixed2(double value) {
 
 int main(int argc, char** argv) {
     using namespace tarvel::fieldgen;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--version") {
+            std::printf("tarvel-make-fields %s\n", tarvel::kVersionText);
+            return 0;
+        }
+    }
     const MakeFieldsCommand command = parseMakeFieldsArgs(std::vector<std::string>(argv + 1, argv + argc));
     if (command.action == MakeFieldsCommand::Action::Help) {
         std::fputs(makeFieldsUsage().c_str(), stdout);

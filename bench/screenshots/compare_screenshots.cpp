@@ -18,7 +18,7 @@
 #include "gui/map_viewer/map_viewer_window.h"
 #include "gui/map_viewer/viewer_prompts.h"
 #include "forms/map_viewer/viewer_events.h"
-#include "window_driver.h"
+#include "gui/window_driver/window_driver.h"
 
 using namespace tarvel;
 

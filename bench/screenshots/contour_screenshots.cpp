@@ -16,7 +16,7 @@
 #include "forms/form_kit/dialogs.h"
 #include "gui/map_viewer/map_viewer_window.h"
 #include "forms/map_viewer/viewer_events.h"
-#include "window_driver.h"
+#include "gui/window_driver/window_driver.h"
 
 using namespace tarvel;
 

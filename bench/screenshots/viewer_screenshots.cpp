@@ -21,7 +21,7 @@
 #include "gui/stats_window/stats_window.h"
 #include "forms/map_viewer/viewer_events.h"
 #include "forms/stats_form/stats_form.h"
-#include "window_driver.h"
+#include "gui/window_driver/window_driver.h"
 
 using namespace tarvel;
 

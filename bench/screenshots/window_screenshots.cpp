@@ -23,7 +23,7 @@
 #include "forms/form_kit/dialogs.h"
 #include "gui/stats_window/stats_window.h"
 #include "forms/stats_form/stats_form.h"
-#include "window_driver.h"
+#include "gui/window_driver/window_driver.h"
 
 using namespace tarvel;
 

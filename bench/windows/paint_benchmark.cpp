@@ -14,7 +14,7 @@
 #include "gui/kit/picture_render.h"
 #include "gui/map_canvas/map_render.h"
 #include "gui/stats_window/stats_window.h"
-#include "window_driver.h"
+#include "gui/window_driver/window_driver.h"
 
 using namespace tarvel;
 using Clock = std::chrono::steady_clock;

@@ -20,7 +20,7 @@
 #include "gui/map_canvas/map_view_widget.h"
 #include "gui/map_viewer/map_viewer_window.h"
 #include "forms/map_viewer/viewer_events.h"
-#include "window_driver.h"
+#include "gui/window_driver/window_driver.h"
 
 using namespace tarvel;
 using Clock = std::chrono::steady_clock;

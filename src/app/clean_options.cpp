@@ -6,46 +6,155 @@
 
 namespace tarvel::app {
 
-bool takeCleaningOption(const std::vector<std::string>& args, std::size_t& i, CleaningOptions& options,
-                        std::string& error) {
-    const std::string& a = args[i];
-    if (a.size() < 3 || a.compare(0, 2, "--") != 0) return false;
-    const std::string name = a.substr(2);
-    int role = -1;
-    for (int r = 0; r < cleaning::kRoleCount; ++r)
-        if (name == cleaning::roleName(static_cast<cleaning::Role>(r))) role = r;
-    if (role < 0 && name != "off" && name != "set") return false;
-    if (i + 1 >= args.size()) {
-        error = a + " needs a value.";
-        return true;
+namespace {
+
+std::string filterNames() {
+    std::string names;
+    for (const cleaning::FilterSettings& f : cleaning::CleaningSettings::defaults().filters)
+        names += (names.empty() ? "" : ", ") + std::string(f.name());
+    return names;
+}
+
+// "--time COL": the column of that role; `detail` says how it is read.
+cli::Option columnOption(cleaning::Role role, const std::string& detail) {
+    const std::string name(cleaning::roleName(role));
+    return {"--" + name,
+            {"COL"},
+            "the " + name + " column" + detail +
+                " (default: the column whose name the cleaning recognises; (none): no column)"};
+}
+
+}  // namespace
+
+const std::vector<cli::Option>& sharedCleaningOptions() {
+    using cleaning::Role;
+    static const std::vector<cli::Option> options = {
+        columnOption(Role::Time, ", in seconds or as date and time texts"),
+        columnOption(Role::Pass, ", the pass numbers"),
+        columnOption(Role::Speed, ", the ground speed"),
+        columnOption(Role::Swath,
+                     ", in feet when its name says so or its median is above 15, else in metres"),
+        columnOption(Role::Moisture, ", the grain moisture in per cent"),
+        columnOption(Role::Heading, ", in degrees"),
+        {"--off",
+         {"NAME,..."},
+         "switch these filters off (" + filterNames() + "); may be given more than once"},
+        {"--set",
+         {"NAME.PARAM=VALUE"},
+         "a filter's setting, in the filter's unit (the settings and their defaults: tarvel-clean --help); "
+         "may be given more than once"},
+    };
+    return options;
+}
+
+const cli::Option& sharedCleaningOption(const std::string& name) {
+    return *cli::findOption(sharedCleaningOptions(), name);
+}
+
+namespace {
+
+// A command line being read: the command and the first fault found.
+struct Reading {
+    CleanCommand& command;
+    std::string& error;
+};
+
+// An option of tarvel-clean, what a missing value is called, and what
+// taking its value does.
+struct Row {
+    cli::Option option;
+    const char* missing;
+    void (*take)(Reading&, const std::string& option, const std::string& value);
+};
+
+template <cleaning::Role role>
+void takeColumn(Reading& r, const std::string& option, const std::string& value) {
+    auto& slot = r.command.cleaning.columns[static_cast<std::size_t>(role)];
+    if (slot) r.error = option + " is given twice.";
+    slot = value;
+}
+
+const std::vector<Row>& rows() {
+    using cleaning::Role;
+    const auto shared = [](const char* name) { return sharedCleaningOption(name); };
+    static const std::vector<Row> table = {
+        {{"--yield", {"COL"}, "the yield column (required)"}, "a value", takeColumn<Role::Yield>},
+        {shared("--time"), "a value", takeColumn<Role::Time>},
+        {shared("--pass"), "a value", takeColumn<Role::Pass>},
+        {shared("--speed"), "a value", takeColumn<Role::Speed>},
+        {shared("--swath"), "a value", takeColumn<Role::Swath>},
+        {shared("--moisture"), "a value", takeColumn<Role::Moisture>},
+        {shared("--heading"), "a value", takeColumn<Role::Heading>},
+        {shared("--off"), "a value",
+         [](Reading& r, const std::string&, const std::string& v) { r.command.cleaning.off.push_back(v); }},
+        {shared("--set"), "a value",
+         [](Reading& r, const std::string&, const std::string& v) { r.command.cleaning.sets.push_back(v); }},
+        {{"--report", {"FILE.json"}, "also write the cleaning's report as JSON (default: none)"},
+         "a file name",
+         [](Reading& r, const std::string& option, const std::string& v) {
+             if (r.command.report) r.error = option + " is given twice.";
+             else r.command.report = v;
+         }},
+    };
+    return table;
+}
+
+// The filters with each setting's name, default and meaning.
+std::string filterList() {
+    std::string text = "Filters and settings (defaults):\n";
+    for (const cleaning::FilterSettings& f : cleaning::CleaningSettings::defaults().filters) {
+        text += "  " + std::string(f.name()) + "\n";
+        for (const cleaning::Parameter& p : f.parameters) {
+            char value[32];
+            const auto r = std::to_chars(value, value + sizeof value, p.value);
+            text += "    " + std::string(f.name()) + "." + p.name + "=" + std::string(value, r.ptr) + "  " +
+                    p.description + "\n";
+        }
     }
-    const std::string& value = args[++i];
-    if (role >= 0) {
-        auto& slot = options.columns[static_cast<std::size_t>(role)];
-        if (slot) error = a + " is given twice.";
-        slot = value;
-    } else if (name == "off") {
-        options.off.push_back(value);
-    } else {
-        options.sets.push_back(value);
-    }
-    return true;
+    return text;
+}
+
+}  // namespace
+
+const cli::CommandTable& cleanTable() {
+    static const cli::CommandTable table = [] {
+        cli::CommandTable t;
+        t.program = "tarvel-clean";
+        t.usageWord = "usage: ";
+        t.usage = {
+            "IN.shp OUT.shp --yield COL [--time COL] [--pass COL] [--speed COL] [--swath COL] "
+            "[--moisture COL] [--heading COL] [--off NAME,...] [--set NAME.PARAM=VALUE ...] "
+            "[--report FILE.json]"};
+        t.about =
+            "Cleans a yield log: writes OUT.shp with every record and column of IN.shp and\n"
+            "TV_KEEP (1 kept, 0 removed), TV_REASON (the filter that removed it), TV_YIELD\n"
+            "(the yield with the flow delay undone). COL is a column name in any letter case\n"
+            "or a 0-based index; columns not given are proposed from their names, and\n"
+            "(none) chooses no column for a role.\n";
+        for (const Row& row : rows()) t.options.push_back(row.option);
+        t.notes = "Exit status: 0 done, 1 a message, 2 a bad command line.\n\n" + filterList();
+        return t;
+    }();
+    return table;
 }
 
 ParsedCleanCommandLine parseCleanCommandLine(const std::vector<std::string>& args) {
     ParsedCleanCommandLine p;
+    Reading reading{p.command, p.error};
     std::vector<std::string> positional;
     for (std::size_t i = 0; i < args.size() && p.error.empty(); ++i) {
         const std::string& a = args[i];
-        if (a == "--help" || a == "-h") {
+        if (cli::isHelp(a)) {
             p.help = true;
             return p;
         }
-        if (takeCleaningOption(args, i, p.command.cleaning, p.error)) continue;
-        if (a == "--report") {
-            if (i + 1 >= args.size()) p.error = "--report needs a file name.";
-            else if (p.command.report) p.error = "--report is given twice.";
-            else p.command.report = args[++i];
+        if (cli::isVersion(a)) {
+            p.version = true;
+            return p;
+        }
+        if (const Row* row = cli::findRow(rows(), a)) {
+            if (i + 1 >= args.size()) p.error = a + " needs " + row->missing + ".";
+            else row->take(reading, a, args[++i]);
             continue;
         }
         if (a.size() > 1 && a[0] == '-') {
@@ -73,29 +182,6 @@ ParsedCleanCommandLine parseCleanCommandLine(const std::vector<std::string>& arg
     return p;
 }
 
-std::string cleanUsageText() {
-    std::string text =
-        "usage: tarvel-clean IN.shp OUT.shp --yield COL [--time COL] [--pass COL] [--speed COL]\n"
-        "                    [--swath COL] [--moisture COL] [--heading COL] [--off NAME,...]\n"
-        "                    [--set NAME.PARAM=VALUE ...] [--report FILE.json]\n"
-        "Cleans a yield log: writes OUT.shp with every record and column of IN.shp and\n"
-        "TV_KEEP (1 kept, 0 removed), TV_REASON (the filter that removed it), TV_YIELD\n"
-        "(the yield with the flow delay undone). COL is a column name in any letter case\n"
-        "or a 0-based index; columns not given are proposed from their names, and\n"
-        "(none) chooses no column for a role.\n"
-        "Exit status: 0 done, 1 a message, 2 a bad command line.\n"
-        "Filters and settings (defaults):\n";
-    const cleaning::CleaningSettings d = cleaning::CleaningSettings::defaults();
-    for (const cleaning::FilterSettings& f : d.filters) {
-        text += "  " + std::string(f.name()) + "\n";
-        for (const cleaning::Parameter& p : f.parameters) {
-            char value[32];
-            const auto r = std::to_chars(value, value + sizeof value, p.value);
-            text += "    " + std::string(f.name()) + "." + p.name + "=" + std::string(value, r.ptr) + "  " +
-                    p.description + "\n";
-        }
-    }
-    return text;
-}
+std::string cleanUsageText() { return cli::helpText(cleanTable()); }
 
 }  // namespace tarvel::app

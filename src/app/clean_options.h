@@ -1,11 +1,12 @@
 #pragma once
-// The command line of tarvel-clean, and the cleaning options that other
-// commands share with it (--time ... --heading, --off, --set).
+// The command line of tarvel-clean, and the cleaning options that
+// tarvel-compare shares with it (--time ... --heading, --off, --set).
 #include <array>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/cli/option_table.h"
 #include "engine/cleaning/column_roles.h"
 
 namespace tarvel::app {
@@ -19,13 +20,11 @@ struct CleaningOptions {
     std::vector<std::string> sets;  // each "NAME.PARAM=VALUE"
 };
 
-// When args[i] is a cleaning option (--yield, --time, --pass, --speed,
-// --swath, --moisture, --heading, --off, --set), takes it and its value,
-// advancing i past the value, and returns true; error is set when the value
-// is missing or the option is given twice (for a column). Returns false for
-// any other argument.
-bool takeCleaningOption(const std::vector<std::string>& args, std::size_t& i, CleaningOptions& options,
-                        std::string& error);
+// The entries of the shared options: --time, --pass, --speed, --swath,
+// --moisture, --heading (each a column of that role), --off and --set.
+const std::vector<cli::Option>& sharedCleaningOptions();
+// The one of that name.
+const cli::Option& sharedCleaningOption(const std::string& name);
 
 struct CleanCommand {
     std::string input, output;
@@ -35,10 +34,13 @@ struct CleanCommand {
 
 struct ParsedCleanCommandLine {
     bool help = false;
+    bool version = false;
     std::string error;  // non-empty: a bad command line
     CleanCommand command;
 };
 
+// tarvel-clean's options, synopsis and notes.
+const cli::CommandTable& cleanTable();
 ParsedCleanCommandLine parseCleanCommandLine(const std::vector<std::string>& args);
 std::string cleanUsageText();
 

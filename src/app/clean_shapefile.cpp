@@ -1,7 +1,6 @@
 #include "app/clean_shapefile.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -9,9 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <iterator>
 #include <vector>
 
-#include <unistd.h>
+#include "common/file_set_replace.h"
 
 namespace tarvel::app {
 namespace {
@@ -49,19 +49,6 @@ bool sameFile(const fs::path& a, const fs::path& b) {
     const fs::path ca = fs::weakly_canonical(fs::absolute(a), ec);
     const fs::path cb = fs::weakly_canonical(fs::absolute(b), ec);
     return lower(ca.string()) == lower(cb.string());
-}
-
-fs::path temporaryStem(const fs::path& out) {
-    static std::atomic<unsigned> serial{0};
-    fs::path t = out;
-    t.replace_filename(out.stem().string() + ".tarvel-tmp-" + std::to_string(getpid()) + "-" +
-                       std::to_string(++serial) + ".shp");
-    return t;
-}
-
-void removeQuietly(const fs::path& p) {
-    std::error_code ec;
-    fs::remove(p, ec);
 }
 
 std::uint32_t le32(const unsigned char* p) {
@@ -171,39 +158,17 @@ void writeTable(const fs::path& in, const fs::path& out, const map::Field& yield
     if (!dst) fail(shown, "the table could not be written in full.");
 }
 
-// Renames the finished temporary parts into place; an old output part the
-// new one lacks is removed. Should a rename fail, the old output is put
-// back whole.
-void placeParts(const fs::path& temp, const fs::path& dest, const std::string& shown) {
-    const fs::path aside = temporaryStem(dest);
-    std::vector<std::pair<fs::path, fs::path>> movedAside, placed;
-    auto undo = [&](const std::string& why) {
-        std::error_code ignore;
-        for (const auto& [from, to] : placed) fs::remove(to, ignore);
-        for (const auto& [from, to] : movedAside) fs::rename(to, from, ignore);
-        for (const char* ext : kParts) removeQuietly(fs::path(temp).replace_extension(ext));
-        fail(shown, why);
-    };
-    std::error_code ec;
-    for (const char* ext : kParts) {
-        for (const fs::path& old : {fs::path(dest).replace_extension(ext), partOf(dest, ext)}) {
-            if (!fs::exists(old, ec)) continue;
-            const fs::path to =
-                fs::path(aside).replace_extension(std::string(".old") + old.extension().string());
-            fs::rename(old, to, ec);
-            if (ec) undo(ec.message());
-            movedAside.emplace_back(old, to);
-        }
+// Puts the finished parts in place as one set; an old output part the new
+// one lacks is removed, and the old parts in either letter case are
+// replaced. Should a rename fail, the old output is left whole.
+void placeParts(FileSetReplacement& files, const fs::path& dest, const std::string& shown) {
+    std::vector<fs::path> oldNames;
+    for (const char* ext : kParts) oldNames.push_back(partOf(dest, ext));
+    try {
+        files.commit(oldNames);
+    } catch (const FileSetError& e) {
+        fail(shown, e.what());
     }
-    for (const char* ext : kParts) {
-        const fs::path from = fs::path(temp).replace_extension(ext),
-                       to = fs::path(dest).replace_extension(ext);
-        if (!fs::exists(from, ec)) continue;
-        fs::rename(from, to, ec);
-        if (ec) undo(ec.message());
-        placed.emplace_back(from, to);
-    }
-    for (const auto& [from, to] : movedAside) removeQuietly(to);
 }
 
 }  // namespace
@@ -239,53 +204,38 @@ void writeCleanedShapefile(const std::string& input, const std::string& output, 
                            const cleaning::CleanResult& result) {
     if (const std::string why = outputProblem(input, output); !why.empty()) throw std::runtime_error(why);
     const fs::path in(input), dest = fs::path(output).replace_extension(".shp");
-    const fs::path temp = temporaryStem(dest);
-    auto removeTemps = [&] {
-        for (const char* ext : kParts) removeQuietly(fs::path(temp).replace_extension(ext));
-    };
-    try {
-        for (const char* ext : {".shp", ".shx", ".prj", ".cpg"}) {
-            const fs::path from = partOf(in, ext);
-            std::error_code ec;
-            if (!fs::exists(from, ec)) {
-                if (std::string(ext) == ".shp" || std::string(ext) == ".shx")
-                    fail(output, "the input has no " + std::string(ext) + " file.");
-                continue;
-            }
-            fs::copy_file(from, fs::path(temp).replace_extension(ext), fs::copy_options::overwrite_existing,
-                          ec);
-            if (ec) fail(output, ec.message());
+    FileSetReplacement files{dest, {std::begin(kParts), std::end(kParts)}};
+    for (const char* ext : {".shp", ".shx", ".prj", ".cpg"}) {
+        const fs::path from = partOf(in, ext);
+        std::error_code ec;
+        if (!fs::exists(from, ec)) {
+            if (std::string(ext) == ".shp" || std::string(ext) == ".shx")
+                fail(output, "the input has no " + std::string(ext) + " file.");
+            continue;
         }
-        writeTable(partOf(in, ".dbf"), fs::path(temp).replace_extension(".dbf"), yieldField, result, output);
-    } catch (...) {
-        removeTemps();
-        throw;
+        fs::copy_file(from, files.temporaryPart(ext), fs::copy_options::overwrite_existing, ec);
+        if (ec) fail(output, ec.message());
     }
-    placeParts(temp, dest, output);
+    writeTable(partOf(in, ".dbf"), files.temporaryPart(".dbf"), yieldField, result, output);
+    placeParts(files, dest, output);
 }
 
 void writeTextFile(const std::string& path, const std::string& text) {
-    static std::atomic<unsigned> serial{0};
     const fs::path dest(path);
     std::error_code ec;
     if (fs::exists(dest, ec) && !fs::is_regular_file(dest, ec)) fail(path, "it is not a regular file.");
-    fs::path temp = dest;
-    temp.replace_filename(dest.filename().string() + ".tarvel-tmp-" + std::to_string(getpid()) + "-" +
-                          std::to_string(++serial));
+    FileSetReplacement file{dest};
     {
-        std::ofstream o(temp, std::ios::binary | std::ios::trunc);
+        std::ofstream o(file.temporary(), std::ios::binary | std::ios::trunc);
         if (!o) fail(path, "it cannot be created.");
         o << text;
         o.close();
-        if (!o) {
-            removeQuietly(temp);
-            fail(path, "it could not be written in full.");
-        }
+        if (!o) fail(path, "it could not be written in full.");
     }
-    fs::rename(temp, dest, ec);
-    if (ec) {
-        removeQuietly(temp);
-        fail(path, ec.message());
+    try {
+        file.commit();
+    } catch (const FileSetError& e) {
+        fail(path, e.what());
     }
 }
 

@@ -2,68 +2,165 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
-#include <map>
 
-#include "engine/cleaning/filter_settings.h"
+#include "app/clean_options.h"
 #include "common/number_text.h"
+#include "engine/cleaning/filter_settings.h"
 
 namespace tarvel::app {
 
-std::string usageText() {
-    return R"(Usage: tarvel-compare FIELD1.shp FIELD2.shp --yield COL [options]
+namespace {
 
-Compares two yield maps as the statistics window does: each option sets one
+using Values = std::vector<std::string>;
+
+// A command line being read: the options, what the second field's options
+// say before they are checked against the first's, and the first fault.
+struct Reading {
+    CompareOptions& o;
+    std::string& error;
+    std::optional<std::string> yield2 = {}, regressor2 = {}, constraint2 = {};
+    bool haveYield = false;
+};
+
+// An option of tarvel-compare and what taking its values does.
+struct Row {
+    cli::Option option;
+    void (*take)(Reading&, const Values&);
+};
+
+template <int k>
+void takeCleanColumn(Reading& r, const Values& v) {
+    r.o.cleanColumn[k] = v[0];
+}
+
+const std::vector<Row>& rows() {
+    const auto shared = [](const char* name) { return sharedCleaningOption(name); };
+    static const std::vector<Row> table = {
+        {{"--yield",
+          {"COL"},
+          "the yield column of Field 1, and of Field 2 unless --yield2 is given (required)"},
+         [](Reading& r, const Values& v) {
+             r.o.yield[0] = v[0];
+             r.haveYield = true;
+         }},
+        {{"--yield2", {"COL"}, "the yield column of Field 2 (default: that of --yield)"},
+         [](Reading& r, const Values& v) { r.yield2 = v[0]; }},
+        {{"--regressor",
+          {"COL"},
+          "tick \"Perform Regression Analysis\" with this regressor column for Field 1, and for Field 2 "
+          "unless --regressor2 is given"},
+         [](Reading& r, const Values& v) { r.o.regressor[0] = v[0]; }},
+        {{"--regressor2", {"COL"}, "the regressor column of Field 2 (needs --regressor)"},
+         [](Reading& r, const Values& v) { r.regressor2 = v[0]; }},
+        {{"--robust", {}, "tick \"Reweighted Least Squares Analysis\" (needs --regressor)"},
+         [](Reading& r, const Values&) { r.o.robust = true; }},
+        {{"--iterations",
+          {"TEXT"},
+          "\"Number of Iterations\" of the reweighted fit (default 20; below 10 "
+          "is read as 10)"},
+         [](Reading& r, const Values& v) { r.o.iterations = v[0]; }},
+        {{"--constraint",
+          {"COL"},
+          "tick \"Confine to Range\" with this constraint column for Field 1, and for Field 2 unless "
+          "--constraint2 is given"},
+         [](Reading& r, const Values& v) { r.o.constraint[0] = v[0]; }},
+        {{"--constraint2", {"COL"}, "the constraint column of Field 2 (needs --constraint)"},
+         [](Reading& r, const Values& v) { r.constraint2 = v[0]; }},
+        {{"--limits",
+          {"LOW", "HIGH"},
+          "\"Lower Limit\" and \"Upper Limit\" of the constraint column, in its unit (default 0 99999)"},
+         [](Reading& r, const Values& v) {
+             r.o.limits[0] = v[0];
+             r.o.limits[1] = v[1];
+         }},
+        {{"--thresholds",
+          {"LOW", "HIGH"},
+          "\"Lower Threshold\" and \"Upper Threshold\" of the yields, in the yield's unit (default 0 99999)"},
+         [](Reading& r, const Values& v) {
+             r.o.thresholds[0] = v[0];
+             r.o.thresholds[1] = v[1];
+         }},
+        {{"--scale-y", {"T"}, "the yield \"Scale Factor\" of Field 1 (default 1.0)"},
+         [](Reading& r, const Values& v) { r.o.scaleY[0] = v[0]; }},
+        {{"--scale-y2", {"T"}, "the yield \"Scale Factor\" of Field 2 (default 1.0)"},
+         [](Reading& r, const Values& v) { r.o.scaleY[1] = v[0]; }},
+        {{"--scale-x", {"T"}, "the regressor \"Scale Factor\" of Field 1 (default 1.0)"},
+         [](Reading& r, const Values& v) { r.o.scaleX[0] = v[0]; }},
+        {{"--scale-x2", {"T"}, "the regressor \"Scale Factor\" of Field 2 (default 1.0)"},
+         [](Reading& r, const Values& v) { r.o.scaleX[1] = v[0]; }},
+        {{"--probability", {"TEXT"}, "the exceedance probability of all four frames (default 0.01)"},
+         [](Reading& r, const Values& v) { r.o.probability = v[0]; }},
+        {{"--reset-thresholds",
+          {"TEXT"},
+          "after the run, type TEXT into the reset probability and press \"<<->>\" (default: not pressed)"},
+         [](Reading& r, const Values& v) { r.o.resetThresholds = v[0]; }},
+        {{"--spatial",
+          {},
+          "tick \"Correct for Spatial Autocorrelation\": per field Moran's I, the fitted variogram and the "
+          "effective sample size n_e, and the tests of means, medians, variances and histograms corrected "
+          "with n_e; the boxes txtMoranI(i), txtMoranExpect(i), txtMoranZ(i), txtMoranpValue(i), "
+          "txtVgmModel(i), txtVgmNugget(i), txtVgmPsill(i), txtVgmRange(i), txtEffN(i) (i = 0, 1), "
+          "txtSpMeansTest, txtSpMeansdF, txtSpMeanspValue, txtSpMediansTest, txtSpMediansdF, "
+          "txtSpMedianspValue, txtSpVarianceTest, txtSpVariancedF1, txtSpVariancedF2, txtSpVariancepValue, "
+          "txtSpChiSqr, txtSpdFChi, txtSpPChi and the reasons for \"n/a\" lblSpatialStatus(0..2) follow "
+          "the other boxes"},
+         [](Reading& r, const Values&) { r.o.spatial = true; }},
+        {{"--clean",
+          {},
+          "tick \"Clean Yield Data\": each field is cleaned before the run, as the window does it; removed "
+          "records enter no statistic, plot, map or test. The boxes txtCleanRead(i), txtCleanKept(i), "
+          "txtCleanDelay(i) (i = 0, 1) follow the other boxes; the report and the JSON gain a \"Cleaning\" "
+          "section with the records removed by each filter"},
+         [](Reading& r, const Values&) { r.o.clean = true; }},
+        {shared("--off"), [](Reading& r, const Values& v) { r.o.cleanOff.push_back(v[0]); }},
+        {shared("--set"), [](Reading& r, const Values& v) { r.o.cleanSet.push_back(v[0]); }},
+        {shared("--time"), takeCleanColumn<0>},
+        {shared("--pass"), takeCleanColumn<1>},
+        {shared("--speed"), takeCleanColumn<2>},
+        {shared("--swath"), takeCleanColumn<3>},
+        {shared("--moisture"), takeCleanColumn<4>},
+        {shared("--heading"), takeCleanColumn<5>},
+        {{"--output",
+          {"report|boxes|json"},
+          "what is printed: a report laid out like the window's tabs, one NAME<TAB>TEXT line per result "
+          "box, or one JSON object (default report)"},
+         [](Reading& r, const Values& v) {
+             if (v[0] == "report") r.o.output = OutputKind::Report;
+             else if (v[0] == "boxes") r.o.output = OutputKind::Boxes;
+             else if (v[0] == "json") r.o.output = OutputKind::Json;
+             else r.error = "--output takes report, boxes or json, not \"" + v[0] + "\"";
+         }},
+    };
+    return table;
+}
+
+}  // namespace
+
+const cli::CommandTable& compareTable() {
+    static const cli::CommandTable table = [] {
+        cli::CommandTable t;
+        t.program = "tarvel-compare";
+        t.usage = {"FIELD1.shp FIELD2.shp --yield COL [options]"};
+        t.about = R"(Compares two yield maps as the statistics window does: each option sets one
 control of the window, then "Calculate Statistics" is pressed and the results
 are printed. COL is looked up as a column name first (in any letter case; the
 first of columns with the same name), and as a 0-based column index second.
-
-  --yield COL, --yield2 COL           yield column (Field 2 defaults to --yield)
-  --regressor COL, --regressor2 COL   tick "Perform Regression Analysis"; regressor column
-  --robust                            tick "Reweighted Least Squares Analysis" (needs --regressor)
-  --iterations TEXT                   "Number of Iterations" (default 20)
-  --constraint COL, --constraint2 COL tick "Confine to Range"; constraint column
-  --limits LOW HIGH                   "Lower Limit", "Upper Limit" (default 0 99999)
-  --thresholds LOW HIGH               "Lower Threshold", "Upper Threshold" (default 0 99999)
-  --scale-y T, --scale-y2 T           yield "Scale Factor" of Field 1 / Field 2 (default 1.0)
-  --scale-x T, --scale-x2 T           regressor "Scale Factor" of Field 1 / Field 2 (default 1.0)
-  --probability TEXT                  exceedance probability of all four frames (default 0.01)
-  --reset-thresholds TEXT             after the run: set the reset probability, press "<<->>"
-  --spatial                           tick "Correct for Spatial Autocorrelation": per field
-                                      Moran's I, the fitted variogram and the effective sample
-                                      size n_e, and the tests of means, medians, variances and
-                                      histograms corrected with n_e; the boxes txtMoranI(i),
-                                      txtMoranExpect(i), txtMoranZ(i), txtMoranpValue(i),
-                                      txtVgmModel(i), txtVgmNugget(i), txtVgmPsill(i),
-                                      txtVgmRange(i), txtEffN(i) (i = 0, 1), txtSpMeansTest,
-                                      txtSpMeansdF, txtSpMeanspValue, txtSpMediansTest,
-                                      txtSpMediansdF, txtSpMedianspValue, txtSpVarianceTest,
-                                      txtSpVariancedF1, txtSpVariancedF2, txtSpVariancepValue,
-                                      txtSpChiSqr, txtSpdFChi, txtSpPChi and the reasons for
-                                      "n/a" lblSpatialStatus(0..2) follow the other boxes
-  --clean                             tick "Clean Yield Data": each field is cleaned before the
-                                      run, as the window does it; removed records enter no
-                                      statistic, plot, map or test. The boxes txtCleanRead(i),
-                                      txtCleanKept(i), txtCleanDelay(i) (i = 0, 1) follow the
-                                      other boxes; the report and the JSON gain a "Cleaning"
-                                      section with the records removed by each filter
-  --off NAME,...                      untick these filters (position, delay, header, pass_ends,
-                                      speed, swath, moisture, overlap, global, local)
-  --set NAME.PARAM=VALUE              a filter's setting (may be given more than once)
-  --time COL, --pass COL, --speed COL, --swath COL, --moisture COL, --heading COL
-                                      the cleaning's columns, for both fields (default: the
-                                      names the "Cleaning" tab recognises; COL (none): none)
-  --output report|boxes|json          what is printed (default report)
-  --help                              this text
-
-Options that the window would ignore (--limits without --constraint,
+The cleaning's columns (--time ... --heading) apply to both fields.
+)";
+        for (const Row& row : rows()) t.options.push_back(row.option);
+        t.notes = R"(Options that the window would ignore (--limits without --constraint,
 --iterations without --robust, --scale-x without --regressor) or read as 10
 iterations (an --iterations text below 10) are run as the window runs them,
 with a warning on stderr.
 
 Exit status: 0 the run completed, 1 it ended with a message, 2 a bad command line.
 )";
+        return t;
+    }();
+    return table;
 }
+
+std::string usageText() { return cli::helpText(compareTable()); }
 
 namespace {
 
@@ -94,83 +191,32 @@ std::vector<std::string> warningsFor(const CompareOptions& o) {
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     ParsedCommandLine r;
     CompareOptions& o = r.options;
-    std::optional<std::string> yield2, regressor2, constraint2;
-    bool haveYield = false;
+    Reading reading{o, r.error};
     std::vector<std::string> positional;
-
-    using Setter = std::function<void(const std::vector<std::string>&)>;
-    const std::map<std::string, std::pair<int, Setter>> options = {
-        {"--yield",
-         {1,
-          [&](auto& v) {
-              o.yield[0] = v[0];
-              haveYield = true;
-          }}},
-        {"--yield2", {1, [&](auto& v) { yield2 = v[0]; }}},
-        {"--regressor", {1, [&](auto& v) { o.regressor[0] = v[0]; }}},
-        {"--regressor2", {1, [&](auto& v) { regressor2 = v[0]; }}},
-        {"--robust", {0, [&](auto&) { o.robust = true; }}},
-        {"--spatial", {0, [&](auto&) { o.spatial = true; }}},
-        {"--clean", {0, [&](auto&) { o.clean = true; }}},
-        {"--off", {1, [&](auto& v) { o.cleanOff.push_back(v[0]); }}},
-        {"--set", {1, [&](auto& v) { o.cleanSet.push_back(v[0]); }}},
-        {"--time", {1, [&](auto& v) { o.cleanColumn[0] = v[0]; }}},
-        {"--pass", {1, [&](auto& v) { o.cleanColumn[1] = v[0]; }}},
-        {"--speed", {1, [&](auto& v) { o.cleanColumn[2] = v[0]; }}},
-        {"--swath", {1, [&](auto& v) { o.cleanColumn[3] = v[0]; }}},
-        {"--moisture", {1, [&](auto& v) { o.cleanColumn[4] = v[0]; }}},
-        {"--heading", {1, [&](auto& v) { o.cleanColumn[5] = v[0]; }}},
-        {"--iterations", {1, [&](auto& v) { o.iterations = v[0]; }}},
-        {"--constraint", {1, [&](auto& v) { o.constraint[0] = v[0]; }}},
-        {"--constraint2", {1, [&](auto& v) { constraint2 = v[0]; }}},
-        {"--limits",
-         {2,
-          [&](auto& v) {
-              o.limits[0] = v[0];
-              o.limits[1] = v[1];
-          }}},
-        {"--thresholds",
-         {2,
-          [&](auto& v) {
-              o.thresholds[0] = v[0];
-              o.thresholds[1] = v[1];
-          }}},
-        {"--scale-y", {1, [&](auto& v) { o.scaleY[0] = v[0]; }}},
-        {"--scale-y2", {1, [&](auto& v) { o.scaleY[1] = v[0]; }}},
-        {"--scale-x", {1, [&](auto& v) { o.scaleX[0] = v[0]; }}},
-        {"--scale-x2", {1, [&](auto& v) { o.scaleX[1] = v[0]; }}},
-        {"--probability", {1, [&](auto& v) { o.probability = v[0]; }}},
-        {"--reset-thresholds", {1, [&](auto& v) { o.resetThresholds = v[0]; }}},
-        {"--output",
-         {1,
-          [&](auto& v) {
-              if (v[0] == "report") o.output = OutputKind::Report;
-              else if (v[0] == "boxes") o.output = OutputKind::Boxes;
-              else if (v[0] == "json") o.output = OutputKind::Json;
-              else r.error = "--output takes report, boxes or json, not \"" + v[0] + "\"";
-          }}},
-    };
-
     for (std::size_t i = 0; i < args.size() && r.error.empty(); ++i) {
         const std::string& a = args[i];
-        if (a == "--help" || a == "-h") {
+        if (cli::isHelp(a)) {
             r.help = true;
             return r;
         }
+        if (cli::isVersion(a)) {
+            r.version = true;
+            return r;
+        }
         if (a.size() > 2 && a.rfind("--", 0) == 0) {
-            const auto it = options.find(a);
-            if (it == options.end()) {
+            const Row* row = cli::findRow(rows(), a);
+            if (!row) {
                 r.error = "unknown option " + a;
                 break;
             }
-            const int count = it->second.first;
+            const std::size_t count = row->option.values.size();
             if (i + count >= args.size() && count > 0) {
                 r.error = a + " needs " + std::to_string(count) + (count == 1 ? " value" : " values");
                 break;
             }
-            std::vector<std::string> values(args.begin() + static_cast<long>(i) + 1,
-                                            args.begin() + static_cast<long>(i) + 1 + count);
-            it->second.second(values);
+            const Values values(args.begin() + static_cast<long>(i) + 1,
+                                args.begin() + static_cast<long>(i + 1 + count));
+            row->take(reading, values);
             i += count;
         } else {
             positional.push_back(a);
@@ -181,12 +227,15 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         r.error = "two field shapefiles are needed, " + std::to_string(positional.size()) + " given";
         return r;
     }
-    if (!haveYield) {
+    if (!reading.haveYield) {
         r.error = "--yield is needed";
         return r;
     }
     o.field[0] = positional[0];
     o.field[1] = positional[1];
+    const auto& yield2 = reading.yield2;
+    const auto& regressor2 = reading.regressor2;
+    const auto& constraint2 = reading.constraint2;
     o.yield[1] = yield2.value_or(o.yield[0]);
     if (regressor2 && !o.regressor[0]) {
         r.error = "--regressor2 needs --regressor";

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/option_table.h"
+
 namespace tarvel::app {
 
 enum class OutputKind { Report, Boxes, Json };
@@ -33,6 +35,7 @@ struct CompareOptions {
 
 struct ParsedCommandLine {
     bool help = false;
+    bool version = false;
     std::string error;  // non-empty: a bad command line
     // Options given that the window would ignore or read otherwise than they
     // look, each naming the option and what it needs; the run goes on.
@@ -40,6 +43,8 @@ struct ParsedCommandLine {
     CompareOptions options;
 };
 
+// tarvel-compare's options, synopsis and notes.
+const cli::CommandTable& compareTable();
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args);
 std::string usageText();
 

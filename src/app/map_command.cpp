@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "app/cli/option_table.h"
 #include "app/map_run.h"
 #include "app/map_state.h"
 #include "gui/map_canvas/map_decorations.h"
@@ -46,6 +47,10 @@ int runTarvelMap(const std::vector<std::string>& args, std::ostream& out, std::o
     const ParsedMapCommandLine cl = parseMapCommandLine(args);
     if (cl.help) {
         out << mapUsageText();
+        return 0;
+    }
+    if (cl.version) {
+        out << cli::versionLine("tarvel-map") << '\n';
         return 0;
     }
     if (!cl.error.empty()) {

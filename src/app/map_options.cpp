@@ -1,101 +1,8 @@
 #include "app/map_options.h"
 
 #include <charconv>
-#include <map>
 
 namespace tarvel::app {
-
-std::string mapUsageText() {
-    return R"usage(Usage: tarvel-map [options]
-
-Works the map viewer from a script: each option performs one user operation
-of the viewer, in the order given, on one viewer; dialogs and "Continue" are
-answered by the option. Then the map is drawn and the viewer's state written.
-COL is a column name (any letter case) or a 0-based column index; N a legend
-entry number (1 = top); R,G,B three integers 0..255; X, Y pixels of the map.
-
-  --add PATH                 "Add Shapfile" with PATH chosen
-  --drop PATH                drop PATH on the map
-  --activate N               click legend entry N
-  --check N on|off           set entry N's check box
-  --move-up, --move-down     "Move Up", "Move Down"
-  --remove, --clear          "Remove Layer", "Clear All Layers"
-  --gradient COL             "Add Color Gradient", COL chosen, "Continue"
-  --breaks COL               "Add Color Breaks", COL chosen, "Continue"
-  --classes equal|quantile|jenks|sd
-                             the "Classes" entry "Equal Interval", "Quantile",
-                             "Natural Breaks (Jenks)", "Standard Deviation"
-                             (for the next --breaks)
-  --colours default|rdylgn|viridis|grey
-                             the "Colours" entry "Default", "Red-Yellow-Green",
-                             "Viridis", "Grey": the break buttons take its colours
-  --grad-min TEXT, --grad-max TEXT, --break-min TEXT, --break-max TEXT
-                             typed into the range box ("" empties it)
-  --min-color R,G,B, --max-color R,G,B, --break-color I R,G,B,
-  --fill-color R,G,B, --line-color R,G,B, --point-color R,G,B,
-  --label-color R,G,B        the colour button, the colour chosen
-  --label LAYER COL          "Label Shapes" with layer handle LAYER and COL chosen
-  --clear-labels             "Clear All Labels"
-  --zoom full|prev|in|out|layer
-                             the zoom buttons
-  --zoom-shape TEXT          "Zoom to Shape", TEXT typed into the input box
-  --cursor zoom-in|zoom-out|pan|select|none
-                             the cursor mode option of that caption
-  --drag X1 Y1 X2 Y2         press at X1 Y1, drag, release at X2 Y2
-  --click X Y                click at X Y
-  --wheel X Y STEPS          turn the wheel at X Y (STEPS > 0 zooms in)
-  --add-grid PATH            "Add Grid File" with PATH chosen
-  --interval TEXT            typed into "Contour Interval" (empty or 0: a round
-                             number near a tenth of the surface's range)
-  --cell-size TEXT           typed into "Cell Size" (metres; empty or 0: from
-                             the points' spacing)
-  --radius TEXT              typed into "Search Radius" (metres; empty or 0:
-                             2.5 cells)
-  --method IDW1|CFWAI|KRIGING|IDW2|CFWPAI|NN
-                             the contour method option of that caption (any
-                             letter case)
-                             ("KRIGING" is "Ord. Kriging", "NN" "Nat. Neighbor.")
-  --fill                     tick "Fill Contours"
-  --smooth DEG               tick "Smooth Contours" and type DEG into "Degree"
-  --contour COL              "Create Contour Map", COL chosen, "Continue",
-                             with the contour options set by the options above
-                             given before it
-  --save-layer FILE          "Save Layer" with FILE chosen (the active layer)
-  --compare-columns COL [COL ...]
-                             the columns of the point layers of the next
-                             --compare, in its order (the last one for the
-                             layers beyond)
-  --cv-threshold P           the CV threshold of the stability classes, per
-                             cent (default 30)
-  --compare N1 N2 [N3 ...]   "Compare Layers" with legend entries N1 (A), N2
-                             (B) and more chosen, with the columns above and
-                             the method, cell size and radius given before
-                             it; two layers give
-                             "B − A", "B / A − 1" (and "significant" with
-                             KRIGING), three or more the stability classes;
-                             the state then has "comparison" or "stability"
-  --size WxH                 the map's size in pixels (default 513x457), as the
-                             window's map takes it when the window is resized
-  --image FILE               write the map as PNG (BMP when FILE ends in .bmp);
-                             with the scale bar and north arrow only when
-                             --scale-bar on / --north-arrow on are given
-  --export FILE              "Export Map" to FILE, its type by its ending: .png
-                             (with a .pgw world file), .svg or .pdf; the map
-                             with its legend, scale bar and north arrow
-  --dpi N                    the export's resolution, 10 to 1200 (default 150)
-  --title TEXT               the export's title (default none)
-  --scale-bar on|off         the scale bar (the window's switch; on by default
-                             in an export, off in --image)
-  --north-arrow on|off       the north arrow, likewise
-  --state FILE               write the viewer's state as JSON ("-": standard output)
-  --help                     this text
-
-Exit status: 0 no message box was shown, 1 one was (its text also on
-standard error), a column, layer or legend entry named was not there (said on
-standard error with what there is) or an output file could not be written,
-2 a bad command line. The state's "messages" list both kinds of message.
-)usage";
-}
 
 std::string methodName(std::string v) {
     for (char& c : v) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
@@ -117,210 +24,269 @@ bool isNumber(const std::string& s) {
     return ec == std::errc() && end == s.data() + s.size();
 }
 
-bool isColor(const std::string& s) {
+// What each value of an option must be; Text (nullptr) takes any text.
+constexpr cli::ValueCheck Text = nullptr;
+
+bool Entry(const std::string& v) { return isInt(v, 1, 1 << 30); }
+bool OnOff(const std::string& v) { return v == "on" || v == "off"; }
+bool Dpi(const std::string& v) { return isInt(v, 10, 1200); }
+bool BreakIndex(const std::string& v) { return isInt(v, 0, 6); }
+bool Pixel(const std::string& v) { return isNumber(v); }
+bool Steps(const std::string& v) { return isInt(v, -1000, 1000); }
+
+bool Color(const std::string& s) {
     const std::size_t a = s.find(','), b = a == std::string::npos ? a : s.find(',', a + 1);
     if (b == std::string::npos) return false;
     return isInt(s.substr(0, a), 0, 255) && isInt(s.substr(a + 1, b - a - 1), 0, 255) &&
            isInt(s.substr(b + 1), 0, 255);
 }
 
-// What each value of an option must be.
-enum class Kind {
-    Text,
-    Entry,
-    OnOff,
-    Color,
-    BreakIndex,
-    Pixel,
-    Steps,
-    ZoomName,
-    CursorName,
-    Size,
-    MethodName,
-    ClassesName,
-    ColoursName,
-    Dpi
-};
-
-// Options that take every value up to the next option: the kind of each and
-// how many at least.
-struct ValueList {
-    Kind kind;
-    std::size_t least;
-};
-const std::map<std::string, ValueList>& listOptions() {
-    static const std::map<std::string, ValueList> table = {{"compare", {Kind::Entry, 2}},
-                                                           {"compare-columns", {Kind::Text, 1}}};
-    return table;
+bool ZoomName(const std::string& v) {
+    return v == "full" || v == "prev" || v == "in" || v == "out" || v == "layer";
+}
+bool CursorName(const std::string& v) {
+    return v == "zoom-in" || v == "zoom-out" || v == "pan" || v == "select" || v == "none";
+}
+bool ClassesName(const std::string& v) {
+    return v == "equal" || v == "quantile" || v == "jenks" || v == "sd";
+}
+bool ColoursName(const std::string& v) {
+    return v == "default" || v == "rdylgn" || v == "viridis" || v == "grey";
+}
+bool MethodName(const std::string& v) {
+    const std::string m = methodName(v);
+    return m == "IDW1" || m == "CFWAI" || m == "KRIGING" || m == "IDW2" || m == "CFWPAI" || m == "NN";
+}
+bool Size(const std::string& v) {
+    const std::size_t x = v.find('x');
+    return x != std::string::npos && isInt(v.substr(0, x), 1, 20000) && isInt(v.substr(x + 1), 1, 20000);
 }
 
-bool valid(Kind k, const std::string& v) {
-    switch (k) {
-        case Kind::Text:
-            return true;
-        case Kind::Entry:
-            return isInt(v, 1, 1 << 30);
-        case Kind::OnOff:
-            return v == "on" || v == "off";
-        case Kind::Dpi:
-            return isInt(v, 10, 1200);
-        case Kind::Color:
-            return isColor(v);
-        case Kind::BreakIndex:
-            return isInt(v, 0, 6);
-        case Kind::Pixel:
-            return isNumber(v);
-        case Kind::Steps:
-            return isInt(v, -1000, 1000);
-        case Kind::ZoomName:
-            return v == "full" || v == "prev" || v == "in" || v == "out" || v == "layer";
-        case Kind::CursorName:
-            return v == "zoom-in" || v == "zoom-out" || v == "pan" || v == "select" || v == "none";
-        case Kind::ClassesName:
-            return v == "equal" || v == "quantile" || v == "jenks" || v == "sd";
-        case Kind::ColoursName:
-            return v == "default" || v == "rdylgn" || v == "viridis" || v == "grey";
-        case Kind::MethodName: {
-            const std::string m = methodName(v);
-            return m == "IDW1" || m == "CFWAI" || m == "KRIGING" || m == "IDW2" || m == "CFWPAI" || m == "NN";
-        }
-        case Kind::Size: {
-            const std::size_t x = v.find('x');
-            return x != std::string::npos && isInt(v.substr(0, x), 1, 20000) &&
-                   isInt(v.substr(x + 1), 1, 20000);
-        }
-    }
-    return false;
-}
+// An option of tarvel-map and what it does to the script: nullptr makes it
+// the next operation of the viewer; the others set what is written at the
+// end.
+struct Row {
+    cli::Option option;
+    void (*take)(MapScript&, const std::vector<std::string>& values) = nullptr;
+};
 
-const std::map<std::string, std::vector<Kind>>& optionTable() {
-    using K = Kind;
-    static const std::map<std::string, std::vector<Kind>> table = {
-        {"add", {K::Text}},
-        {"drop", {K::Text}},
-        {"activate", {K::Entry}},
-        {"check", {K::Entry, K::OnOff}},
-        {"move-up", {}},
-        {"move-down", {}},
-        {"remove", {}},
-        {"clear", {}},
-        {"gradient", {K::Text}},
-        {"breaks", {K::Text}},
-        {"grad-min", {K::Text}},
-        {"grad-max", {K::Text}},
-        {"break-min", {K::Text}},
-        {"break-max", {K::Text}},
-        {"classes", {K::ClassesName}},
-        {"colours", {K::ColoursName}},
-        {"min-color", {K::Color}},
-        {"max-color", {K::Color}},
-        {"break-color", {K::BreakIndex, K::Color}},
-        {"fill-color", {K::Color}},
-        {"line-color", {K::Color}},
-        {"point-color", {K::Color}},
-        {"label-color", {K::Color}},
-        {"label", {K::Text, K::Text}},
-        {"clear-labels", {}},
-        {"zoom", {K::ZoomName}},
-        {"zoom-shape", {K::Text}},
-        {"cursor", {K::CursorName}},
-        {"drag", {K::Pixel, K::Pixel, K::Pixel, K::Pixel}},
-        {"click", {K::Pixel, K::Pixel}},
-        {"wheel", {K::Pixel, K::Pixel, K::Steps}},
-        {"size", {K::Size}},
-        {"image", {K::Text}},
-        {"state", {K::Text}},
-        {"add-grid", {K::Text}},
-        {"interval", {K::Text}},
-        {"method", {K::MethodName}},
-        {"fill", {}},
-        {"smooth", {K::Text}},
-        {"contour", {K::Text}},
-        {"save-layer", {K::Text}},
-        {"export", {K::Text}},
-        {"dpi", {K::Dpi}},
-        {"title", {K::Text}},
-        {"scale-bar", {K::OnOff}},
-        {"north-arrow", {K::OnOff}},
-        {"cell-size", {K::Text}},
-        {"radius", {K::Text}},
-        {"cv-threshold", {K::Pixel}},
+const std::vector<Row>& rows() {
+    static const std::vector<Row> table = {
+        {{"--add", {"PATH"}, "\"Add Shapfile\" with PATH chosen", {Text}}},
+        {{"--drop", {"PATH"}, "drop PATH on the map", {Text}}},
+        {{"--activate", {"N"}, "click legend entry N", {Entry}}},
+        {{"--check", {"N", "on|off"}, "set entry N's check box", {Entry, OnOff}}},
+        {{"--move-up", {}, "\"Move Up\""}},
+        {{"--move-down", {}, "\"Move Down\""}},
+        {{"--remove", {}, "\"Remove Layer\""}},
+        {{"--clear", {}, "\"Clear All Layers\""}},
+        {{"--gradient", {"COL"}, "\"Add Color Gradient\", COL chosen, \"Continue\"", {Text}}},
+        {{"--breaks", {"COL"}, "\"Add Color Breaks\", COL chosen, \"Continue\"", {Text}}},
+        {{"--classes",
+          {"equal|quantile|jenks|sd"},
+          "the \"Classes\" entry \"Equal Interval\", \"Quantile\", \"Natural Breaks (Jenks)\", \"Standard "
+          "Deviation\" (for the next --breaks; default equal)",
+          {ClassesName}}},
+        {{"--colours",
+          {"default|rdylgn|viridis|grey"},
+          "the \"Colours\" entry \"Default\", \"Red-Yellow-Green\", \"Viridis\", \"Grey\": the break buttons "
+          "take its colours",
+          {ColoursName}}},
+        {{"--grad-min", {"TEXT"}, "typed into the gradient's lower range box (\"\" empties it)", {Text}}},
+        {{"--grad-max", {"TEXT"}, "typed into the gradient's upper range box (\"\" empties it)", {Text}}},
+        {{"--break-min", {"TEXT"}, "typed into the breaks' lower range box (\"\" empties it)", {Text}}},
+        {{"--break-max", {"TEXT"}, "typed into the breaks' upper range box (\"\" empties it)", {Text}}},
+        {{"--min-color", {"R,G,B"}, "the gradient's low colour button, the colour chosen", {Color}}},
+        {{"--max-color", {"R,G,B"}, "the gradient's high colour button, the colour chosen", {Color}}},
+        {{"--break-color",
+          {"I", "R,G,B"},
+          "break I's colour button (0..6), the colour chosen",
+          {BreakIndex, Color}}},
+        {{"--fill-color", {"R,G,B"}, "the fill colour button, the colour chosen", {Color}}},
+        {{"--line-color", {"R,G,B"}, "the line colour button, the colour chosen", {Color}}},
+        {{"--point-color", {"R,G,B"}, "the point colour button, the colour chosen", {Color}}},
+        {{"--label-color", {"R,G,B"}, "the label colour button, the colour chosen", {Color}}},
+        {{"--label",
+          {"LAYER", "COL"},
+          "\"Label Shapes\" with layer handle LAYER and COL chosen",
+          {Text, Text}}},
+        {{"--clear-labels", {}, "\"Clear All Labels\""}},
+        {{"--zoom", {"full|prev|in|out|layer"}, "the zoom buttons", {ZoomName}}},
+        {{"--zoom-shape", {"TEXT"}, "\"Zoom to Shape\", TEXT typed into the input box", {Text}}},
+        {{"--cursor",
+          {"zoom-in|zoom-out|pan|select|none"},
+          "the cursor mode option of that caption",
+          {CursorName}}},
+        {{"--drag",
+          {"X1", "Y1", "X2", "Y2"},
+          "press at X1 Y1, drag, release at X2 Y2 (pixels of the map)",
+          {Pixel, Pixel, Pixel, Pixel}}},
+        {{"--click", {"X", "Y"}, "click at X Y (pixels of the map)", {Pixel, Pixel}}},
+        {{"--wheel",
+          {"X", "Y", "STEPS"},
+          "turn the wheel at X Y (pixels of the map; STEPS > 0 zooms in)",
+          {Pixel, Pixel, Steps}}},
+        {{"--add-grid", {"PATH"}, "\"Add Grid File\" with PATH chosen", {Text}}},
+        {{"--interval",
+          {"TEXT"},
+          "typed into \"Contour Interval\" (empty or 0: a round number near a tenth of the surface's range)",
+          {Text}}},
+        {{"--cell-size",
+          {"TEXT"},
+          "typed into \"Cell Size\" (metres; empty or 0: from the points' spacing)",
+          {Text}}},
+        {{"--radius", {"TEXT"}, "typed into \"Search Radius\" (metres; empty or 0: 2.5 cells)", {Text}}},
+        {{"--method",
+          {"IDW1|CFWAI|KRIGING|IDW2|CFWPAI|NN"},
+          "the contour method option of that caption, in any letter case (\"KRIGING\" is \"Ord. Kriging\", "
+          "\"NN\" \"Nat. Neighbor.\")",
+          {MethodName}}},
+        {{"--fill", {}, "tick \"Fill Contours\""}},
+        {{"--smooth", {"DEG"}, "tick \"Smooth Contours\" and type DEG into \"Degree\"", {Text}}},
+        {{"--contour",
+          {"COL"},
+          "\"Create Contour Map\", COL chosen, \"Continue\", with the contour options set by the options "
+          "above given before it",
+          {Text}}},
+        {{"--save-layer", {"FILE"}, "\"Save Layer\" with FILE chosen (the active layer)", {Text}}},
+        {{"--compare-columns",
+          {"COL"},
+          "the columns of the point layers of the next --compare, in its order (the last one for the layers "
+          "beyond)",
+          {Text},
+          "[COL ...]"}},
+        {{"--cv-threshold",
+          {"P"},
+          "the CV threshold of the stability classes, per cent (default 30)",
+          {Pixel}}},
+        {{"--compare",
+          {"N1", "N2"},
+          "\"Compare Layers\" with legend entries N1 (A), N2 (B) and more chosen, with the columns above and "
+          "the method, cell size and radius given before it; two layers give \"B - A\", \"B / A - 1\" (and "
+          "\"significant\" with KRIGING), three or more the stability classes; the state then has "
+          "\"comparison\" or \"stability\"",
+          {Entry, Entry},
+          "[N3 ...]"}},
+        {{"--size",
+          {"WxH"},
+          "the map's size in pixels (default 513x457), as the window's map takes it when the window is "
+          "resized",
+          {Size}},
+         [](MapScript& s, const std::vector<std::string>& v) {
+             const std::size_t x = v[0].find('x');
+             s.width = std::stoi(v[0].substr(0, x));
+             s.height = std::stoi(v[0].substr(x + 1));
+         }},
+        {{"--image",
+          {"FILE"},
+          "write the map as PNG (BMP when FILE ends in .bmp); with the scale bar and north arrow only when "
+          "--scale-bar on / --north-arrow on are given",
+          {Text}},
+         [](MapScript& s, const std::vector<std::string>& v) { s.imagePath = v[0]; }},
+        {{"--export",
+          {"FILE"},
+          "\"Export Map\" to FILE, its type by its ending: .png (with a .pgw world file), .svg or .pdf; the "
+          "map with its legend, scale bar and north arrow",
+          {Text}},
+         [](MapScript& s, const std::vector<std::string>& v) { s.exportPath = v[0]; }},
+        {{"--dpi", {"N"}, "the export's resolution in dots per inch, 10 to 1200 (default 150)", {Dpi}},
+         [](MapScript& s, const std::vector<std::string>& v) { s.dpi = std::stoi(v[0]); }},
+        {{"--title", {"TEXT"}, "the export's title (default none)", {Text}},
+         [](MapScript& s, const std::vector<std::string>& v) { s.title = v[0]; }},
+        {{"--scale-bar",
+          {"on|off"},
+          "the scale bar (the window's switch; on by default in an export, off in --image)",
+          {OnOff}},
+         [](MapScript& s, const std::vector<std::string>& v) { s.scaleBar = v[0] == "on"; }},
+        {{"--north-arrow", {"on|off"}, "the north arrow, likewise", {OnOff}},
+         [](MapScript& s, const std::vector<std::string>& v) { s.northArrow = v[0] == "on"; }},
+        {{"--state", {"FILE"}, "write the viewer's state as JSON (\"-\": standard output)", {Text}},
+         [](MapScript& s, const std::vector<std::string>& v) { s.statePath = v[0]; }},
     };
     return table;
 }
 
+bool valid(cli::ValueCheck check, const std::string& v) { return !check || check(v); }
+
 }  // namespace
+
+const cli::CommandTable& mapTable() {
+    static const cli::CommandTable table = [] {
+        cli::CommandTable t;
+        t.program = "tarvel-map";
+        t.usage = {"[options]"};
+        t.about = R"(Works the map viewer from a script: each option performs one user operation
+of the viewer, in the order given, on one viewer; dialogs and "Continue" are
+answered by the option. Then the map is drawn and the viewer's state written.
+COL is a column name (any letter case) or a 0-based column index; N a legend
+entry number (1 = top); R,G,B three integers 0..255; X, Y pixels of the map.
+)";
+        for (const Row& row : rows()) t.options.push_back(row.option);
+        t.notes = R"(Exit status: 0 no message box was shown, 1 one was (its text also on
+standard error), a column, layer or legend entry named was not there (said on
+standard error with what there is) or an output file could not be written,
+2 a bad command line. The state's "messages" list both kinds of message.
+)";
+        return t;
+    }();
+    return table;
+}
+
+std::string mapUsageText() { return cli::helpText(mapTable()); }
 
 ParsedMapCommandLine parseMapCommandLine(const std::vector<std::string>& args) {
     ParsedMapCommandLine r;
+    const auto needs = [](const std::string& a, std::size_t n, const char* least) {
+        return a + " needs " + least + std::to_string(n) + (n == 1 ? " value" : " values");
+    };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--help" || a == "-h") {
+        if (cli::isHelp(a)) {
             r.help = true;
             return r;
         }
-        if (a.rfind("--", 0) == 0) {
-            if (const auto list = listOptions().find(a.substr(2)); list != listOptions().end()) {
-                MapStep step{list->first, {}};
-                while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
-                    const std::string& v = args[++i];
-                    if (!valid(list->second.kind, v)) {
-                        r.error = "bad value \"" + v + "\" for " + a;
-                        return r;
-                    }
-                    step.values.push_back(v);
-                }
-                if (step.values.size() < list->second.least) {
-                    r.error = a + " needs at least " + std::to_string(list->second.least) +
-                              (list->second.least == 1 ? " value" : " values");
-                    return r;
-                }
-                r.script.steps.push_back(std::move(step));
-                continue;
-            }
+        if (cli::isVersion(a)) {
+            r.version = true;
+            return r;
         }
-        const auto it = a.rfind("--", 0) == 0 ? optionTable().find(a.substr(2)) : optionTable().end();
-        if (it == optionTable().end()) {
+        const Row* row = a.rfind("--", 0) == 0 ? cli::findRow(rows(), a) : nullptr;
+        if (!row) {
             r.error = (a.rfind("--", 0) == 0 ? "unknown option " : "unexpected argument ") + a;
             return r;
         }
-        const std::vector<Kind>& kinds = it->second;
-        if (!kinds.empty() && i + kinds.size() >= args.size()) {
-            r.error =
-                a + " needs " + std::to_string(kinds.size()) + (kinds.size() == 1 ? " value" : " values");
+        const cli::Option& o = row->option;
+        MapStep step{a.substr(2), {}};
+        if (!o.more.empty()) {
+            // Every value up to the next option, at least as many as named.
+            while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
+                const std::string& v = args[++i];
+                if (!valid(o.checks.back(), v)) {
+                    r.error = "bad value \"" + v + "\" for " + a;
+                    return r;
+                }
+                step.values.push_back(v);
+            }
+            if (step.values.size() < o.values.size()) {
+                r.error = needs(a, o.values.size(), "at least ");
+                return r;
+            }
+            r.script.steps.push_back(std::move(step));
+            continue;
+        }
+        if (!o.values.empty() && i + o.values.size() >= args.size()) {
+            r.error = needs(a, o.values.size(), "");
             return r;
         }
-        MapStep step{it->first, {}};
-        for (const Kind k : kinds) {
+        for (std::size_t k = 0; k < o.values.size(); ++k) {
             const std::string& v = args[++i];
-            if (!valid(k, v)) {
+            if (!valid(o.checks.empty() ? nullptr : o.checks[k], v)) {
                 r.error = "bad value \"" + v + "\" for " + a;
                 return r;
             }
             step.values.push_back(v);
         }
-        if (step.name == "size") {
-            const std::string& v = step.values[0];
-            const std::size_t x = v.find('x');
-            r.script.width = std::stoi(v.substr(0, x));
-            r.script.height = std::stoi(v.substr(x + 1));
-        } else if (step.name == "image") {
-            r.script.imagePath = step.values[0];
-        } else if (step.name == "state") {
-            r.script.statePath = step.values[0];
-        } else if (step.name == "export") {
-            r.script.exportPath = step.values[0];
-        } else if (step.name == "dpi") {
-            r.script.dpi = std::stoi(step.values[0]);
-        } else if (step.name == "title") {
-            r.script.title = step.values[0];
-        } else if (step.name == "scale-bar") {
-            r.script.scaleBar = step.values[0] == "on";
-        } else if (step.name == "north-arrow") {
-            r.script.northArrow = step.values[0] == "on";
-        } else {
-            r.script.steps.push_back(std::move(step));
-        }
+        if (row->take) row->take(r.script, step.values);
+        else r.script.steps.push_back(std::move(step));
     }
     return r;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/option_table.h"
+
 namespace tarvel::app {
 
 // One operation: the option's name without "--" and its values.
@@ -30,10 +32,13 @@ struct MapScript {
 
 struct ParsedMapCommandLine {
     bool help = false;
+    bool version = false;
     std::string error;  // non-empty: a bad command line
     MapScript script;
 };
 
+// tarvel-map's options, synopsis and notes.
+const cli::CommandTable& mapTable();
 ParsedMapCommandLine parseMapCommandLine(const std::vector<std::string>& args);
 std::string mapUsageText();
 

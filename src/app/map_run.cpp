@@ -12,6 +12,7 @@ namespace tarvel::app {
 namespace {
 
 using map_viewer::ViewerForm;
+using namespace map_viewer;  // the viewer's events, called by their names
 
 int toInt(const std::string& s) {
     int v = 0;
@@ -78,117 +79,203 @@ std::string activeLayerName(const ViewerForm& f) {
     return item ? item->text : std::string();
 }
 
-}  // namespace
-
-MapScriptNotes runMapScript(const MapScript& script, ViewerForm& f, form_kit::ScriptedDialogs& dialogs,
-                            map_viewer::ScriptedPrompts& prompts) {
-    using namespace map_viewer;
+// One script's run on one form: the answers handed to each dialog, and what
+// the options named and did not find.
+struct ScriptRun {
+    ViewerForm& f;
+    form_kit::ScriptedDialogs& dialogs;
+    map_viewer::ScriptedPrompts& prompts;
     std::vector<std::string> notes, notFound;
-    f.Map1.Resize(script.width, script.height);
+    std::vector<std::string> compareColumns;  // of the next --compare
 
-    using Values = std::vector<std::string>;
-    auto withColor = [&](const std::string& c, const std::function<void()>& click) {
+    // The colour dialog answers `c` for the click.
+    void withColor(const std::string& c, const std::function<void()>& click) {
         dialogs.colorAnswers = {toColor(c)};
         click();
         dialogs.colorAnswers.clear();
-    };
-    auto entryOk = [&](const std::string& n, const std::string& option) {
+    }
+    // The legend entry numbered n (1 = top); 0, noted, when there is none.
+    int entryOk(const std::string& n, const std::string& option) {
         const int k = toInt(n);
         if (k >= 1 && k <= f.lvLegend.count()) return k;
         notFound.push_back("--" + option + " " + n + ": the legend has no entry " + n + "; " +
                            legendEntries(f));
         return 0;
-    };
-    auto colour = [&](const std::string& col, const std::string& option,
-                      const std::function<void(ViewerForm&)>& op) {
+    }
+    // A colouring of the active layer with column `col` chosen in its frame.
+    void colour(const std::string& col, const std::string& option,
+                const std::function<void(ViewerForm&)>& op) {
         const std::vector<std::string> names = activeColumns(f);
         const int c = columnIndex(names, col);
         if (c < 0 && f.activeHandle()) notFound.push_back(noColumn(option, col, names, activeLayerName(f)));
         prompts.continueChoices = {c};
         op(f);
         prompts.continueChoices.clear();
-    };
-    auto typed = [](TextBox& box, const std::string& text) { box.text = text; };
-    std::vector<std::string> compareColumns;  // of the next --compare
+    }
+    // A click whose file dialog answers `path`.
+    void openWith(const std::string& path, void (*click)(ViewerForm&)) {
+        dialogs.openAnswers = {path};
+        click(f);
+        dialogs.openAnswers.clear();
+    }
+    void label(const std::string& layer, const std::string& col);
+    void contour(const std::string& col);
+    void compare(const std::vector<std::string>& entries);
 
-    const std::map<std::string, std::function<void(const Values&)>> ops = {
-        {"add",
-         [&](const Values& v) {
-             dialogs.openAnswers = {v[0]};
-             cmdAddLayer_Click(f);
-             dialogs.openAnswers.clear();
-         }},
-        {"drop", [&](const Values& v) { f.Map1.DropFiles({v[0]}); }},
+    // The steps by option name, by kind.
+    using Values = std::vector<std::string>;
+    using Steps = std::map<std::string, std::function<void(const Values&)>>;
+    Steps layerSteps();
+    Steps colourSteps();
+    Steps navigationSteps();
+    Steps surfaceSteps();
+};
+
+using Values = ScriptRun::Values;
+using Steps = ScriptRun::Steps;
+
+void typed(map_viewer::TextBox& box, const std::string& text) { box.text = text; }
+
+// "Label Shapes" with the layer of handle `layer` and column `col` chosen.
+void ScriptRun::label(const std::string& layer, const std::string& col) {
+    cbLayerToLabel_DropDown(f);
+    int layerItem = -1;
+    for (std::size_t i = 0; i < f.cbLayerToLabel.items.size(); ++i)
+        if (itemNumber(f.cbLayerToLabel.items[i]) == toInt(layer) && !layer.empty())
+            layerItem = static_cast<int>(i);
+    if (layerItem < 0)
+        notFound.push_back("--label " + layer + ": the map has no layer with handle " + layer + "; " +
+                           layerHandles(f));
+    f.cbLayerToLabel.SetListIndex(layerItem);
+    cbFieldToUse_DropDown(f);
+    const std::vector<std::string> names = namesOf(f.cbFieldToUse.items);
+    const int c = columnIndex(names, col);
+    if (layerItem >= 0 && c < 0)
+        notFound.push_back(
+            noColumn("label " + layer, col, names,
+                     namesOf({f.cbLayerToLabel.items[static_cast<std::size_t>(layerItem)]}).front()));
+    f.cbFieldToUse.SetListIndex(c);
+    cmdLabel_Click(f);
+}
+
+// "Create Contour Map" of the active layer with column `col` chosen.
+void ScriptRun::contour(const std::string& col) {
+    const std::optional<int> h = f.activeHandle();
+    const std::vector<std::string> names = activeColumns(f);
+    const int c = columnIndex(names, col);
+    if (c < 0 && h && f.Map1.GetObject(*h))
+        notFound.push_back(noColumn("contour", col, names, activeLayerName(f)));
+    prompts.continueChoices = {c};
+    cmdCreateContour_Click(f);
+    prompts.continueChoices.clear();
+}
+
+// "Compare Layers" with the legend entries chosen, each point layer's column
+// from --compare-columns, and the contour frame's method and grid.
+void ScriptRun::compare(const std::vector<std::string>& entries) {
+    map_viewer::CompareChoice choice;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const int k = entryOk(entries[i], "compare");
+        if (!k) continue;
+        const int handle = f.lvLegend.items[static_cast<std::size_t>(k - 1)].tag;
+        int column = -1;
+        if (const map::Shapefile* sf = f.Map1.GetObject(handle); sf && !f.gridLayers.count(handle)) {
+            std::vector<std::string> names;
+            for (int c = 0; c < sf->NumFields(); ++c) names.push_back(sf->FieldByIndex(c)->name);
+            const std::string col = compareColumns.empty()      ? std::string()
+                                    : i < compareColumns.size() ? compareColumns[i]
+                                                                : compareColumns.back();
+            column = columnIndex(names, col);
+            if (column < 0)
+                notes.push_back("--compare " + entries[i] + ": the layer has no column \"" + col + "\"");
+        }
+        choice.handles.push_back(handle);
+        choice.columns.push_back(column);
+    }
+    for (std::size_t m = 0; m < f.Option3.size(); ++m)
+        if (f.Option3[m].value) choice.method = static_cast<int>(m);
+    choice.cellSize = f.txtCellSize.text;
+    choice.radius = f.txtSearchRadius.text;
+    choice.cvThreshold = f.compareCvThreshold;
+    prompts.compareAnswers = {choice};
+    cmdCompareLayers_Click(f);
+    prompts.compareAnswers.clear();
+}
+
+// The legend and the layers: adding, choosing, ordering, removing.
+Steps ScriptRun::layerSteps() {
+    return {
+        {"add", [this](const Values& v) { openWith(v[0], map_viewer::cmdAddLayer_Click); }},
+        {"drop", [this](const Values& v) { f.Map1.DropFiles({v[0]}); }},
         {"activate",
-         [&](const Values& v) {
+         [this](const Values& v) {
              if (const int k = entryOk(v[0], "activate")) lvLegend_ItemClick(f, k);
          }},
         {"check",
-         [&](const Values& v) {
+         [this](const Values& v) {
              if (const int k = entryOk(v[0], "check")) {
                  f.lvLegend.items[static_cast<std::size_t>(k - 1)].checked = v[1] == "on";
                  lvLegend_ItemCheck(f);
              }
          }},
-        {"move-up", [&](const Values&) { btnMoveLayerUp_Click(f); }},
-        {"move-down", [&](const Values&) { btnMoveLayerDown_Click(f); }},
-        {"remove", [&](const Values&) { cmdRemoveLayer_Click(f); }},
-        {"clear", [&](const Values&) { cmdClearLayers_Click(f); }},
-        {"gradient", [&](const Values& v) { colour(v[0], "gradient", btnColorLayer_Click); }},
+        {"move-up", [this](const Values&) { btnMoveLayerUp_Click(f); }},
+        {"move-down", [this](const Values&) { btnMoveLayerDown_Click(f); }},
+        {"remove", [this](const Values&) { cmdRemoveLayer_Click(f); }},
+        {"clear", [this](const Values&) { cmdClearLayers_Click(f); }},
+        {"save-layer",
+         [this](const Values& v) {
+             dialogs.saveAnswers = {v[0]};
+             cmdSaveLayer_Click(f);
+             dialogs.saveAnswers.clear();
+         }},
+    };
+}
+
+// Colouring: gradient and breaks, their classes, ranges and colours, and
+// the layer's own colours.
+Steps ScriptRun::colourSteps() {
+    return {
+        {"gradient", [this](const Values& v) { colour(v[0], "gradient", btnColorLayer_Click); }},
         {"breaks",
-         [&](const Values& v) {
+         [this](const Values& v) {
              colour(v[0], "breaks", cmdColorBreaks_Click);
              if (!f.breaksNote.empty()) notes.push_back("--breaks " + v[0] + ": " + f.breaksNote);
          }},
         {"classes",
-         [&](const Values& v) {
+         [this](const Values& v) {
              static const std::map<std::string, int> entry = {
                  {"equal", 0}, {"quantile", 1}, {"jenks", 2}, {"sd", 3}};
              f.cmbClasses.SetListIndex(entry.at(v[0]));
          }},
         {"colours",
-         [&](const Values& v) {
+         [this](const Values& v) {
              static const std::map<std::string, int> entry = {
                  {"default", 0}, {"rdylgn", 1}, {"viridis", 2}, {"grey", 3}};
              f.cmbColours.SetListIndex(entry.at(v[0]));
              cmbColours_Click(f);
          }},
-        {"grad-min", [&](const Values& v) { typed(f.txtGradMin, v[0]); }},
-        {"grad-max", [&](const Values& v) { typed(f.txtGradMax, v[0]); }},
-        {"break-min", [&](const Values& v) { typed(f.txtBreakMin, v[0]); }},
-        {"break-max", [&](const Values& v) { typed(f.txtBreakMax, v[0]); }},
-        {"min-color", [&](const Values& v) { withColor(v[0], [&] { cmdMinColor_Click(f); }); }},
-        {"max-color", [&](const Values& v) { withColor(v[0], [&] { cmdMaxColor_Click(f); }); }},
+        {"grad-min", [this](const Values& v) { typed(f.txtGradMin, v[0]); }},
+        {"grad-max", [this](const Values& v) { typed(f.txtGradMax, v[0]); }},
+        {"break-min", [this](const Values& v) { typed(f.txtBreakMin, v[0]); }},
+        {"break-max", [this](const Values& v) { typed(f.txtBreakMax, v[0]); }},
+        {"min-color", [this](const Values& v) { withColor(v[0], [&] { cmdMinColor_Click(f); }); }},
+        {"max-color", [this](const Values& v) { withColor(v[0], [&] { cmdMaxColor_Click(f); }); }},
         {"break-color",
-         [&](const Values& v) { withColor(v[1], [&] { cmdBreakColor_Click(f, toInt(v[0])); }); }},
-        {"fill-color", [&](const Values& v) { withColor(v[0], [&] { cmdFillColor_Click(f); }); }},
-        {"line-color", [&](const Values& v) { withColor(v[0], [&] { cmdLineColor_Click(f); }); }},
-        {"point-color", [&](const Values& v) { withColor(v[0], [&] { cmdPointColor_Click(f); }); }},
-        {"label-color", [&](const Values& v) { withColor(v[0], [&] { cmdFontColor_Click(f); }); }},
-        {"label",
-         [&](const Values& v) {
-             cbLayerToLabel_DropDown(f);
-             int layerItem = -1;
-             for (std::size_t i = 0; i < f.cbLayerToLabel.items.size(); ++i)
-                 if (itemNumber(f.cbLayerToLabel.items[i]) == toInt(v[0]) && !v[0].empty())
-                     layerItem = static_cast<int>(i);
-             if (layerItem < 0)
-                 notFound.push_back("--label " + v[0] + ": the map has no layer with handle " + v[0] + "; " +
-                                    layerHandles(f));
-             f.cbLayerToLabel.SetListIndex(layerItem);
-             cbFieldToUse_DropDown(f);
-             const std::vector<std::string> names = namesOf(f.cbFieldToUse.items);
-             const int c = columnIndex(names, v[1]);
-             if (layerItem >= 0 && c < 0)
-                 notFound.push_back(noColumn(
-                     "label " + v[0], v[1], names,
-                     namesOf({f.cbLayerToLabel.items[static_cast<std::size_t>(layerItem)]}).front()));
-             f.cbFieldToUse.SetListIndex(c);
-             cmdLabel_Click(f);
-         }},
-        {"clear-labels", [&](const Values&) { btnClearLabels_Click(f); }},
+         [this](const Values& v) { withColor(v[1], [&] { cmdBreakColor_Click(f, toInt(v[0])); }); }},
+        {"fill-color", [this](const Values& v) { withColor(v[0], [&] { cmdFillColor_Click(f); }); }},
+        {"line-color", [this](const Values& v) { withColor(v[0], [&] { cmdLineColor_Click(f); }); }},
+        {"point-color", [this](const Values& v) { withColor(v[0], [&] { cmdPointColor_Click(f); }); }},
+        {"label-color", [this](const Values& v) { withColor(v[0], [&] { cmdFontColor_Click(f); }); }},
+        {"label", [this](const Values& v) { label(v[0], v[1]); }},
+        {"clear-labels", [this](const Values&) { btnClearLabels_Click(f); }},
+    };
+}
+
+// Navigation: the zoom buttons, the cursor mode and the mouse on the map.
+Steps ScriptRun::navigationSteps() {
+    return {
         {"zoom",
-         [&](const Values& v) {
+         [this](const Values& v) {
              if (v[0] == "full") cmdZoomFull_Click(f);
              else if (v[0] == "prev") cmdZoomPrev_Click(f);
              else if (v[0] == "in") cmdZoomIn_Click(f);
@@ -196,19 +283,19 @@ MapScriptNotes runMapScript(const MapScript& script, ViewerForm& f, form_kit::Sc
              else cmdZoomToLayer_Click(f);
          }},
         {"zoom-shape",
-         [&](const Values& v) {
+         [this](const Values& v) {
              prompts.inputAnswers = {v[0]};
              cmdZoomToShape_Click(f);
              prompts.inputAnswers.clear();
          }},
         {"cursor",
-         [&](const Values& v) {
+         [this](const Values& v) {
              static const std::map<std::string, int> option = {
                  {"zoom-in", 9}, {"zoom-out", 8}, {"pan", 7}, {"select", 6}, {"none", 5}};
              optCursorMode_Click(f, option.at(v[0]));
          }},
         {"drag",
-         [&](const Values& v) {
+         [this](const Values& v) {
              const double x1 = toDouble(v[0]), y1 = toDouble(v[1]), x2 = toDouble(v[2]), y2 = toDouble(v[3]);
              f.Map1.MouseDown(x1, y1);
              f.Map1.MouseMove((x1 + x2) / 2, (y1 + y2) / 2);
@@ -216,85 +303,54 @@ MapScriptNotes runMapScript(const MapScript& script, ViewerForm& f, form_kit::Sc
              f.Map1.MouseUp(x2, y2);
          }},
         {"click",
-         [&](const Values& v) {
+         [this](const Values& v) {
              f.Map1.MouseDown(toDouble(v[0]), toDouble(v[1]));
              f.Map1.MouseUp(toDouble(v[0]), toDouble(v[1]));
          }},
-        {"wheel", [&](const Values& v) { f.Map1.MouseWheel(toDouble(v[0]), toDouble(v[1]), toInt(v[2])); }},
-        {"add-grid",
-         [&](const Values& v) {
-             dialogs.openAnswers = {v[0]};
-             cmdAddGrid_Click(f);
-             dialogs.openAnswers.clear();
-         }},
-        {"interval", [&](const Values& v) { typed(f.txtContourInterval, v[0]); }},
-        {"cell-size", [&](const Values& v) { typed(f.txtCellSize, v[0]); }},
-        {"radius", [&](const Values& v) { typed(f.txtSearchRadius, v[0]); }},
+        {"wheel",
+         [this](const Values& v) { f.Map1.MouseWheel(toDouble(v[0]), toDouble(v[1]), toInt(v[2])); }},
+    };
+}
+
+// Surfaces: grid layers, the contour frame's options, contour maps and
+// comparisons.
+Steps ScriptRun::surfaceSteps() {
+    return {
+        {"add-grid", [this](const Values& v) { openWith(v[0], map_viewer::cmdAddGrid_Click); }},
+        {"interval", [this](const Values& v) { typed(f.txtContourInterval, v[0]); }},
+        {"cell-size", [this](const Values& v) { typed(f.txtCellSize, v[0]); }},
+        {"radius", [this](const Values& v) { typed(f.txtSearchRadius, v[0]); }},
         {"method",
-         [&](const Values& v) {
+         [this](const Values& v) {
              static const std::map<std::string, int> option = {{"IDW1", 0}, {"CFWAI", 1},  {"KRIGING", 2},
                                                                {"IDW2", 3}, {"CFWPAI", 4}, {"NN", 5}};
              Option3_Click(f, option.at(methodName(v[0])));
          }},
-        {"fill", [&](const Values&) { f.chkFilledContours.value = 1; }},
+        {"fill", [this](const Values&) { f.chkFilledContours.value = 1; }},
         {"smooth",
-         [&](const Values& v) {
+         [this](const Values& v) {
              f.chkSmoothContours.value = 1;
              chkSmoothContours_Click(f);
              typed(f.txtSmooth, v[0]);
          }},
-        {"contour",
-         [&](const Values& v) {
-             const std::optional<int> h = f.activeHandle();
-             const std::vector<std::string> names = activeColumns(f);
-             const int c = columnIndex(names, v[0]);
-             if (c < 0 && h && f.Map1.GetObject(*h))
-                 notFound.push_back(noColumn("contour", v[0], names, activeLayerName(f)));
-             prompts.continueChoices = {c};
-             cmdCreateContour_Click(f);
-             prompts.continueChoices.clear();
-         }},
-        {"compare-columns", [&](const Values& v) { compareColumns = v; }},
-        {"cv-threshold", [&](const Values& v) { f.compareCvThreshold = v[0]; }},
-        {"compare",
-         [&](const Values& v) {
-             CompareChoice choice;
-             for (std::size_t i = 0; i < v.size(); ++i) {
-                 const int k = entryOk(v[i], "compare");
-                 if (!k) continue;
-                 const int handle = f.lvLegend.items[static_cast<std::size_t>(k - 1)].tag;
-                 int column = -1;
-                 if (const map::Shapefile* sf = f.Map1.GetObject(handle); sf && !f.gridLayers.count(handle)) {
-                     std::vector<std::string> names;
-                     for (int c = 0; c < sf->NumFields(); ++c) names.push_back(sf->FieldByIndex(c)->name);
-                     const std::string col = compareColumns.empty()      ? std::string()
-                                             : i < compareColumns.size() ? compareColumns[i]
-                                                                         : compareColumns.back();
-                     column = columnIndex(names, col);
-                     if (column < 0)
-                         notes.push_back("--compare " + v[i] + ": the layer has no column \"" + col + "\"");
-                 }
-                 choice.handles.push_back(handle);
-                 choice.columns.push_back(column);
-             }
-             for (std::size_t m = 0; m < f.Option3.size(); ++m)
-                 if (f.Option3[m].value) choice.method = static_cast<int>(m);
-             choice.cellSize = f.txtCellSize.text;
-             choice.radius = f.txtSearchRadius.text;
-             choice.cvThreshold = f.compareCvThreshold;
-             prompts.compareAnswers = {choice};
-             cmdCompareLayers_Click(f);
-             prompts.compareAnswers.clear();
-         }},
-        {"save-layer",
-         [&](const Values& v) {
-             dialogs.saveAnswers = {v[0]};
-             cmdSaveLayer_Click(f);
-             dialogs.saveAnswers.clear();
-         }},
+        {"contour", [this](const Values& v) { contour(v[0]); }},
+        {"compare-columns", [this](const Values& v) { compareColumns = v; }},
+        {"cv-threshold", [this](const Values& v) { f.compareCvThreshold = v[0]; }},
+        {"compare", [this](const Values& v) { compare(v); }},
     };
-    for (const MapStep& step : script.steps) ops.at(step.name)(step.values);
-    return {notes, notFound};
+}
+
+}  // namespace
+
+MapScriptNotes runMapScript(const MapScript& script, ViewerForm& f, form_kit::ScriptedDialogs& dialogs,
+                            map_viewer::ScriptedPrompts& prompts) {
+    f.Map1.Resize(script.width, script.height);
+    ScriptRun run{f, dialogs, prompts, {}, {}, {}};
+    Steps steps;
+    for (Steps part : {run.layerSteps(), run.colourSteps(), run.navigationSteps(), run.surfaceSteps()})
+        steps.merge(part);
+    for (const MapStep& step : script.steps) steps.at(step.name)(step.values);
+    return {run.notes, run.notFound};
 }
 
 }  // namespace tarvel::app

@@ -13,6 +13,10 @@ int main(int argc, char** argv) {
         std::cout << app::cleanUsageText();
         return 0;
     }
+    if (cl.version) {
+        std::cout << app::cli::versionLine("tarvel-clean") << '\n';
+        return 0;
+    }
     if (!cl.error.empty()) {
         std::cerr << "tarvel-clean: " << cl.error << "\n\n" << app::cleanUsageText();
         return 2;

@@ -17,6 +17,10 @@ int main(int argc, char** argv) {
         std::cout << app::usageText();
         return 0;
     }
+    if (cl.version) {
+        std::cout << app::cli::versionLine("tarvel-compare") << '\n';
+        return 0;
+    }
     if (!cl.error.empty()) {
         std::cerr << "tarvel-compare: " << cl.error << "\n\n" << app::usageText();
         return 2;

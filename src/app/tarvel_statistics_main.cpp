@@ -14,6 +14,7 @@
 
 #include "app/compare_options.h"
 #include "app/compare_run.h"
+#include "app/statistics_options.h"
 #include "app/qt_notices.h"
 #include "app/terminal_text.h"
 #include "gui/kit/qt_dialogs.h"
@@ -22,14 +23,6 @@
 #include "forms/stats_form/stats_form.h"
 
 namespace {
-
-const char* const kUsage =
-    "usage: tarvel-statistics [FIELD1.shp [FIELD2.shp]]\n"
-    "       tarvel-statistics FIELD1.shp FIELD2.shp --yield COL [options]\n"
-    "Opens the statistics window; the files given are chosen for Field 1 and Field 2.\n"
-    "The options are those of tarvel-compare (see tarvel-compare --help) but --output\n"
-    "and --reset-thresholds: each sets its control, so that the window opens with the\n"
-    "choices a tarvel-compare command made; \"Calculate Statistics\" is left to the user.\n";
 
 bool hasOptions(const QStringList& args) {
     for (const QString& a : args)
@@ -41,16 +34,24 @@ bool hasOptions(const QStringList& args) {
 
 int main(int argc, char** argv) {
     using namespace tarvel;
+    // --help and --version are answered before the application object is
+    // made, which needs a display.
+    for (int i = 1; i < argc; ++i) {
+        if (app::cli::isHelp(argv[i])) {
+            std::fputs(app::statisticsUsageText().c_str(), stdout);
+            return 0;
+        }
+        if (app::cli::isVersion(argv[i])) {
+            std::puts(app::cli::versionLine("tarvel-statistics").c_str());
+            return 0;
+        }
+    }
     app::dropRuntimeDirNotice();
     QApplication qtApp(argc, argv);  // takes Qt's own options (-platform, ...) off the list
     QApplication::setApplicationName(QString::fromUtf8(form_kit::kAppTitle));
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
 
     const QStringList args = QApplication::arguments().mid(1);
-    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
     std::optional<app::CompareOptions> options;
     if (hasOptions(args)) {
         std::vector<std::string> list;
@@ -61,14 +62,14 @@ int main(int argc, char** argv) {
             if (args.contains(QString::fromLatin1(batchOnly)))
                 error = std::string(batchOnly) + " is tarvel-compare's";
         if (!error.empty()) {
-            std::cerr << "tarvel-statistics: " << error << "\n\n" << kUsage;
+            std::cerr << "tarvel-statistics: " << error << "\n\n" << app::statisticsUsageText();
             return 2;
         }
         for (const auto& w : cl.warnings)
             std::cerr << "tarvel-statistics: warning: " << app::visibleText(w) << '\n';
         options = cl.options;
     } else if (args.size() > 2) {
-        std::fputs(kUsage, stderr);
+        std::fputs(app::statisticsUsageText().c_str(), stderr);
         return 2;
     }
 

@@ -14,6 +14,7 @@ void runWorkers(unsigned count, const std::function<void(unsigned)>& task) {
         try {
             task(w);
         } catch (...) {
+            // Kept, not swallowed: the first is rethrown on the calling thread below.
             std::lock_guard<std::mutex> lock(failureMutex);
             if (!failure) failure = std::current_exception();
         }

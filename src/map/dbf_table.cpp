@@ -99,11 +99,8 @@ std::vector<long> joined(std::vector<std::vector<long>>& lists) {
 
 }  // namespace
 
-std::optional<DbfLayout> readDbfLayout(const std::string& path, std::string* why) {
-    auto refuse = [why](std::string what) -> std::optional<DbfLayout> {
-        if (why) *why = std::move(what);
-        return std::nullopt;
-    };
+Outcome<DbfLayout> readDbfLayout(const std::string& path) {
+    auto refuse = [](std::string what) { return Outcome<DbfLayout>::failure(std::move(what)); };
     const std::int64_t size = vsiFileSize(path);
     if (size < 0) return refuse("cannot be read.");
     if (size < kHeaderSize) return refuse("is too short to hold a table header.");
@@ -151,7 +148,7 @@ std::optional<DbfLayout> readDbfLayout(const std::string& path, std::string* why
         return refuse("is shorter than its header declares: it holds " + std::to_string(whole) +
                       " whole records of " + std::to_string(layout.records) + ".");
     }
-    return layout;
+    return Outcome<DbfLayout>::success(std::move(layout));
 }
 
 namespace {

@@ -5,10 +5,10 @@
 // deletion flag byte ('*' = deleted). Columns are read in large chunks, one
 // column's bytes parsed per record. A table whose layout is unusual is read
 // through OGR instead.
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "common/outcome.h"
 #include "map/shapefile.h"
 
 namespace tarvel::map::detail {
@@ -30,10 +30,10 @@ struct DbfLayout {
 };
 
 // The layout of a plain table whose file holds every record the header
-// announces; nullopt for anything else (missing, truncated, unknown version,
-// fields that do not fit the record), and then `why` (when given) says what
-// the file is, as "is shorter than its header declares: ...".
-std::optional<DbfLayout> readDbfLayout(const std::string& path, std::string* why = nullptr);
+// announces; for anything else (missing, truncated, unknown version, fields
+// that do not fit the record) the reason says what the file is, as "is
+// shorter than its header declares: ...".
+Outcome<DbfLayout> readDbfLayout(const std::string& path);
 
 // How a column's cells turn into numbers.
 enum class CellRule {

@@ -165,14 +165,11 @@ Shape toShape(OGRGeometryH g) {
 
 }  // namespace
 
-int ogrReadLayout(const std::string& path, Layout& layout, std::string& reason) {
+Outcome<Layout> ogrReadLayout(const std::string& path) {
     GdalQuiet quiet;
     Dataset ds = openVector(path);
-    if (!ds) {
-        reason = inUserWords(quiet.lastMessage());
-        return Shapefile::NotVectorData;
-    }
-    if (GDALDatasetGetLayerCount(ds.get()) < 1) return Shapefile::NoLayer;
+    if (!ds) return Outcome<Layout>::failure(inUserWords(quiet.lastMessage()), Shapefile::NotVectorData);
+    if (GDALDatasetGetLayerCount(ds.get()) < 1) return Outcome<Layout>::failure({}, Shapefile::NoLayer);
     OGRLayerH layer = GDALDatasetGetLayer(ds.get(), 0);
     Layout out;
     out.driver = GDALGetDriverShortName(GDALGetDatasetDriver(ds.get()));
@@ -190,8 +187,7 @@ int ogrReadLayout(const std::string& path, Layout& layout, std::string& reason) 
         std::isfinite(env.MinY) && std::isfinite(env.MaxX) && std::isfinite(env.MaxY))
         out.bounds = {env.MinX, env.MinY, env.MaxX, env.MaxY};
     out.pointLayer = wkbFlatten(OGR_L_GetGeomType(layer)) == wkbPoint;
-    layout = std::move(out);
-    return Shapefile::NoError;
+    return Outcome<Layout>::success(std::move(out));
 }
 
 bool ogrReadNumbers(const std::string& path, const Layout& layout, int column, NumericColumn& out) {

@@ -6,13 +6,14 @@
 // reported through the return values.
 #include <string>
 
+#include "common/outcome.h"
 #include "map/shapefile_data.h"
 
 namespace tarvel::map::detail {
 
-// Reads the layout of the first layer. Returns Shapefile::NoError, or the
-// error code with reason set to what went wrong.
-int ogrReadLayout(const std::string& path, Layout& layout, std::string& reason);
+// The layout of the first layer; a failure's code is Shapefile::NotVectorData
+// (with OGR's reason, which may be empty) or Shapefile::NoLayer.
+Outcome<Layout> ogrReadLayout(const std::string& path);
 
 // One column as numbers (by the rules of the column's type) into a column of
 // layout.numShapes cells; shapes without a feature hold no number.

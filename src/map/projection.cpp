@@ -10,6 +10,7 @@
 #include <ogr_api.h>
 #include <ogr_srs_api.h>
 
+#include "common/outcome.h"
 #include "common/run_workers.h"
 #include "map/gdal_session.h"
 
@@ -93,16 +94,14 @@ int utmEpsgFor(double longitude, double latitude) {
 namespace {
 
 // Converts xs/ys[begin, end) with a transformation of its own, made on the
-// calling thread from the two systems given; ok[i] is set per point. False
-// when the transformation cannot be made or OCTTransformEx reports failure.
-bool transformSlice(OGRSpatialReferenceH from, OGRSpatialReferenceH to, double* xs, double* ys, int* ok,
-                    std::size_t count, std::string* why) {
+// calling thread from the two systems given; ok[i] is set per point. The
+// value says whether OCTTransformEx converted the slice; a failure, with
+// OGR's reason (which may be empty), when the transformation cannot be made.
+Outcome<bool> transformSlice(OGRSpatialReferenceH from, OGRSpatialReferenceH to, double* xs, double* ys,
+                             int* ok, std::size_t count) {
     detail::GdalQuiet quiet;
     OGRCoordinateTransformationH ct = OCTNewCoordinateTransformation(from, to);
-    if (!ct) {
-        if (why) *why = quiet.lastMessage();
-        return false;
-    }
+    if (!ct) return Outcome<bool>::failure(quiet.lastMessage());
     // OCTTransformEx takes an int count: convert in slices.
     constexpr std::size_t kSlice = 1 << 20;
     bool all = true;
@@ -111,7 +110,7 @@ bool transformSlice(OGRSpatialReferenceH from, OGRSpatialReferenceH to, double* 
         all = OCTTransformEx(ct, static_cast<int>(part), xs + start, ys + start, nullptr, ok + start) != 0;
     }
     OCTDestroyCoordinateTransformation(ct);
-    return all;
+    return Outcome<bool>::success(all);
 }
 
 // A copy of a system for one thread: OGR's systems and transformations are
@@ -152,12 +151,17 @@ bool transformPoints(const CoordinateSystem& from, const CoordinateSystem& to, s
     const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
     const auto threads =
         static_cast<unsigned>(std::clamp<std::size_t>(n / kPointsPerThread, 1, std::min(hardware, 16u)));
-    std::string why;
+    // A slice whose transformation cannot be made ends the conversion with
+    // OGR's reason; without one, its points count as not converted.
+    auto refused = [&](const Outcome<bool>& slice) {
+        return fail("no conversion between the two coordinate systems (" + slice.reason() + ").");
+    };
+    auto hasReason = [](const Outcome<bool>& slice) { return !slice.ok() && !slice.reason().empty(); };
     bool all = true;
     if (threads == 1) {
-        all = transformSlice(fromSrs, toSrs, xs.data(), ys.data(), ok.data(), n, &why);
-        if (!all && !why.empty())
-            return fail("no conversion between the two coordinate systems (" + why + ").");
+        const Outcome<bool> slice = transformSlice(fromSrs, toSrs, xs.data(), ys.data(), ok.data(), n);
+        if (hasReason(slice)) return refused(slice);
+        all = slice.ok() && *slice;
     } else {
         std::vector<std::unique_ptr<SystemCopy>> fromCopies, toCopies;
         {
@@ -167,17 +171,15 @@ bool transformPoints(const CoordinateSystem& from, const CoordinateSystem& to, s
                 toCopies.push_back(std::make_unique<SystemCopy>(toSrs));
             }
         }
-        std::vector<char> sliceOk(threads, 0);
-        std::vector<std::string> sliceWhy(threads);
+        std::vector<Outcome<bool>> slices(threads, Outcome<bool>::success(false));
         runWorkers(threads, [&](unsigned t) {
             const std::size_t begin = n * t / threads, end = n * (t + 1) / threads;
-            sliceOk[t] = transformSlice(fromCopies[t]->srs, toCopies[t]->srs, xs.data() + begin,
-                                        ys.data() + begin, ok.data() + begin, end - begin, &sliceWhy[t]);
+            slices[t] = transformSlice(fromCopies[t]->srs, toCopies[t]->srs, xs.data() + begin,
+                                       ys.data() + begin, ok.data() + begin, end - begin);
         });
         for (unsigned t = 0; t < threads && all; ++t) {
-            all = sliceOk[t] != 0;
-            if (!all && !sliceWhy[t].empty())
-                return fail("no conversion between the two coordinate systems (" + sliceWhy[t] + ").");
+            if (hasReason(slices[t])) return refused(slices[t]);
+            all = slices[t].ok() && *slices[t];
         }
     }
     for (std::size_t i = 0; i < n && all; ++i) all = ok[i] && std::isfinite(xs[i]) && std::isfinite(ys[i]);

@@ -76,9 +76,9 @@ void prepareStraightReading(ShapefileData& d) {
         d.tableProblem = "its attribute table \"" + tableName() + "\" is missing.";
         return;
     }
-    std::string why;
-    d.dbf = detail::readDbfLayout(dbfPath, &why);
-    if (!d.dbf) d.tableProblem = "its attribute table \"" + tableName() + "\" " + why;
+    Outcome<detail::DbfLayout> table = detail::readDbfLayout(dbfPath);
+    if (table) d.dbf = std::move(table.value());
+    else d.tableProblem = "its attribute table \"" + tableName() + "\" " + table.reason();
     if (d.dbf) d.tableRecords = d.dbf->records;
     const auto& fields = d.layout.fields;
     if (d.dbf && d.dbf->fields.size() != fields.size()) {
@@ -239,7 +239,8 @@ bool Shapefile::Open(const std::string& path) {
     if (!isVirtualPath(path)) {
         if (path.empty()) return fail(FileNotFound, "the file was not found.");
         // Nothing opens a pipe, a device or a file that cannot be read.
-        if (auto problem = detail::checkShapefileFiles(path)) return fail(problem->code, problem->reason);
+        if (const Outcome<Done> files = detail::checkShapefileFiles(path); !files)
+            return fail(files.code(), files.reason());
         if (lowerExtension(path) == ".shp" && companion(path, ".shx", ".SHX").empty() &&
             hasShapefileHeader(path))
             return fail(NotVectorData, "its index file (.shx) is missing.");
@@ -257,16 +258,14 @@ bool Shapefile::Open(const std::string& path) {
 
     auto data = std::make_shared<ShapefileData>();
     data->path = path;
-    std::string reason;
-    switch (detail::ogrReadLayout(path, data->layout, reason)) {
-        case NoError:
-            break;
-        case NoLayer:
-            return fail(NoLayer, "it holds no layer of shapes.");
-        default:
-            return fail(NotVectorData, "it is not a shapefile or other vector data set" +
-                                           (reason.empty() ? std::string(".") : " (" + reason + ")."));
+    Outcome<detail::Layout> layout = detail::ogrReadLayout(path);
+    if (!layout && layout.code() == NoLayer) return fail(NoLayer, "it holds no layer of shapes.");
+    if (!layout) {
+        const std::string& reason = layout.reason();
+        return fail(NotVectorData, "it is not a shapefile or other vector data set" +
+                                       (reason.empty() ? std::string(".") : " (" + reason + ")."));
     }
+    data->layout = std::move(layout.value());
     prepareStraightReading(*data);
     if (data->tableRecords >= 0 && data->tableRecords != data->layout.numShapes) {
         return fail(NotVectorData, "its attribute table (.dbf) holds " + std::to_string(data->tableRecords) +

@@ -43,19 +43,22 @@ std::string companionPath(const std::string& shpPath, const char* lower, const c
     return {};
 }
 
-std::optional<FilesProblem> checkShapefileFiles(const std::string& path) {
+Outcome<Done> checkShapefileFiles(const std::string& path) {
+    auto refuse = [](int code, std::string reason) {
+        return Outcome<Done>::failure(std::move(reason), code);
+    };
     const FileCheck own = checkFile(path);
     switch (own.kind) {
         case FileKind::Regular:
             break;
         case FileKind::Missing:
-            return FilesProblem{Shapefile::FileNotFound, "the file was not found."};
+            return refuse(Shapefile::FileNotFound, "the file was not found.");
         case FileKind::Unreadable:
-            return FilesProblem{Shapefile::Unreadable, "the file cannot be read (" + own.why + ")."};
+            return refuse(Shapefile::Unreadable, "the file cannot be read (" + own.why + ").");
         default:
-            return FilesProblem{Shapefile::NotAFile, "it is " + kindWords(own.kind) + ", not a shapefile."};
+            return refuse(Shapefile::NotAFile, "it is " + kindWords(own.kind) + ", not a shapefile.");
     }
-    if (!endsWithShp(path)) return std::nullopt;
+    if (!endsWithShp(path)) return Outcome<Done>::success({});
     for (const Companion& c : kCompanions) {
         const std::string p = companionPath(path, c.lower, c.upper);
         if (p.empty()) continue;
@@ -63,13 +66,12 @@ std::optional<FilesProblem> checkShapefileFiles(const std::string& path) {
         const std::string named = std::string("its ") + c.role + " \"" + fileName(p) + "\"";
         if (check.kind == FileKind::Unreadable) {
             if (c.mustBeReadable)
-                return FilesProblem{Shapefile::Unreadable, named + " cannot be read (" + check.why + ")."};
+                return refuse(Shapefile::Unreadable, named + " cannot be read (" + check.why + ").");
         } else if (check.kind != FileKind::Regular) {
-            return FilesProblem{Shapefile::NotAFile,
-                                named + " is " + kindWords(check.kind) + ", not a file."};
+            return refuse(Shapefile::NotAFile, named + " is " + kindWords(check.kind) + ", not a file.");
         }
     }
-    return std::nullopt;
+    return Outcome<Done>::success({});
 }
 
 }  // namespace tarvel::map::detail

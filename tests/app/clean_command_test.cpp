@@ -3,6 +3,7 @@
 // column names given on the command line, the output shown by the map viewer.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -90,7 +91,14 @@ TEST_F(CleanCommand, ExitCodesAndMessagesNameWhatIsWrong) {
         std::string says;
     };
     const std::string io = in() + " " + out("c.shp");
+    // Files with nothing to clean: no records, no number in the yield column.
+    const std::string empty = test::writeShapefile(out("empty.shp"), wkbPoint, {{"YIELD"}}, {});
+    const std::string noNumber = test::writeShapefile(out("nan.shp"), wkbPoint, {{"YIELD"}},
+                                                      test::pointRows({{"nan"}, {std::nullopt}}));
     const std::vector<Case> cases = {
+        {empty + " " + out("e.shp") + " --yield YIELD", 1, empty + " holds no records"},
+        {noNumber + " " + out("e.shp") + " --yield YIELD", 1,
+         "The yield column \"YIELD\" of " + noNumber + " holds no number"},
         {io + " --yield YLD_VOL_DR", 0, "read 2500"},
         {io + " --yield yld_vol_dr --time '(none)'", 0, "No time column"},
         {io + " --yield YLD_VOL_DR --time NOPE", 1, "The time column \"NOPE\" is not in"},
@@ -196,17 +204,49 @@ TEST_F(CleanCommand, TheReportHoldsCountsDelayFiltersAndFigures) {
     EXPECT_EQ(filters[4].toObject()["parameters"].toObject()["widen"].toDouble(), 0.4);
     EXPECT_TRUE(filters[4].toObject()["thresholds"].toObject().contains("low"));
     for (const char* side : {"before", "after"})
-        for (const char* key : {"count", "mean", "sd", "cv", "moran_i"})
+        for (const char* key : {"count", "mean", "sd", "cv", "cv_pct", "moran_i"})
             EXPECT_TRUE(j[side].toObject()[key].isDouble()) << side << key;
+
+    // Shares of the records read, to 0.1 %; each filter's too.
+    auto tenths = [](double v) { return std::fabs(v * 10 - std::round(v * 10)) < 1e-9; };
+    EXPECT_NEAR(j["removed_pct"].toDouble(), 100.0 * j["removed"].toInt() / 2500, 0.05);
+    EXPECT_TRUE(tenths(j["kept_pct"].toDouble()));
+    for (const QJsonValue& f : filters) {
+        const QJsonObject o = f.toObject();
+        EXPECT_NEAR(o["removed_pct"].toDouble(), 100.0 * o["removed"].toInt() / 2500, 0.05)
+            << o["name"].toString().toStdString();
+        EXPECT_TRUE(tenths(o["removed_pct"].toDouble()));
+    }
+    // The delay search as pairs of shift and score, the scores as delay_scores has them.
+    const QJsonArray scores = j["delay_scores"].toArray(), search = j["delay_search"].toArray();
+    ASSERT_EQ(search.size(), scores.size());
+    ASSERT_GT(search.size(), 0);
+    for (int s = 0; s < search.size(); ++s) {
+        EXPECT_EQ(search[s].toObject()["shift_s"].toDouble(), s);
+        EXPECT_EQ(search[s].toObject()["moran_i"].toDouble(), scores[s].toDouble());
+    }
+    // Units: the simulated log's speeds are km/h, positions metres to 0.01.
+    EXPECT_EQ(j["speed_unit"].toString(), "km/h");
+    const QJsonObject speed = filters[4].toObject()["thresholds"].toObject();
+    EXPECT_EQ(speed["low_kmh"].toDouble(), speed["low"].toDouble());
+    EXPECT_EQ(speed["jump_pct"].toDouble(), 100 * speed["jump"].toDouble());
+    const QJsonObject box = filters[0].toObject()["thresholds"].toObject();
+    EXPECT_EQ(box["x_min_m"].toDouble(), box["x_min"].toDouble());
+    EXPECT_NEAR(box["x_min"].toDouble() * 100, std::round(box["x_min"].toDouble() * 100), 1e-4);
+    EXPECT_TRUE(filters[6].toObject()["thresholds"].toObject().contains("low_pct"));
 
     ASSERT_EQ(
         runClean(in() + " " + out("r.shp") + " --yield YLD_VOL_DR --time '(none)' --report " + out("r.json"))
             .first,
         0);
     const QJsonObject k = QJsonDocument::fromJson(QByteArray::fromStdString(bytesOf(out("r.json")))).object();
-    EXPECT_TRUE(k["flow_delay_s"].isNull());
+    // Without a time column the records, in log order, give the clock: the
+    // delay is searched on their order, and the notes say so.
+    EXPECT_TRUE(k["flow_delay_s"].isDouble());
     EXPECT_TRUE(k["columns"].toObject()["time"].isNull());
-    EXPECT_NE(QJsonDocument(k["notes"].toArray()).toJson().indexOf("No time column"), -1);
+    EXPECT_NE(
+        QJsonDocument(k["notes"].toArray()).toJson().indexOf("No time column: the records are in log order"),
+        -1);
 }
 
 TEST_F(CleanCommand, UnusualColumnNamesGivenOnTheCommandLineCleanAsTheUsualOnes) {
@@ -222,10 +262,13 @@ TEST_F(CleanCommand, UnusualColumnNamesGivenOnTheCommandLineCleanAsTheUsualOnes)
     const auto& a = usual.NumericCells(usual.NumFields() - 3);
     const auto& b = odd.NumericCells(odd.NumFields() - 3);
     EXPECT_EQ(a.values, b.values);
-    // Without the names nothing but the yield is recognised: no delay.
+    // Without the names nothing but the yield is recognised: no time and no
+    // speed column, so the delay is searched on the record order, one record
+    // a second assumed.
     const auto [plainCode, plain] = runClean(in("odd.shp") + " " + out("odd2.shp") + " --yield CROP_MASS");
     EXPECT_EQ(plainCode, 0);
-    EXPECT_NE(plain.find("flow delay: none"), std::string::npos) << plain;
+    EXPECT_NE(plain.find("(searched)"), std::string::npos) << plain;
+    EXPECT_NE(plain.find("a logging interval of 1 s is assumed"), std::string::npos) << plain;
 }
 
 // The map viewer colours a cleaned file like any layer: breaks on TV_KEEP

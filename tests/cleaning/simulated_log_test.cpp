@@ -1,9 +1,12 @@
 // The cleaning on simulated 1 Hz logs whose every artefact is labelled:
 // the delay found, each kind of artefact mostly removed, few good records
 // removed, the kept corrected mean close to the truth; the same field in
-// longitude/latitude, and without time and pass columns.
+// longitude/latitude, and without time and pass columns; fields with real
+// patches of three strengths, whose pattern the cleaning keeps.
 #include <cmath>
+#include <algorithm>
 #include <map>
+#include <numeric>
 
 #include <gtest/gtest.h>
 
@@ -125,16 +128,21 @@ TEST(SimulatedLog, ALongitudeLatitudeFieldIsCleanedInMetresLikeTheSameFieldInUtm
     EXPECT_LE(differ, static_cast<long>(a.keep.size() / 200));
 }
 
-TEST(SimulatedLog, WithoutTimeAndPassColumnsPassesAreFoundAndNoDelayIsSearched) {
+bool anyNote(const CleanResult& r, const std::string& part) {
+    return std::any_of(r.notes.begin(), r.notes.end(),
+                       [&](const std::string& n) { return n.find(part) != std::string::npos; });
+}
+
+TEST(SimulatedLog, WithoutTimeAndPassColumnsPassesAreFoundAndTheDelayIsSearchedOnTheRecordOrder) {
     const auto& records = test::simulatedLog("no_time").records;
     const Cleaned c = cleanFile(test::simulatedLog("no_time").path);
     const CleanResult& r = c.result;
     EXPECT_TRUE(c.input.time.empty());
     EXPECT_TRUE(c.input.pass.empty());
-    EXPECT_FALSE(r.flowDelaySeconds);
-    bool noted = false;
-    for (const std::string& n : r.notes) noted |= n.find("No time column") != std::string::npos;
-    EXPECT_TRUE(noted);
+    // This log has no delay: the search on the record order finds none.
+    ASSERT_TRUE(r.flowDelaySeconds);
+    EXPECT_LE(*r.flowDelaySeconds, 1.0);
+    EXPECT_TRUE(anyNote(r, "No time column: the records are in log order")) << r.notes.front();
     // The pass ends are found from heading reversals and jumps of position.
     long fill = 0, fillRemoved = 0, good = 0, goodRemoved = 0;
     for (std::size_t i = 0; i < records.size(); ++i) {
@@ -143,6 +151,119 @@ TEST(SimulatedLog, WithoutTimeAndPassColumnsPassesAreFoundAndNoDelayIsSearched) 
     }
     EXPECT_GT(static_cast<double>(fillRemoved), 0.9 * static_cast<double>(fill));
     EXPECT_LT(static_cast<double>(goodRemoved), 0.05 * static_cast<double>(good));
+}
+
+// A log whose time column is dropped (as many exported shapefiles are) is
+// still in log order: the delay is found on the record order, from the
+// steps and the speed column (km/h), with or without a pass column.
+TEST(SimulatedLog, WithoutATimeColumnTheDelayIsFoundFromTheRecordOrder) {
+    for (const char* which : {"no_time_12", "no_time_pass_12"}) {
+        SCOPED_TRACE(which);
+        const Cleaned c = cleanFile(test::simulatedLog(which).path);
+        ASSERT_TRUE(c.input.time.empty());
+        ASSERT_TRUE(c.result.flowDelaySeconds);
+        EXPECT_TRUE(c.result.delaySearched);
+        EXPECT_NEAR(*c.result.flowDelaySeconds, test::simulatedLog(which).delay, 1.0);
+        EXPECT_TRUE(
+            anyNote(c.result, "one record every 1 s (from the steps and the speed column taken as km/h)"));
+    }
+}
+
+// The same records in another order are not in log order: no shift, and a
+// note says why.
+TEST(SimulatedLog, RecordsNotInLogOrderGetNoDelay) {
+    CleanInput in = standard().input;
+    in.time.clear();
+    std::vector<std::size_t> order(in.size());
+    std::iota(order.begin(), order.end(), 0);
+    for (std::size_t i = 0; i < order.size(); ++i) std::swap(order[i], order[(i * 7919 + 13) % order.size()]);
+    auto reorder = [&](std::vector<double>& v) {
+        if (v.empty()) return;
+        std::vector<double> w(v.size());
+        for (std::size_t i = 0; i < order.size(); ++i) w[i] = v[order[i]];
+        v = std::move(w);
+    };
+    for (std::vector<double>* v :
+         {&in.x, &in.y, &in.yield, &in.pass, &in.speed, &in.swath, &in.moisture, &in.heading})
+        reorder(*v);
+    const CleanResult r = clean(in, CleaningSettings::defaults());
+    EXPECT_FALSE(r.flowDelaySeconds);
+    EXPECT_TRUE(anyNote(r, "the records are not in log order"));
+    for (std::size_t i = 0; i < r.yieldSource.size(); ++i) ASSERT_EQ(r.yieldSource[i], static_cast<long>(i));
+}
+
+// What the cleaning removes of each kind of artefact at least, as the
+// documents state it (the share on the standard log with the cleaning of
+// before the real patterns were kept).
+const std::map<Artefact, double> kDocumentedShare{
+    {Artefact::GpsJump, 1.0},     {Artefact::HeaderUp, 0.633},   {Artefact::NoYield, 1.0},
+    {Artefact::Fill, 1.0},        {Artefact::Emptying, 0.983},   {Artefact::Stop, 0.853},
+    {Artefact::RoadSpeed, 0.887}, {Artefact::PartialSwath, 1.0}, {Artefact::Moisture, 1.0},
+    {Artefact::Overlap, 0.913},   {Artefact::Surge, 1.0},        {Artefact::Spike, 0.957}};
+
+const Cleaned& patterned(const std::string& which) {
+    static std::map<std::string, Cleaned> cleaned;
+    if (auto found = cleaned.find(which); found != cleaned.end()) return found->second;
+    return cleaned.emplace(which, cleanFile(test::simulatedLog(which).path)).first->second;
+}
+
+const char* const kPatternStrengths[] = {"patches15", "patches25", "patches35"};
+
+TEST(PatternedField, EachArtefactKindIsRemovedAtLeastAtItsDocumentedShare) {
+    for (const char* which : kPatternStrengths) {
+        const auto& records = test::simulatedLog(which).records;
+        const CleanResult& r = patterned(which).result;
+        ASSERT_EQ(r.keep.size(), records.size());
+        std::map<Artefact, std::pair<long, long>> seen;  // records, removed
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            auto& [count, removed] = seen[records[i].artefact];
+            ++count;
+            removed += r.keep[i] ? 0 : 1;
+        }
+        for (const auto& [kind, share] : kDocumentedShare) {
+            const auto [count, removed] = seen[kind];
+            ASSERT_GT(count, 0) << which << " " << fieldgen::artefactName(kind);
+            EXPECT_GE(static_cast<double>(removed) / static_cast<double>(count), share - 1e-9)
+                << which << " " << fieldgen::artefactName(kind) << ": " << removed << " of " << count;
+        }
+    }
+}
+
+TEST(PatternedField, AtMostThreePercentOfTheGoodRecordsGoAndTheKeptMeanIsTheTruths) {
+    for (const char* which : kPatternStrengths) {
+        SCOPED_TRACE(which);
+        const auto& records = test::simulatedLog(which).records;
+        const CleanResult& r = patterned(which).result;
+        ASSERT_TRUE(r.flowDelaySeconds);
+        EXPECT_NEAR(*r.flowDelaySeconds, 12, 1.0);
+        long good = 0, goodRemoved = 0;
+        std::vector<double> truth, kept;
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            truth.push_back(records[i].trueYield);
+            if (r.keep[i]) kept.push_back(r.correctedYield[i]);
+            if (records[i].artefact == Artefact::Good) ++good, goodRemoved += r.keep[i] ? 0 : 1;
+        }
+        EXPECT_LE(static_cast<double>(goodRemoved), 0.03 * static_cast<double>(good));
+        EXPECT_LT(std::fabs(mean(kept) / mean(truth) - 1), 0.005);
+    }
+}
+
+// The pattern is what a comparison of fields is about: the old flat median
+// judge removes more of the good records of a strongly patterned field
+// than the trend the local filter now fits.
+TEST(PatternedField, TheLocalTrendKeepsMoreOfTheGoodRecordsThanTheFlatMedian) {
+    const auto& records = test::simulatedLog("patches35").records;
+    CleaningSettings flat = CleaningSettings::defaults();
+    ASSERT_EQ(applySetting(flat, "local.trend=0"), "");
+    const CleanResult old = clean(patterned("patches35").input, flat);
+    const CleanResult& now = patterned("patches35").result;
+    long byNow = 0, byOld = 0;
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (records[i].artefact == Artefact::Good) {
+            byNow += now.reasonName(i) == "local";
+            byOld += old.reasonName(i) == "local";
+        }
+    EXPECT_LT(byNow, byOld);
 }
 
 }  // namespace

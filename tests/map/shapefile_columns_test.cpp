@@ -80,11 +80,12 @@ bool straight(const std::string& shp, int field, detail::CellRule rule, long cou
 }
 
 NumericColumn throughOgr(const std::string& shp, int field) {
-    detail::Layout layout;
-    std::string reason;
-    EXPECT_EQ(detail::ogrReadLayout(shp, layout, reason), Shapefile::NoError);
+    const auto layout = detail::ogrReadLayout(shp);
     NumericColumn c;
-    EXPECT_TRUE(detail::ogrReadNumbers(shp, layout, field, c));
+    EXPECT_TRUE(layout.ok()) << layout.reason();
+    if (layout) {
+        EXPECT_TRUE(detail::ogrReadNumbers(shp, *layout, field, c));
+    }
     return c;
 }
 

@@ -84,11 +84,10 @@ TEST_F(ShapefileShapes, DeletedAndNullShapesAreNullAtTheBoundsCentre) {
     ASSERT_TRUE(sf.Open(shp));
     ASSERT_EQ(sf.NumShapes(), 5);
     // Straight from the .shp, and the same through OGR.
-    detail::Layout layout;
-    std::string reason;
-    ASSERT_EQ(detail::ogrReadLayout(shp, layout, reason), Shapefile::NoError);
+    const auto layout = detail::ogrReadLayout(shp);
+    ASSERT_TRUE(layout.ok()) << layout.reason();
     detail::ShapeSet viaOgr;
-    ASSERT_TRUE(detail::ogrReadShapes(shp, layout, viaOgr));
+    ASSERT_TRUE(detail::ogrReadShapes(shp, *layout, viaOgr));
     const std::vector<bool> expectedNull = {false, true, false, true, false};
     EXPECT_EQ(viaOgr.isNull, expectedNull);
     const Extents b = sf.Bounds();

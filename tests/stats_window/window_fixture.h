@@ -9,7 +9,7 @@
 #include "gui/stats_window/stats_window.h"
 #include "shapefile_fixture.h"
 #include "forms/stats_form/stats_form.h"
-#include "window_driver.h"
+#include "gui/window_driver/window_driver.h"
 
 namespace tarvel::test {
 

@@ -30,10 +30,12 @@ CompareSource pointLayer(const std::string& name, std::vector<SurfacePoint> poin
     return s;
 }
 
-const ComparisonLayer& layerNamed(const ComparisonResult& r, const std::string& name) {
-    for (const ComparisonLayer& l : r.layers)
-        if (l.name == name) return l;
-    throw std::runtime_error("no layer " + name);
+using Result = tarvel::Outcome<Comparison>;
+
+const ComparisonLayer& layerOf(const Result& r, ComparisonKind kind) {
+    for (const ComparisonLayer& l : r->layers)
+        if (l.kind == kind) return l;
+    throw std::runtime_error("no layer of kind " + std::to_string(static_cast<int>(kind)));
 }
 
 // Calls check(x, y, value) for every cell with a value at least `margin`
@@ -59,22 +61,24 @@ TEST(CompareLayers, DifferenceAndRelativeDifferenceFollowTheKnownSurfaces) {
     CompareOptions o;
     o.surface.method = Method::IDW2;
     o.surface.cellSize = 2;
-    const ComparisonResult r = compareLayers({pointLayer("A", a), pointLayer("B", b)}, o);
-    ASSERT_TRUE(r.ok) << r.message;
-    ASSERT_TRUE(r.difference);
-    EXPECT_FALSE(r.difference->kriged);
-    EXPECT_EQ(r.layers.size(), 2u);  // no "significant" without kriging
+    const Result r = compareLayers({pointLayer("A", a), pointLayer("B", b)}, o);
+    ASSERT_TRUE(r.ok()) << r.reason();
+    ASSERT_TRUE(r->difference);
+    EXPECT_FALSE(r->difference->kriged);
+    EXPECT_EQ(r->layers.size(), 2u);  // no "significant" without kriging
     // Interpolation error of IDW on ~1 point a square metre: well under 1 unit.
-    const int diffCells = forInnerCells(layerNamed(r, "B − A").grid, 10, [](double x, double y, double v) {
-        EXPECT_NEAR(v, surfaceB(x, y) - surfaceA(x, y), 0.8) << x << ", " << y;
-    });
-    const int relCells = forInnerCells(layerNamed(r, "B / A − 1").grid, 10, [](double x, double y, double v) {
-        EXPECT_NEAR(v, 100 * (surfaceB(x, y) / surfaceA(x, y) - 1), 0.6) << x << ", " << y;
-    });
+    const int diffCells =
+        forInnerCells(layerOf(r, ComparisonKind::Difference).grid, 10, [](double x, double y, double v) {
+            EXPECT_NEAR(v, surfaceB(x, y) - surfaceA(x, y), 0.8) << x << ", " << y;
+        });
+    const int relCells =
+        forInnerCells(layerOf(r, ComparisonKind::Relative).grid, 10, [](double x, double y, double v) {
+            EXPECT_NEAR(v, 100 * (surfaceB(x, y) / surfaceA(x, y) - 1), 0.6) << x << ", " << y;
+        });
     EXPECT_GT(diffCells, 5000);
     EXPECT_EQ(diffCells, relCells);
     // The summary: the known difference's mean and SD over the same cells.
-    const Grid& diff = layerNamed(r, "B − A").grid;
+    const Grid& diff = layerOf(r, ComparisonKind::Difference).grid;
     double sum = 0, ss = 0, count = 0;
     for (int row = 0; row < diff.geometry.rows; ++row)
         for (int col = 0; col < diff.geometry.columns; ++col) {
@@ -87,19 +91,18 @@ TEST(CompareLayers, DifferenceAndRelativeDifferenceFollowTheKnownSurfaces) {
         }
     const double knownMean = sum / count,
                  knownSd = std::sqrt((ss - count * knownMean * knownMean) / (count - 1));
-    EXPECT_NEAR(r.difference->mean, knownMean, 0.3);
-    EXPECT_NEAR(r.difference->sd, knownSd, 0.3);
-    EXPECT_EQ(r.difference->shareBHigher, 1.0);
-    EXPECT_EQ(r.difference->cells, layerNamed(r, "B − A").grid.cellsWithValue());
+    EXPECT_NEAR(r->difference->mean, knownMean, 0.3);
+    EXPECT_NEAR(r->difference->sd, knownSd, 0.3);
+    EXPECT_EQ(r->difference->shareBHigher, 1.0);
+    EXPECT_EQ(r->difference->cells, layerOf(r, ComparisonKind::Difference).grid.cellsWithValue());
     // The ramp is centred on 0 and the summary goes with the grid.
-    const GridColorScheme& ramp = layerNamed(r, "B − A").scheme;
+    const GridColorScheme& ramp = layerOf(r, ComparisonKind::Difference).scheme;
     EXPECT_DOUBLE_EQ(ramp.low, -ramp.high);
     EXPECT_EQ(ramp.colorOf(0), tarvel::rgb(255, 255, 255));
     bool hasMean = false;
-    for (const auto& [k, v] : layerNamed(r, "B / A − 1").grid.metadata)
+    for (const auto& [k, v] : layerOf(r, ComparisonKind::Relative).grid.metadata)
         hasMean |= k == "TARVEL_DIFFERENCE_MEAN";
     EXPECT_TRUE(hasMean);
-    EXPECT_NE(r.summaryText.find("B > A on 100 %"), std::string::npos) << r.summaryText;
 }
 
 TEST(CompareLayers, AShiftInOneHalfIsSignificantThereAndNowhereElse) {
@@ -108,11 +111,11 @@ TEST(CompareLayers, AShiftInOneHalfIsSignificantThereAndNowhereElse) {
     CompareOptions o;
     o.surface.method = Method::OrdinaryKriging;
     o.surface.cellSize = 4;
-    const ComparisonResult r = compareLayers({pointLayer("A", a), pointLayer("B", b)}, o);
-    ASSERT_TRUE(r.ok) << r.message;
-    ASSERT_TRUE(r.difference);
-    ASSERT_TRUE(r.difference->kriged);
-    const Grid& sig = layerNamed(r, "significant").grid;
+    const Result r = compareLayers({pointLayer("A", a), pointLayer("B", b)}, o);
+    ASSERT_TRUE(r.ok()) << r.reason();
+    ASSERT_TRUE(r->difference);
+    ASSERT_TRUE(r->difference->kriged);
+    const Grid& sig = layerOf(r, ComparisonKind::Significant).grid;
     int east = 0, eastHigher = 0, west = 0, westSignificant = 0;
     forInnerCells(sig, 10, [&](double x, double, double v) {
         if (x > kWidth / 2 + 15) {
@@ -128,9 +131,9 @@ TEST(CompareLayers, AShiftInOneHalfIsSignificantThereAndNowhereElse) {
     EXPECT_GT(eastHigher, 0.95 * east);
     EXPECT_EQ(westSignificant, 0);
     // About half the common area is significantly higher, none lower.
-    EXPECT_GT(r.difference->shareSigHigher, 0.4);
-    EXPECT_LT(r.difference->shareSigHigher, 0.6);
-    EXPECT_LT(r.difference->shareSigLower, 0.01);
+    EXPECT_GT(r->difference->shareSigHigher, 0.4);
+    EXPECT_LT(r->difference->shareSigHigher, 0.6);
+    EXPECT_LT(r->difference->shareSigLower, 0.01);
 }
 
 // Relative patterns of three years: the west third always 30 % above the
@@ -154,12 +157,12 @@ TEST(CompareLayers, ThreeLayersLandInTheirStabilityClasses) {
     o.surface.method = Method::CFWAI;
     o.surface.cellSize = 2;
     o.surface.radius = 3;
-    const ComparisonResult r =
+    const Result r =
         compareLayers({pointLayer("2021", y0), pointLayer("2022", y1), pointLayer("2023", y2)}, o);
-    ASSERT_TRUE(r.ok) << r.message;
-    ASSERT_TRUE(r.stability);
-    EXPECT_FALSE(r.difference);
-    const Grid& classes = layerNamed(r, "stability").grid;
+    ASSERT_TRUE(r.ok()) << r.reason();
+    ASSERT_TRUE(r->stability);
+    EXPECT_FALSE(r->difference);
+    const Grid& classes = layerOf(r, ComparisonKind::Stability).grid;
     int wrong = 0;
     const int seen = forInnerCells(classes, 8, [&](double x, double, double v) {
         // Away from the zones' borders, where a window mixes two zones.
@@ -172,21 +175,19 @@ TEST(CompareLayers, ThreeLayersLandInTheirStabilityClasses) {
     EXPECT_GT(seen, 5000);
     EXPECT_EQ(wrong, 0);
     // A third of the area each.
-    EXPECT_NEAR(r.stability->shareHighStable, 1 / 3.0, 0.03);
-    EXPECT_NEAR(r.stability->shareLowStable, 1 / 3.0, 0.03);
-    EXPECT_NEAR(r.stability->shareUnstable, 1 / 3.0, 0.03);
-    EXPECT_NEAR(r.stability->shareHighStable + r.stability->shareLowStable + r.stability->shareUnstable, 1,
+    EXPECT_NEAR(r->stability->shareHighStable, 1 / 3.0, 0.03);
+    EXPECT_NEAR(r->stability->shareLowStable, 1 / 3.0, 0.03);
+    EXPECT_NEAR(r->stability->shareUnstable, 1 / 3.0, 0.03);
+    EXPECT_NEAR(r->stability->shareHighStable + r->stability->shareLowStable + r->stability->shareUnstable, 1,
                 1e-12);
-    EXPECT_EQ(layerNamed(r, "stability").legend.size(), 3u);
-    EXPECT_EQ(layerNamed(r, "stability").legend[0].text, "high, stable");
 
     // The unstable zone's CV is ~0.6 of the mean: above a threshold of 70 %
     // it is stable, high or low by its mean relative yield.
     o.cvThreshold = 70;
-    const ComparisonResult loose =
+    const Result loose =
         compareLayers({pointLayer("2021", y0), pointLayer("2022", y1), pointLayer("2023", y2)}, o);
-    ASSERT_TRUE(loose.ok) << loose.message;
-    EXPECT_LT(loose.stability->shareUnstable, 0.02);
+    ASSERT_TRUE(loose.ok()) << loose.reason();
+    EXPECT_LT(loose->stability->shareUnstable, 0.02);
 }
 
 TEST(CompareLayers, GridLayersAreComparedCellByCell) {
@@ -204,12 +205,12 @@ TEST(CompareLayers, GridLayersAreComparedCellByCell) {
     sa.cells = cellsOfGrid(a);
     sb.name = "b.tif";
     sb.cells = cellsOfGrid(b);
-    const ComparisonResult r = compareLayers({sa, sb}, CompareOptions{});
-    ASSERT_TRUE(r.ok) << r.message;
-    const Grid& diff = layerNamed(r, "B − A").grid;
-    const Grid& rel = layerNamed(r, "B / A − 1").grid;
+    const Result r = compareLayers({sa, sb}, CompareOptions{});
+    ASSERT_TRUE(r.ok()) << r.reason();
+    const Grid& diff = layerOf(r, ComparisonKind::Difference).grid;
+    const Grid& rel = layerOf(r, ComparisonKind::Relative).grid;
     ASSERT_EQ(diff.geometry.cellCount(), a.geometry.cellCount());
-    EXPECT_EQ(r.difference->cells, a.geometry.cellCount() - 1);
+    EXPECT_EQ(r->difference->cells, a.geometry.cellCount() - 1);
     for (std::size_t c = 0; c < a.values.size(); ++c) {
         if (c == 7) {
             EXPECT_EQ(diff.values[c], diff.noData);
@@ -251,27 +252,27 @@ TEST(CompareLayers, FailuresSayWhyAndGiveNoLayers) {
     CompareOptions o;
     o.surface.cellSize = 4;
     for (const Case& k : cases) {
-        const ComparisonResult r = compareLayers(k.sources, o);
-        EXPECT_FALSE(r.ok) << k.name;
-        EXPECT_EQ(r.message, k.message) << k.name;
-        EXPECT_TRUE(r.layers.empty()) << k.name;
+        const Result r = compareLayers(k.sources, o);
+        EXPECT_FALSE(r.ok()) << k.name;
+        EXPECT_FALSE(r.cancelled()) << k.name;
+        EXPECT_EQ(r.reason(), k.message) << k.name;
     }
     // Points on cell corners and a radius that reaches no cell centre: the
     // radius is named, not the overlap.
     const std::vector<SurfacePoint> corners{{0, 0, 1}, {8, 0, 2}, {0, 8, 3}, {8, 8, 4}};
     o.surface.radius = 1;
-    const ComparisonResult r = compareLayers({pointLayer("A", corners), pointLayer("B", corners)}, o);
-    EXPECT_EQ(r.message, "A has no value on the common grid; a larger search radius may give some.");
+    const Result r = compareLayers({pointLayer("A", corners), pointLayer("B", corners)}, o);
+    EXPECT_EQ(r.reason(), "A has no value on the common grid; a larger search radius may give some.");
 }
 
 TEST(CompareLayers, CancelLeavesNothing) {
     const auto a = scatteredPoints(2000, 0, 0, 100, 100, 11, surfaceA, 0);
     int reports = 0;
-    const ComparisonResult r = compareLayers({pointLayer("A", a), pointLayer("B", a)}, CompareOptions{},
-                                             Progress([&](double) { return ++reports < 3; }));
-    EXPECT_TRUE(r.cancelled);
-    EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.layers.empty());
+    const Result r = compareLayers({pointLayer("A", a), pointLayer("B", a)}, CompareOptions{},
+                                   Progress([&](double) { return ++reports < 3; }));
+    EXPECT_TRUE(r.cancelled());
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.reason(), "");
 }
 
 }  // namespace
@@ -320,14 +321,14 @@ TEST(CompareLayers, AGridInAnotherZoneIsReadAtItsRightPlace) {
     o.surface.method = Method::IDW2;
     o.surface.cellSize = 4;
     o.surface.radius = 8;
-    const ComparisonResult r = compareLayers({pointLayer("a.shp", points, zone32.wkt()), b}, o);
-    ASSERT_TRUE(r.ok) << r.message;
+    const Result r = compareLayers({pointLayer("a.shp", points, zone32.wkt()), b}, o);
+    ASSERT_TRUE(r.ok()) << r.reason();
     // In zone 32's metres; away from the edges B − A is the 10 added, to
     // within the interpolation's error and the grid's 2 m cells (the plane
     // rises about 0.14 a metre).
-    const Grid& diff = layerNamed(r, "B − A").grid;
-    const double x0 = r.geometry.originX + 20, x1 = r.geometry.xMax() - 20;
-    const double y0 = r.geometry.yMin() + 20, y1 = r.geometry.originY - 20;
+    const Grid& diff = layerOf(r, ComparisonKind::Difference).grid;
+    const double x0 = r->geometry.originX + 20, x1 = r->geometry.xMax() - 20;
+    const double y0 = r->geometry.yMin() + 20, y1 = r->geometry.originY - 20;
     int seen = 0;
     for (int row = 0; row < diff.geometry.rows; ++row)
         for (int col = 0; col < diff.geometry.columns; ++col) {

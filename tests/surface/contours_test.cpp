@@ -67,12 +67,17 @@ TEST(Levels, CountAndTheThousandLevelLimit) {
                           Case{3.2, 3.7, 1, 0}, Case{0, 1000, 1, 1001}, Case{0, 1e6, 1e-9, 1e15 + 1}}) {
         EXPECT_DOUBLE_EQ(levelCount(c.low, c.high, c.interval), c.count) << c.low << " " << c.high;
     }
-    EXPECT_FALSE(levelProblem(0, 999, 1).has_value());
-    const auto problem = levelProblem(0, 1000, 1);
-    ASSERT_TRUE(problem.has_value());
-    EXPECT_NE(problem->find("1001 levels"), std::string::npos) << *problem;
-    for (double bad : {0.0, -1.0, std::nan(""), static_cast<double>(INFINITY)})
-        EXPECT_TRUE(levelProblem(0, 10, bad).has_value());
+    const auto within = drawableLevelCount(0, 999, 1);
+    ASSERT_TRUE(within.ok()) << within.reason();
+    EXPECT_DOUBLE_EQ(*within, 1000);
+    const auto tooMany = drawableLevelCount(0, 1000, 1);
+    ASSERT_FALSE(tooMany.ok());
+    EXPECT_NE(tooMany.reason().find("1001 levels"), std::string::npos) << tooMany.reason();
+    for (double bad : {0.0, -1.0, std::nan(""), static_cast<double>(INFINITY)}) {
+        const auto refused = drawableLevelCount(0, 10, bad);
+        EXPECT_FALSE(refused.ok()) << bad;
+        EXPECT_NE(refused.reason().find("is not a positive number."), std::string::npos) << bad;
+    }
     // A level on the lowest or highest value draws nothing and is left out.
     EXPECT_EQ(levelsInside(0, 10, 5), std::vector<double>{5});
     EXPECT_EQ(levelsInside(0.5, 3.5, 1), (std::vector<double>{1, 2, 3}));

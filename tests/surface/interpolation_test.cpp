@@ -220,12 +220,23 @@ TEST(Methods, CancelStopsTheWork) {
 
 TEST(Methods, SettingsThatMakeNoSenseAreRefused) {
     const std::vector<SurfacePoint> pts = fieldWithHole();
+    // The reason a refusal gives, "" when the surface is made.
+    auto refusal = [&](const GridGeometry& g, const InterpolationSettings& s) -> std::string {
+        try {
+            interpolate(pts, g, Method::IDW1, s);
+        } catch (const Cancelled&) {
+            return "cancelled";
+        } catch (const std::runtime_error& e) {
+            return e.what();
+        }
+        return "";
+    };
     InterpolationSettings s;
-    for (double radius : {0.0, -1.0, std::nan("")}) {
+    for (double radius : {0.0, -1.0, std::nan(""), static_cast<double>(INFINITY)}) {
         s.radius = radius;
-        EXPECT_THROW(interpolate(pts, smallGrid(), Method::IDW1, s), std::invalid_argument) << radius;
+        EXPECT_EQ(refusal(smallGrid(), s), "The search radius must be a positive number.") << radius;
     }
-    EXPECT_THROW(interpolate(pts, GridGeometry{0, 0, 1, 0, 5}, Method::IDW1, {}), std::invalid_argument);
+    EXPECT_EQ(refusal(GridGeometry{0, 0, 1, 0, 5}, {}), "The grid has no cells.");
 }
 
 // Cell size from the spacing: a yield-monitor-like layout (points close along

@@ -49,9 +49,69 @@ private:
     std::array<Wave, kWaves> waves_{};
 };
 
-// What grew at (x, y): the soil pattern and a little scatter, t/ha.
-double fieldYield(const SoilPattern& soil, double x, double y, FieldRandom& random) {
-    return std::max(1.0, 10.0 + soil.at(x, y) + random.normal(0.0, 0.35));
+// Round patches 15-45 m across laid evenly at random over the field, about
+// half of it covered; each raises or lowers the yield by a half to the whole
+// of `strength` times the mean (10 t/ha) over the inner 60 % of its radius,
+// falling off as a raised cosine to nothing at its rim (steep edges: 3 to 9
+// m wide). Drawn from their own random sequence, so that a field
+// without patches is the same field as before.
+class Patches {
+public:
+    Patches(std::uint64_t seed, double strength, double width, double length) {
+        if (!(strength > 0)) return;
+        FieldRandom random(seed, 0xFA7C);
+        const double meanArea = std::numbers::pi * 15.0 * 15.0;
+        const auto count = static_cast<std::size_t>(0.5 * width * length / meanArea) + 1;
+        patches_.resize(count);
+        for (Patch& p : patches_) {
+            p.x = random.uniform(0, width);
+            p.y = random.uniform(0, length);
+            p.radius = random.uniform(7.5, 22.5);
+            p.height = 10.0 * strength * random.uniform(0.5, 1) * (random.uniform() < 0.5 ? -1 : 1);
+        }
+        // Bucketed by 50 m cells so that each place sums only the patches near it.
+        columns_ = static_cast<std::size_t>(width / kCell) + 1;
+        rows_ = static_cast<std::size_t>(length / kCell) + 1;
+        buckets_.resize(columns_ * rows_);
+        for (std::size_t k = 0; k < patches_.size(); ++k) {
+            const Patch& p = patches_[k];
+            for (std::size_t r = cellOf(p.y - p.radius, rows_); r <= cellOf(p.y + p.radius, rows_); ++r)
+                for (std::size_t c = cellOf(p.x - p.radius, columns_); c <= cellOf(p.x + p.radius, columns_);
+                     ++c)
+                    buckets_[r * columns_ + c].push_back(k);
+        }
+    }
+    double at(double x, double y) const {
+        if (patches_.empty()) return 0;
+        double sum = 0;
+        for (std::size_t k : buckets_[cellOf(y, rows_) * columns_ + cellOf(x, columns_)]) {
+            const Patch& p = patches_[k];
+            const double d = std::hypot(x - p.x, y - p.y);
+            if (d >= p.radius) continue;
+            const double ramp = (d - kPlateau * p.radius) / ((1 - kPlateau) * p.radius);
+            sum += ramp <= 0 ? p.height : p.height * 0.5 * (1 + std::cos(std::numbers::pi * ramp));
+        }
+        return sum;
+    }
+
+private:
+    static constexpr double kCell = 50;
+    static constexpr double kPlateau = 0.6;  // share of the radius at full height
+    static std::size_t cellOf(double v, std::size_t count) {
+        return static_cast<std::size_t>(
+            std::clamp(std::floor(v / kCell), 0.0, static_cast<double>(count - 1)));
+    }
+    struct Patch {
+        double x, y, radius, height;
+    };
+    std::vector<Patch> patches_;
+    std::size_t columns_ = 1, rows_ = 1;
+    std::vector<std::vector<std::size_t>> buckets_;
+};
+
+// What grew at (x, y): the soil pattern, the patches and a little scatter, t/ha.
+double fieldYield(const SoilPattern& soil, const Patches& patches, double x, double y, FieldRandom& random) {
+    return std::max(1.0, 10.0 + soil.at(x, y) + patches.at(x, y) + random.normal(0.0, 0.35));
 }
 
 // One second of cutting: where the combine is and what it does.
@@ -79,6 +139,8 @@ std::vector<LogRecord> simulateLog(const LogOptions& options) {
     const double kPassLength =
         std::max(kShortestPass, std::sqrt(static_cast<double>(options.records) * kCruise * kSwathM));
     const int d = std::max(0, options.delaySeconds);
+    const double passesAbout = static_cast<double>(options.records) * kCruise / kPassLength + 2;
+    const Patches patches(options.seed, options.patchStrength, passesAbout * kSwathM, kPassLength);
     // The timeline of seconds, turns included (not logged).
     std::vector<Second> seconds;
     std::size_t loggedCount = 0;
@@ -132,7 +194,7 @@ std::vector<LogRecord> simulateLog(const LogOptions& options) {
             s.y = kOriginY + (north ? along : kPassLength - along) + random.normal(0, 0.25);
             s.heading = north ? random.normal(0, 1.5) : 180 + random.normal(0, 1.5);
             if (s.heading < 0) s.heading += 360;
-            s.trueYield = fieldYield(soil, cross, north ? along : kPassLength - along, random);
+            s.trueYield = fieldYield(soil, patches, cross, north ? along : kPassLength - along, random);
             // Grain cut this second per square metre the monitor will assume.
             double cut = s.trueYield * s.speed * swath;
             if (s.header) cut = 0;

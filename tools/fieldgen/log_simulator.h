@@ -50,6 +50,10 @@ struct LogOptions {
     std::uint64_t seed = 1;
     int delaySeconds = 12;
     bool timeGlitches = true;  // a few repeated, backward and unreadable times
+    // Real patches of the field on top of the soil pattern: round patches
+    // 15-45 m across, each raising or lowering the yield by up to this share
+    // of the field's mean at its centre (0: none; 0.35: up to +-35 %).
+    double patchStrength = 0;
 };
 
 // The whole log, records in log order. Depends on the options only.

@@ -30,6 +30,7 @@ std::vector<std::string> logColumnNames(const LogLayout& layout) {
             : std::vector<std::string>{"YLD_VOL_DR", "TIME",     "PASS_NUM", "SPEED",
                                        "SWATH_WDTH", "MOISTURE", "HEADING"};
     if (!layout.timeAndPass) names[1].clear(), names[2].clear();
+    if (!layout.time) names[1].clear();
     return names;
 }
 

@@ -12,6 +12,7 @@ struct LogLayout {
     bool lonLat = false;        // WGS 84 longitude/latitude instead of UTM metres
     bool timeAndPass = true;    // false: no time and no pass column
     bool unusualNames = false;  // column names no recogniser knows
+    bool time = true;           // false: no time column (the pass column stays)
 };
 
 // The column names a layout writes, by role: yield, time, pass, speed,

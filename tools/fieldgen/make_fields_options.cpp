@@ -34,6 +34,7 @@ std::string makeFieldsUsage() {
            "  --points N   records per field, 10 .. 10000000\n"
            "  --seed S     random seed, a whole number (default 0)\n"
            "  --help       show this text\n"
+           "  --version    print the program's name and version and exit\n"
            "\n"
            "Columns: OBJ_ID, TIME, PASS_NUM, SPEED (mph), SWATH_WDTH (ft), DISTANCE (ft),\n"
            "MOISTURE (%), YLD_MASS_W (lb/ac), YLD_VOL_DR (bu/ac, the yield), ELEVATION (m).\n";

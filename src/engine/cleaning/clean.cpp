@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "engine/cleaning/order_clock.h"
 #include "engine/cleaning/run_state.h"
 
 namespace tarvel::cleaning {
@@ -72,6 +73,7 @@ CleanResult clean(const CleanInput& input, const CleaningSettings& settings) {
         }
         kSteps[k](run);
     }
+    r.speedUnit = speedUnitOf(run);
     for (std::size_t i = 0; i < n; ++i) r.kept += r.keep[i];
     r.removed = r.read - r.kept;
     r.before = before.get();

@@ -1,6 +1,7 @@
 #include "engine/cleaning/clean_input.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 
@@ -42,6 +43,41 @@ double medianOf(std::vector<double> v) {
     return *mid;
 }
 
+// A text time column: each cell read by its own format; time-only texts
+// dated from the records around them; notes on what was done.
+void readTimeTexts(const map::Shapefile& file, int column, CleanInput& in) {
+    const auto n = static_cast<std::size_t>(file.NumShapes());
+    in.time.resize(n);
+    std::vector<TimeFormat> formats(n);
+    std::array<long, kTimeFormatCount> perFormat{};
+    long firstUnparsed = -1;
+    for (std::size_t i = 0; i < n; ++i) {
+        const TimeReading r = readTimeText(file.CellText(column, static_cast<long>(i)));
+        in.time[i] = r.seconds;
+        formats[i] = r.format;
+        ++perFormat[static_cast<std::size_t>(r.format)];
+        if (r.format == TimeFormat::None && firstUnparsed < 0) firstUnparsed = static_cast<long>(i);
+    }
+    const std::string label = columnLabel(file, column);
+    std::string kinds;
+    int kindCount = 0;
+    for (int f = 1; f < kTimeFormatCount; ++f)
+        if (const long c = perFormat[static_cast<std::size_t>(f)]; c > 0) {
+            kinds += std::string(kindCount++ ? ", " : "") + timeFormatName(static_cast<TimeFormat>(f)) + " " +
+                     std::to_string(c);
+        }
+    if (kindCount > 1)
+        in.notes.push_back("The time column " + label + " holds texts in " + std::to_string(kindCount) +
+                           " formats (" + kinds + "); each text is read by its own format.");
+    if (const long dated = dateTimeOnlyReadings(in.time, formats); dated > 0)
+        in.notes.push_back("Its " + std::to_string(dated) +
+                           " time-only text(s) (hh:mm:ss) take the date of the dated records around them.");
+    if (const long unparsed = perFormat[0]; unparsed > 0)
+        in.notes.push_back("The time column " + label + " holds " + std::to_string(unparsed) +
+                           " cell(s) that are not a time (first at record " + std::to_string(firstUnparsed) +
+                           "); passes break there.");
+}
+
 }  // namespace
 
 Result inputFromShapefile(const map::Shapefile& file, const ColumnChoice& choice) {
@@ -66,11 +102,15 @@ Result inputFromShapefile(const map::Shapefile& file, const ColumnChoice& choice
                                    file.Path() + " is not numeric.");
         if (role != Role::Time || isNumericField(*f)) numeric.push_back(column);
     }
+    if (n <= 0) return Result::failure(file.Path() + " holds no records: there is nothing to clean.");
     file.PrefetchNumericCells(numeric);
 
     CleanInput in;
     in.yield = numbersOf(file, choice[Role::Yield]);
     in.yield.resize(static_cast<std::size_t>(n), NAN);
+    if (std::none_of(in.yield.begin(), in.yield.end(), [](double v) { return std::isfinite(v); }))
+        return Result::failure("The yield column " + columnLabel(file, choice[Role::Yield]) + " of " +
+                               file.Path() + " holds no number: there is no yield to clean.");
     auto optional = [&](Role role, std::vector<double>& out) {
         if (choice[role] < 0) return;
         out = numbersOf(file, choice[role]);
@@ -88,18 +128,7 @@ Result inputFromShapefile(const map::Shapefile& file, const ColumnChoice& choice
             in.time = numbersOf(file, t);
             in.time.resize(static_cast<std::size_t>(n), NAN);
         } else {
-            in.time.resize(static_cast<std::size_t>(n));
-            long unparsed = 0, firstUnparsed = -1;
-            for (long i = 0; i < n; ++i) {
-                const double s = secondsOfTimeText(file.CellText(t, i));
-                in.time[static_cast<std::size_t>(i)] = s;
-                if (std::isnan(s) && unparsed++ == 0) firstUnparsed = i;
-            }
-            if (unparsed > 0)
-                in.notes.push_back("The time column " + columnLabel(file, t) + " holds " +
-                                   std::to_string(unparsed) +
-                                   " cell(s) that are not a time (first at record " +
-                                   std::to_string(firstUnparsed) + "); passes break there.");
+            readTimeTexts(file, t, in);
         }
     }
 
@@ -107,7 +136,9 @@ Result inputFromShapefile(const map::Shapefile& file, const ColumnChoice& choice
         const std::string name = upper(file.FieldByIndex(s)->name);
         const bool namedFeet = name.find("FT") != std::string::npos || name.find("FEET") != std::string::npos;
         const double median = medianOf(in.swath);
-        if (namedFeet || median > 15) {
+        if (!(median > 0)) {
+            // No width to read a unit from; the usual swath says what is assumed.
+        } else if (namedFeet || median > 15) {
             for (double& w : in.swath) w *= 0.3048;
             in.notes.push_back("The swath column " + columnLabel(file, s) + " is taken as feet.");
         } else {

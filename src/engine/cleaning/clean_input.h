@@ -35,12 +35,15 @@ struct CleanInput {
 // is put into the WGS 84 UTM zone of its points' centre, as the map draws
 // it; any other field is taken as it stands. A time column may hold numbers
 // (seconds) or texts "YYYY-MM-DD hh:mm:ss" / "YYYY/MM/DD hh:mm:ss" /
-// "MM/DD/YYYY hh:mm:ss" (seconds, fractions allowed) / "hh:mm:ss"; a swath
-// column is taken as feet when its name says so ("FT", "FEET") or its
-// median exceeds 15, else as metres (a note says which). Fails with a
-// one-line message naming the column when a chosen column does not exist or
-// (all but time) is not numeric, or naming the file when its points cannot
-// be put into metres.
+// "YYYY-MM-DDThh:mm:ss" / "MM/DD/YYYY hh:mm:ss" (seconds, fractions
+// allowed) / "hh:mm:ss", each cell read by its own format; time-only texts
+// between dated ones take the date of the records around them (a note says
+// so). A swath column is taken as feet when its name says so ("FT",
+// "FEET") or its median exceeds 15, else as metres (a note says which;
+// none when it holds no width). Fails with a one-line message naming the
+// column when a chosen column does not exist or (all but time) is not
+// numeric, naming the file when it holds no records or its points cannot
+// be put into metres, and naming the yield column when it holds no number.
 Outcome<CleanInput> inputFromShapefile(const map::Shapefile& shapefile, const ColumnChoice& choice);
 
 }  // namespace tarvel::cleaning

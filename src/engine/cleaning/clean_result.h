@@ -48,6 +48,10 @@ struct CleanResult {
     // Moran's I of the moved yields for each shift tried (index = shift in
     // seconds from delay.min_s); empty when there was no search.
     std::vector<double> delayScores;
+    // The unit of the speed column as the log's steps and clock show it:
+    // "km/h", "m/s" or "mph"; empty when there is no speed column or clock,
+    // or no unit fits within 20 %.
+    std::string speedUnit;
     std::vector<std::string> notes;
 
     long read = 0, kept = 0, removed = 0;

@@ -31,6 +31,9 @@ constexpr ParameterRule kRules[] = {
     {FilterId::Delay, "fixed_s", -1, -1, 600, "flow delay fixed by hand, s; -1 searches it"},
     {FilterId::Delay, "sample", 50000, 100, 1e9, "records whose neighbours score each shift"},
     {FilterId::Header, "min_yield", 0, -1e12, 1e12, "yields at or below this are removed"},
+    {FilterId::Header, "mixed_records", 0, 0, 100,
+     "records of the pass on each side of a removed one that are removed with it (grain mixed in the "
+     "elevator)"},
     {FilterId::PassEnds, "start_s", 4, 0, 600, "seconds removed at the start of each pass"},
     {FilterId::PassEnds, "end_s", 3, 0, 600, "seconds removed at the end of each pass"},
     {FilterId::PassEnds, "gap_s", 5, 1, 1e6,
@@ -41,16 +44,30 @@ constexpr ParameterRule kRules[] = {
     {FilterId::Speed, "high_pct", 95, 50, 100, "upper speed quantile, %"},
     {FilterId::Speed, "widen", 0.5, 0, 100, "share of the quantiles' span added on both sides"},
     {FilterId::Speed, "jump", 0.2, 0, 100, "largest relative speed change from the previous record"},
+    {FilterId::Speed, "mixed_records", 2, 0, 100,
+     "records of the pass on each side of a removed one that are removed with it (grain mixed in the "
+     "elevator)"},
     {FilterId::Swath, "min_share", 0.9, 0, 1, "swaths narrower than this share of the usual one are removed"},
     {FilterId::Moisture, "sd", 3, 0, 1e6, "standard deviations about the mean kept"},
     {FilterId::Overlap, "max_share", 0.5, 0, 1, "largest share of a footprint already harvested"},
     {FilterId::Overlap, "cell_m", 0.5, 0.05, 100, "cell size of the harvested bitmap, m"},
-    {FilterId::Global, "mads", 3, 0, 1e6, "robust standard deviations (1.4826 MAD) about the median kept"},
+    {FilterId::Overlap, "mixed_records", 2, 0, 100,
+     "records of the pass on each side of a removed one that are removed with it (grain mixed in the "
+     "elevator)"},
+    {FilterId::Global, "mads", 5, 0, 1e6, "robust standard deviations (1.4826 MAD) about the median kept"},
     {FilterId::Local, "radius_swaths", 3, 0.1, 1000, "neighbourhood radius in usual swath widths"},
     {FilterId::Local, "radius_m", 0, 0, 1e6, "neighbourhood radius in metres; 0 uses radius_swaths"},
-    {FilterId::Local, "mads", 3, 0, 1e6, "robust local standard deviations about the local median kept"},
+    {FilterId::Local, "mads", 2.5, 0, 1e6, "robust local standard deviations about the local median kept"},
+    {FilterId::Local, "trend", 1, 0, 1,
+     "1: judge against a plane fitted to the neighbours; 0: against their median"},
+    {FilterId::Local, "grow_sds", 0.75, 0, 1e6,
+     "records of the pass within 2 of one judged off its trend, off the same way by more than this many "
+     "spreads, go with it; 0: none"},
+    {FilterId::Local, "spike_sds", 6, 0, 1e6,
+     "a yield off the mean of the records before and after it in its pass by more than this many robust "
+     "SDs of such differences (over the log) is a spike; 0: no such test"},
     {FilterId::Local, "min_neighbours", 5, 1, 1e6, "fewest neighbours for a local decision"},
-    {FilterId::Local, "moran", 1, 0, 1, "1: also remove spatial outliers by local Moran's I"},
+    {FilterId::Local, "moran", 0, 0, 1, "1: also remove spatial outliers by local Moran's I"},
     {FilterId::Local, "moran_z", 3, 0, 100, "local Moran's z below minus this marks a spatial outlier"},
 };
 

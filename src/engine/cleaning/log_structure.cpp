@@ -173,11 +173,13 @@ void findUsualSwath(RunState& run) {
         }
     }
     run.usualSwath = quantile(std::move(spacing), 0.5);
+    // A swath column whose cells hold no width is said so, not called missing.
+    const std::string why = in.swath.empty() ? "No swath column" : "The swath column holds no width above 0";
     if (!std::isfinite(run.usualSwath) || run.usualSwath <= 0) {
         run.usualSwath = 9.0;
-        run.result.notes.push_back("No swath column and no pass spacing found: a swath of 9 m is assumed.");
+        run.result.notes.push_back(why + " and no pass spacing was found: a swath of 9 m is assumed.");
     } else {
-        run.result.notes.push_back("No swath column: the usual swath is taken as the pass spacing, " +
+        run.result.notes.push_back(why + ": the usual swath is taken as the pass spacing, " +
                                    plainText(std::round(run.usualSwath * 100) / 100) + " m.");
     }
 }

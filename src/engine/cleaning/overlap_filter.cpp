@@ -60,10 +60,14 @@ private:
 void overlapFilter(RunState& run) {
     const CleanInput& in = run.in;
     double xLow = INFINITY, xHigh = -INFINITY, yLow = INFINITY, yHigh = -INFINITY;
-    // Only records with a place take part (the position filter, when on,
-    // has removed the others).
+    // Records with a place take part: those still in, and those an earlier
+    // filter removed for their measurement (speed, swath, pass ends, ...),
+    // whose ground was harvested all the same; not GPS fliers nor records
+    // cut with the header raised.
     auto placed = [&](std::size_t i) {
-        return run.alive(i) && std::isfinite(in.x[i]) && std::isfinite(in.y[i]);
+        if (!std::isfinite(in.x[i]) || !std::isfinite(in.y[i])) return false;
+        const auto why = static_cast<FilterId>(run.result.reason[i]);
+        return run.alive(i) || (why != FilterId::Position && why != FilterId::Header);
     };
     for (std::size_t i = 0; i < run.n; ++i)
         if (placed(i)) {
@@ -92,7 +96,7 @@ void overlapFilter(RunState& run) {
     run.report(FilterId::Overlap).thresholds = {{"max_share", maxShare}, {"cell_m", cell}};
 
     std::vector<std::size_t> doomed;
-    long previous = -1;  // the last record still in, in log order
+    long previous = -1;  // the last record laid, in log order
     for (std::size_t i = 0; i < run.n; ++i) {
         if (!placed(i)) continue;
         // Travel direction: the heading column, else from the previous
@@ -163,9 +167,11 @@ void overlapFilter(RunState& run) {
             cells += static_cast<long>(c1 - c0 + 1);
             harvested += map.countAndSet(r, c0, c1);
         }
-        if (cells > 0 && static_cast<double>(harvested) > maxShare * static_cast<double>(cells))
+        if (run.alive(i) && cells > 0 &&
+            static_cast<double>(harvested) > maxShare * static_cast<double>(cells))
             doomed.push_back(i);
     }
+    addMixedNeighbours(run, doomed, static_cast<long>(run.param(FilterId::Overlap, "mixed_records")));
     for (std::size_t i : doomed) run.remove(i, FilterId::Overlap);
 }
 

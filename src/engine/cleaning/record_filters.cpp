@@ -22,6 +22,22 @@ bool outside(double v, double low, double high) { return std::isfinite(v) && (v 
 
 }  // namespace
 
+void addMixedNeighbours(const RunState& run, std::vector<std::size_t>& doomed, long reach) {
+    if (reach <= 0) return;
+    std::vector<std::uint8_t> mark(run.n, 0);
+    for (std::size_t i : doomed) mark[i] = 1;
+    const std::vector<std::size_t> first = doomed;
+    for (std::size_t i : first)
+        for (long k = -reach; k <= reach; ++k) {
+            const long j = static_cast<long>(i) + k;
+            if (j < 0 || j >= static_cast<long>(run.n)) continue;
+            const auto u = static_cast<std::size_t>(j);
+            if (mark[u] || !run.alive(u) || run.pass[u] != run.pass[i]) continue;
+            mark[u] = 1;
+            doomed.push_back(u);
+        }
+}
+
 void positionFilter(RunState& run) {
     const CleanInput& in = run.in;
     const double lowQ = run.param(FilterId::Position, "low_pct") / 100.0;
@@ -76,18 +92,24 @@ void positionFilter(RunState& run) {
 void headerFilter(RunState& run) {
     const double minimum = run.param(FilterId::Header, "min_yield");
     run.report(FilterId::Header).thresholds = {{"min_yield", minimum}};
+    std::vector<std::size_t> doomed;
     for (std::size_t i = 0; i < run.n; ++i) {
         if (!run.alive(i)) continue;
         const double y = run.result.correctedYield[i];
-        if (!std::isfinite(y) || y <= minimum) run.remove(i, FilterId::Header);
+        if (!std::isfinite(y) || y <= minimum) doomed.push_back(i);
     }
+    addMixedNeighbours(run, doomed, static_cast<long>(run.param(FilterId::Header, "mixed_records")));
+    for (std::size_t i : doomed) run.remove(i, FilterId::Header);
 }
 
 void passEndsFilter(RunState& run) {
     const double startS = run.param(FilterId::PassEnds, "start_s");
     const double endS = run.param(FilterId::PassEnds, "end_s");
     run.report(FilterId::PassEnds).thresholds = {{"start_s", startS}, {"end_s", endS}};
-    if (!run.hasTime())
+    // Without a time column the record-order clock of the delay search (a
+    // log in log order), else one record a second.
+    const std::vector<double>& clock = run.clock();
+    if (!run.hasTime() && clock.empty())
         run.result.notes.push_back("pass_ends: no time column; one record is taken as one second.");
     // Each pass is a run of consecutive records; its first and last records
     // still in mark where it starts and ends.
@@ -104,7 +126,7 @@ void passEndsFilter(RunState& run) {
             }
         if (first != end) {
             // Time of record i in seconds: the log's, or its place in the pass.
-            auto at = [&](std::size_t i) { return run.hasTime() ? run.in.time[i] : static_cast<double>(i); };
+            auto at = [&](std::size_t i) { return clock.empty() ? static_cast<double>(i) : clock[i]; };
             const double t0 = at(first), t1 = at(last);
             for (std::size_t i = first; i <= last; ++i) {
                 if (!run.alive(i)) continue;
@@ -132,10 +154,17 @@ void speedFilter(RunState& run) {
     const double low = qLow - widen, high = qHigh + widen;
     const double jump = run.param(FilterId::Speed, "jump");
     run.report(FilterId::Speed).thresholds = {{"low", low}, {"high", high}, {"jump", jump}};
-    std::vector<std::size_t> doomed;
+    // A record cut while stopped or at road speed (its own speed outside the
+    // limits) spoils the grain its neighbours weigh with it: those go too.
+    // Its yield weighed at a stop (the source's speed) spoils that weighing only.
+    std::vector<std::size_t> cutOutside, doomed;
     for (std::size_t i = 0; i < run.n; ++i) {
         if (!run.alive(i)) continue;
-        bool bad = outside(in.speed[i], low, high);
+        if (outside(in.speed[i], low, high)) {
+            cutOutside.push_back(i);
+            continue;
+        }
+        bool bad = false;
         const long s = run.source(i);
         if (s >= 0 && outside(in.speed[static_cast<std::size_t>(s)], low, high)) bad = true;
         // A jump from the previous record of the same pass.
@@ -147,6 +176,8 @@ void speedFilter(RunState& run) {
         }
         if (bad) doomed.push_back(i);
     }
+    addMixedNeighbours(run, cutOutside, static_cast<long>(run.param(FilterId::Speed, "mixed_records")));
+    for (std::size_t i : cutOutside) run.remove(i, FilterId::Speed);
     for (std::size_t i : doomed) run.remove(i, FilterId::Speed);
 }
 

@@ -25,6 +25,10 @@ struct RunState {
     // pass[i]: the pass of record i (from the pass column, or found from
     // time gaps and heading reversals), numbered in log order.
     std::vector<int> pass;
+    // Without a time column, for a log in log order: each record's place in
+    // the log times the logging interval (s), the clock the delay search
+    // runs on. Empty otherwise.
+    std::vector<double> orderClock;
     double usualSwath = NAN;  // metres
     double medianStep = NAN;  // metres between consecutive records of a pass
 
@@ -41,6 +45,9 @@ struct RunState {
     double param(FilterId id, const char* name) const { return settings[id].value(name); }
     FilterReport& report(FilterId id) { return result.filters[static_cast<std::size_t>(id)]; }
     bool hasTime() const { return !in.time.empty(); }
+    // The log's clock: the time column, else the record-order clock (empty
+    // when there is neither).
+    const std::vector<double>& clock() const { return in.time.empty() ? orderClock : in.time; }
     // The record whose logged values describe place i's grain (itself
     // without a delay); -1 when none.
     long source(std::size_t i) const { return result.yieldSource[i]; }
@@ -61,6 +68,11 @@ void findPasses(RunState& run);
 // The usual swath in metres: the median of the swath column, else the
 // median spacing of neighbouring passes.
 void findUsualSwath(RunState& run);
+
+// The elevator mixes the grain of a few seconds: the records still in of
+// the same pass within `reach` records of a doomed one weighed some of its
+// grain. Adds them to `doomed` (each record once).
+void addMixedNeighbours(const RunState& run, std::vector<std::size_t>& doomed, long reach);
 
 void positionFilter(RunState& run);
 void delayFilter(RunState& run);

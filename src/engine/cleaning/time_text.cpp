@@ -59,46 +59,99 @@ bool readClock(std::string_view text, std::size_t& pos, double& seconds) {
 
 }  // namespace
 
-double secondsOfTimeText(std::string_view text) {
+TimeReading readTimeText(std::string_view text) {
+    TimeReading none;
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == 'Z')) text.remove_suffix(1);
-    if (text.empty()) return NAN;
+    if (text.empty()) return none;
     double number = 0;
     if (auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
         ec == std::errc() && end == text.data() + text.size())
-        return std::isfinite(number) ? number : NAN;
+        return std::isfinite(number) ? TimeReading{number, TimeFormat::Number} : none;
 
     std::size_t pos = 0;
     int a = 0, b = 0, c = 0;
     double clock = 0;
     const std::size_t start = pos;
-    if (!readInt(text, pos, 4, a)) return NAN;
+    if (!readInt(text, pos, 4, a)) return none;
     if (pos < text.size() && text[pos] == ':') {  // hh:mm:ss
         pos = start;
-        return readClock(text, pos, clock) && pos == text.size() ? clock : NAN;
+        return readClock(text, pos, clock) && pos == text.size() ? TimeReading{clock, TimeFormat::ClockOnly}
+                                                                 : none;
     }
     const std::size_t firstDigits = pos - start;
-    if (pos >= text.size() || (text[pos] != '-' && text[pos] != '/')) return NAN;
+    if (pos >= text.size() || (text[pos] != '-' && text[pos] != '/')) return none;
     const char separator = text[pos++];
-    if (!readInt(text, pos, 2, b) || !expect(text, pos, separator)) return NAN;
-    if (!readInt(text, pos, 4, c)) return NAN;
+    if (!readInt(text, pos, 2, b) || !expect(text, pos, separator)) return none;
+    if (!readInt(text, pos, 4, c)) return none;
     int year = 0, month = 0, day = 0;
+    TimeFormat format = TimeFormat::None;
     if (firstDigits == 4) {
         year = a, month = b, day = c;
+        format = separator == '/' ? TimeFormat::SlashDate : TimeFormat::DashDate;
     } else if (separator == '/' && pos - start >= 8) {
         month = a, day = b, year = c;  // MM/DD/YYYY
+        format = TimeFormat::MonthFirst;
     } else {
-        return NAN;
+        return none;
     }
-    if (month < 1 || month > 12 || day < 1 || day > 31) return NAN;
-    if (pos >= text.size() || (text[pos] != ' ' && text[pos] != 'T')) return NAN;
+    if (month < 1 || month > 12 || day < 1 || day > 31) return none;
+    if (pos >= text.size() || (text[pos] != ' ' && text[pos] != 'T')) return none;
+    if (text[pos] == 'T' && format == TimeFormat::DashDate) format = TimeFormat::IsoT;
     ++pos;
     while (pos < text.size() && text[pos] == ' ') ++pos;
-    if (!readClock(text, pos, clock) || pos != text.size()) return NAN;
-    return static_cast<double>(
-               daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day))) *
-               86400.0 +
-           clock;
+    if (!readClock(text, pos, clock) || pos != text.size()) return none;
+    return {
+        static_cast<double>(daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day))) *
+                86400.0 +
+            clock,
+        format};
+}
+
+double secondsOfTimeText(std::string_view text) { return readTimeText(text).seconds; }
+
+long dateTimeOnlyReadings(std::vector<double>& seconds, const std::vector<TimeFormat>& formats) {
+    auto dated = [&](std::size_t i) {
+        return formats[i] == TimeFormat::DashDate || formats[i] == TimeFormat::SlashDate ||
+               formats[i] == TimeFormat::IsoT || formats[i] == TimeFormat::MonthFirst;
+    };
+    const std::size_t n = seconds.size();
+    // The nearest dated record before each record, and after it.
+    std::vector<long> before(n, -1), after(n, -1);
+    for (std::size_t i = 0, last = 0; i < n; ++i) {
+        if (dated(i)) last = i + 1;
+        before[i] = static_cast<long>(last) - 1;
+    }
+    for (std::size_t k = n, next = 0; k-- > 0;) {
+        if (dated(k)) next = k + 1;
+        after[k] = static_cast<long>(next) - 1;
+    }
+    constexpr double kDay = 86400, kHalfDay = 43200;
+    long count = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (formats[i] != TimeFormat::ClockOnly) continue;
+        const long from = before[i] >= 0 ? before[i] : after[i];
+        if (from < 0) return 0;  // nothing in the column carries a date
+        const double reference = seconds[static_cast<std::size_t>(from)];
+        const double day = std::floor(reference / kDay) * kDay;
+        double t = day + seconds[i];
+        if (t - reference > kHalfDay) t -= kDay;  // the dated record is just past midnight
+        if (reference - t > kHalfDay) t += kDay;  // this one is
+        seconds[i] = t;
+        ++count;
+    }
+    return count;
+}
+
+const char* timeFormatName(TimeFormat f) {
+    constexpr const char* kNames[kTimeFormatCount] = {"",
+                                                      "seconds",
+                                                      "YYYY-MM-DD hh:mm:ss",
+                                                      "YYYY/MM/DD hh:mm:ss",
+                                                      "YYYY-MM-DDThh:mm:ss",
+                                                      "MM/DD/YYYY hh:mm:ss",
+                                                      "hh:mm:ss"};
+    return kNames[static_cast<int>(f)];
 }
 
 }  // namespace tarvel::cleaning

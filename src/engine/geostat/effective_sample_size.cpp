@@ -14,7 +14,7 @@ Outcome<EffectiveSampleSize> effectiveSampleSize(std::span<const double> x, std:
                                                  const VariogramModel& model,
                                                  const EffectiveSampleSizeOptions& options) {
     using Result = Outcome<EffectiveSampleSize>;
-    if (std::string why = unusableSample(x, y, {}); !why.empty()) return Result::failure(why);
+    if (const Outcome<Done> sample = checkSample(x, y, {}); !sample) return Result::failure(sample.reason());
     if (!std::isfinite(model.nugget) || !std::isfinite(model.psill) || !std::isfinite(model.range) ||
         model.nugget < 0 || model.psill < 0 || !(model.range > 0) || !(model.sill() > 0))
         return Result::failure("The variogram model has no positive sill.");

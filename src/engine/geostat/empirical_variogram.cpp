@@ -47,7 +47,7 @@ Outcome<EmpiricalVariogram> empiricalVariogram(std::span<const double> x, std::s
                                                const EmpiricalVariogramOptions& options) {
     using Result = Outcome<EmpiricalVariogram>;
     if (z.empty()) return Result::failure("There are no values.");
-    if (std::string why = unusableSample(x, y, z); !why.empty()) return Result::failure(why);
+    if (const Outcome<Done> sample = checkSample(x, y, z); !sample) return Result::failure(sample.reason());
     if (options.bins < 1) return Result::failure("The variogram needs at least one bin.");
 
     const auto n = static_cast<std::int64_t>(x.size());

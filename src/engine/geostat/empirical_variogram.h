@@ -43,7 +43,7 @@ struct EmpiricalVariogramOptions {
     std::uint64_t seed = 0x5EED'7A41;
 };
 
-// Fails with a reason on an unusable sample (see unusableSample), a bin
+// Fails with a reason on an unusable sample (see checkSample), a bin
 // count below 1, or when no pair lies within the cutoff.
 Outcome<EmpiricalVariogram> empiricalVariogram(std::span<const double> x, std::span<const double> y,
                                                std::span<const double> z,

@@ -15,7 +15,7 @@ Outcome<MoranResult> moransI(std::span<const double> x, std::span<const double> 
                              int k) {
     using Result = Outcome<MoranResult>;
     if (z.empty()) return Result::failure("There are no values.");
-    if (std::string why = unusableSample(x, y, z); !why.empty()) return Result::failure(why);
+    if (const Outcome<Done> sample = checkSample(x, y, z); !sample) return Result::failure(sample.reason());
     if (k < 1) return Result::failure("Moran's I needs at least one neighbour per point.");
     const auto n = static_cast<std::int64_t>(x.size());
     if (n <= k) return Result::failure("Moran's I needs more points than neighbours per point.");

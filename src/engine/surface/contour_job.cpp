@@ -57,7 +57,8 @@ ContourJobResult makeContourMap(const std::vector<SurfacePoint>& input, const Co
     // Every method but kriging stays within the points' values: the count
     // over them bounds the surface's.
     if (interval != 0)
-        if (auto problem = levelProblem(low, high, interval)) return failure(*problem);
+        if (const Outcome<double> count = drawableLevelCount(low, high, interval); !count)
+            return failure(count.reason());
 
     ContourMap result;
     try {

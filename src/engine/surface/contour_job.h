@@ -49,8 +49,8 @@ double gridSize(std::string_view text);
 
 // The grid a surface of these points is made on and the interpolation's
 // settings: the options' cell size and radius, or the automatic ones where
-// they are 0. Throws std::invalid_argument for points or sizes that give no
-// grid.
+// they are 0. Throws std::runtime_error for points or sizes that give no
+// grid (grid_layout.h).
 struct SurfaceGrid {
     GridGeometry geometry;
     InterpolationSettings settings;

@@ -12,20 +12,21 @@ double levelCount(double low, double high, double interval) {
     return last >= first ? last - first + 1 : 0;
 }
 
-std::optional<std::string> levelProblem(double low, double high, double interval) {
+Outcome<double> drawableLevelCount(double low, double high, double interval) {
+    using Count = Outcome<double>;
     if (!(interval > 0) || !std::isfinite(interval))
-        return "The contour interval " + plainText(interval) + " is not a positive number.";
+        return Count::failure("The contour interval " + plainText(interval) + " is not a positive number.");
     const double count = levelCount(low, high, interval);
     if (!std::isfinite(count))
-        return "The contour interval " + plainText(interval) + " gives more levels between " +
-               plainText(low) + " and " + plainText(high) + " than can be counted; at most " +
-               plainText(kMaxLevels) + " can be drawn.";
+        return Count::failure("The contour interval " + plainText(interval) + " gives more levels between " +
+                              plainText(low) + " and " + plainText(high) + " than can be counted; at most " +
+                              plainText(kMaxLevels) + " can be drawn.");
     if (!(count <= kMaxLevels)) {
-        return "The contour interval " + plainText(interval) + " gives " + plainText(std::floor(count)) +
-               " levels between " + plainText(low) + " and " + plainText(high) + "; at most " +
-               plainText(kMaxLevels) + " can be drawn.";
+        return Count::failure("The contour interval " + plainText(interval) + " gives " +
+                              plainText(std::floor(count)) + " levels between " + plainText(low) + " and " +
+                              plainText(high) + "; at most " + plainText(kMaxLevels) + " can be drawn.");
     }
-    return std::nullopt;
+    return Count::success(count);
 }
 
 double roundInterval(double low, double high) {
@@ -45,11 +46,12 @@ double roundInterval(double low, double high) {
 
 std::vector<double> levelsInside(double low, double high, double interval) {
     std::vector<double> levels;
-    if (levelProblem(low, high, interval)) return levels;
+    const Outcome<double> count = drawableLevelCount(low, high, interval);
+    if (!count) return levels;
     // Counted by a small index: a level number past 2^53 is not changed by
     // adding one, so stepping the level number itself would never end.
-    const double first = std::ceil(low / interval), count = levelCount(low, high, interval);
-    for (double i = 0; i < count; ++i) {
+    const double first = std::ceil(low / interval);
+    for (double i = 0; i < *count; ++i) {
         const double level = (first + i) * interval;
         if (level > low && level < high && (levels.empty() || level > levels.back())) levels.push_back(level);
     }

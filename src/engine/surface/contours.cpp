@@ -195,7 +195,8 @@ ContourLayer bands(const Grid& g, const std::vector<double>& levels, double low,
 ContourLayer makeContours(const Grid& surface, const ContourSettings& settings, const Progress& progress) {
     const auto range = surface.range();
     const double low = range ? range->first : 0, high = range ? range->second : 0;
-    if (auto problem = levelProblem(low, high, settings.interval)) throw std::runtime_error(*problem);
+    if (const Outcome<double> count = drawableLevelCount(low, high, settings.interval); !count)
+        throw std::runtime_error(count.reason());
     if (surface.geometry.columns < 1 || surface.geometry.rows < 1)
         throw std::runtime_error("The surface is empty.");
     GdalQuiet session;

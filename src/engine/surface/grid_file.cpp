@@ -104,10 +104,7 @@ bool GridFile::Open(const std::string& path) {
         lastReason_ = std::move(reason);
         return false;
     };
-    if (const auto problem = checkGridFiles(path)) {
-        if (problem->kind == GridFilesProblem::Missing) return fail(FileNotFound, "");
-        return fail(NotAFile, problem->reason);
-    }
+    if (const Outcome<Done> files = checkGridFiles(path); !files) return fail(files.code(), files.reason());
     GdalQuiet session;
     boundCache();
     auto h = std::make_unique<Handle>();
@@ -130,12 +127,12 @@ bool GridFile::Open(const std::string& path) {
     const char* pixelType = GDALGetMetadataItem(h->band, "PIXELTYPE", "IMAGE_STRUCTURE");
     signedBytes_ =
         GDALGetRasterDataType(h->band) == GDT_Byte && pixelType && std::string(pixelType) == "SIGNEDBYTE";
-    const GridRange range = readGridRange(h->band, columns_, rows_, noData_ ? &*noData_ : nullptr);
-    if (range.readFailed) return fail(ReadFailed, range.failure);
-    min_ = range.minimum;
-    max_ = range.maximum;
-    hasValues_ = range.hasValues;
-    rangeSource_ = range.source;
+    const Outcome<GridRange> range = readGridRange(h->band, columns_, rows_, noData_ ? &*noData_ : nullptr);
+    if (!range) return fail(ReadFailed, range.reason());
+    min_ = range->minimum;
+    max_ = range->maximum;
+    hasValues_ = range->hasValues;
+    rangeSource_ = range->source;
     if (signedBytes_ && !signedRange(h->band, noData_, min_, max_, hasValues_))
         return fail(ReadFailed, GdalQuiet::lastMessage());
     handle_ = std::move(h);

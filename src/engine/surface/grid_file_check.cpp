@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/surface/grid_file.h"
 #include "map/file_check.h"
 
 namespace tarvel::surface {
@@ -22,7 +23,11 @@ std::string notAFile(FileKind kind) {
 
 // The files beside path whose names begin with its name up to the first dot
 // and a dot, in any letter case: those GDAL may open with it.
-std::optional<GridFilesProblem> checkCompanions(const std::filesystem::path& grid) {
+Outcome<Done> refuse(int code, std::string reason = {}) {
+    return Outcome<Done>::failure(std::move(reason), code);
+}
+
+Outcome<Done> checkCompanions(const std::filesystem::path& grid) {
     const std::string own = grid.filename().string();
     const std::string stem = lowerAscii(own.substr(0, own.find('.'))) + ".";
     std::error_code ec;
@@ -34,27 +39,26 @@ std::optional<GridFilesProblem> checkCompanions(const std::filesystem::path& gri
         const FileKind kind = map::detail::checkFile(it->path().string()).kind;
         if (kind == FileKind::Pipe || kind == FileKind::Device || kind == FileKind::Socket ||
             kind == FileKind::Other)
-            return GridFilesProblem{GridFilesProblem::NotAFile,
-                                    "Its companion file \"" + name + "\" " + notAFile(kind)};
+            return refuse(GridFile::NotAFile, "Its companion file \"" + name + "\" " + notAFile(kind));
     }
-    return std::nullopt;
+    return Outcome<Done>::success({});
 }
 
 }  // namespace
 
-std::optional<GridFilesProblem> checkGridFiles(const std::string& path) {
-    if (path.empty()) return GridFilesProblem{GridFilesProblem::Missing, {}};
+Outcome<Done> checkGridFiles(const std::string& path) {
+    if (path.empty()) return refuse(GridFile::FileNotFound);
     const FileKind kind = map::detail::checkFile(path).kind;
     switch (kind) {
         case FileKind::Missing:
-            return GridFilesProblem{GridFilesProblem::Missing, {}};
+            return refuse(GridFile::FileNotFound);
         case FileKind::Folder:
-            return GridFilesProblem{GridFilesProblem::Folder, {}};
+            return refuse(GridFile::NotAFile);
         case FileKind::Regular:
         case FileKind::Unreadable:
             break;  // GDAL says why it cannot read it
         default:
-            return GridFilesProblem{GridFilesProblem::NotAFile, "The path " + notAFile(kind)};
+            return refuse(GridFile::NotAFile, "The path " + notAFile(kind));
     }
     return checkCompanions(std::filesystem::path(path));
 }

@@ -16,7 +16,7 @@ struct Bounds {
 };
 
 Bounds boundsOf(const std::vector<SurfacePoint>& points) {
-    if (points.empty()) throw std::invalid_argument("There are no points.");
+    if (points.empty()) throw std::runtime_error("There are no points.");
     Bounds b{points[0].x, points[0].y, points[0].x, points[0].y};
     for (const SurfacePoint& p : points) {
         b.xMin = std::min(b.xMin, p.x);
@@ -66,7 +66,7 @@ double chooseCellSize(const std::vector<SurfacePoint>& points) {
     const Bounds b = boundsOf(points);
     const double w = b.xMax - b.xMin, h = b.yMax - b.yMin;
     if (!std::isfinite(w) || !std::isfinite(h))
-        throw std::invalid_argument("The points lie too far apart for a grid.");
+        throw std::runtime_error("The points lie too far apart for a grid.");
     double cell = 2 * medianNearestDistance(points);
     // Points stacked on one another: fall back to the extents.
     if (!(cell > 0)) cell = std::max(w, h) / 100;
@@ -78,7 +78,7 @@ double chooseCellSize(const std::vector<SurfacePoint>& points) {
 
 GridGeometry gridOverPoints(const std::vector<SurfacePoint>& points, double cellSize) {
     if (!(cellSize > 0) || !std::isfinite(cellSize))
-        throw std::invalid_argument("The cell size must be a positive number.");
+        throw std::runtime_error("The cell size must be a positive number.");
     const Bounds b = boundsOf(points);
     const double x0 = std::floor(b.xMin / cellSize) * cellSize;
     const double y0 = std::floor(b.yMin / cellSize) * cellSize;
@@ -90,8 +90,8 @@ GridGeometry gridOverPoints(const std::vector<SurfacePoint>& points, double cell
     g.originY = y1;
     const double cols = std::round((x1 - x0) / cellSize), rows = std::round((y1 - y0) / cellSize);
     if (!(cols * rows <= 2 * kMaxCells))
-        throw std::invalid_argument("Cells of " + std::to_string(cellSize) +
-                                    " over the points' extents would be too many.");
+        throw std::runtime_error("Cells of " + std::to_string(cellSize) +
+                                 " over the points' extents would be too many.");
     g.columns = std::max(1, static_cast<int>(cols));
     g.rows = std::max(1, static_cast<int>(rows));
     return g;

@@ -1,6 +1,9 @@
 #pragma once
 // The grid a surface is computed on: the points' extents snapped outwards to
-// whole cells, with a cell size taken from the points' spacing.
+// whole cells, with a cell size taken from the points' spacing. Points or a
+// size that give no grid (none, spread beyond any finite extent, a size that
+// is not positive or gives too many cells) throw std::runtime_error with the
+// reason.
 #include <vector>
 
 #include "engine/surface/grid.h"

@@ -28,15 +28,12 @@ struct RangeScan {
     }
 };
 
-GridRange failed() {
-    GridRange r;
-    r.readFailed = true;
-    r.failure = CPLGetLastErrorMsg();
-    return r;
-}
+using Range = Outcome<GridRange>;
+
+Range failed() { return Range::failure(CPLGetLastErrorMsg()); }
 
 // Every cell of the band, a few rows at a time.
-GridRange allCells(GDALRasterBandH band, int columns, int rows, const double* noData, RangeSource source) {
+Range allCells(GDALRasterBandH band, int columns, int rows, const double* noData, RangeSource source) {
     RangeScan scan{noData};
     const int chunkRows =
         std::max(1, static_cast<int>(kChunkCells / static_cast<std::size_t>(std::max(1, columns))));
@@ -48,12 +45,12 @@ GridRange allCells(GDALRasterBandH band, int columns, int rows, const double* no
             return failed();
         scan.add(buffer.data(), static_cast<std::size_t>(n) * static_cast<std::size_t>(columns));
     }
-    return {scan.minimum, scan.maximum, scan.hasValues, source, false, {}};
+    return Range::success({scan.minimum, scan.maximum, scan.hasValues, source});
 }
 
 // Whole blocks spread evenly over the band, at most kSampleCells cells (at
 // least one block).
-GridRange sampledBlocks(GDALRasterBandH band, int columns, int rows, const double* noData) {
+Range sampledBlocks(GDALRasterBandH band, int columns, int rows, const double* noData) {
     int bw = 0, bh = 0;
     GDALGetBlockSize(band, &bw, &bh);
     bw = std::clamp(bw, 1, columns);
@@ -89,20 +86,20 @@ GridRange sampledBlocks(GDALRasterBandH band, int columns, int rows, const doubl
                 return failed();
             scan.add(buffer.data(), static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
         }
-    return {scan.minimum, scan.maximum, scan.hasValues, RangeSource::Sample, false, {}};
+    return Range::success({scan.minimum, scan.maximum, scan.hasValues, RangeSource::Sample});
 }
 
 }  // namespace
 
-GridRange readGridRange(GDALRasterBandH band, int columns, int rows, const double* noData) {
-    if (columns <= 0 || rows <= 0) return {};
+Range readGridRange(GDALRasterBandH band, int columns, int rows, const double* noData) {
+    if (columns <= 0 || rows <= 0) return Range::success({});
     if (static_cast<double>(columns) * rows <= kExactRangeCells)
         return allCells(band, columns, rows, noData, RangeSource::AllCells);
     // The statistics the file keeps (its metadata or .aux.xml), never computed here.
     double lo = 0, hi = 0, mean = 0, sd = 0;
     if (GDALGetRasterStatistics(band, TRUE, FALSE, &lo, &hi, &mean, &sd) == CE_None && std::isfinite(lo) &&
         std::isfinite(hi) && lo <= hi)
-        return {lo, hi, true, RangeSource::Statistics, false, {}};
+        return Range::success({lo, hi, true, RangeSource::Statistics});
     CPLErrorReset();
     // The smallest overview that still has a million cells, read whole.
     GDALRasterBandH best = nullptr;

@@ -9,6 +9,8 @@
 
 #include <gdal.h>
 
+#include "common/outcome.h"
+
 namespace tarvel::surface {
 
 inline constexpr double kExactRangeCells = 1e8;
@@ -21,12 +23,11 @@ struct GridRange {
     double minimum = 0, maximum = 0;
     bool hasValues = false;  // some cell read holds a value
     RangeSource source = RangeSource::AllCells;
-    bool readFailed = false;  // a block could not be read; failure says GDAL's reason
-    std::string failure;
 };
 
-// noData: the band's no-data value when it has one.
-GridRange readGridRange(GDALRasterBandH band, int columns, int rows, const double* noData);
+// noData: the band's no-data value when it has one. Fails with GDAL's reason
+// when a block cannot be read.
+Outcome<GridRange> readGridRange(GDALRasterBandH band, int columns, int rows, const double* noData);
 
 // "statistics", "overview", "sample" ("" for every cell), as the state names it.
 std::string rangeSourceName(RangeSource source);

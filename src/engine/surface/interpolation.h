@@ -18,9 +18,9 @@ struct InterpolationSettings {
 
 // The surface on the given grid. Cells with no point within the radius have
 // no value (for every method, so a surface keeps to the field). Throws
-// Cancelled when progress says so, std::invalid_argument for settings that
-// make no sense (radius not positive, an empty grid), std::runtime_error
-// with a message when kriging finds no variogram to fit.
+// Cancelled when progress says so, and std::runtime_error with the reason
+// for settings that make no sense (a radius that is not a positive number,
+// an empty grid) and when kriging finds no variogram to fit.
 Grid interpolate(const std::vector<SurfacePoint>& points, const GridGeometry& geometry, Method method,
                  const InterpolationSettings& settings, const Progress& progress = {});
 

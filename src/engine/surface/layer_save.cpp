@@ -1,20 +1,16 @@
 #include "engine/surface/layer_save.h"
 
-#include <atomic>
 #include <filesystem>
+#include <iterator>
 #include <stdexcept>
-#include <vector>
+#include <system_error>
 
 #include <cpl_string.h>
 #include <cpl_vsi.h>
 #include <gdal.h>
 #include <gdal_utils.h>
-#include <fcntl.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <system_error>
-
+#include "common/file_set_replace.h"
 #include "map/gdal_session.h"
 
 namespace tarvel::surface {
@@ -26,22 +22,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A name beside path that no one else uses: "<stem>.tarvel-tmp-<pid>-<n><ext>".
-fs::path temporaryBeside(const fs::path& path) {
-    static std::atomic<unsigned> serial{0};
-    fs::path t = path;
-    t.replace_filename(path.stem().string() + ".tarvel-tmp-" + std::to_string(getpid()) + "-" +
-                       std::to_string(++serial) + path.extension().string());
-    return t;
-}
-
-void removeQuietly(const fs::path& p) {
-    std::error_code ec;
-    fs::remove(p, ec);
-}
-
 [[noreturn]] void failed(const std::string& path, const std::string& why) {
     throw std::runtime_error("Cannot save \"" + path + "\": " + why);
+}
+
+// The data set to save, read through GDAL (`what` names it in the message).
+Dataset openSource(const std::string& sourcePath, unsigned kind, const char* what, const std::string& shown) {
+    Dataset src(GDALOpenEx(sourcePath.c_str(), kind | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
+    if (!src)
+        failed(shown, std::string("the ") + what + " \"" + sourcePath + "\" cannot be read (" +
+                          GdalQuiet::lastMessage() + ").");
+    return src;
 }
 
 constexpr const char* kShapefileParts[] = {".shp", ".shx", ".dbf", ".prj", ".cpg"};
@@ -56,19 +47,24 @@ void requireFileTarget(const std::string& shown, const fs::path& target) {
     if (!fs::is_regular_file(st)) failed(shown, "it is not a regular file.");
 }
 
-// The temporary file is made here first, so that a folder that cannot be
+// The temporary file is made first, so that a folder that cannot be
 // written to is named with the system's reason ("Permission denied",
 // "Read-only file system") rather than with what GDAL's translation says
-// after it failed; then removed again for GDAL to write.
-void requireWritableFolder(const std::string& shown, const fs::path& temp) {
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        const std::string why = std::generic_category().message(errno);
-        const fs::path folder = temp.has_parent_path() ? temp.parent_path() : fs::path(".");
-        failed(shown, "its folder \"" + folder.string() + "\" cannot be written to: " + why + ".");
+// after it failed.
+void requireWritableFolder(const std::string& shown, const FileSetReplacement& files) {
+    try {
+        files.requireWritableFolder();
+    } catch (const FileSetError& e) {
+        failed(shown, e.what());
     }
-    ::close(fd);
-    removeQuietly(temp);
+}
+
+void commit(const std::string& shown, FileSetReplacement& files) {
+    try {
+        files.commit();
+    } catch (const FileSetError& e) {
+        failed(shown, e.what());
+    }
 }
 
 }  // namespace
@@ -79,8 +75,9 @@ void saveGridAsGeoTiff(const Grid& grid, const std::string& path) {
         failed(path, "the grid is empty.");
     requireFileTarget(path, path);
     GdalQuiet session;
-    const fs::path temp = temporaryBeside(path);
-    requireWritableFolder(path, temp);
+    FileSetReplacement files{fs::path(path)};
+    requireWritableFolder(path, files);
+    const fs::path& temp = files.temporary();
     const GDALDataType type = grid.cellType == CellType::Float32 ? GDT_Float32 : GDT_Float64;
     char** options = CSLSetNameValue(nullptr, "COMPRESS", "DEFLATE");
     options = CSLSetNameValue(options, "TILED", "YES");
@@ -101,23 +98,20 @@ void saveGridAsGeoTiff(const Grid& grid, const std::string& path) {
     CPLErrorReset();
     ds.reset();  // writes the file out
     ok &= CPLGetLastErrorType() < CE_Failure;
-    std::error_code ec;
-    if (ok) fs::rename(temp, path, ec);
-    if (!ok || ec) {
-        const std::string why = ec ? ec.message() : GdalQuiet::lastMessage();
-        removeQuietly(temp);
+    if (!ok) {
+        const std::string why = GdalQuiet::lastMessage();
         failed(path, why.empty() ? "the file could not be written." : why);
     }
+    commit(path, files);
 }
 
 void saveRasterAsGeoTiff(const std::string& sourcePath, const std::string& path) {
     GdalQuiet session;
-    Dataset src(GDALOpenEx(sourcePath.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
-    if (!src)
-        failed(path, "the grid \"" + sourcePath + "\" cannot be read (" + GdalQuiet::lastMessage() + ").");
+    Dataset src = openSource(sourcePath, GDAL_OF_RASTER, "grid", path);
     requireFileTarget(path, path);
-    const fs::path temp = temporaryBeside(path);
-    requireWritableFolder(path, temp);
+    FileSetReplacement files{fs::path(path)};
+    requireWritableFolder(path, files);
+    const fs::path& temp = files.temporary();
     char** options = CSLSetNameValue(nullptr, "COMPRESS", "DEFLATE");
     options = CSLSetNameValue(options, "TILED", "YES");
     options = CSLSetNameValue(options, "BIGTIFF", "IF_SAFER");
@@ -133,77 +127,35 @@ void saveRasterAsGeoTiff(const std::string& sourcePath, const std::string& path)
         ok = false;
         why = GdalQuiet::lastMessage();
     }
-    std::error_code ec;
-    if (ok) fs::rename(temp, path, ec);
-    if (!ok || ec) {
-        if (ec) why = ec.message();
-        removeQuietly(temp);
-        removeQuietly(fs::path(temp.string() + ".aux.xml"));
+    if (!ok) {
+        std::error_code ignore;
+        fs::remove(fs::path(temp.string() + ".aux.xml"), ignore);
         failed(path, why.empty() ? "the file could not be written." : why);
     }
+    commit(path, files);
 }
 
 void saveAsShapefile(const std::string& sourcePath, const std::string& path) {
     GdalQuiet session;
-    Dataset src(GDALOpenEx(sourcePath.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
-    if (!src)
-        failed(path, "the layer \"" + sourcePath + "\" cannot be read (" + GdalQuiet::lastMessage() + ").");
+    Dataset src = openSource(sourcePath, GDAL_OF_VECTOR, "layer", path);
     requireFileTarget(path, path);
     const fs::path dest = fs::path(path).replace_extension(".shp");
     for (const char* ext : kShapefileParts) requireFileTarget(path, fs::path(dest).replace_extension(ext));
-    const fs::path temp = temporaryBeside(dest);
-    requireWritableFolder(path, temp);
-    auto removeTemps = [&] {
-        for (const char* ext : kShapefileParts) removeQuietly(fs::path(temp).replace_extension(ext));
-    };
+    FileSetReplacement files{dest, {std::begin(kShapefileParts), std::end(kShapefileParts)}};
+    requireWritableFolder(path, files);
     char* argv[] = {const_cast<char*>("-f"), const_cast<char*>("ESRI Shapefile"), nullptr};
     GDALVectorTranslateOptions* opts = GDALVectorTranslateOptionsNew(argv, nullptr);
     GDALDatasetH srcHandle = src.get();
     int usageError = FALSE;
-    Dataset out(GDALVectorTranslate(temp.c_str(), nullptr, 1, &srcHandle, opts, &usageError));
+    Dataset out(GDALVectorTranslate(files.temporary().c_str(), nullptr, 1, &srcHandle, opts, &usageError));
     GDALVectorTranslateOptionsFree(opts);
-    if (!out) {
-        const std::string why = GdalQuiet::lastMessage();
-        removeTemps();
-        failed(path, why);
-    }
+    if (!out) failed(path, GdalQuiet::lastMessage());
     CPLErrorReset();
     out.reset();
-    if (CPLGetLastErrorType() >= CE_Failure) {
-        const std::string why = GdalQuiet::lastMessage();
-        removeTemps();
-        failed(path, why);
-    }
-    // Every part is complete. The old layer's parts are moved aside first,
-    // then the new ones renamed into place; should a rename fail, the old
-    // layer is put back whole. A part the new layer lacks is not left over.
-    const fs::path aside = temporaryBeside(dest);
-    std::vector<std::pair<fs::path, fs::path>> movedAside, placed;  // (from, to)
-    auto undo = [&](const std::string& why) {
-        std::error_code ignore;
-        for (const auto& [from, to] : placed) fs::remove(to, ignore);
-        for (const auto& [from, to] : movedAside) fs::rename(to, from, ignore);
-        removeTemps();
-        failed(path, why);
-    };
-    std::error_code ec;
-    for (const char* ext : kShapefileParts) {
-        const fs::path old = fs::path(dest).replace_extension(ext);
-        if (!fs::exists(old, ec)) continue;
-        const fs::path to = fs::path(aside).replace_extension(std::string(".old") + ext);
-        fs::rename(old, to, ec);
-        if (ec) undo(ec.message());
-        movedAside.emplace_back(old, to);
-    }
-    for (const char* ext : kShapefileParts) {
-        const fs::path from = fs::path(temp).replace_extension(ext),
-                       to = fs::path(dest).replace_extension(ext);
-        if (!fs::exists(from, ec)) continue;
-        fs::rename(from, to, ec);
-        if (ec) undo(ec.message());
-        placed.emplace_back(from, to);
-    }
-    for (const auto& [from, to] : movedAside) removeQuietly(to);
+    if (CPLGetLastErrorType() >= CE_Failure) failed(path, GdalQuiet::lastMessage());
+    // Every part is complete: the old layer's parts replaced by them as one
+    // set, or left whole.
+    commit(path, files);
 }
 
 }  // namespace tarvel::surface

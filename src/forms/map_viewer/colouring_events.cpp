@@ -7,6 +7,7 @@
 #include "map/column_range.h"
 #include "forms/map_viewer/select_highlight.h"
 #include "forms/map_viewer/viewer_events.h"
+#include "forms/map_viewer/viewer_failure.h"
 
 namespace tarvel::map_viewer {
 
@@ -72,7 +73,10 @@ void pickColor(ViewerForm& f, CommandButton& button) {
 }  // namespace
 
 void btnColorLayer_Click(ViewerForm& f) {
-    try {
+    // A grid layer or a column that cannot be compared as numbers colours
+    // nothing and says nothing, as every colouring; the range boxes already
+    // filled stay.
+    runProcedure(f, [&f] {
         const std::optional<int> h = f.activeHandle();
         if (!h || !f.Map1.GetObject(*h)) return;
         const std::optional<int> c = chooseColumn(f, *h);
@@ -88,16 +92,14 @@ void btnColorLayer_Click(ViewerForm& f) {
         scheme.AddBreak({map::kBreakCaption, f.cmdMinColor.backColor, f.cmdMaxColor.backColor, lo, hi});
         HighlightLifted lifted(f);
         f.Map1.ApplyLegendColors(scheme);
-    } catch (...) {
-        // Silent on purpose, as every colouring: a grid layer, a column that
-        // cannot be compared as numbers or any other failure colours nothing
-        // and says nothing; the range boxes already filled stay.
-    }
+    });
 }
 
 void cmdColorBreaks_Click(ViewerForm& f) {
     f.breaksNote.clear();
-    try {
+    // Silent, as every colouring: the tab switch and the boxes already
+    // filled stay, nothing is coloured and nothing is said.
+    runProcedure(f, [&f] {
         const std::optional<int> h = f.activeHandle();
         if (!h) return;
         f.SSTab3.tab = 2;
@@ -148,10 +150,7 @@ void cmdColorBreaks_Click(ViewerForm& f) {
         }
         HighlightLifted lifted(f);
         f.Map1.ApplyLegendColors(scheme);
-    } catch (...) {
-        // Silent on purpose, as every colouring: the tab switch and the boxes
-        // already filled stay, nothing is coloured and nothing is said.
-    }
+    });
 }
 
 void cmbColours_Click(ViewerForm& f) {

@@ -4,30 +4,20 @@
 #include <stdexcept>
 
 #include "common/number_text.h"
-#include "map/projection.h"
-#include "forms/map_viewer/viewer_events.h"
 #include "engine/surface/compare_layers.h"
 #include "engine/surface/grid_image.h"
 #include "engine/surface/layer_points.h"
 #include "engine/surface/raster_cells.h"
+#include "forms/map_viewer/compare_captions.h"
+#include "forms/map_viewer/results_shown.h"
+#include "forms/map_viewer/layers_withdrawn.h"
+#include "forms/map_viewer/progress_shown.h"
+#include "forms/map_viewer/viewer_events.h"
+#include "map/projection.h"
 
 namespace tarvel::map_viewer {
 
 namespace {
-
-// The progress bar from begin to end, whatever ends the work.
-class ProgressShown {
-public:
-    ProgressShown(ViewerPrompts& prompts, const std::string& text) : prompts_(prompts) {
-        prompts_.beginProgress(text);
-    }
-    ~ProgressShown() { prompts_.endProgress(); }
-    ProgressShown(const ProgressShown&) = delete;
-    ProgressShown& operator=(const ProgressShown&) = delete;
-
-private:
-    ViewerPrompts& prompts_;
-};
 
 CompareOffer offerOf(const ViewerForm& f) {
     CompareOffer offer;
@@ -86,30 +76,28 @@ surface::CompareSource sourceOf(const ViewerForm& f, int handle, int column) {
 
 // The comparison's grids as new layers with their legend entries, the
 // first lowest; none of them when any step fails. Gives their handles.
-std::vector<int> addComparisonLayers(ViewerForm& f, surface::ComparisonResult& r) {
+std::vector<int> addComparisonLayers(ViewerForm& f, surface::Comparison& r) {
     std::vector<int> added;
     try {
         for (surface::ComparisonLayer& l : r.layers) {
+            const std::string name = comparisonLayerName(l.kind);
+            std::vector<ComparisonLegendRow> legend = comparisonLegend(l);
             auto grid = std::make_shared<const surface::Grid>(std::move(l.grid));
             const auto range = grid->range();
             const double lo = range ? range->first : 0, hi = range ? range->second : 0;
             const int handle = f.Map1.AddLayer(surface::imageOfGrid(*grid, l.scheme), true);
-            if (handle < 0) throw std::runtime_error("the layer cannot be shown");
+            if (handle < 0)
+                throw std::runtime_error("The layer \"" + name + "\" cannot be shown on the map.");
             added.push_back(handle);
-            f.Map1.SetLayerName(handle, l.name);
+            f.Map1.SetLayerName(handle, name);
             f.gridLayers[handle] =
                 GridLayer{nullptr, grid, lo, hi, grid->geometry.columns, grid->geometry.rows};
-            f.comparisonLegends[handle] = std::move(l.legend);
+            f.comparisonLegends[handle] = std::move(legend);
             f.lvLegend.Insert(1, {f.Map1.LayerName(handle), {std::to_string(handle)}, handle, true});
         }
     } catch (...) {
-        for (int k = f.lvLegend.count(); k >= 1; --k) {
-            const int tag = f.lvLegend.items[static_cast<std::size_t>(k - 1)].tag;
-            for (int h : added)
-                if (tag == h) f.lvLegend.Remove(k);
-        }
-        for (int h : added) f.Map1.RemoveLayer(h);
-        f.forgetRemovedLayers();
+        // Undone whatever failed, then passed on: the caller says why.
+        withdrawLayers(f, added);
         throw;
     }
     return added;
@@ -122,6 +110,19 @@ double boxNumber(const std::string& text, double fallback) {
 }
 
 }  // namespace
+
+void showComparison(ViewerForm& f, surface::Comparison comparison) {
+    const std::string summary = comparisonSummary(comparison);
+    try {
+        f.lastComparisonLayers = addComparisonLayers(f, comparison);
+    } catch (const std::exception& e) {
+        f.prompts.message(f.dialogs, e.what(), MessageIcon::None);
+        return;
+    }
+    f.lastDifference = comparison.difference;
+    f.lastStability = comparison.stability;
+    f.lblComparison.caption = summary;
+}
 
 void cmdCompareLayers_Click(ViewerForm& f) {
     try {
@@ -137,14 +138,9 @@ void cmdCompareLayers_Click(ViewerForm& f) {
             return;
         }
         std::vector<surface::CompareSource> sources;
-        try {
-            for (std::size_t i = 0; i < choice->handles.size(); ++i)
-                sources.push_back(
-                    sourceOf(f, choice->handles[i], i < choice->columns.size() ? choice->columns[i] : -1));
-        } catch (const std::exception& e) {
-            f.prompts.message(f.dialogs, e.what(), MessageIcon::None);
-            return;
-        }
+        for (std::size_t i = 0; i < choice->handles.size(); ++i)
+            sources.push_back(
+                sourceOf(f, choice->handles[i], i < choice->columns.size() ? choice->columns[i] : -1));
         surface::CompareOptions options;
         options.surface = contourOptions(f).surface;
         options.surface.method = surface::methodAt(choice->method).value_or(surface::Method::IDW1);
@@ -155,24 +151,21 @@ void cmdCompareLayers_Click(ViewerForm& f) {
         const map::CoordinateSystem& mapSystem = f.Map1.MapSystem();
         if (mapSystem.defined() && !mapSystem.isLongLat()) options.coordinateSystemWkt = mapSystem.wkt();
 
-        surface::ComparisonResult result;
+        std::optional<Outcome<surface::Comparison>> result;
         {
             ProgressShown shown(f.prompts, "Comparing the layers ...");
-            result = surface::compareLayers(sources, options, surface::Progress([&f](double done) {
-                                                return f.prompts.reportProgress(done);
-                                            }));
+            result = surface::compareLayers(sources, options, shown.progress());
         }
-        if (result.cancelled) return;
-        if (!result.ok) {
-            f.prompts.message(f.dialogs, result.message, MessageIcon::None);
+        if (result->cancelled()) return;
+        if (!result->ok()) {
+            f.prompts.message(f.dialogs, result->reason(), MessageIcon::None);
             return;
         }
-        f.lastComparisonLayers = addComparisonLayers(f, result);
-        f.lastDifference = result.difference;
-        f.lastStability = result.stability;
-        f.lblComparison.caption = result.summaryText;
-    } catch (...) {
-        // Any other failure ends the operation silently.
+        showComparison(f, std::move(result->value()));
+    } catch (const std::exception& e) {
+        // A layer that cannot be read as the engine takes it (sourceOf), or
+        // whatever else stops the comparison, ends it with its reason.
+        f.prompts.message(f.dialogs, e.what(), MessageIcon::None);
     }
 }
 

@@ -2,14 +2,18 @@
 // from its choices, the surface and its contours.
 #include <charconv>
 #include <cmath>
+#include <stdexcept>
 
-#include "map/column_range.h"
-#include "forms/map_viewer/viewer_events.h"
 #include "engine/surface/color_ramps.h"
 #include "engine/surface/contour_job.h"
 #include "engine/surface/grid_image.h"
 #include "engine/surface/layer_points.h"
 #include "engine/surface/smoothing.h"
+#include "forms/map_viewer/layers_withdrawn.h"
+#include "forms/map_viewer/progress_shown.h"
+#include "forms/map_viewer/results_shown.h"
+#include "forms/map_viewer/viewer_events.h"
+#include "map/column_range.h"
 
 namespace tarvel::map_viewer {
 
@@ -26,20 +30,6 @@ std::string sizeText(double metres) {
 form_kit::ListItem legendEntry(int handle, const std::string& name) {
     return {name, {std::to_string(handle)}, handle, true};
 }
-
-// The progress bar from begin to end, whatever ends the work.
-class ProgressShown {
-public:
-    ProgressShown(ViewerPrompts& prompts, const std::string& text) : prompts_(prompts) {
-        prompts_.beginProgress(text);
-    }
-    ~ProgressShown() { prompts_.endProgress(); }
-    ProgressShown(const ProgressShown&) = delete;
-    ProgressShown& operator=(const ProgressShown&) = delete;
-
-private:
-    ViewerPrompts& prompts_;
-};
 
 // Lines black; bands graded from cmdMinColor at the lowest level to
 // cmdMaxColor at the highest, outlined in their own colour.
@@ -68,7 +58,8 @@ void addContourLayers(ViewerForm& f, surface::ContourMap& r, bool bands) {
     const double lo = range ? range->first : 0, hi = range ? range->second : 0;
     const int surfaceHandle =
         f.Map1.AddLayer(surface::imageOfGrid(*grid, surface::presetRamp(kGridRamp, lo, hi)), true);
-    if (surfaceHandle < 0) return;
+    if (surfaceHandle < 0)
+        throw std::runtime_error("The layer \"" + r.surfaceName + "\" cannot be shown on the map.");
     int contourHandle = -1;
     try {
         f.Map1.SetLayerName(surfaceHandle, r.surfaceName);
@@ -78,25 +69,30 @@ void addContourLayers(ViewerForm& f, surface::ContourMap& r, bool bands) {
         if (!contours.Open(r.contours.path))
             throw std::runtime_error(contours.ErrorMsg(contours.LastErrorCode()));
         contourHandle = f.Map1.AddLayer(contours, true);
-        if (contourHandle < 0) throw std::runtime_error("the contours cannot be shown");
+        if (contourHandle < 0)
+            throw std::runtime_error("The layer \"" + r.contoursName + "\" cannot be shown on the map.");
         f.memoryLayers[contourHandle] = r.contours;
         f.Map1.SetLayerName(contourHandle, r.contoursName);
         colourContours(f, contourHandle, r.contours.levelColumn, bands);
         f.lvLegend.Insert(1, legendEntry(surfaceHandle, f.Map1.LayerName(surfaceHandle)));
         f.lvLegend.Insert(1, legendEntry(contourHandle, f.Map1.LayerName(contourHandle)));
     } catch (...) {
-        for (int k = f.lvLegend.count(); k >= 1; --k) {
-            const int tag = f.lvLegend.items[static_cast<std::size_t>(k - 1)].tag;
-            if (tag == surfaceHandle || tag == contourHandle) f.lvLegend.Remove(k);
-        }
-        f.Map1.RemoveLayer(surfaceHandle);
-        if (contourHandle >= 0) f.Map1.RemoveLayer(contourHandle);
-        f.forgetRemovedLayers();
+        // Undone whatever failed, then passed on: the caller says why.
+        withdrawLayers(f, contourHandle >= 0 ? std::vector<int>{surfaceHandle, contourHandle}
+                                             : std::vector<int>{surfaceHandle});
         throw;
     }
 }
 
 }  // namespace
+
+void showContourMap(ViewerForm& f, surface::ContourMap map, bool bands) {
+    try {
+        addContourLayers(f, map, bands);
+    } catch (const std::exception& e) {
+        f.prompts.message(f.dialogs, e.what(), MessageIcon::None);
+    }
+}
 
 surface::ContourOptions contourOptions(const ViewerForm& f) {
     surface::ContourOptions o;
@@ -188,21 +184,19 @@ void cmdCreateContour_Click(ViewerForm& f) {
         std::optional<surface::ContourJobResult> result;
         {
             ProgressShown shown(f.prompts, "Creating the contour map of " + options.columnName + " ...");
-            result = surface::makeContourMap(lp.points, options, surface::Progress([&f](double done) {
-                                                 return f.prompts.reportProgress(done);
-                                             }));
+            result = surface::makeContourMap(lp.points, options, shown.progress());
         }
         if (result->cancelled()) return;
         if (!result->ok()) {
             f.prompts.message(f.dialogs, result->reason(), MessageIcon::None);
             return;
         }
-        addContourLayers(f, result->value(), options.contour.fill);
-    } catch (...) {
-        // Silent on purpose: the job's own failures were shown above; any
-        // other (a grid layer gone, layers that cannot be added, whose
-        // half-made entries are removed) ends the operation after the tab
-        // switch without a message, as the viewer's operations do.
+        showContourMap(f, std::move(result->value()), options.contour.fill);
+    } catch (const std::exception& e) {
+        // The job's own failures, and layers that cannot be shown, were said
+        // above; whatever else stops the operation (a layer that cannot be
+        // read) ends it after the tab switch with its reason.
+        f.prompts.message(f.dialogs, e.what(), MessageIcon::None);
     }
 }
 

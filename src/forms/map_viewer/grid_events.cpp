@@ -1,8 +1,8 @@
 // Grid layers: "Add Grid File" and "Save Layer".
 #include <filesystem>
-#include <stdexcept>
 
 #include "forms/map_viewer/viewer_events.h"
+#include "forms/map_viewer/viewer_failure.h"
 #include "engine/surface/color_ramps.h"
 #include "engine/surface/grid_pictures.h"
 #include "engine/surface/layer_save.h"
@@ -10,30 +10,21 @@
 namespace tarvel::map_viewer {
 
 void cmdAddGrid_Click(ViewerForm& f) {
-    try {
+    runProcedure(f, [&f] {
         const std::optional<std::string> path = f.dialogs.openFile(surface::GridFile::Filter());
         if (!path) return;
         std::error_code ec;
-        if (!std::filesystem::exists(*path, ec)) {
-            f.prompts.message(f.dialogs, "The file, " + *path + " was not found.", MessageIcon::Critical);
-            return;
-        }
+        if (!std::filesystem::exists(*path, ec))
+            throw ViewerFailure("The file, " + *path + " was not found.", MessageIcon::Critical);
         AddGridLayer(f, *path);
-    } catch (...) {
-        // Silent on purpose: the two failures the user is told of (not
-        // found, cannot be opened) have their messages; any other ends the
-        // button without one, as the viewer's operations do.
-    }
+    });
 }
 
 void AddGridLayer(ViewerForm& f, const std::string& path) {
     auto grid = std::make_shared<surface::GridFile>();
-    if (!grid->Open(path)) {
-        f.prompts.message(f.dialogs,
-                          "Cannot open gridfile (" + path + ") " + grid->ErrorMsg(grid->LastErrorCode()),
-                          MessageIcon::None);
-        return;
-    }
+    if (!grid->Open(path))
+        throw ViewerFailure("Cannot open gridfile (" + path + ") " + grid->ErrorMsg(grid->LastErrorCode()),
+                            MessageIcon::None);
     const surface::GridColorScheme scheme = surface::presetRamp(kGridRamp, grid->Minimum(), grid->Maximum());
     const int handle = f.Map1.AddLayer(std::make_shared<const surface::GridPictures>(grid, scheme), true);
     if (handle < 0) return;
@@ -59,13 +50,16 @@ void cmdSaveLayer_Click(ViewerForm& f) {
     const std::optional<std::string> path = f.dialogs.saveFile(
         grid != f.gridLayers.end() ? "GeoTIFF (*.tif)|*.tif" : "ESRI Shapefiles (*.shp)|*.shp");
     if (!path || path->empty()) return;
-    try {
-        if (grid == f.gridLayers.end()) surface::saveAsShapefile(sf->Path(), *path);
-        else if (grid->second.surface) surface::saveGridAsGeoTiff(*grid->second.surface, *path);
-        else surface::saveRasterAsGeoTiff(grid->second.file->Path(), *path);
-    } catch (const std::exception& e) {
-        f.prompts.message(f.dialogs, e.what(), MessageIcon::None);
-    }
+    runProcedure(f, [&] {
+        // The writer's reason, whatever it is, is the message.
+        try {
+            if (grid == f.gridLayers.end()) surface::saveAsShapefile(sf->Path(), *path);
+            else if (grid->second.surface) surface::saveGridAsGeoTiff(*grid->second.surface, *path);
+            else surface::saveRasterAsGeoTiff(grid->second.file->Path(), *path);
+        } catch (const std::exception& e) {
+            throw ViewerFailure(e.what(), MessageIcon::None);
+        }
+    });
 }
 
 }  // namespace tarvel::map_viewer

@@ -4,6 +4,7 @@
 
 #include "common/uniform_random.h"
 #include "forms/map_viewer/viewer_events.h"
+#include "forms/map_viewer/viewer_failure.h"
 
 namespace tarvel::map_viewer {
 
@@ -59,34 +60,24 @@ void Form_Load(ViewerForm& f) {
 }
 
 void cmdAddLayer_Click(ViewerForm& f) {
-    try {
+    runProcedure(f, [&f] {
         const std::optional<std::string> path = f.dialogs.openFile(map::Shapefile::Filter());
         if (!path) return;
         std::error_code ec;
-        if (!std::filesystem::exists(*path, ec)) {
-            f.prompts.message(f.dialogs, "The file, " + *path + " was not found.", MessageIcon::Critical);
-            return;
-        }
+        if (!std::filesystem::exists(*path, ec))
+            throw ViewerFailure("The file, " + *path + " was not found.", MessageIcon::Critical);
         AddShapefileLayer(f, *path);
-    } catch (...) {
-        // Silent on purpose: the failures the user is told of (not found,
-        // not a shapefile, cannot be opened) have their messages; any other
-        // ends the button without one, as the viewer's operations do.
-    }
+    });
 }
 
 void AddShapefileLayer(ViewerForm& f, const std::string& path) {
-    if (!endsInShp(path)) {
-        f.prompts.message(f.dialogs, "The file, " + path + " is not a shapefile.", MessageIcon::None);
-        return;
-    }
+    if (!endsInShp(path))
+        throw ViewerFailure("The file, " + path + " is not a shapefile.", MessageIcon::None);
     map::Shapefile sf;
     if (!sf.Open(path)) {
-        f.prompts.message(f.dialogs,
-                          "The file, " + path + " failed to open for the following reason:\r\n" +
-                              sf.ErrorMsg(sf.LastErrorCode()),
-                          MessageIcon::Critical);
-        return;
+        throw ViewerFailure("The file, " + path + " failed to open for the following reason:\r\n" +
+                                sf.ErrorMsg(sf.LastErrorCode()),
+                            MessageIcon::Critical);
     }
     const int handle = f.Map1.AddLayer(sf, true);
     if (handle < 0) return;
@@ -109,13 +100,9 @@ void AddShapefileLayer(ViewerForm& f, const std::string& path) {
                           MessageIcon::None);
 }
 
+// A dropped file ends as "Add Shapfile" does.
 void Map1_FileDropped(ViewerForm& f, const std::string& path) {
-    try {
-        AddShapefileLayer(f, path);
-    } catch (...) {
-        // A dropped file ends as "Add Shapfile" does: its messages above,
-        // silent on anything else.
-    }
+    runProcedure(f, [&] { AddShapefileLayer(f, path); });
 }
 
 void cmdRemoveLayer_Click(ViewerForm& f) {

@@ -85,7 +85,7 @@ std::vector<LegendRow> legendRows(const ViewerForm& f, int handle) {
     std::vector<LegendRow> rows;
     // A comparison layer: its own ramp's values or its classes.
     if (const auto own = f.comparisonLegends.find(handle); own != f.comparisonLegends.end()) {
-        for (const surface::LegendRow& r : own->second)
+        for (const ComparisonLegendRow& r : own->second)
             rows.push_back({LegendRow::Kind::Swatch, {r.color}, 0, 0, r.text});
         return rows;
     }

@@ -2,7 +2,8 @@
 // The map viewer's procedures, one per control event, by the event's name.
 // Each runs to its end inside its event, except the two colourings, which
 // wait for "Continue" through ViewerPrompts. Failures end an operation
-// silently unless a message is named below.
+// silently unless a message is named below; those messages are
+// ViewerFailures shown by runProcedure (viewer_failure.h).
 #include <string>
 
 #include "forms/map_viewer/viewer_form.h"
@@ -18,8 +19,8 @@ void Form_Load(ViewerForm& f);
 // Layers and legend
 void cmdAddLayer_Click(ViewerForm& f);  // "Add Shapfile"
 // Adds the shapefile at `path` as the new top layer with its legend entry at
-// the top and random fill and line colours; messages for a name not ending
-// in "shp" and a file that fails to open.
+// the top and random fill and line colours. Throws ViewerFailure for a name
+// not ending in "shp" and a file that fails to open.
 void AddShapefileLayer(ViewerForm& f, const std::string& path);
 void Map1_FileDropped(ViewerForm& f, const std::string& path);
 void cmdRemoveLayer_Click(ViewerForm& f);
@@ -40,7 +41,7 @@ void cmdAddGrid_Click(ViewerForm& f);
 // Adds the grid file at `path` as the new top layer, coloured by preset
 // ramp 4 over its minimum and maximum with its cells without a value white,
 // with its legend entry at the top. Its picture is read for each view at
-// the size shown.
+// the size shown. Throws ViewerFailure for a grid that cannot be opened.
 void AddGridLayer(ViewerForm& f, const std::string& path);
 void chkSmoothContours_Click(ViewerForm& f);  // "Degree" and its box follow the box
 // "Create Contour Map": the tab "Breaks"; for a shapefile layer the column

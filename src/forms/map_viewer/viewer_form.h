@@ -18,6 +18,7 @@
 
 #include "engine/classify/break_colours.h"
 #include "forms/form_kit/controls.h"
+#include "forms/map_viewer/compare_captions.h"
 #include "forms/map_viewer/compare_choice.h"
 #include "forms/form_kit/dialogs.h"
 #include "map/map_control.h"
@@ -308,7 +309,7 @@ public:
     Label lblComparison;
     // The rows of each comparison layer's legend, by handle: its ramp's
     // values or its classes, each with its colour.
-    std::map<int, std::vector<surface::LegendRow>> comparisonLegends;
+    std::map<int, std::vector<ComparisonLegendRow>> comparisonLegends;
     std::optional<surface::DifferenceSummary> lastDifference;
     std::optional<surface::StabilitySummary> lastStability;
     // The layers the last comparison added: once none of them is left, its

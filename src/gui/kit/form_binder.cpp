@@ -30,6 +30,7 @@ void FormBinder::runEvent(const Event& procedure, Busy busy) {
     } catch (const std::exception& e) {
         dialogs_.message(e.what());
     } catch (...) {
+        // Not silent: an exception without a text still ends the event with a message.
         dialogs_.message("The action ended with an unexpected error.");
     }
     showForm();

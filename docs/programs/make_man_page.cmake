@@ -1,0 +1,17 @@
+# Runs PROGRAM --help without a display (the window programs answer it
+# before they need one) and GENERATOR NAME HELP PAGE OUTPUT on its text.
+unset(ENV{DISPLAY})
+unset(ENV{WAYLAND_DISPLAY})
+unset(ENV{QT_QPA_PLATFORM})
+get_filename_component(folder "${OUTPUT}" DIRECTORY)
+file(MAKE_DIRECTORY "${folder}")
+set(help "${OUTPUT}.help")
+execute_process(COMMAND "${PROGRAM}" --help OUTPUT_FILE "${help}" RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${NAME} --help ended with ${status}")
+endif()
+execute_process(COMMAND "${GENERATOR}" "${NAME}" "${help}" "${PAGE}" "${OUTPUT}" RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "tarvel-man-page ${NAME} ended with ${status}")
+endif()
+file(REMOVE "${help}")

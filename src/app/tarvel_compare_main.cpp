@@ -8,9 +8,11 @@
 #include "app/compare_output.h"
 #include "app/compare_run.h"
 #include "app/terminal_text.h"
+#include "common/large_blocks.h"
 
 int main(int argc, char** argv) {
     using namespace tarvel;
+    returnLargeBlocksToSystem();
     const std::vector<std::string> args(argv + 1, argv + argc);
     const app::ParsedCommandLine cl = app::parseCommandLine(args);
     if (cl.help) {

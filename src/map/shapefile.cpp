@@ -279,6 +279,30 @@ bool Shapefile::Open(const std::string& path) {
     return true;
 }
 
+Shapefile Shapefile::Unshared() const {
+    Shapefile copy;
+    if (!data_) return copy;
+    const ShapefileData& from = *data_;
+    auto d = std::make_shared<ShapefileData>();
+    d->path = from.path;
+    d->layout = from.layout;
+    d->dbf = from.dbf;
+    d->tableRecords = from.tableRecords;
+    d->dbfFieldUsable = from.dbfFieldUsable;
+    d->shpPath = from.shpPath;
+    d->shxPath = from.shxPath;
+    d->hasDbfFile = from.hasDbfFile;
+    d->tableProblem = from.tableProblem;
+    d->columns = std::make_unique<ShapefileData::ColumnSlot[]>(d->layout.fields.size());
+    d->makeShapes = from.makeShapes;
+    d->makeNumbers = from.makeNumbers;
+    d->makeTexts = from.makeTexts;
+    d->fileRecords = from.fileRecords;
+    copy.data_ = std::move(d);
+    copy.path_ = path_;
+    return copy;
+}
+
 void Shapefile::Close() {
     data_.reset();
     path_.clear();

@@ -74,6 +74,11 @@ public:
     // Opens the file; true on success. On failure the object is empty and
     // LastErrorCode()/ErrorMsg() tell why.
     bool Open(const std::string& path);
+    // A copy of this open with memory of its own: its columns and shapes are
+    // read anew on first use and go with the copy, as neither the cache nor
+    // another open shares them. For a one-off read of many columns that
+    // should not stay in memory after it. Empty when this object is.
+    Shapefile Unshared() const;
     void Close();
     bool IsOpen() const;
 

@@ -19,12 +19,17 @@ struct CleaningJob {
     int field = 0;
     int yieldColumn = -1;
     std::string path;
+    map::RecordChoice records = map::RecordChoice::KeptOfCleanedLog;
     std::array<form_kit::ComboBox, stats_form::kCleanColumnCount> lists;
     cleaning::CleaningSettings settings;
 };
 
 CleaningJob jobOf(const stats_form::StatsForm& f, int field, int yieldColumn) {
-    return {field, yieldColumn, (field == 0 ? f.cmbSF : f.cmbSF2).text, f.cmbCleanColumnOf(field),
+    return {field,
+            yieldColumn,
+            (field == 0 ? f.cmbSF : f.cmbSF2).text,
+            stats_form::recordChoiceOf(f),
+            f.cmbCleanColumnOf(field),
             settingsOfForm(f)};
 }
 
@@ -32,7 +37,7 @@ CleaningJob jobOf(const stats_form::StatsForm& f, int field, int yieldColumn) {
 CleanedField runJob(const CleaningJob& job) {
     CleanedField done;
     done.yieldColumn = job.yieldColumn;
-    stats_form::openFieldShapefile(done.file, job.path, job.field);
+    done.cleanedLogNote = stats_form::openFieldShapefile(done.file, job.path, job.field, job.records);
     if (job.yieldColumn < 0 || job.yieldColumn >= done.file.NumFields()) {
         throw ActionFailure(stats_form::fieldLabel(job.field) + ": the shapefile has no column " +
                             std::to_string(job.yieldColumn) + ".");
@@ -71,6 +76,7 @@ void CleanField(stats_form::StatsForm& f, int field, std::future<CleanedField>* 
     } else {
         done = runJob(job);
     }
+    s.cleanedLogNotes[slot] = done.cleanedLogNote;
     const cleaning::CleanResult& result = done.result;
     writeCleaningPage(f, field, done.input, result);
     if (result.kept <= 0) {

@@ -18,6 +18,7 @@ namespace tarvel::field_cleaning {
 struct CleanedField {
     int yieldColumn = -1;  // the yield column it was cleaned with
     map::Shapefile file;
+    std::string cleanedLogNote;  // what opening a cleaned log said of it
     cleaning::CleanInput input;
     cleaning::CleanResult result;
 };

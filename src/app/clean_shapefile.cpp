@@ -11,6 +11,7 @@
 #include <iterator>
 #include <vector>
 
+#include "app/kept_geometry.h"
 #include "common/file_set_replace.h"
 
 namespace tarvel::app {
@@ -84,7 +85,7 @@ void putNumber(char* out, int width, int decimals, double v) {
 }
 
 void writeTable(const fs::path& in, const fs::path& out, const map::Field& yieldField,
-                const cleaning::CleanResult& result, const std::string& shown) {
+                const cleaning::CleanResult& result, bool keptOnly, const std::string& shown) {
     std::ifstream src(in, std::ios::binary);
     if (!src) fail(shown, "the table " + in.string() + " cannot be read.");
     unsigned char head[32];
@@ -124,6 +125,10 @@ void writeTable(const fs::path& in, const fs::path& out, const map::Field& yield
     if (!dst) fail(shown, "it cannot be created.");
     put16(head + 8, newHeader);
     put16(head + 10, newRecord);
+    if (keptOnly) {
+        const auto kept = static_cast<std::uint32_t>(std::count_if(result.keep.begin(), result.keep.end(), [](auto k) { return k != 0; }));
+        for (int k = 0; k < 4; ++k) head[4 + k] = static_cast<unsigned char>(kept >> (8 * k) & 0xFF);
+    }
     dst.write(reinterpret_cast<const char*>(head), 32);
     dst.write(reinterpret_cast<const char*>(rest.data()), static_cast<std::streamsize>(end));
     for (const auto& d : {descriptor("TV_KEEP", 'N', 1, 0), descriptor("TV_REASON", 'C', kReasonWidth, 0),
@@ -139,9 +144,11 @@ void writeTable(const fs::path& in, const fs::path& out, const map::Field& yield
         const std::size_t count = std::min<std::size_t>(kBlock, records - first);
         if (!src.read(inBlock.data(), static_cast<std::streamsize>(count * recordLength)))
             fail(shown, "the table " + in.string() + " is shorter than its header says.");
+        std::size_t out = 0;
         for (std::size_t k = 0; k < count; ++k) {
             const std::size_t i = first + k;
-            char* o = outBlock.data() + k * newRecord;
+            if (keptOnly && !result.keep[i]) continue;
+            char* o = outBlock.data() + out++ * newRecord;
             std::memcpy(o, inBlock.data() + k * recordLength, recordLength);
             o += recordLength;
             *o++ = result.keep[i] ? '1' : '0';
@@ -151,7 +158,7 @@ void writeTable(const fs::path& in, const fs::path& out, const map::Field& yield
             o += kReasonWidth;
             putNumber(o, yieldWidth, yieldDecimals, result.correctedYield[i]);
         }
-        dst.write(outBlock.data(), static_cast<std::streamsize>(count * newRecord));
+        dst.write(outBlock.data(), static_cast<std::streamsize>(out * newRecord));
     }
     dst.put(0x1A);
     dst.close();
@@ -201,11 +208,19 @@ bool isFileOfShapefile(const std::string& shp, const std::string& path) {
 }
 
 void writeCleanedShapefile(const std::string& input, const std::string& output, const map::Field& yieldField,
-                           const cleaning::CleanResult& result) {
+                           const cleaning::CleanResult& result, bool keptOnly) {
     if (const std::string why = outputProblem(input, output); !why.empty()) throw std::runtime_error(why);
     const fs::path in(input), dest = fs::path(output).replace_extension(".shp");
     FileSetReplacement files{dest, {std::begin(kParts), std::end(kParts)}};
+    if (keptOnly) {
+        std::error_code ec;
+        if (!fs::exists(partOf(in, ".shp"), ec) || !fs::exists(partOf(in, ".shx"), ec))
+            fail(output, "the input has no .shp or no .shx file.");
+        writeKeptGeometry(partOf(in, ".shp"), partOf(in, ".shx"), files.temporaryPart(".shp"),
+                          files.temporaryPart(".shx"), result.keep, output);
+    }
     for (const char* ext : {".shp", ".shx", ".prj", ".cpg"}) {
+        if (keptOnly && (std::string(ext) == ".shp" || std::string(ext) == ".shx")) continue;
         const fs::path from = partOf(in, ext);
         std::error_code ec;
         if (!fs::exists(from, ec)) {
@@ -216,7 +231,7 @@ void writeCleanedShapefile(const std::string& input, const std::string& output, 
         fs::copy_file(from, files.temporaryPart(ext), fs::copy_options::overwrite_existing, ec);
         if (ec) fail(output, ec.message());
     }
-    writeTable(partOf(in, ".dbf"), files.temporaryPart(".dbf"), yieldField, result, output);
+    writeTable(partOf(in, ".dbf"), files.temporaryPart(".dbf"), yieldField, result, keptOnly, output);
     placeParts(files, dest, output);
 }
 

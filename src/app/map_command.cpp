@@ -54,14 +54,16 @@ int runTarvelMap(const std::vector<std::string>& args, std::ostream& out, std::o
         return 0;
     }
     if (!cl.error.empty()) {
-        err << "tarvel-map: " << cl.error << "\n\n" << mapUsageText();
+        err << "tarvel-map: " << cl.error << "; see tarvel-map --help\n";
         return 2;
     }
     form_kit::ScriptedDialogs dialogs;
     map_viewer::ScriptedPrompts prompts;
     auto form = std::make_unique<map_viewer::ViewerForm>(dialogs, prompts);
     map_viewer::Form_Load(*form);
+    form->allRecords = cl.script.allRecords;
     const MapScriptNotes notes = runMapScript(cl.script, *form, dialogs, prompts);
+    for (const auto& [handle, note] : form->cleanedLogNotes) err << "tarvel-map: " << note << '\n';
     for (const std::string& n : notes.notes) err << "tarvel-map: " << n << '\n';
     for (const std::string& n : notes.notFound) err << "tarvel-map: " << n << '\n';
     for (const std::string& m : dialogs.messages) err << "tarvel-map: message: " << m << '\n';

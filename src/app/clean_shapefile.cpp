@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <iterator>
+#include <system_error>
 #include <vector>
 
 #include "app/kept_geometry.h"
@@ -23,6 +25,30 @@ constexpr const char* kParts[] = {".shp", ".shx", ".dbf", ".prj", ".cpg"};
 
 [[noreturn]] void fail(const std::string& path, const std::string& why) {
     throw std::runtime_error("Cannot write \"" + path + "\": " + why);
+}
+
+// The system's reason for the last failed read or write ("No space left on
+// device"), else `otherwise`.
+std::string systemReason(const std::string& otherwise) {
+    return errno ? std::generic_category().message(errno) + "." : otherwise;
+}
+
+// Copies a file byte for byte; throws naming `shown` with the system's
+// reason when it cannot.
+void copyBytes(const fs::path& from, const fs::path& to, const std::string& shown) {
+    errno = 0;
+    std::ifstream in(from, std::ios::binary);
+    if (!in) fail(shown, "\"" + from.string() + "\" cannot be read: " + systemReason("unknown reason."));
+    std::ofstream out(to, std::ios::binary | std::ios::trunc);
+    if (!out) fail(shown, systemReason("it cannot be created."));
+    std::vector<char> block(1 << 16);
+    while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
+        if (!out.write(block.data(), in.gcount())) break;
+        if (in.eof()) break;
+    }
+    out.close();
+    if (!out) fail(shown, systemReason("it could not be written in full."));
+    if (in.bad()) fail(shown, "\"" + from.string() + "\" cannot be read: " + systemReason("unknown reason."));
 }
 
 std::string lower(std::string s) {
@@ -121,8 +147,9 @@ void writeTable(const fs::path& in, const fs::path& out, const map::Field& yield
     if (newRecord > 65535 || newHeader > 65535)
         fail(shown, "the table would have records too long for a .dbf.");
 
+    errno = 0;  // a failed write below leaves the system's reason here
     std::ofstream dst(out, std::ios::binary | std::ios::trunc);
-    if (!dst) fail(shown, "it cannot be created.");
+    if (!dst) fail(shown, systemReason("it cannot be created."));
     put16(head + 8, newHeader);
     put16(head + 10, newRecord);
     if (keptOnly) {
@@ -162,7 +189,7 @@ void writeTable(const fs::path& in, const fs::path& out, const map::Field& yield
     }
     dst.put(0x1A);
     dst.close();
-    if (!dst) fail(shown, "the table could not be written in full.");
+    if (!dst) fail(shown, systemReason("the table could not be written in full."));
 }
 
 // Puts the finished parts in place as one set; an old output part the new
@@ -228,8 +255,7 @@ void writeCleanedShapefile(const std::string& input, const std::string& output, 
                 fail(output, "the input has no " + std::string(ext) + " file.");
             continue;
         }
-        fs::copy_file(from, files.temporaryPart(ext), fs::copy_options::overwrite_existing, ec);
-        if (ec) fail(output, ec.message());
+        copyBytes(from, files.temporaryPart(ext), output);
     }
     writeTable(partOf(in, ".dbf"), files.temporaryPart(".dbf"), yieldField, result, keptOnly, output);
     placeParts(files, dest, output);
@@ -241,11 +267,12 @@ void writeTextFile(const std::string& path, const std::string& text) {
     if (fs::exists(dest, ec) && !fs::is_regular_file(dest, ec)) fail(path, "it is not a regular file.");
     FileSetReplacement file{dest};
     {
+        errno = 0;  // a failed write below leaves the system's reason here
         std::ofstream o(file.temporary(), std::ios::binary | std::ios::trunc);
         if (!o) fail(path, "it cannot be created.");
         o << text;
         o.close();
-        if (!o) fail(path, "it could not be written in full.");
+        if (!o) fail(path, systemReason("it could not be written in full."));
     }
     try {
         file.commit();

@@ -91,6 +91,7 @@ void writeKeptGeometry(const std::filesystem::path& inShp, const std::filesystem
     if (!shx.read(reinterpret_cast<char*>(entries.data()), static_cast<std::streamsize>(entries.size())))
         fail(shown, "the input's .shx does not hold one entry per record.");
 
+    errno = 0;  // a failed write below leaves the system's reason here
     std::ofstream out(outShp, std::ios::binary | std::ios::trunc), outIndex(outShx, std::ios::binary | std::ios::trunc);
     if (!out || !outIndex) fail(shown, "it cannot be created.");
     out.write(reinterpret_cast<const char*>(header.data()), 100);  // rewritten at the end
@@ -133,7 +134,6 @@ void writeKeptGeometry(const std::filesystem::path& inShp, const std::filesystem
     out.write(reinterpret_cast<const char*>(header.data()), 100);
     outIndex.seekp(0);
     outIndex.write(reinterpret_cast<const char*>(index.data()), 100);
-    errno = 0;
     out.close();
     outIndex.close();
     if (!out || !outIndex) {

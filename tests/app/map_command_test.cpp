@@ -99,6 +99,15 @@ TEST_F(TarvelMap, BadCommandLinesExitTwo) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_NE(r.err.find("; see tarvel-map --help\n"), std::string::npos) << r.err;
     }
+    // A value out of range names the range.
+    for (const auto& [args, range] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"--export", "x.png", "--dpi", "5"}, "a whole number from 10 to 1200"},
+             {{"--break-color", "7", "1,2,3"}, "a whole number from 0 to 6"},
+             {{"--check", "1", "yes"}, "on or off"}}) {
+        const MapRun r = run(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("it must be " + range + "; see tarvel-map --help"), std::string::npos) << r.err;
+    }
     const MapRun help = run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--zoom-shape TEXT"), std::string::npos);

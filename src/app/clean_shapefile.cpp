@@ -153,7 +153,8 @@ void writeTable(const fs::path& in, const fs::path& out, const map::Field& yield
     put16(head + 8, newHeader);
     put16(head + 10, newRecord);
     if (keptOnly) {
-        const auto kept = static_cast<std::uint32_t>(std::count_if(result.keep.begin(), result.keep.end(), [](auto k) { return k != 0; }));
+        const auto kept = static_cast<std::uint32_t>(
+            std::count_if(result.keep.begin(), result.keep.end(), [](auto k) { return k != 0; }));
         for (int k = 0; k < 4; ++k) head[4 + k] = static_cast<unsigned char>(kept >> (8 * k) & 0xFF);
     }
     dst.write(reinterpret_cast<const char*>(head), 32);

@@ -9,7 +9,6 @@
 #include <stdexcept>
 #include <system_error>
 
-
 namespace tarvel::app {
 namespace {
 
@@ -92,7 +91,8 @@ void writeKeptGeometry(const std::filesystem::path& inShp, const std::filesystem
         fail(shown, "the input's .shx does not hold one entry per record.");
 
     errno = 0;  // a failed write below leaves the system's reason here
-    std::ofstream out(outShp, std::ios::binary | std::ios::trunc), outIndex(outShx, std::ios::binary | std::ios::trunc);
+    std::ofstream out(outShp, std::ios::binary | std::ios::trunc),
+        outIndex(outShx, std::ios::binary | std::ios::trunc);
     if (!out || !outIndex) fail(shown, "it cannot be created.");
     out.write(reinterpret_cast<const char*>(header.data()), 100);  // rewritten at the end
     outIndex.write(reinterpret_cast<const char*>(index.data()), 100);
@@ -101,7 +101,8 @@ void writeKeptGeometry(const std::filesystem::path& inShp, const std::filesystem
     std::vector<unsigned char> content;
     for (std::size_t i = 0; i < keep.size(); ++i) {
         if (!keep[i]) continue;
-        const std::uint32_t offset = big32(entries.data() + 8 * i), length = big32(entries.data() + 8 * i + 4);
+        const std::uint32_t offset = big32(entries.data() + 8 * i),
+                            length = big32(entries.data() + 8 * i + 4);
         content.resize(static_cast<std::size_t>(length) * 2);
         unsigned char recordHeader[8];
         shp.seekg(static_cast<std::streamoff>(offset) * 2 + 8);
@@ -115,7 +116,8 @@ void writeKeptGeometry(const std::filesystem::path& inShp, const std::filesystem
         putBig32(entry, words);
         putBig32(entry + 4, length);
         out.write(reinterpret_cast<const char*>(recordHeader), 8);
-        out.write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
+        out.write(reinterpret_cast<const char*>(content.data()),
+                  static_cast<std::streamsize>(content.size()));
         outIndex.write(reinterpret_cast<const char*>(entry), 8);
         words += 4 + length;
     }
@@ -139,7 +141,8 @@ void writeKeptGeometry(const std::filesystem::path& inShp, const std::filesystem
     if (!out || !outIndex) {
         // The system's reason (a full disk says "No space left on device").
         const int why = errno;
-        fail(shown, why ? std::generic_category().message(why) + "." : "the geometry could not be written in full.");
+        fail(shown,
+             why ? std::generic_category().message(why) + "." : "the geometry could not be written in full.");
     }
 }
 

@@ -108,7 +108,8 @@ int runTarvelMap(const std::vector<std::string>& args, std::ostream& out, std::o
             gui::map_canvas::paintDecorations(p, form->Map1.view, QRectF(image.rect()), d);
         }
         const std::string& path = *cl.script.imagePath;
-        if (const std::string why = savePicture(image, path, endsWithBmp(path) ? "BMP" : "PNG"); !why.empty()) {
+        if (const std::string why = savePicture(image, path, endsWithBmp(path) ? "BMP" : "PNG");
+            !why.empty()) {
             err << "tarvel-map: cannot write the picture " << path << ": " << why << '\n';
             status = 1;
         }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <mutex>
 #include <vector>
 
 namespace tarvel::map {
@@ -24,6 +25,32 @@ bool isKept(const NumericColumn& keep, long i) {
     return keep.isNumber(i) && keep.values[static_cast<std::size_t>(i)] == 1;
 }
 
+// The kept views made last, so that a file opened again (each choice of a
+// field and each run open it) is not filtered again. An entry is known by
+// the address of the TV_KEEP column of the open it was made from: that
+// column lives in the data an unchanged file's opens share, and the entry's
+// view holds that data, so no other open's column can take its address.
+struct KeptView {
+    const NumericColumn* keep = nullptr;
+    Shapefile view;
+};
+constexpr std::size_t kKeptViews = 4;
+std::mutex keptViewsMutex;
+std::vector<KeptView> keptViews;  // the most recent last
+
+std::optional<Shapefile> cachedView(const NumericColumn* keep) {
+    std::lock_guard lock(keptViewsMutex);
+    for (const KeptView& v : keptViews)
+        if (v.keep == keep) return v.view;
+    return std::nullopt;
+}
+
+void storeView(const NumericColumn* keep, const Shapefile& view) {
+    std::lock_guard lock(keptViewsMutex);
+    if (keptViews.size() == kKeptViews) keptViews.erase(keptViews.begin());
+    keptViews.push_back({keep, view});
+}
+
 }  // namespace
 
 int columnIndexNamed(const Shapefile& file, const std::string& name) {
@@ -41,6 +68,9 @@ std::optional<CleanedLog> cleanedLogOf(const Shapefile& file) {
         !numeric(file.FieldByIndex(log.yieldColumn)))
         return std::nullopt;
     log.records = file.NumShapes();
+    // Both columns in one pass over the table: a reader of the kept records
+    // takes the corrected yield next.
+    file.PrefetchNumericCells({log.keepColumn, log.yieldColumn});
     const NumericColumn& keep = file.NumericCells(log.keepColumn);
     if (static_cast<long>(keep.values.size()) != log.records) return std::nullopt;
     for (long i = 0; i < log.records; ++i) log.kept += isKept(keep, i);
@@ -60,8 +90,9 @@ RecordsInUse recordsInUse(const Shapefile& file, RecordChoice choice) {
     RecordsInUse use{file, cleanedLogOf(file), false, {}};
     if (!use.log) return use;
     const CleanedLog& log = *use.log;
-    use.note = std::filesystem::path(file.Path()).filename().string() + " is a cleaned log: " +
-               groupedCount(log.kept) + " of " + groupedCount(log.records) + " records kept";
+    use.note = std::filesystem::path(file.Path()).filename().string() +
+               " is a cleaned log: " + groupedCount(log.kept) + " of " + groupedCount(log.records) +
+               " records kept";
     if (choice == RecordChoice::Every) {
         use.note += "; every record is used";
         return use;
@@ -69,6 +100,11 @@ RecordsInUse recordsInUse(const Shapefile& file, RecordChoice choice) {
     if (log.kept == log.records) return use;  // nothing removed: the file is its kept records
 
     const NumericColumn& keep = file.NumericCells(log.keepColumn);
+    if (std::optional<Shapefile> view = cachedView(&keep)) {
+        use.records = std::move(*view);
+        use.keptOnly = true;
+        return use;
+    }
     const NumericColumn& yield = file.NumericCells(log.yieldColumn);
     std::vector<long> kept;
     std::vector<double> yields;
@@ -80,7 +116,9 @@ RecordsInUse recordsInUse(const Shapefile& file, RecordChoice choice) {
         yields.push_back(yield.isNumber(i) ? yield.values[static_cast<std::size_t>(i)]
                                            : std::numeric_limits<double>::quiet_NaN());
     }
-    if (std::optional<Shapefile> view = file.WithRecordsKept(std::move(kept), log.yieldColumn, std::move(yields))) {
+    if (std::optional<Shapefile> view =
+            file.WithRecordsKept(std::move(kept), log.yieldColumn, std::move(yields))) {
+        storeView(&keep, *view);
         use.records = std::move(*view);
         use.keptOnly = true;
     }

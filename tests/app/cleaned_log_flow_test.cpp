@@ -46,7 +46,8 @@ protected:
             options.records = 3000;
             options.seed = 11 + static_cast<std::uint64_t>(year);
             const std::string raw = path(year, "raw");
-            ASSERT_EQ(fieldgen::writeLog(fieldgen::simulateLog(options), {}, raw, dir->file("truth.csv")), "");
+            ASSERT_EQ(fieldgen::writeLog(fieldgen::simulateLog(options), {}, raw, dir->file("truth.csv")),
+                      "");
             for (const char* kind : {"clean", "kept"}) {
                 std::vector<std::string> args = {raw, path(year, kind), "--yield", "YLD_VOL_DR"};
                 if (std::string(kind) == "kept") args.push_back("--kept-only");
@@ -65,8 +66,8 @@ protected:
     // tarvel-compare's JSON for the pair of `kind`, and its stderr notes.
     static QJsonObject compare(const char* kind, std::vector<std::string>* notes = nullptr,
                                std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {path(0, kind), path(1, kind), "--yield", "TV_YIELD", "--regressor",
-                                         "SPEED"};
+        std::vector<std::string> args = {path(0, kind), path(1, kind), "--yield",
+                                         "TV_YIELD",    "--regressor", "SPEED"};
         args.insert(args.end(), extra.begin(), extra.end());
         const ParsedCommandLine cl = parseCommandLine(args);
         EXPECT_EQ(cl.error, "");
@@ -80,8 +81,8 @@ protected:
     }
     static QJsonObject mapState(const char* kind) {
         std::ostringstream out, err;
-        EXPECT_EQ(runTarvelMap({"--add", path(0, kind), "--add", path(1, kind), "--compare-columns", "TV_YIELD",
-                                "--compare", "2", "1", "--state", "-"},
+        EXPECT_EQ(runTarvelMap({"--add", path(0, kind), "--add", path(1, kind), "--compare-columns",
+                                "TV_YIELD", "--compare", "2", "1", "--state", "-"},
                                out, err),
                   0)
             << err.str();
@@ -156,7 +157,8 @@ TEST_F(CleanedLogFlow, TheWindowAgreesAndOffersTheCorrectedYieldFirst) {
         form_kit::ScriptedDialogs dialogs;
         auto f = std::make_unique<stats_form::StatsForm>(dialogs);
         f->chkAllRecords.value = every ? 1 : 0;
-        for (int field = 0; field < 2; ++field) EXPECT_TRUE(stats_form::chooseShapefile(*f, field, path(field, kind)));
+        for (int field = 0; field < 2; ++field)
+            EXPECT_TRUE(stats_form::chooseShapefile(*f, field, path(field, kind)));
         std::map<std::string, std::string> boxes;
         EXPECT_EQ(f->cmbSource.text, "10 - TV_YIELD");
         EXPECT_NE(f->cmbSF.toolTip.find("is a cleaned log: "), std::string::npos) << f->cmbSF.toolTip;
@@ -169,7 +171,8 @@ TEST_F(CleanedLogFlow, TheWindowAgreesAndOffersTheCorrectedYieldFirst) {
     };
     const auto cleaned = run("clean", false), keptOnly = run("kept", false);
     EXPECT_EQ(cleaned.first, keptOnly.first);
-    EXPECT_EQ(cleaned.first.at("txtNum(0)"), std::to_string(cleaned.second));  // the run counted the kept ones
+    EXPECT_EQ(cleaned.first.at("txtNum(0)"),
+              std::to_string(cleaned.second));  // the run counted the kept ones
     EXPECT_EQ(cleaned.second, keptOnly.second);
     EXPECT_LT(cleaned.second, 3000);
     EXPECT_EQ(run("clean", true).second, 3000);  // "Use every record of a cleaned log"

@@ -22,12 +22,15 @@ protected:
     test::TempDir dir;
 };
 
-const std::vector<ColumnSpec> kCleanedColumns = {
-    {"YIELD", OFTReal, 10, 2}, {"TV_KEEP", OFTInteger, 1, 0}, {"TV_REASON", OFTString, 10, 0},
-    {"TV_YIELD", OFTReal, 12, 2}};
+const std::vector<ColumnSpec> kCleanedColumns = {{"YIELD", OFTReal, 10, 2},
+                                                 {"TV_KEEP", OFTInteger, 1, 0},
+                                                 {"TV_REASON", OFTString, 10, 0},
+                                                 {"TV_YIELD", OFTReal, 12, 2}};
 const std::vector<std::vector<std::optional<std::string>>> kCleanedCells = {
-    {"10", "1", std::nullopt, "10.5"}, {"400", "0", "global", std::nullopt},
-    {"12", "1", std::nullopt, "12.5"}, {"13", std::nullopt, "local", std::nullopt},
+    {"10", "1", std::nullopt, "10.5"},
+    {"400", "0", "global", std::nullopt},
+    {"12", "1", std::nullopt, "12.5"},
+    {"13", std::nullopt, "local", std::nullopt},
     {"14", "1", std::nullopt, "14.5"}};
 
 TEST_F(CleanedLog, KeptRecordsAreAViewOfTheFileWithItsRecordNumbers) {
@@ -70,16 +73,24 @@ TEST_F(CleanedLog, OnlyTheThreeColumnsWithNumbersMakeACleanedLog) {
         {"the three columns, names in lower case",
          {{"yield"}, {"tv_keep", OFTInteger, 1, 0}, {"tv_reason", OFTString, 10, 0}, {"tv_yield"}},
          true},
-        {"no TV_REASON", {{"YIELD"}, {"TV_KEEP", OFTInteger, 1, 0}, {"OTHER", OFTString, 10, 0}, {"TV_YIELD"}}, false},
-        {"TV_KEEP a text", {{"YIELD"}, {"TV_KEEP", OFTString, 1, 0}, {"TV_REASON", OFTString, 10, 0}, {"TV_YIELD"}}, false},
+        {"no TV_REASON",
+         {{"YIELD"}, {"TV_KEEP", OFTInteger, 1, 0}, {"OTHER", OFTString, 10, 0}, {"TV_YIELD"}},
+         false},
+        {"TV_KEEP a text",
+         {{"YIELD"}, {"TV_KEEP", OFTString, 1, 0}, {"TV_REASON", OFTString, 10, 0}, {"TV_YIELD"}},
+         false},
         {"TV_YIELD a text",
-         {{"YIELD"}, {"TV_KEEP", OFTInteger, 1, 0}, {"TV_REASON", OFTString, 10, 0}, {"TV_YIELD", OFTString, 12, 0}},
+         {{"YIELD"},
+          {"TV_KEEP", OFTInteger, 1, 0},
+          {"TV_REASON", OFTString, 10, 0},
+          {"TV_YIELD", OFTString, 12, 0}},
          false},
     };
     int n = 0;
     for (const Case& c : cases) {
         Shapefile file;
-        ASSERT_TRUE(file.Open(write("case" + std::to_string(n++) + ".shp", c.columns, kCleanedCells))) << c.what;
+        ASSERT_TRUE(file.Open(write("case" + std::to_string(n++) + ".shp", c.columns, kCleanedCells)))
+            << c.what;
         EXPECT_EQ(cleanedLogOf(file).has_value(), c.cleaned) << c.what;
         const RecordsInUse use = recordsInUse(file, RecordChoice::KeptOfCleanedLog);
         EXPECT_EQ(use.records.NumShapes(), c.cleaned ? 3 : 5) << c.what;
@@ -100,7 +111,8 @@ TEST_F(CleanedLog, ALogWithEveryRecordKeptIsTheFileItself) {
 
 TEST(GroupedCount, ThousandsApart) {
     const std::vector<std::pair<long, const char*>> cases = {
-        {0, "0"}, {999, "999"}, {1000, "1 000"}, {15118, "15 118"}, {1250000, "1 250 000"}, {-20000, "-20 000"}};
+        {0, "0"},          {999, "999"},           {1000, "1 000"},
+        {15118, "15 118"}, {1250000, "1 250 000"}, {-20000, "-20 000"}};
     for (const auto& [n, text] : cases) EXPECT_EQ(groupedCount(n), text) << n;
 }
 

@@ -83,8 +83,8 @@ void AddShapefileLayer(ViewerForm& f, const std::string& path) {
     }
     // A cleaned log is shown, coloured, labelled, contoured and compared as
     // its kept records; its legend entry's tip says so.
-    map::RecordsInUse use =
-        map::recordsInUse(file, f.allRecords ? map::RecordChoice::Every : map::RecordChoice::KeptOfCleanedLog);
+    map::RecordsInUse use = map::recordsInUse(
+        file, f.allRecords ? map::RecordChoice::Every : map::RecordChoice::KeptOfCleanedLog);
     const map::Shapefile& sf = use.records;
     const int handle = f.Map1.AddLayer(sf, true);
     if (handle < 0) return;

@@ -76,7 +76,8 @@ std::string writePng(const tarvel::map_viewer::ViewerForm& f, const std::string&
     QSaveFile png(qs(path)), world(qs(worldFilePath(path)));
     std::string reason;
     if (!openForWriting(png, reason) || !openForWriting(world, reason)) return reason;
-    if (!picture.save(&png, "PNG")) return kit::writeFailure(png, "the picture cannot be written").toStdString();
+    if (!picture.save(&png, "PNG"))
+        return kit::writeFailure(png, "the picture cannot be written").toStdString();
     const QByteArray text = worldFileText(f, o).toUtf8();
     if (world.write(text) != text.size()) return reasonOf(world);
     if (!commit(png, reason) || !commit(world, reason)) return reason;

@@ -59,7 +59,10 @@ int columnIndexNamed(const Shapefile& file, const std::string& name) {
     return -1;
 }
 
-std::optional<CleanedLog> cleanedLogOf(const Shapefile& file) {
+namespace {
+
+// The columns of a cleaned log, from the file's layout alone (nothing read).
+std::optional<CleanedLog> cleanedLogColumns(const Shapefile& file) {
     if (!file.IsOpen()) return std::nullopt;
     CleanedLog log;
     log.keepColumn = columnIndexNamed(file, kKeepColumn);
@@ -68,12 +71,17 @@ std::optional<CleanedLog> cleanedLogOf(const Shapefile& file) {
         !numeric(file.FieldByIndex(log.yieldColumn)))
         return std::nullopt;
     log.records = file.NumShapes();
-    // Both columns in one pass over the table: a reader of the kept records
-    // takes the corrected yield next.
-    file.PrefetchNumericCells({log.keepColumn, log.yieldColumn});
-    const NumericColumn& keep = file.NumericCells(log.keepColumn);
-    if (static_cast<long>(keep.values.size()) != log.records) return std::nullopt;
-    for (long i = 0; i < log.records; ++i) log.kept += isKept(keep, i);
+    return log;
+}
+
+}  // namespace
+
+std::optional<CleanedLog> cleanedLogOf(const Shapefile& file) {
+    std::optional<CleanedLog> log = cleanedLogColumns(file);
+    if (!log) return std::nullopt;
+    const NumericColumn& keep = file.NumericCells(log->keepColumn);
+    if (static_cast<long>(keep.values.size()) != log->records) return std::nullopt;
+    for (long i = 0; i < log->records; ++i) log->kept += isKept(keep, i);
     return log;
 }
 
@@ -87,6 +95,11 @@ std::string groupedCount(long n) {
 }
 
 RecordsInUse recordsInUse(const Shapefile& file, RecordChoice choice) {
+    // The kept records take the corrected yield next: both columns in one
+    // pass over the table.
+    if (const std::optional<CleanedLog> columns = cleanedLogColumns(file);
+        columns && choice == RecordChoice::KeptOfCleanedLog)
+        file.PrefetchNumericCells({columns->keepColumn, columns->yieldColumn});
     RecordsInUse use{file, cleanedLogOf(file), false, {}};
     if (!use.log) return use;
     const CleanedLog& log = *use.log;

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <vector>
 
+#include "map/kept_point_bounds.h"
+
 namespace tarvel::map {
 
 namespace {
@@ -129,8 +131,12 @@ RecordsInUse recordsInUse(const Shapefile& file, RecordChoice choice) {
         yields.push_back(yield.isNumber(i) ? yield.values[static_cast<std::size_t>(i)]
                                            : std::numeric_limits<double>::quiet_NaN());
     }
+    // A point log's kept bounds straight from its .shp, so that its points
+    // are read only when drawn.
+    const std::optional<Extents> bounds =
+        file.IsPointLayer() ? pointBoundsOfRecords(file.Path(), kept, log.records) : std::nullopt;
     if (std::optional<Shapefile> view =
-            file.WithRecordsKept(std::move(kept), log.yieldColumn, std::move(yields))) {
+            file.WithRecordsKept(std::move(kept), log.yieldColumn, std::move(yields), bounds)) {
         storeView(&keep, *view);
         use.records = std::move(*view);
         use.keptOnly = true;

@@ -593,7 +593,8 @@ detail::ShapeSet keptShapes(const detail::ShapeSet& all, const std::vector<long>
 }  // namespace
 
 std::optional<Shapefile> Shapefile::WithRecordsKept(std::vector<long> records, int replaced,
-                                                    std::vector<double> values) const {
+                                                    std::vector<double> values,
+                                                    std::optional<Extents> bounds) const {
     if (!data_ || replaced < 0 || replaced >= NumFields() || values.size() != records.size())
         return std::nullopt;
     for (std::size_t k = 0; k < records.size(); ++k)
@@ -618,25 +619,27 @@ std::optional<Shapefile> Shapefile::WithRecordsKept(std::vector<long> records, i
     d->makeShapes = [source, kept](detail::ShapeSet& out) {
         out = keptShapes(shapesOf(*source.data_), *kept);
     };
-    // Read from the file's shapes, so that the kept ones need not be copied
-    // for them.
-    d->makeBounds = [source, kept] {
-        const detail::ShapeSet& shapes = shapesOf(*source.data_);
-        Extents bounds;
-        bool any = false;
-        for (const long r : *kept) {
-            const auto k = static_cast<std::size_t>(r);
-            if (shapes.isNull[k]) continue;
-            const Extents e = shapes.pointsOnly ? Extents{shapes.points[k].x, shapes.points[k].y,
-                                                          shapes.points[k].x, shapes.points[k].y}
-                                                : shapes.extents[k];
-            bounds = any ? Extents{std::min(bounds.xMin, e.xMin), std::min(bounds.yMin, e.yMin),
-                                   std::max(bounds.xMax, e.xMax), std::max(bounds.yMax, e.yMax)}
-                         : e;
-            any = true;
-        }
-        return bounds;
-    };
+    if (bounds) d->layout.bounds = *bounds;
+    // Else read from the file's shapes, so that the kept ones need not be
+    // copied for them.
+    if (!bounds)
+        d->makeBounds = [source, kept] {
+            const detail::ShapeSet& shapes = shapesOf(*source.data_);
+            Extents bounds;
+            bool any = false;
+            for (const long r : *kept) {
+                const auto k = static_cast<std::size_t>(r);
+                if (shapes.isNull[k]) continue;
+                const Extents e = shapes.pointsOnly ? Extents{shapes.points[k].x, shapes.points[k].y,
+                                                              shapes.points[k].x, shapes.points[k].y}
+                                                    : shapes.extents[k];
+                bounds = any ? Extents{std::min(bounds.xMin, e.xMin), std::min(bounds.yMin, e.yMin),
+                                       std::max(bounds.xMax, e.xMax), std::max(bounds.yMax, e.yMax)}
+                             : e;
+                any = true;
+            }
+            return bounds;
+        };
     // Shared, not copied, by the copies made of this one (the map's converted layers).
     auto replacedValues = std::make_shared<const std::vector<double>>(std::move(values));
     d->makeNumbers = [source, kept, replaced, replacedValues](int column, NumericColumn& out) {

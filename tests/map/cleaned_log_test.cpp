@@ -1,6 +1,8 @@
 // Recognising a cleaned log and reading its kept records.
 #include "map/cleaned_log.h"
 
+#include "map/kept_point_bounds.h"
+
 #include <gdal.h>
 #include <gtest/gtest.h>
 
@@ -107,6 +109,30 @@ TEST_F(CleanedLog, ALogWithEveryRecordKeptIsTheFileItself) {
     EXPECT_FALSE(use.keptOnly);
     EXPECT_EQ(use.records.NumShapes(), 5);
     EXPECT_EQ(use.note, "all_kept.shp is a cleaned log: 5 of 5 records kept");
+}
+
+TEST_F(CleanedLog, KeptBoundsReadFromTheShpAreThoseOfTheKeptShapes) {
+    std::vector<test::Row> rows = test::pointRows({{"1"}, {"2"}, {"3"}, {"4"}});
+    rows[2].wkt.clear();  // a null shape among the kept ones
+    const std::string points = test::writeShapefile(dir.file("points.shp"), wkbPoint, {{"V"}}, rows);
+    const std::string lines = test::writeShapefile(dir.file("lines.shp"), wkbLineString, {{"V"}},
+                                                   {{"LINESTRING (0 0, 1 1)", {"1"}}});
+    const struct {
+        const char* what;
+        std::string shp;
+        std::vector<long> records;
+        long count;
+        std::optional<Extents> bounds;
+    } cases[] = {
+        {"every point", points, {0, 1, 3}, 4, Extents{0, 0, 3, 6}},
+        {"a null shape left out", points, {1, 2}, 4, Extents{1, 2, 1, 2}},
+        {"the last record only", points, {3}, 4, Extents{3, 6, 3, 6}},
+        {"more records asked for than the file holds", points, {5}, 6, std::nullopt},
+        {"not a point layer", lines, {0}, 1, std::nullopt},
+        {"no file", dir.file("none.shp"), {0}, 1, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pointBoundsOfRecords(c.shp, c.records, c.count), c.bounds) << c.what;
 }
 
 TEST(GroupedCount, ThousandsApart) {

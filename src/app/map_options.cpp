@@ -74,6 +74,11 @@ const std::vector<Row>& rows() {
     static const std::vector<Row> table = {
         {{"--add", {"PATH"}, "\"Add Shapfile\" with PATH chosen", {Text}}},
         {{"--drop", {"PATH"}, "drop PATH on the map", {Text}}},
+        {{"--all-records",
+          {},
+          "every record of a cleaned log (a file tarvel-clean wrote), for the whole run; without it only the "
+          "records with TV_KEEP = 1 are drawn, coloured, labelled, contoured and compared"},
+         [](MapScript& s, const std::vector<std::string>&) { s.allRecords = true; }},
         {{"--activate", {"N"}, "click legend entry N", {Entry}}},
         {{"--check", {"N", "on|off"}, "set entry N's check box", {Entry, OnOff}}},
         {{"--move-up", {}, "\"Move Up\""}},
@@ -208,6 +213,22 @@ const std::vector<Row>& rows() {
 
 bool valid(cli::ValueCheck check, const std::string& v) { return !check || check(v); }
 
+// What a value must be, for the message on a bad one; empty when the
+// option's help says it plainly enough.
+std::string valueRule(cli::ValueCheck check) {
+    if (check == Dpi) return "a whole number from 10 to 1200";
+    if (check == BreakIndex) return "a whole number from 0 to 6";
+    if (check == OnOff) return "on or off";
+    if (check == Color) return "R,G,B, each a whole number from 0 to 255";
+    if (check == Entry) return "a legend entry number, 1 or more";
+    return {};
+}
+
+std::string badValue(const std::string& v, const std::string& option, cli::ValueCheck check) {
+    const std::string rule = valueRule(check);
+    return "bad value \"" + v + "\" for " + option + (rule.empty() ? "" : ": it must be " + rule);
+}
+
 }  // namespace
 
 const cli::CommandTable& mapTable() {
@@ -261,7 +282,7 @@ ParsedMapCommandLine parseMapCommandLine(const std::vector<std::string>& args) {
             while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
                 const std::string& v = args[++i];
                 if (!valid(o.checks.back(), v)) {
-                    r.error = "bad value \"" + v + "\" for " + a;
+                    r.error = badValue(v, a, o.checks.back());
                     return r;
                 }
                 step.values.push_back(v);
@@ -280,7 +301,7 @@ ParsedMapCommandLine parseMapCommandLine(const std::vector<std::string>& args) {
         for (std::size_t k = 0; k < o.values.size(); ++k) {
             const std::string& v = args[++i];
             if (!valid(o.checks.empty() ? nullptr : o.checks[k], v)) {
-                r.error = "bad value \"" + v + "\" for " + a;
+                r.error = badValue(v, a, o.checks.empty() ? nullptr : o.checks[k]);
                 return r;
             }
             step.values.push_back(v);

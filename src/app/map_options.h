@@ -28,6 +28,7 @@ struct MapScript {
     int dpi = 150;
     std::string title;
     std::optional<bool> scaleBar, northArrow;
+    bool allRecords = false;  // --all-records: every record of a cleaned log
 };
 
 struct ParsedMapCommandLine {

@@ -217,6 +217,8 @@ void writeLayers(std::ostream& out, const map_viewer::ViewerForm& f) {
         out << ", \"position\": " << p << ", \"visible\": " << (l.visible ? "true" : "false")
             << ", \"kind\": " << (l.shapefile ? "\"shapefile\"" : "\"image\"");
         if (l.shapefile) writeShapeColours(out, l);
+        if (const auto note = f.cleanedLogNotes.find(l.handle); note != f.cleanedLogNotes.end())
+            str(out << ", \"cleanedLog\": ", note->second);
         if (const auto g = f.gridLayers.find(l.handle); g != f.gridLayers.end())
             writeGrid(out, f, l.handle, g->second);
         out << '}';

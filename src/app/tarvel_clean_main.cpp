@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!cl.error.empty()) {
-        std::cerr << "tarvel-clean: " << cl.error << "\n\n" << app::cleanUsageText();
+        std::cerr << "tarvel-clean: " << cl.error << " See tarvel-clean --help.\n";
         return 2;
     }
     try {

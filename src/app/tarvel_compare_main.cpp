@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!cl.error.empty()) {
-        std::cerr << "tarvel-compare: " << cl.error << "\n\n" << app::usageText();
+        std::cerr << "tarvel-compare: " << cl.error << "; see tarvel-compare --help\n";
         return 2;
     }
 

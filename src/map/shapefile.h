@@ -146,9 +146,11 @@ public:
     // on first use; Path() stays the file's, so its .prj and its name go
     // with it; Bounds() are those of the kept shapes. Nullopt when nothing
     // is open, an index is out of range or not ascending, or the counts
-    // differ.
+    // differ. `bounds`, when given, are the kept shapes' bounds, known to the
+    // caller, so that they need not be read from the shapes.
     std::optional<Shapefile> WithRecordsKept(std::vector<long> records, int replaced,
-                                             std::vector<double> values) const;
+                                             std::vector<double> values,
+                                             std::optional<Extents> bounds = std::nullopt) const;
     // The file's record that `shape` is: the same index, except in a copy
     // made by WithRecordsKept.
     long RecordInFile(long shape) const;

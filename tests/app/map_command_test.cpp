@@ -1,6 +1,8 @@
 // tarvel-map in process: its options, the state JSON, the picture and the
 // exit statuses.
 #include <gdal.h>
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -92,7 +94,19 @@ TEST_F(TarvelMap, BadCommandLinesExitTwo) {
     for (const auto& args : cases) {
         const MapRun r = run(args);
         EXPECT_EQ(r.status, 2) << args[0];
-        EXPECT_NE(r.err.find("Usage: tarvel-map"), std::string::npos) << args[0];
+        // One line that names the fault and where the options are told.
+        EXPECT_EQ(r.err.find("Usage:"), std::string::npos) << args[0];
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find("; see tarvel-map --help\n"), std::string::npos) << r.err;
+    }
+    // A value out of range names the range.
+    for (const auto& [args, range] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"--export", "x.png", "--dpi", "5"}, "a whole number from 10 to 1200"},
+             {{"--break-color", "7", "1,2,3"}, "a whole number from 0 to 6"},
+             {{"--check", "1", "yes"}, "on or off"}}) {
+        const MapRun r = run(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("it must be " + range + "; see tarvel-map --help"), std::string::npos) << r.err;
     }
     const MapRun help = run({"--help"});
     EXPECT_EQ(help.status, 0);

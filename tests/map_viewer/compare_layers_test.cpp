@@ -207,7 +207,7 @@ TEST_F(CompareLayersForm, FewerThanThreePointsWithANumberEndsAsForContours) {
     const int b = add(two);
     compare({a, b});
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0], "The column \"YIELD\" has fewer than 3 shapes with a number.");
+    EXPECT_EQ(dialogs.messages[0], "The column \"YIELD\" of two.shp has fewer than 3 shapes with a number.");
     EXPECT_EQ(form.lvLegend.count(), 2);
 }
 

@@ -202,7 +202,8 @@ void analysisRun(stats_form::StatsForm& f) {
     for (int field = 0; field < 2; ++field) {
         setupField(f, field, choice[field]);
         if (f.chkClean.checked()) field_cleaning::CleanField(f, field);
-        stats_form::openFieldRecords(s, records[field], f.cmbSFOf(field).text, field);
+        s.cleanedLogNotes[static_cast<std::size_t>(field)] = stats_form::openFieldRecords(
+            s, records[field], f.cmbSFOf(field).text, field, stats_form::recordChoiceOf(f));
         analyseField(f, field, records[field], lines, aa, m, sres, spatialWork[field], results[field]);
     }
     for (int field = 0; field < 2; ++field)

@@ -15,6 +15,7 @@ namespace {
 // What cleaning a field computed, before the form shows it.
 struct CleanedField {
     map::Shapefile file;
+    std::string cleanedLogNote;  // what opening a cleaned log said of it
     cleaning::CleanInput input;
     cleaning::CleanResult result;
 };
@@ -22,7 +23,8 @@ struct CleanedField {
 CleanedField cleanFieldFile(const stats_form::StatsForm& f, int field, int yieldColumn) {
     const cleaning::CleaningSettings settings = settingsOfForm(f);
     CleanedField done;
-    stats_form::openFieldShapefile(done.file, (field == 0 ? f.cmbSF : f.cmbSF2).text, field);
+    done.cleanedLogNote = stats_form::openFieldShapefile(done.file, (field == 0 ? f.cmbSF : f.cmbSF2).text, field,
+                                                         stats_form::recordChoiceOf(f));
     if (yieldColumn < 0 || yieldColumn >= done.file.NumFields()) {
         throw ActionFailure(stats_form::fieldLabel(field) + ": the shapefile has no column " +
                             std::to_string(yieldColumn) + ".");
@@ -46,6 +48,7 @@ void CleanField(stats_form::StatsForm& f, int field) {
     const auto slot = static_cast<std::size_t>(field);
     s.keptRecords[slot].reset();
     CleanedField done = cleanFieldFile(f, field, s.sourceColumn);
+    s.cleanedLogNotes[slot] = done.cleanedLogNote;
     const cleaning::CleanResult& result = done.result;
     writeCleaningPage(f, field, done.input, result);
     if (result.kept <= 0) {

@@ -316,6 +316,12 @@ public:
     // summary goes too (it would describe layers no longer on the map).
     std::vector<int> lastComparisonLayers;
     std::string compareCvThreshold = "30";
+
+    // A cleaned log (map/cleaned_log.h) is added as its kept records unless
+    // allRecords is set (tarvel-map --all-records); what adding it said
+    // ("a_clean.shp is a cleaned log: ...") by the layer's handle.
+    bool allRecords = false;
+    std::map<int, std::string> cleanedLogNotes;
 };
 
 }  // namespace tarvel::map_viewer

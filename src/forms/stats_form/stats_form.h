@@ -87,6 +87,9 @@ public:
     // and its main setting, further settings typed as NAME.PARAM=VALUE, and
     // per field the column of each role, "(none)" first.
     CheckBox chkClean;  // "Clean Yield Data"
+    // "Use every record of a cleaned log": unticked, a file tarvel-clean
+    // wrote gives only the records it kept (map/cleaned_log.h).
+    CheckBox chkAllRecords;
     std::array<CheckBox, kCleanFilterCount> chkCleanFilter;
     std::array<Label, kCleanFilterCount> lblCleanSetting;    // the main setting's name
     std::array<TextBox, kCleanFilterCount> txtCleanSetting;  // its value

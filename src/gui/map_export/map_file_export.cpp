@@ -8,6 +8,8 @@
 #include <QSvgGenerator>
 #include <QTextStream>
 
+#include "gui/kit/saved_file.h"
+
 namespace tarvel::gui::map_export {
 
 namespace {
@@ -23,10 +25,7 @@ bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-std::string reasonOf(const QSaveFile& file) {
-    const QString e = file.errorString();
-    return e.isEmpty() ? "the file cannot be written" : e.toStdString();
-}
+std::string reasonOf(const QSaveFile& file) { return kit::writeFailure(file, QString()).toStdString(); }
 
 // Opens `file`; false with the reason when the place cannot be written.
 bool openForWriting(QSaveFile& file, std::string& reason) {
@@ -41,9 +40,11 @@ bool openForWriting(QSaveFile& file, std::string& reason) {
     return true;
 }
 
+// A full disk is said as the system says it, and leaves no short file.
 bool commit(QSaveFile& file, std::string& reason) {
-    if (file.commit()) return true;
-    reason = reasonOf(file);
+    QString why;
+    if (kit::commitWritten(file, why)) return true;
+    reason = why.toStdString();
     return false;
 }
 
@@ -75,7 +76,8 @@ std::string writePng(const tarvel::map_viewer::ViewerForm& f, const std::string&
     QSaveFile png(qs(path)), world(qs(worldFilePath(path)));
     std::string reason;
     if (!openForWriting(png, reason) || !openForWriting(world, reason)) return reason;
-    if (!picture.save(&png, "PNG")) return "the picture cannot be written";
+    if (!picture.save(&png, "PNG"))
+        return kit::writeFailure(png, "the picture cannot be written").toStdString();
     const QByteArray text = worldFileText(f, o).toUtf8();
     if (world.write(text) != text.size()) return reasonOf(world);
     if (!commit(png, reason) || !commit(world, reason)) return reason;

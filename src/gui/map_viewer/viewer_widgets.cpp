@@ -160,7 +160,7 @@ QTreeWidget* legendList(kit::FormBinder& b, form_kit::ListView& legend, const ma
             QTreeWidgetItem* item = w->topLevelItem(i);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
             item->setText(0, qs(entry.text));
-            item->setToolTip(0, qs(entry.text));
+            item->setToolTip(0, qs(entry.toolTip.empty() ? entry.text : entry.text + "\n" + entry.toolTip));
             item->setText(1, entry.subItems.empty() ? QString() : qs(entry.subItems[0]));
             item->setCheckState(0, entry.checked ? Qt::Checked : Qt::Unchecked);
             const std::vector<tarvel::map_viewer::LegendRow> rows =

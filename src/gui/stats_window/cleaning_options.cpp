@@ -24,6 +24,7 @@ QWidget* cleaningOptions(FormBinder& b, stats_form::StatsForm& f) {
     auto* layout = new QVBoxLayout(page);
     tightLayout(layout, 4, 2);
     layout->addWidget(b.checkBox(f.chkClean, "chkClean"));
+    layout->addWidget(b.checkBox(f.chkAllRecords, "chkAllRecords"));
 
     auto* inner = new QWidget;
     auto* grid = new QGridLayout(inner);

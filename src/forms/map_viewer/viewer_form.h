@@ -316,6 +316,7 @@ public:
     // summary goes too (it would describe layers no longer on the map).
     std::vector<int> lastComparisonLayers;
     std::string compareCvThreshold = "30";
+    std::string compareColourRange;  // "Colour range ±" of B − A; empty: the 98th percentile
 };
 
 }  // namespace tarvel::map_viewer

@@ -642,8 +642,8 @@ TEST_F(TarvelMap, CompareWithoutColumnsTakesTheYieldAndUselessGridsSaySo) {
     const QJsonArray layers = st["layers"].toArray();
     const QJsonArray rows = layers[2].toObject()["grid"].toObject()["legend"].toArray();
     ASSERT_EQ(rows.size(), 6);
-    EXPECT_EQ(rows[0].toObject()["text"].toString().toStdString(), "≤ -3");
-    EXPECT_EQ(rows[4].toObject()["text"].toString().toStdString(), "≥ 3");
+    EXPECT_EQ(rows[0].toObject()["text"].toString().toStdString(), "≤ -3 bu/ac");
+    EXPECT_EQ(rows[4].toObject()["text"].toString().toStdString(), "≥ 3 bu/ac");
     EXPECT_EQ(rows[5].toObject()["text"].toString().toStdString(), "no value");
 
     struct Case {

@@ -347,8 +347,8 @@ TEST_F(CompareLayersForm, CellsWithoutAValueAreNotDrawnAndHaveALegendRow) {
     // The ramp reaches ±4, the range given; the last row says what is not drawn.
     const std::vector<LegendRow> rows = legendRows(form, diff);
     ASSERT_EQ(rows.size(), 6u);
-    EXPECT_EQ(rows.front().text, "≤ -4");
-    EXPECT_EQ(rows[4].text, "≥ 4");
+    EXPECT_EQ(rows.front().text, "≤ -4 bu/ac");  // the unit of YLD_VOL_DR
+    EXPECT_EQ(rows[4].text, "≥ 4 bu/ac");
     EXPECT_EQ(rows.back().text, "no value");
     EXPECT_TRUE(rows.back().colors.empty());
 }
@@ -370,6 +370,16 @@ TEST_F(CompareLayersForm, TheColumnsUnitIsInTheLegend) {
     const std::vector<LegendRow> rows = legendRows(form, form.lvLegend.items[1].tag);
     ASSERT_FALSE(rows.empty());
     EXPECT_NE(rows.front().text.find(" t/ha"), std::string::npos) << rows.front().text;
+    // A cleaned log's TV_YIELD has the unit of the yield it was cleaned from.
+    const std::vector<test::ColumnSpec> cleaned{{"YLD_VOL_DR", OFTReal, 16, 6},
+                                                {"TV_KEEP", OFTInteger, 1, 0},
+                                                {"TV_REASON", OFTString, 12, 0},
+                                                {"TV_YIELD", OFTReal, 16, 6}};
+    const int log = add(yearField(dir, "c.shp", 0, false, cleaned));
+    EXPECT_EQ(unitOfColumn(form, log, 3), "bu/ac");
+    EXPECT_EQ(unitOfColumn(form, log, 0), "bu/ac");
+    EXPECT_EQ(unitOfColumn(form, a, 0), "t/ha");
+    EXPECT_EQ(unitOfColumn(form, log, 2), "");
 }
 
 }  // namespace

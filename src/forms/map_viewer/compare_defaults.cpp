@@ -69,6 +69,18 @@ std::vector<int> defaultColumns(const ViewerForm& f, const std::vector<int>& han
     return columns;
 }
 
+std::string unitOfColumn(const ViewerForm& f, int handle, int column) {
+    const map::Shapefile* sf = pointLayer(f, handle);
+    if (!sf || column < 0 || column >= sf->NumFields()) return {};
+    const std::string name = sf->FieldByIndex(column)->name;
+    if (!sameName(name, cleaning::kCleanedYieldColumn)) return cleaning::unitInName(name);
+    std::vector<std::string> names;
+    for (int k = 0; k < sf->NumFields(); ++k)
+        names.push_back(k == column ? std::string() : sf->FieldByIndex(k)->name);
+    const int yield = cleaning::proposeColumns(names)[cleaning::Role::Yield];
+    return yield >= 0 ? cleaning::unitInName(names[static_cast<std::size_t>(yield)]) : std::string();
+}
+
 std::vector<int> inOrderAdded(std::vector<int> handles) {
     std::sort(handles.begin(), handles.end());
     return handles;

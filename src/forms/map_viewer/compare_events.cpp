@@ -9,7 +9,6 @@
 #include "engine/surface/grid_image.h"
 #include "engine/surface/layer_points.h"
 #include "engine/surface/raster_cells.h"
-#include "engine/cleaning/column_roles.h"
 #include "forms/map_viewer/compare_captions.h"
 #include "forms/map_viewer/compare_defaults.h"
 #include "forms/map_viewer/results_shown.h"
@@ -136,12 +135,14 @@ ComparedLayers comparedLayers(const ViewerForm& f, const std::vector<int>& handl
     return c;
 }
 
-// The unit the point layers' columns name, when they name one and the same.
-std::string unitOfColumns(const std::vector<std::string>& columns) {
+// The unit of the point layers' columns, when it is known and the same for
+// every one.
+std::string unitOfColumns(const ViewerForm& f, const std::vector<int>& handles,
+                          const std::vector<int>& columns) {
     std::string unit;
-    for (const std::string& col : columns) {
-        if (col.empty()) continue;
-        const std::string u = cleaning::unitInName(col);
+    for (std::size_t i = 0; i < handles.size(); ++i) {
+        if (f.gridLayers.count(handles[i])) continue;
+        const std::string u = unitOfColumn(f, handles[i], columns[i]);
         if (u.empty() || (!unit.empty() && u != unit)) return {};
         unit = u;
     }
@@ -187,12 +188,14 @@ void cmdCompareLayers_Click(ViewerForm& f) {
         const std::vector<int> defaults = defaultColumns(f, choice->handles);
         std::vector<surface::CompareSource> sources;
         ComparedLayers compared = comparedLayers(f, choice->handles);
+        std::vector<int> columns;
         for (std::size_t i = 0; i < choice->handles.size(); ++i) {
             const int chosen = i < choice->columns.size() ? choice->columns[i] : -1;
-            sources.push_back(sourceOf(f, choice->handles[i], chosen >= 0 ? chosen : defaults[i]));
+            columns.push_back(chosen >= 0 ? chosen : defaults[i]);
+            sources.push_back(sourceOf(f, choice->handles[i], columns.back()));
             compared.columns.push_back(sources.back().column);
         }
-        compared.unit = unitOfColumns(compared.columns);
+        compared.unit = unitOfColumns(f, choice->handles, columns);
         surface::CompareOptions options;
         options.surface = contourOptions(f).surface;
         options.surface.method = surface::methodAt(choice->method).value_or(surface::Method::IDW1);

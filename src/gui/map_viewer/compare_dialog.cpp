@@ -133,6 +133,7 @@ std::optional<CompareChoice> runCompareDialog(QWidget* parent, const CompareOffe
     form->addRow("CV Threshold (%)", cv);
     form->addRow("Colour range ±", range);
     layout->addLayout(form);
+    layout->addStretch(1);  // a larger dialog keeps its rows together at the top
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);

@@ -78,7 +78,8 @@ void paintLegend(QPainter& p, const mv::ViewerForm& f, const QRectF& area, doubl
                                  toQColor(line.strip[i]));
                 p.setBrush(g);
             }
-            p.setPen(QPen(QColor(64, 64, 64), u * 0.75));
+            // What is not drawn: an empty box with a dotted edge, unlike white.
+            p.setPen(QPen(QColor(64, 64, 64), u * 0.75, line.hollow ? Qt::DotLine : Qt::SolidLine));
             p.drawRect(mark);
             x = mark.right() + 4 * u;
         }

@@ -671,5 +671,55 @@ TEST_F(TarvelMap, CompareWithoutColumnsTakesTheYieldAndUselessGridsSaySo) {
     EXPECT_EQ(run({"--compare-range", "x"}).status, 2);
 }
 
+// The cells of a comparison without a value are not drawn, in the map's
+// picture and in an export: the earlier year's points, blue, show through
+// in the middle of the field, where the later year has no records and the
+// comparison has no value; elsewhere it covers them.
+TEST_F(TarvelMap, CellsWithoutAValueShowTheLayersBeneath) {
+    auto yearOf = [&](const std::string& name, bool hole) {
+        std::vector<test::Row> rows;
+        for (int j = 0; j < 20; ++j)
+            for (int i = 0; i < 20; ++i) {
+                if (hole && i >= 6 && i < 14 && j >= 6 && j < 14) continue;
+                rows.push_back(
+                    {"POINT (" + std::to_string(500000 + 5 * i) + " " + std::to_string(5000000 + 5 * j) + ")",
+                     {std::to_string(50 + i)}});
+            }
+        return test::writeShapefile(dir.file(name), wkbPoint, {{"YIELD", OFTReal, 10, 2}}, rows);
+    };
+    const std::string y2022 = yearOf("2022.shp", false), y2023 = yearOf("2023.shp", true);
+    const std::string png = dir.file("holes.png"), exported = dir.file("holes_export.png");
+    // 2022's points blue, 2023's hidden; a radius that reaches no cell in
+    // the middle of the hole.
+    const MapRun r =
+        run({"--add",  y2022,  "--activate",  "1", "--point-color", "0,0,255", "--add",     y2023, "--check",
+             "1",      "off",  "--cell-size", "5", "--radius",      "6",       "--compare", "2",   "1",
+             "--zoom", "full", "--image",     png, "--export",      exported});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const std::string& file : {png, exported}) {
+        const QImage image(QString::fromStdString(file));
+        ASSERT_FALSE(image.isNull()) << file;
+        // The field: the box of the blue points (their symbols reach past
+        // the grid's edge), left of the export's legend with its blue swatch.
+        const int width = image.width() * 7 / 10;
+        int x0 = width, x1 = -1, y0 = image.height(), y1 = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < width; ++x)
+                if (image.pixel(x, y) == qRgb(0, 0, 255)) {
+                    x0 = std::min(x0, x);
+                    x1 = std::max(x1, x);
+                    y0 = std::min(y0, y);
+                    y1 = std::max(y1, y);
+                }
+        ASSERT_LT(x0, x1) << file;
+        // Its middle fifth lies in the hole: blue there only through it.
+        int blue = 0;
+        for (int y = y0 + (y1 - y0) * 2 / 5; y <= y0 + (y1 - y0) * 3 / 5; ++y)
+            for (int x = x0 + (x1 - x0) * 2 / 5; x <= x0 + (x1 - x0) * 3 / 5; ++x)
+                blue += image.pixel(x, y) == qRgb(0, 0, 255);
+        EXPECT_GT(blue, 4) << file;
+    }
+}
+
 }  // namespace
 }  // namespace tarvel::app

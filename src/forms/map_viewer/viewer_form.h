@@ -315,8 +315,8 @@ public:
     // The layers the last comparison added: once none of them is left, its
     // summary goes too (it would describe layers no longer on the map).
     std::vector<int> lastComparisonLayers;
-    std::string compareCvThreshold = "30";
     std::string compareColourRange;  // "Colour range ±" of B − A; empty: the 98th percentile
+    std::string compareCvThreshold = "30";
 };
 
 }  // namespace tarvel::map_viewer

@@ -229,7 +229,7 @@ PageLayout pageLayout(const mv::ViewerForm& f, const PageOptions& o) {
         font.setPixelSize(11);
         for (const LegendLine& line : lines) {
             font.setBold(line.entry);
-            const double mark = line.swatch || line.hollow ? 16 : line.strip.empty() ? 0 : 40;
+            const double mark = line.swatch ? 16 : line.strip.empty() ? 0 : 40;
             legendWidth = std::max(legendWidth, (line.entry ? 0 : kIndent) + mark +
                                                     QFontMetricsF(font).horizontalAdvance(line.text) + 4);
         }

@@ -231,7 +231,10 @@ std::string yearField(test::TempDir& dir, const std::string& name, double shift,
             if (hole && i >= 10 && i <= 20 && j >= 10 && j <= 20) continue;
             test::Row r{"POINT (" + num(500000 + 4.0 * i) + " " + num(5000000 + 4.0 * j) + ")", {}};
             for (const test::ColumnSpec& c : columns)
-                r.cells.push_back(c.type == OFTString ? std::string("12:00")
+                // A cleaned log's records all kept (TV_KEEP 1, no reason).
+                r.cells.push_back(c.name == "TV_KEEP"     ? std::string("1")
+                                  : c.name == "TV_REASON" ? std::string()
+                                  : c.type == OFTString   ? std::string("12:00")
                                   : c.type == OFTInteger
                                       ? std::to_string(j * 30 + i)
                                       : num(100 + shift + 0.4 * i + (c.name == "TV_YIELD" ? 1000 : 0)));

@@ -32,6 +32,7 @@ bool OnOff(const std::string& v) { return v == "on" || v == "off"; }
 bool Dpi(const std::string& v) { return isInt(v, 10, 1200); }
 bool BreakIndex(const std::string& v) { return isInt(v, 0, 6); }
 bool Pixel(const std::string& v) { return isNumber(v); }
+bool Positive(const std::string& v) { return isNumber(v) && std::stod(v) > 0; }
 bool Steps(const std::string& v) { return isInt(v, -1000, 1000); }
 
 bool Color(const std::string& s) {
@@ -164,10 +165,18 @@ const std::vector<Row>& rows() {
           {"P"},
           "the CV threshold of the stability classes, per cent (default 30)",
           {Pixel}}},
+        {{"--compare-range",
+          {"V"},
+          "the colours of the next --compare's \"B - A\" reach -V to V (\"B / A - 1\" as far in per cent of "
+          "A's mean); default: the 98th percentile of the cells' differences",
+          {Positive}}},
         {{"--compare",
           {"N1", "N2"},
-          "\"Compare Layers\" with legend entries N1 (A), N2 (B) and more chosen, with the columns above and "
-          "the method, cell size and radius given before it; two layers give \"B - A\", \"B / A - 1\" (and "
+          "\"Compare Layers\" with legend entries N1 (A), N2 (B) and more chosen, with the columns above "
+          "(without "
+          "--compare-columns each layer's yield column, as the viewer chooses it) and the method, cell size "
+          "and "
+          "radius given before it; two layers give \"B - A\", \"B / A - 1\" (and "
           "\"significant\" with KRIGING), three or more the stability classes; the state then has "
           "\"comparison\" or \"stability\"",
           {Entry, Entry},

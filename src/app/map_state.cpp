@@ -199,7 +199,8 @@ void writeGrid(std::ostream& out, const map_viewer::ViewerForm& f, int handle,
         for (std::size_t i = 0; i < rows->second.size(); ++i) {
             out << (i ? ", " : "") << "{\"text\": ";
             str(out, rows->second[i].text);
-            out << ", \"color\": " << rows->second[i].color << '}';
+            if (rows->second[i].transparent) out << ", \"transparent\": true}";
+            else out << ", \"color\": " << rows->second[i].color << '}';
         }
         out << ']';
     }

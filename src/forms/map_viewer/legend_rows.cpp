@@ -85,8 +85,10 @@ std::vector<LegendRow> legendRows(const ViewerForm& f, int handle) {
     std::vector<LegendRow> rows;
     // A comparison layer: its own ramp's values or its classes.
     if (const auto own = f.comparisonLegends.find(handle); own != f.comparisonLegends.end()) {
+        // The cells without a value are not drawn: an empty swatch.
         for (const ComparisonLegendRow& r : own->second)
-            rows.push_back({LegendRow::Kind::Swatch, {r.color}, 0, 0, r.text});
+            rows.push_back({LegendRow::Kind::Swatch,
+                            r.transparent ? std::vector<Rgb>{} : std::vector<Rgb>{r.color}, 0, 0, r.text});
         return rows;
     }
     if (const auto grid = f.gridLayers.find(handle); grid != f.gridLayers.end()) {

@@ -16,7 +16,8 @@ namespace tarvel::map_viewer {
 class ViewerForm;
 
 struct LegendRow {
-    // Swatch: one colour; Strip: colours spread evenly from low to high.
+    // Swatch: one colour (none: an empty box, what is not drawn); Strip:
+    // colours spread evenly from low to high.
     enum class Kind { Swatch, Strip };
     Kind kind = Kind::Swatch;
     std::vector<Rgb> colors;

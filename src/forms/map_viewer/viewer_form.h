@@ -315,6 +315,7 @@ public:
     // The layers the last comparison added: once none of them is left, its
     // summary goes too (it would describe layers no longer on the map).
     std::vector<int> lastComparisonLayers;
+    std::string compareColourRange;  // "Colour range ±" of B − A; empty: the 98th percentile
     std::string compareCvThreshold = "30";
 
     // A cleaned log (map/cleaned_log.h) is added as its kept records unless

@@ -34,6 +34,7 @@ struct LegendLine {
     QString text;
     std::optional<Rgb> swatch;
     std::vector<Rgb> strip;
+    bool hollow = false;  // an empty box: cells not drawn
 };
 
 std::vector<LegendLine> legendLines(const mv::ViewerForm& f) {
@@ -49,6 +50,7 @@ std::vector<LegendLine> legendLines(const mv::ViewerForm& f) {
             LegendLine line{false, QString::fromStdString(r.text), std::nullopt, {}};
             if (r.kind == mv::LegendRow::Kind::Swatch && !r.colors.empty()) line.swatch = r.colors.front();
             else line.strip = r.colors;
+            line.hollow = r.kind == mv::LegendRow::Kind::Swatch && r.colors.empty();
             lines.push_back(line);
         }
     }
@@ -64,8 +66,10 @@ void paintLegend(QPainter& p, const mv::ViewerForm& f, const QRectF& area, doubl
         p.setFont(font);
         double x = area.left() + (line.entry ? 0 : kIndent * u);
         const QRectF mark(x, y + 3 * u, (line.strip.empty() ? 12 : 36) * u, 9 * u);
-        if (line.swatch || !line.strip.empty()) {
-            if (line.swatch) {
+        if (line.swatch || line.hollow || !line.strip.empty()) {
+            if (line.hollow) {
+                p.setBrush(Qt::NoBrush);
+            } else if (line.swatch) {
                 p.setBrush(toQColor(*line.swatch));
             } else {
                 QLinearGradient g(mark.bottomLeft(), mark.bottomRight());
@@ -74,7 +78,8 @@ void paintLegend(QPainter& p, const mv::ViewerForm& f, const QRectF& area, doubl
                                  toQColor(line.strip[i]));
                 p.setBrush(g);
             }
-            p.setPen(QPen(QColor(64, 64, 64), u * 0.75));
+            // What is not drawn: an empty box with a dotted edge, unlike white.
+            p.setPen(QPen(QColor(64, 64, 64), u * 0.75, line.hollow ? Qt::DotLine : Qt::SolidLine));
             p.drawRect(mark);
             x = mark.right() + 4 * u;
         }

@@ -70,7 +70,9 @@ QIcon legendRowIcon(const tarvel::map_viewer::LegendRow& row) {
     } else if (!row.colors.empty()) {
         p.fillRect(box, kit::toQColor(row.colors.front()));
     }
-    p.setPen(QColor(64, 64, 64));
+    // A swatch of no colour (what is not drawn) has a dotted edge, unlike white.
+    if (!strip && row.colors.empty()) p.setPen(QPen(QColor(64, 64, 64), 1, Qt::DotLine));
+    else p.setPen(QColor(64, 64, 64));
     p.drawRect(box);
     p.end();
     QIcon icon;

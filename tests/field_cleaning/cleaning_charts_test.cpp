@@ -25,7 +25,11 @@ cleaning::CleanResult resultOf(const std::vector<std::int8_t>& reasons) {
     cleaning::CleanResult r;
     r.reason = reasons;
     for (std::int8_t why : reasons) r.keep.push_back(why < 0 ? 1 : 0);
-    for (int k = 0; k < cleaning::kFilterCount; ++k) r.filters.push_back({static_cast<FilterId>(k)});
+    for (int k = 0; k < cleaning::kFilterCount; ++k) {
+        cleaning::FilterReport filter;
+        filter.id = static_cast<FilterId>(k);
+        r.filters.push_back(filter);
+    }
     return r;
 }
 
@@ -89,7 +93,7 @@ TEST(RemovalBars, ScaledToTheLargestCount) {
 // upright line; the caption names the range and the delay taken.
 TEST(DelayCurve, PointsPerShiftAndTheShiftTakenMarked) {
     cleaning::CleanResult r = resultOf({});
-    r.filters[static_cast<std::size_t>(FilterId::Delay)].parameters = {{"min_s", 2}, {"max_s", 6}};
+    r.filters[static_cast<std::size_t>(FilterId::Delay)].parameters = {{"min_s", 2, ""}, {"max_s", 6, ""}};
     r.delayScores = {0.1, 0.2, 0.4, 0.3, 0.25};
     r.flowDelaySeconds = 4;
     form_kit::PictureBox box;

@@ -143,7 +143,11 @@ TEST_F(CleanedLogFlow, CompareLayersGivesTheNumbersOfTheKeptOnlyPair) {
     const QJsonObject cleaned = mapState("clean"), keptOnly = mapState("kept");
     ASSERT_TRUE(cleaned.contains("comparison"));
     EXPECT_EQ(cleaned["comparison"], keptOnly["comparison"]);
-    EXPECT_EQ(cleaned["status"], keptOnly["status"]);
+    // The summary names the layers (y2023_clean − y2022_clean); its numbers
+    // are the kept-only pair's.
+    std::string status = cleaned["status"].toString().toStdString();
+    for (std::size_t at; (at = status.find("_clean")) != std::string::npos;) status.replace(at, 6, "_kept");
+    EXPECT_EQ(status, keptOnly["status"].toString().toStdString());
     const QJsonArray layers = cleaned["layers"].toArray();
     EXPECT_NE(layers[0].toObject()["cleanedLog"].toString().toStdString().find("is a cleaned log: "),
               std::string::npos);

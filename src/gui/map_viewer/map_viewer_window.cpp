@@ -139,13 +139,13 @@ void MapViewerWindow::build() {
     place(fraMapL, this, 40, 7320, 6495, 1695);
     // The lists of "Add Color Breaks" beside the layer buttons, in room the
     // layout leaves free (the tab "Breaks" has none).
-    place(fraClasses, this, 6600, 7380, 3700, 795);
+    place(fraClasses, this, 6600, 7380, 3700, 1080);
     // The last comparison's summary, beside the layer buttons under the class lists, wrapped.
     QLabel* summary = binder_->label(f.lblComparison, "lblComparison");
     summary->setParent(this);
     summary->setWordWrap(true);
     summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    place(summary, this, 6600, 8190, 3780, 780);
+    place(summary, this, 6600, 8490, 3780, 510);
     fraMaps->raise();
     fraMapL->raise();
     resize(twips(f.width), twips(f.height));
@@ -457,6 +457,8 @@ QWidget* MapViewerWindow::buildClassLists() {
     QObject::connect(colours, &QComboBox::activated, &b,
                      [&b, &f] { b.runEvent([&f] { mv::cmbColours_Click(f); }); });
     place(colours, frame, 960, 420, 2640, 300);
+    place(b.checkBox(f.chkSameClasses, "chkSameClasses", [&f] { mv::chkSameClasses_Click(f); }), frame, 120,
+          770, 3480, 285);
     return frame;
 }
 

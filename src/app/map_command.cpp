@@ -122,6 +122,7 @@ int runTarvelMap(const std::vector<std::string>& args, std::ostream& out, std::o
         o.title = cl.script.title;
         o.scaleBar = cl.script.scaleBar.value_or(true);
         o.northArrow = cl.script.northArrow.value_or(true);
+        o.page = cl.script.page;
         const std::string reason = gui::map_export::writeMapFile(*form, *cl.script.exportPath, o);
         if (!reason.empty()) {
             err << "tarvel-map: Cannot save " << *cl.script.exportPath << ": " << reason << '\n';

@@ -58,6 +58,13 @@ bool MethodName(const std::string& v) {
     const std::string m = methodName(v);
     return m == "IDW1" || m == "CFWAI" || m == "KRIGING" || m == "IDW2" || m == "CFWPAI" || m == "NN";
 }
+bool PaperName(const std::string& v) { return map_viewer::paperOfName(v).has_value(); }
+bool OrientationName(const std::string& v) { return map_viewer::orientationOfName(v).has_value(); }
+bool Margins(const std::string& v) {
+    double mm = -1;
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), mm);
+    return ec == std::errc() && end == v.data() + v.size() && mm >= 0 && mm <= 100;
+}
 bool Size(const std::string& v) {
     const std::size_t x = v.find('x');
     return x != std::string::npos && isInt(v.substr(0, x), 1, 20000) && isInt(v.substr(x + 1), 1, 20000);
@@ -98,6 +105,10 @@ const std::vector<Row>& rows() {
           "the \"Colours\" entry \"Default\", \"Red-Yellow-Green\", \"Viridis\", \"Grey\": the break buttons "
           "take its colours",
           {ColoursName}}},
+        {{"--same-classes",
+          {},
+          "tick \"Same classes for all point layers\": the active layer's classes and colours go to every "
+          "other point layer, now and at each later --breaks"}},
         {{"--grad-min", {"TEXT"}, "typed into the gradient's lower range box (\"\" empties it)", {Text}}},
         {{"--grad-max", {"TEXT"}, "typed into the gradient's upper range box (\"\" empties it)", {Text}}},
         {{"--break-min", {"TEXT"}, "typed into the breaks' lower range box (\"\" empties it)", {Text}}},
@@ -199,12 +210,32 @@ const std::vector<Row>& rows() {
          [](MapScript& s, const std::vector<std::string>& v) { s.imagePath = v[0]; }},
         {{"--export",
           {"FILE"},
-          "\"Export Map\" to FILE, its type by its ending: .png (with a .pgw world file), .svg or .pdf; the "
+          "\"Export Map\" to FILE, its type by its ending: .png (with a .pgw world file and a .prj of the "
+          "map's coordinate system), .svg or .pdf; the "
           "map with its legend, scale bar and north arrow",
           {Text}},
          [](MapScript& s, const std::vector<std::string>& v) { s.exportPath = v[0]; }},
         {{"--dpi", {"N"}, "the export's resolution in dots per inch, 10 to 1200 (default 150)", {Dpi}},
          [](MapScript& s, const std::vector<std::string>& v) { s.dpi = std::stoi(v[0]); }},
+        {{"--page",
+          {"window|A4|A3|Letter"},
+          "the export's page: the window's shape (default), or a sheet that the map fills inside the margins "
+          "at a round scale, under a title block (title, date, layers, coordinate system, scale)",
+          {PaperName}},
+         [](MapScript& s, const std::vector<std::string>& v) {
+             s.page.paper = *map_viewer::paperOfName(v[0]);
+         }},
+        {{"--orientation",
+          {"portrait|landscape|auto"},
+          "the sheet's side (default auto: landscape when the map is wider than tall)",
+          {OrientationName}},
+         [](MapScript& s, const std::vector<std::string>& v) {
+             s.page.orientation = *map_viewer::orientationOfName(v[0]);
+         }},
+        {{"--margins", {"MM"}, "the sheet's margins in millimetres, 0 to 100 (default 10)", {Margins}},
+         [](MapScript& s, const std::vector<std::string>& v) {
+             std::from_chars(v[0].data(), v[0].data() + v[0].size(), s.page.marginsMm);
+         }},
         {{"--title", {"TEXT"}, "the export's title (default none)", {Text}},
          [](MapScript& s, const std::vector<std::string>& v) { s.title = v[0]; }},
         {{"--scale-bar",

@@ -255,6 +255,11 @@ Steps ScriptRun::colourSteps() {
              f.cmbColours.SetListIndex(entry.at(v[0]));
              cmbColours_Click(f);
          }},
+        {"same-classes",
+         [this](const Values&) {
+             f.chkSameClasses.value = 1;
+             chkSameClasses_Click(f);
+         }},
         {"grad-min", [this](const Values& v) { typed(f.txtGradMin, v[0]); }},
         {"grad-max", [this](const Values& v) { typed(f.txtGradMax, v[0]); }},
         {"break-min", [this](const Values& v) { typed(f.txtBreakMin, v[0]); }},

@@ -84,6 +84,9 @@ void classes(std::ostream& out, const map_viewer::ViewerForm& f, int handle) {
                 out << ", \"endColor\": ";
                 triple(out, breaks[i].endColor);
             }
+            // A class that also holds every value below or above it.
+            if (i == 0 && l->appliedScheme->openBelow) out << ", \"openBelow\": true";
+            if (i + 1 == breaks.size() && l->appliedScheme->openAbove) out << ", \"openAbove\": true";
             out << '}';
         }
     }

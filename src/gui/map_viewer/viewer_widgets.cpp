@@ -57,6 +57,7 @@ void showRows(QTreeWidgetItem* item, const std::vector<tarvel::map_viewer::Legen
 }  // namespace
 
 QIcon legendRowIcon(const tarvel::map_viewer::LegendRow& row) {
+    if (row.colors.empty()) return QIcon();  // a row of text only
     const bool strip = row.kind == tarvel::map_viewer::LegendRow::Kind::Strip;
     QPixmap pixmap(strip ? 30 : 12, 12);
     pixmap.fill(Qt::transparent);

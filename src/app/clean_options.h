@@ -29,6 +29,7 @@ const cli::Option& sharedCleaningOption(const std::string& name);
 struct CleanCommand {
     std::string input, output;
     std::optional<std::string> report;  // --report FILE.json
+    bool keptOnly = false;              // --kept-only: the kept records alone
     CleaningOptions cleaning;
 };
 

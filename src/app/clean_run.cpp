@@ -112,7 +112,8 @@ int runClean(const CleanCommand& command, std::ostream& out, std::ostream& err) 
             columnName(file, prepared.columns.column[static_cast<std::size_t>(r)]);
     try {
         writeCleanedShapefile(command.input, command.output,
-                              *file.FieldByIndex(prepared.columns[cleaning::Role::Yield]), result);
+                              *file.FieldByIndex(prepared.columns[cleaning::Role::Yield]), result,
+                              command.keptOnly);
         if (command.report) writeTextFile(*command.report, cleanReportJson(header, result));
     } catch (const std::exception& e) {
         return message(e.what());

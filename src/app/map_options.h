@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/cli/option_table.h"
+#include "forms/map_viewer/page_choice.h"
 
 namespace tarvel::app {
 
@@ -28,6 +29,8 @@ struct MapScript {
     int dpi = 150;
     std::string title;
     std::optional<bool> scaleBar, northArrow;
+    bool allRecords = false;      // --all-records: every record of a cleaned log
+    map_viewer::PageChoice page;  // --page, --orientation, --margins
 };
 
 struct ParsedMapCommandLine {

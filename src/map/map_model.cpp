@@ -250,16 +250,29 @@ bool MapModel::ApplyLegendColors(const ColorScheme& scheme) {
     if (scheme.fieldIndex < 0 || scheme.fieldIndex >= table.NumFields()) return false;
     const NumericColumn& cells = table.NumericCells(scheme.fieldIndex);
     const std::size_t n = std::min(cells.values.size(), l->shapeFillColors.size());
+    // The breaks holding the smallest and the largest bound, for open ends.
+    const ColorBreak *lowest = nullptr, *highest = nullptr;
+    double least = 0, most = 0;
+    for (const ColorBreak& b : scheme.breaks) {
+        const double lo = std::min(b.startValue, b.endValue), hi = std::max(b.startValue, b.endValue);
+        if (!lowest || lo < least) lowest = &b, least = lo;
+        if (!highest || hi > most) highest = &b, most = hi;
+    }
     for (std::size_t i = 0; i < n; ++i) {
         if (!cells.isNumber(static_cast<long>(i))) continue;
         const double v = cells.values[i];
+        bool placed = false;
         for (const ColorBreak& b : scheme.breaks) {
             const double lo = std::min(b.startValue, b.endValue), hi = std::max(b.startValue, b.endValue);
             if (v >= lo && v <= hi) {
                 l->shapeFillColors[i] = graded(b, v);
+                placed = true;
                 break;
             }
         }
+        if (placed) continue;
+        if (scheme.openBelow && lowest && v < least) l->shapeFillColors[i] = graded(*lowest, least);
+        else if (scheme.openAbove && highest && v > most) l->shapeFillColors[i] = graded(*highest, most);
     }
     l->appliedScheme = scheme;
     ++revision_;

@@ -80,6 +80,16 @@ std::string CoordinateSystem::wkt() const {
     return out;
 }
 
+std::string CoordinateSystem::esriWkt() const {
+    if (!impl_) return {};
+    char* text = nullptr;
+    const char* const options[] = {"FORMAT=WKT1_ESRI", nullptr};
+    std::string out;
+    if (OSRExportToWktEx(impl_->srs, &text, options) == OGRERR_NONE && text) out = text;
+    CPLFree(text);
+    return out;
+}
+
 void* CoordinateSystem::handle() const { return impl_ ? impl_->srs : nullptr; }
 
 int utmEpsgFor(double longitude, double latitude) {

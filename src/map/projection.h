@@ -27,6 +27,9 @@ public:
     bool defined() const;
     bool isLongLat() const;   // geographic: degrees of longitude and latitude
     std::string wkt() const;  // empty when undefined
+    // The WKT 1 of ESRI's dialect, as a .prj beside a shapefile or a world
+    // file holds it; empty when undefined.
+    std::string esriWkt() const;
     // The OGRSpatialReferenceH, or null when undefined; owned by this object.
     void* handle() const;
 

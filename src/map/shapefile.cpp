@@ -279,6 +279,30 @@ bool Shapefile::Open(const std::string& path) {
     return true;
 }
 
+Shapefile Shapefile::Unshared() const {
+    Shapefile copy;
+    if (!data_) return copy;
+    const ShapefileData& from = *data_;
+    auto d = std::make_shared<ShapefileData>();
+    d->path = from.path;
+    d->layout = from.layout;
+    d->dbf = from.dbf;
+    d->tableRecords = from.tableRecords;
+    d->dbfFieldUsable = from.dbfFieldUsable;
+    d->shpPath = from.shpPath;
+    d->shxPath = from.shxPath;
+    d->hasDbfFile = from.hasDbfFile;
+    d->tableProblem = from.tableProblem;
+    d->columns = std::make_unique<ShapefileData::ColumnSlot[]>(d->layout.fields.size());
+    d->makeShapes = from.makeShapes;
+    d->makeNumbers = from.makeNumbers;
+    d->makeTexts = from.makeTexts;
+    d->fileRecords = from.fileRecords;
+    copy.data_ = std::move(d);
+    copy.path_ = path_;
+    return copy;
+}
+
 void Shapefile::Close() {
     data_.reset();
     path_.clear();
@@ -404,7 +428,10 @@ const std::vector<Point>& Shapefile::ShapePoints() const {
 
 Extents Shapefile::Bounds() const {
     if (boundsSet_) return bounds_;
-    return data_ ? data_->layout.bounds : Extents{};
+    if (!data_) return Extents{};
+    if (data_->makeBounds)
+        std::call_once(data_->boundsOnce, [d = data_.get()] { d->layout.bounds = d->makeBounds(); });
+    return data_->layout.bounds;
 }
 
 void Shapefile::SetBounds(const Extents& e) {
@@ -590,45 +617,58 @@ detail::ShapeSet keptShapes(const detail::ShapeSet& all, const std::vector<long>
 }  // namespace
 
 std::optional<Shapefile> Shapefile::WithRecordsKept(std::vector<long> records, int replaced,
-                                                    std::vector<double> values) const {
+                                                    std::vector<double> values,
+                                                    std::optional<Extents> bounds) const {
     if (!data_ || replaced < 0 || replaced >= NumFields() || values.size() != records.size())
         return std::nullopt;
     for (std::size_t k = 0; k < records.size(); ++k)
         if (records[k] < 0 || records[k] >= NumShapes() || (k > 0 && records[k] <= records[k - 1]))
             return std::nullopt;
 
-    detail::ShapeSet shapes = keptShapes(shapesOf(*data_), records);
-    Extents bounds;
-    bool any = false;
-    for (std::size_t k = 0; k < records.size(); ++k) {
-        if (shapes.isNull[k]) continue;
-        const Extents e = shapes.pointsOnly ? Extents{shapes.points[k].x, shapes.points[k].y,
-                                                      shapes.points[k].x, shapes.points[k].y}
-                                            : shapes.extents[k];
-        bounds = any ? Extents{std::min(bounds.xMin, e.xMin), std::min(bounds.yMin, e.yMin),
-                               std::max(bounds.xMax, e.xMax), std::max(bounds.yMax, e.yMax)}
-                     : e;
-        any = true;
-    }
-
     auto d = std::make_shared<ShapefileData>();
     d->path = data_->path;
     d->layout = data_->layout;
     d->layout.numShapes = static_cast<long>(records.size());
-    d->layout.bounds = bounds;
     d->tableProblem = data_->tableProblem;
     d->fileRecords.reserve(records.size());
     for (long r : records)
         d->fileRecords.push_back(
             data_->fileRecords.empty() ? r : data_->fileRecords[static_cast<std::size_t>(r)]);
     d->columns = std::make_unique<ShapefileData::ColumnSlot[]>(d->layout.fields.size());
-    std::call_once(d->shapesOnce, [&] { d->shapes = std::move(shapes); });
 
     Shapefile source;
     source.data_ = data_;
     auto kept = std::make_shared<const std::vector<long>>(std::move(records));
-    d->makeNumbers = [source, kept, replaced, values = std::move(values)](int column, NumericColumn& out) {
+    // The kept shapes, and the bounds of them, only when first asked for.
+    d->makeShapes = [source, kept](detail::ShapeSet& out) {
+        out = keptShapes(shapesOf(*source.data_), *kept);
+    };
+    if (bounds) d->layout.bounds = *bounds;
+    // Else read from the file's shapes, so that the kept ones need not be
+    // copied for them.
+    if (!bounds)
+        d->makeBounds = [source, kept] {
+            const detail::ShapeSet& shapes = shapesOf(*source.data_);
+            Extents bounds;
+            bool any = false;
+            for (const long r : *kept) {
+                const auto k = static_cast<std::size_t>(r);
+                if (shapes.isNull[k]) continue;
+                const Extents e = shapes.pointsOnly ? Extents{shapes.points[k].x, shapes.points[k].y,
+                                                              shapes.points[k].x, shapes.points[k].y}
+                                                    : shapes.extents[k];
+                bounds = any ? Extents{std::min(bounds.xMin, e.xMin), std::min(bounds.yMin, e.yMin),
+                                       std::max(bounds.xMax, e.xMax), std::max(bounds.yMax, e.yMax)}
+                             : e;
+                any = true;
+            }
+            return bounds;
+        };
+    // Shared, not copied, by the copies made of this one (the map's converted layers).
+    auto replacedValues = std::make_shared<const std::vector<double>>(std::move(values));
+    d->makeNumbers = [source, kept, replaced, replacedValues](int column, NumericColumn& out) {
         if (column == replaced) {
+            const std::vector<double>& values = *replacedValues;
             out = {};
             out.values = values;
             for (std::size_t k = 0; k < values.size(); ++k) {

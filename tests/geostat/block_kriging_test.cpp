@@ -149,8 +149,9 @@ TEST(BlockKriging, AgreesWithGstatKrigeBlock) {
             // At a data point the point variance is 0 up to rounding on both sides.
             const bool roundingOfZero =
                 std::fabs(row[2]) < 1e-12 * k.model.sill() && std::fabs(e.variance) < 1e-12 * k.model.sill();
-            if (!roundingOfZero)
+            if (!roundingOfZero) {
                 EXPECT_LT(geostat_test::relativeError(e.variance, row[2]), 1e-6) << "target " << i;
+            }
         }
     }
 }

@@ -448,6 +448,44 @@ TEST_F(ShapefileColumns, CopyWithRecordsKept) {
     EXPECT_FALSE(sf.WithRecordsKept({1}, 4, {0}));        // no such column
 }
 
+// A copy with memory of its own: the same cells, texts and points as the
+// file's open, read into columns of its own (which a later open of the file
+// does not share, and which go with the copy); of a copy holding some
+// records, those records.
+TEST_F(ShapefileColumns, UnsharedCopyReadsTheSameCellsIntoItsOwnColumns) {
+    const std::string shp = test::writeShapefile(dir.file("mixed.shp"), wkbPoint, kMixedColumns, mixedRows());
+    Shapefile sf;
+    ASSERT_TRUE(sf.Open(shp));
+    const NumericColumn& shared = sf.NumericCells(1);
+    {
+        const Shapefile own = sf.Unshared();
+        EXPECT_EQ(own.Path(), shp);
+        EXPECT_EQ(own.NumShapes(), sf.NumShapes());
+        own.PrefetchNumericCells({0, 1});
+        for (int c = 0; c < sf.NumFields(); ++c) {
+            expectSameColumn(own.NumericCells(c), sf.NumericCells(c), sf.FieldByIndex(c)->name);
+            for (long i = 0; i < sf.NumShapes(); ++i) EXPECT_EQ(own.CellText(c, i), sf.CellText(c, i));
+        }
+        EXPECT_NE(&own.NumericCells(1), &shared);
+        ASSERT_EQ(own.ShapePoints().size(), sf.ShapePoints().size());
+        for (std::size_t i = 0; i < sf.ShapePoints().size(); ++i) {
+            EXPECT_EQ(own.ShapePoints()[i].x, sf.ShapePoints()[i].x);
+            EXPECT_EQ(own.ShapePoints()[i].y, sf.ShapePoints()[i].y);
+        }
+    }
+    Shapefile reopened;
+    ASSERT_TRUE(reopened.Open(shp));
+    EXPECT_EQ(&reopened.NumericCells(1), &shared);
+
+    const std::optional<Shapefile> kept = sf.WithRecordsKept({1, 3, 4}, 1, {10, kNone, 40});
+    ASSERT_TRUE(kept);
+    const Shapefile keptOwn = kept->Unshared();
+    expectColumn(keptOwn.NumericCells(1), {10, kNone, 40}, "CNT replaced, own copy");
+    EXPECT_EQ(keptOwn.CellText(2, 0), "abc");
+    EXPECT_EQ(keptOwn.RecordInFile(2), 4);
+    EXPECT_FALSE(Shapefile().Unshared().IsOpen());
+}
+
 // The range of a column's numbers leaves out the cells without one, and
 // there is none when no cell holds a number.
 TEST(ColumnRange, SpansTheCellsThatHoldANumber) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/surface/grid_checks.h"
 #include "engine/surface/grid_layout.h"
 
 namespace tarvel::surface {
@@ -132,6 +133,10 @@ Outcome<CommonGrid> commonGrid(const std::vector<CompareSource>& sources, double
             cell *= 1.05;
     const std::vector<SurfacePoint> corners{{overlap.xMin, overlap.yMin, 0}, {overlap.xMax, overlap.yMax, 0}};
     grid.geometry = gridOverPoints(corners, cell);
+    if (const auto coarse =
+            tooCoarseGrid(grid.geometry, overlap.xMax - overlap.xMin, overlap.yMax - overlap.yMin))
+        return Result::failure(*coarse);
+    grid.overlap = overlap;
     return Result::success(std::move(grid));
 }
 

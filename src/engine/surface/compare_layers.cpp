@@ -6,6 +6,7 @@
 
 #include "common/number_text.h"
 #include "engine/geostat/kriged_difference.h"
+#include "engine/surface/grid_checks.h"
 
 namespace tarvel::surface {
 
@@ -107,9 +108,27 @@ ComparisonLayer layer(ComparisonKind kind, Grid grid, const Metadata& meta, Grid
     return {kind, std::move(grid), std::move(scheme), std::move(standardError)};
 }
 
-void addDifferenceLayers(Comparison& r, Difference d, const Metadata& meta) {
-    const GridColorScheme diffRamp = divergingRamp(0, rampReach(d.difference, 0));
-    const GridColorScheme relRamp = divergingRamp(0, rampReach(d.relative, 0));
+// The mean of a surface over the common cells.
+double commonMean(const LayerSurface& s, const CommonCells& common) {
+    double sum = 0;
+    std::size_t n = 0;
+    for (std::size_t c = 0; c < s.values.size(); ++c)
+        if (common.mask[c]) {
+            sum += s.values[c];
+            ++n;
+        }
+    return n ? sum / static_cast<double>(n) : 0;
+}
+
+// `range` > 0 is the user's reach of "B − A"; "B / A − 1" reaches as far
+// in per cent of A's mean (`meanA`), so that a cell at the end of one ramp
+// is near the end of the other. Kriged, each layer carries its standard
+// error, "significant" that of the difference.
+void addDifferenceLayers(Comparison& r, Difference d, const Metadata& meta, double range, double meanA) {
+    const bool given = range > 0 && std::isfinite(range);
+    const GridColorScheme diffRamp = divergingRamp(0, given ? range : rampReach(d.difference, 0));
+    const GridColorScheme relRamp =
+        divergingRamp(0, given && meanA > 0 ? 100 * range / meanA : rampReach(d.relative, 0));
     const bool kriged = d.summary.kriged;
     std::optional<Grid> diffError, relError;
     if (kriged) {
@@ -157,6 +176,11 @@ Outcome<Comparison> compareLayers(const std::vector<CompareSource>& sources, con
         const std::vector<LayerSurface> surfaces = layerSurfaces(*grid, recipe, progress.part(0.02, 0.92));
         const Outcome<CommonCells> common = commonCells(*grid, surfaces);
         if (!common) return Result::failure(common.reason());
+        if (options.surface.radius > 0)
+            if (const auto few = tooShortRadius(common->count, options.surface.radius, cell,
+                                                grid->overlap.xMax - grid->overlap.xMin,
+                                                grid->overlap.yMax - grid->overlap.yMin))
+                return Result::failure(*few);
 
         Comparison r;
         r.geometry = grid->geometry;
@@ -164,7 +188,7 @@ Outcome<Comparison> compareLayers(const std::vector<CompareSource>& sources, con
         if (sources.size() == 2) {
             Difference d = differenceOf(*grid, surfaces[0], surfaces[1], *common);
             addMetadata(meta, d.summary);
-            addDifferenceLayers(r, std::move(d), meta);
+            addDifferenceLayers(r, std::move(d), meta, options.colourRange, commonMean(surfaces[0], *common));
         } else {
             Outcome<Stability> st = stabilityOf(*grid, surfaces, *common, options.cvThreshold);
             if (!st) return Result::failure(st.reason());

@@ -2,6 +2,7 @@
 
 #include <numeric>
 #include <cmath>
+#include <filesystem>
 
 namespace tarvel::surface {
 
@@ -91,9 +92,12 @@ LayerPoints pointsOfLayer(const map::Shapefile& layer, int column, const map::Co
         z.push_back(v);
     }
     if (xy.size() < 3) {
+        // The layer named by its file, as the legend names a file's layer.
+        const std::string column = "The column \"" + field->name + "\" of " +
+                                   std::filesystem::path(layer.Path()).filename().string();
         out.failure = field->type == map::FieldType::String && xy.empty()
-                          ? "The column \"" + field->name + "\" holds texts, not numbers."
-                          : "The column \"" + field->name + "\" has fewer than 3 shapes with a number.";
+                          ? column + " holds texts, not numbers."
+                          : column + " has fewer than 3 shapes with a number.";
         return out;
     }
     if (system.isLongLat()) {

@@ -199,13 +199,11 @@ void analysisRun(stats_form::StatsForm& f) {
     // Declared before anything can throw, so that a failing run still waits
     // for them (their destructors do) before it leaves.
     SpatialWork spatialWork[2];
-    // Field 2's cleaning runs beside Field 1's cleaning and analysis.
-    std::future<field_cleaning::CleanedField> cleaning[2];
-    if (f.chkClean.checked()) cleaning[1] = field_cleaning::startCleaning(f, 1);
     for (int field = 0; field < 2; ++field) {
         setupField(f, field, choice[field]);
-        if (f.chkClean.checked()) field_cleaning::CleanField(f, field, &cleaning[field]);
-        stats_form::openFieldRecords(s, records[field], f.cmbSFOf(field).text, field);
+        if (f.chkClean.checked()) field_cleaning::CleanField(f, field);
+        s.cleanedLogNotes[static_cast<std::size_t>(field)] = stats_form::openFieldRecords(
+            s, records[field], f.cmbSFOf(field).text, field, stats_form::recordChoiceOf(f));
         analyseField(f, field, records[field], lines, aa, m, sres, spatialWork[field], results[field]);
     }
     for (int field = 0; field < 2; ++field)

@@ -19,8 +19,6 @@
 
 namespace tarvel::app {
 
-namespace {
-
 // Painting text needs a Qt application; without a display, Qt's offscreen
 // platform serves.
 void ensureGuiApplication() {
@@ -33,6 +31,8 @@ void ensureGuiApplication() {
     static auto* app = new QGuiApplication(argc, argv);  // lives as long as the process
     (void)app;
 }
+
+namespace {
 
 bool endsWithBmp(const std::string& path) {
     if (path.size() < 4) return false;

@@ -300,5 +300,55 @@ TEST_F(ReportBatch, AStoppedBatchResumedGivesTheSameSummary) {
     EXPECT_NE(again.err.find("8 rows are up to date and skipped"), std::string::npos) << again.err;
 }
 
+// The array job's script runs each task's share of the rows with every path
+// and value as given, however a shell would read them unquoted.
+TEST(ReportSlurm, TheScriptRunsItsShareWithEveryPathAsGiven) {
+    test::TempDir dir;
+    const std::string odd = dir.file("a b $(touch pwned) 'q' `x`; \\ %A");
+    // A program that writes its arguments one per line.
+    const std::string program = dir.file("print args");
+    std::ofstream(program) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done\n";
+    fs::permissions(program, fs::perms::owner_all);
+    BatchOptions b;
+    b.rowsPerTask = 3;
+    b.partition = "short";
+    b.time = "00:30:00";
+    b.shared = {"--title", "It's \"$HOME\"", "--spatial"};
+    const std::string script = sbatchScript(b, program, odd + "/m.csv", odd, 7);
+    EXPECT_NE(script.find("#SBATCH --array=0-2\n"), std::string::npos) << script;
+    EXPECT_NE(script.find("#SBATCH --partition=short\n"), std::string::npos);
+    EXPECT_NE(script.find("#SBATCH --time=00:30:00\n"), std::string::npos);
+    std::ofstream(dir.file("job.sh")) << script;
+    const struct {
+        int task;
+        std::string rows;
+    } tasks[] = {{0, "1-3"}, {2, "7-7"}};
+    for (const auto& t : tasks) {
+        const ProgramRun r = run("cd " + shellQuoted(dir.path().string()) +
+                                     " && SLURM_ARRAY_TASK_ID=" + std::to_string(t.task) + " sh job.sh",
+                                 dir.path());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "--batch\n" + odd + "/m.csv\n--rows\n" + t.rows + "\n--out-dir\n" + odd +
+                             "\n--jobs\n1\n--title\nIt's \"$HOME\"\n--spatial\n");
+    }
+    EXPECT_FALSE(fs::exists(dir.path() / "pwned"));
+}
+
+TEST(ReportSlurm, WithoutSbatchTheRunSaysSoAndRunsNothing) {
+    test::TempDir dir;
+    const std::string field = kSamples + "/field_a.shp";
+    std::ofstream(dir.file("m.csv")) << "id,fields,yield\nr1," << field << ";" << field << ",YLD_VOL_DR\n";
+    const ProgramRun r =
+        run("PATH=" + shellQuoted(dir.path().string()) + " " + shellQuoted(kReport) + " --batch " +
+                shellQuoted(dir.file("m.csv")) + " --out-dir " + shellQuoted(dir.file("out")) + " --slurm",
+            dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(
+                  "sbatch was not found: --slurm needs a Slurm cluster; run without it to use this machine."),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(fs::exists(dir.path() / "out" / "r1.pdf"));
+}
+
 }  // namespace
 }  // namespace tarvel::app

@@ -6,6 +6,8 @@
 #include "common/number_text.h"
 #include "gui/kit/qt_color.h"
 
+#include <QImage>
+
 namespace tarvel::gui::report {
 
 namespace {
@@ -140,22 +142,35 @@ void paintScatter(QPainter& p, const QRectF& area, const rp::Scatter& s) {
     const form_kit::UserFrame& fr = s.plot.frame();
     const Axes a = drawAxes(p, area, std::min(fr.left, fr.right), std::max(fr.left, fr.right),
                             std::min(fr.top, fr.bottom), std::max(fr.top, fr.bottom), s.xLabel, s.yLabel);
+    // The points as a picture of 4 pixels to the point (288 to the inch): a
+    // field's hundred thousand points stay a small page; the lines stay vectors.
+    constexpr double kPixelsPerPoint = 4;
+    QImage dots((a.plot.size() * kPixelsPerPoint).toSize(), QImage::Format_ARGB32_Premultiplied);
+    dots.fill(Qt::transparent);
+    {
+        QPainter d(&dots);
+        d.setRenderHint(QPainter::Antialiasing);
+        d.setPen(Qt::NoPen);
+        d.scale(kPixelsPerPoint, kPixelsPerPoint);
+        d.translate(-a.plot.topLeft());
+        for (const form_kit::DrawCommand& c : s.plot.commands()) {
+            if (c.kind != form_kit::DrawKind::Points) continue;
+            const form_kit::PointRun& run = s.plot.pointRuns()[c.pointRun];
+            QColor dot = kit::toQColor(c.color);
+            dot.setAlphaF(0.5);
+            d.setBrush(dot);
+            for (std::size_t i = 0; i + 1 < run.xy.size(); i += 2)
+                d.drawEllipse(QPointF(a.x(run.xy[i]), a.y(run.xy[i + 1])), 0.7, 0.7);
+        }
+    }
     p.save();
     p.setClipRect(a.plot);
+    p.drawImage(a.plot, dots);
     for (const form_kit::DrawCommand& c : s.plot.commands()) {
+        if (c.kind != form_kit::DrawKind::Line) continue;
         const QColor color = kit::toQColor(c.color);
-        if (c.kind == form_kit::DrawKind::Points) {
-            const form_kit::PointRun& run = s.plot.pointRuns()[c.pointRun];
-            p.setPen(Qt::NoPen);
-            QColor dot = color;
-            dot.setAlphaF(0.5);
-            p.setBrush(dot);
-            for (std::size_t i = 0; i + 1 < run.xy.size(); i += 2)
-                p.drawEllipse(QPointF(a.x(run.xy[i]), a.y(run.xy[i + 1])), 0.7, 0.7);
-        } else if (c.kind == form_kit::DrawKind::Line) {
-            p.setPen(QPen(color == QColor(0, 255, 0) ? QColor(0, 150, 0) : color, 1.4));
-            p.drawLine(QPointF(a.x(c.x1), a.y(c.y1)), QPointF(a.x(c.x2), a.y(c.y2)));
-        }
+        p.setPen(QPen(color == QColor(0, 255, 0) ? QColor(0, 150, 0) : color, 1.4));
+        p.drawLine(QPointF(a.x(c.x1), a.y(c.y1)), QPointF(a.x(c.x2), a.y(c.y2)));
     }
     p.restore();
     std::vector<QColor> colors = {QColor(255, 0, 0), QColor(0, 150, 0)};

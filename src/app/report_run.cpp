@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <set>
 #include <sstream>
 
 #include "app/compare_options.h"
@@ -236,8 +237,15 @@ const std::vector<std::string>& headlineColumns() {
 
 int runReport(const ReportOptions& o, std::ostream& err) {
     std::vector<std::string> labels = o.labels;
-    if (labels.empty())
+    if (labels.empty()) {
+        // The files' names; when two are alike (each year's file in a folder
+        // of its own), with their folders' names.
         for (const std::string& f : o.fields) labels.push_back(stemOf(f));
+        if (std::set<std::string>(labels.begin(), labels.end()).size() < labels.size())
+            for (std::size_t i = 0; i < labels.size(); ++i)
+                labels[i] =
+                    std::filesystem::path(o.fields[i]).parent_path().filename().string() + "/" + labels[i];
+    }
 
     std::vector<std::unique_ptr<PairRun>> pairs;
     std::string message;

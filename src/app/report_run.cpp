@@ -315,7 +315,10 @@ int runReport(const ReportOptions& o, std::ostream& err) {
                 {labels[i] + ": " + o.yield + (o.yieldUnit.empty() ? "" : " (" + o.yieldUnit + ")"),
                  maps->fields[i]->form.get(), -1});
         map_viewer::ViewerForm& c = *maps->comparison->form;
-        for (int h : c.lastComparisonLayers) pdfMaps.differences.push_back({c.Map1.LayerName(h), &c, h});
+        // The viewer names the layers by A and B: the caption says which field each is.
+        const std::string which = o.fields.size() == 2 ? " (A " + labels[0] + ", B " + labels[1] + ")" : "";
+        for (int h : c.lastComparisonLayers)
+            pdfMaps.differences.push_back({c.Map1.LayerName(h) + which, &c, h});
         const std::string why = saveAtomically(*o.pdf, [&](const std::string& tmp) {
             return gui::report::writeReportPdf(
                 pages, pdfMaps, tmp, o.letter ? gui::report::Paper::Letter : gui::report::Paper::A4);

@@ -148,19 +148,19 @@ void paintScatter(QPainter& p, const QRectF& area, const rp::Scatter& s) {
     QImage dots((a.plot.size() * kPixelsPerPoint).toSize(), QImage::Format_ARGB32_Premultiplied);
     dots.fill(Qt::transparent);
     {
+        // Each point a square of 1.4 points, in the picture's own pixels.
         QPainter d(&dots);
-        d.setRenderHint(QPainter::Antialiasing);
-        d.setPen(Qt::NoPen);
-        d.scale(kPixelsPerPoint, kPixelsPerPoint);
-        d.translate(-a.plot.topLeft());
+        const double side = 1.4 * kPixelsPerPoint;
         for (const form_kit::DrawCommand& c : s.plot.commands()) {
             if (c.kind != form_kit::DrawKind::Points) continue;
             const form_kit::PointRun& run = s.plot.pointRuns()[c.pointRun];
             QColor dot = kit::toQColor(c.color);
             dot.setAlphaF(0.5);
-            d.setBrush(dot);
-            for (std::size_t i = 0; i + 1 < run.xy.size(); i += 2)
-                d.drawEllipse(QPointF(a.x(run.xy[i]), a.y(run.xy[i + 1])), 0.7, 0.7);
+            for (std::size_t i = 0; i + 1 < run.xy.size(); i += 2) {
+                const double x = (a.x(run.xy[i]) - a.plot.left()) * kPixelsPerPoint;
+                const double y = (a.y(run.xy[i + 1]) - a.plot.top()) * kPixelsPerPoint;
+                d.fillRect(QRectF(x - side / 2, y - side / 2, side, side), dot);
+            }
         }
     }
     p.save();

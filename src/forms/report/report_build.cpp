@@ -1,6 +1,8 @@
 #include "forms/report/report_build.h"
 
 #include "common/number_text.h"
+#include "engine/cleaning/filter_settings.h"
+#include "forms/field_cleaning/reason_map.h"
 
 namespace tarvel::report {
 
@@ -82,6 +84,18 @@ void cleaningPages(const stats_form::StatsForm& f, PairPages& p) {
     row("Mean after", f.txtCleanMeanAfter);
     row("CV before", f.txtCleanCVBefore);
     row("CV after", f.txtCleanCVAfter);
+    const std::string labels[2] = {p.labelA, p.labelB};
+    for (std::size_t i = 0; i < 2; ++i) {
+        ReasonMap m;
+        m.title = labels[i] + ": records kept and removed";
+        m.map = f.picCleanMap[i];
+        m.legend.push_back({"kept", field_cleaning::kKeptColor});
+        for (int k = 0; k < stats_form::kCleanFilterCount; ++k)
+            if (leadingNumber(f.txtCleanFilterCount[i * stats_form::kCleanFilterCount + k].text) > 0)
+                m.legend.push_back({f.chkCleanFilter[k].caption,
+                                    field_cleaning::reasonColor(static_cast<cleaning::FilterId>(k))});
+        p.reasonMaps.push_back(std::move(m));
+    }
     p.removals.title = "Records removed by each filter";
     p.removals.valueLabel = "Records removed";
     p.removals.series = {p.labelA, p.labelB};

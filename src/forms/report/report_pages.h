@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/color.h"
 #include "forms/form_kit/picture_box.h"
 
 namespace tarvel::report {
@@ -42,6 +43,15 @@ struct Scatter {
     std::vector<std::string> lines;  // what each line colour is, in words
 };
 
+// A field's records at their places in metres, coloured by what the
+// cleaning did with each (as the "Cleaning" page draws them), with the
+// legend's colours.
+struct ReasonMap {
+    std::string title;
+    form_kit::PictureBox map;
+    std::vector<std::pair<std::string, Rgb>> legend;
+};
+
 // What the pages say of one pair of fields (A the earlier, B the later).
 struct PairPages {
     std::string labelA, labelB;
@@ -49,6 +59,7 @@ struct PairPages {
     std::optional<std::string> message;  // the run ended with it: no results
     Table cleaning;                      // read / kept / removed per field (with --clean)
     BarChart removals;                   // records removed by each filter
+    std::vector<ReasonMap> reasonMaps;   // per field, with --clean
     Histograms histograms;
     Table quartiles;
     std::vector<std::string> normality;

@@ -178,6 +178,64 @@ void paintScatter(QPainter& p, const QRectF& area, const rp::Scatter& s) {
     drawLegend(p, a.plot, s.lines, colors);
 }
 
+void paintReasonMap(QPainter& p, const QRectF& area, const rp::ReasonMap& m) {
+    const form_kit::UserFrame& fr = m.map.frame();
+    const double w = std::abs(fr.right - fr.left), h = std::abs(fr.top - fr.bottom);
+    if (!(w > 0) || !(h > 0)) return;
+    const double legendWidth = 70;
+    p.setFont(pageFont(8.5, true));
+    p.setPen(Qt::black);
+    p.drawText(QRectF(area.left(), area.top(), area.width(), 12), Qt::AlignLeft, qs(m.title));
+    const QRectF room(area.left(), area.top() + 16, area.width() - legendWidth, area.height() - 32);
+    const double scale = std::min(room.width() / w, room.height() / h);  // points per metre
+    const QRectF box(room.left(), room.top(), w * scale, h * scale);
+    constexpr double kPixelsPerPoint = 4;
+    QImage dots((box.size() * kPixelsPerPoint).toSize(), QImage::Format_ARGB32_Premultiplied);
+    dots.fill(Qt::white);
+    {
+        QPainter d(&dots);
+        const double side = 1.2 * kPixelsPerPoint;
+        const double left = std::min(fr.left, fr.right), top = std::max(fr.top, fr.bottom);
+        for (const form_kit::DrawCommand& c : m.map.commands()) {
+            if (c.kind != form_kit::DrawKind::Points) continue;
+            const form_kit::PointRun& run = m.map.pointRuns()[c.pointRun];
+            const QColor color = kit::toQColor(c.color);
+            for (std::size_t i = 0; i + 1 < run.xy.size(); i += 2) {
+                const double x = (run.xy[i] - left) * scale * kPixelsPerPoint;
+                const double y = (top - run.xy[i + 1]) * scale * kPixelsPerPoint;
+                d.fillRect(QRectF(x - side / 2, y - side / 2, side, side), color);
+            }
+        }
+    }
+    p.drawImage(box, dots);
+    p.setPen(QPen(Qt::black, 0.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(box);
+    // A scale bar of a round length near a quarter of the map's width.
+    double metres = std::pow(10.0, std::floor(std::log10(w / 4)));
+    for (double m : {5.0, 2.0})
+        if (m * metres <= w / 4) {
+            metres *= m;
+            break;
+        }
+    const double y = box.bottom() + 8;
+    p.setPen(QPen(Qt::black, 1.2));
+    p.drawLine(QPointF(box.left(), y), QPointF(box.left() + metres * scale, y));
+    p.setFont(pageFont(7, false));
+    p.drawText(QRectF(box.left() + metres * scale + 4, y - 5, 80, 10), Qt::AlignLeft | Qt::AlignVCenter,
+               qs(significantText(metres, 6) + " m"));
+    double ly = box.top();
+    for (const auto& [name, color] : m.legend) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(kit::toQColor(color));
+        p.drawRect(QRectF(box.right() + 8, ly + 2, 8, 8));
+        p.setPen(Qt::black);
+        p.drawText(QRectF(box.right() + 20, ly, legendWidth - 20, 12), Qt::AlignLeft | Qt::AlignVCenter,
+                   qs(name));
+        ly += 12;
+    }
+}
+
 void paintBars(QPainter& p, const QRectF& area, const rp::BarChart& b) {
     double top = 0;
     for (const auto& series : b.values)

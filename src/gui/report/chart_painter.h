@@ -16,6 +16,9 @@ QFont pageFont(double points, bool bold);
 
 void paintHistograms(QPainter& p, const QRectF& area, const tarvel::report::Histograms& h);
 void paintScatter(QPainter& p, const QRectF& area, const tarvel::report::Scatter& s);
+// The records map at its own aspect within `area`, with a scale bar and
+// the legend of its colours beside it.
+void paintReasonMap(QPainter& p, const QRectF& area, const tarvel::report::ReasonMap& m);
 void paintBars(QPainter& p, const QRectF& area, const tarvel::report::BarChart& b);
 
 // "Nice" tick values over [low, high], about `count` of them.

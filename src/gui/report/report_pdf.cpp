@@ -156,8 +156,17 @@ void cleaningPage(Document& d, const rp::ReportPages& r) {
     for (const rp::PairPages& pair : r.pairs) {
         d.heading(pair.labelA + " and " + pair.labelB);
         d.table(pair.cleaning);
-        if (!pair.removals.categories.empty())
-            paintBars(d.painter(), d.reserve(std::min(230.0, std::max(150.0, d.left()))), pair.removals);
+        if (!pair.removals.categories.empty()) paintBars(d.painter(), d.reserve(230), pair.removals);
+        // The fields' maps side by side.
+        if (!pair.reasonMaps.empty()) {
+            const QRectF row = d.reserve(300);
+            const double w = row.width() / static_cast<double>(pair.reasonMaps.size());
+            for (std::size_t i = 0; i < pair.reasonMaps.size(); ++i)
+                paintReasonMap(
+                    d.painter(),
+                    QRectF(row.left() + w * static_cast<double>(i), row.top(), w - 10, row.height()),
+                    pair.reasonMaps[i]);
+        }
     }
 }
 

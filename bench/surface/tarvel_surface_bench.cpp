@@ -8,7 +8,13 @@
 //       [--save-contours FILE.shp]
 //   tarvel-surface-bench grid FILE.tif [--pans N] [--size W H]
 //   tarvel-surface-bench make-grid FILE.tif COLUMNS ROWS
+//   tarvel-surface-bench krige-pair A.shp B.shp COLUMN [--cell M] [--block M]
+//       [--neighbours N] [--radius M]
+//       two fields kriged onto one grid over both, with the variance: first
+//       of the points at the cell centres, then of the blocks; the cell-by-cell
+//       test of B against A on the blocks
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -22,8 +28,11 @@
 #include <gdal.h>
 
 #include "map/shapefile.h"
+#include "engine/geostat/kriged_difference.h"
 #include "engine/surface/contour_job.h"
 #include "engine/surface/grid_file.h"
+#include "engine/surface/grid_layout.h"
+#include "engine/surface/kriged_surface.h"
 #include "engine/surface/layer_points.h"
 #include "engine/surface/layer_save.h"
 #include "engine/surface/smoothing.h"
@@ -50,7 +59,9 @@ int usage() {
         "           [--cell M] [--radius M] [--save-grid FILE.tif] [--save-contours FILE.shp]\n"
         "       tarvel-surface-bench grid FILE.tif [--pans N] [--size W H]\n"
         "       tarvel-surface-bench make-grid FILE.tif COLUMNS ROWS\n"
-        "       tarvel-surface-bench bands GRID.tif INTERVAL [--save FILE.shp]\n");
+        "       tarvel-surface-bench bands GRID.tif INTERVAL [--save FILE.shp]\n"
+        "       tarvel-surface-bench krige-pair A.shp B.shp COLUMN [--cell M] [--block M]\n"
+        "           [--neighbours N] [--radius M]\n");
     return 2;
 }
 
@@ -133,6 +144,89 @@ int contour(int argc, char** argv) {
         "read+project\t%.3f s\nsurface\t%.3f s\ncontours\t%.3f s\nsave\t%.3f s\ntotal\t%.3f s\npeak\t%ld "
         "MiB\n",
         tRead, tSurface, tJob - tSurface, tSave, since(t0), peakKiB() / 1024);
+    return 0;
+}
+
+// The points of COLUMN in a point shapefile, in metres; empty with a message on failure.
+std::vector<surface::SurfacePoint> pointsOfFile(const std::string& path, const std::string& column) {
+    map::Shapefile layer;
+    if (!layer.Open(path)) {
+        std::fprintf(stderr, "%s\n", layer.ErrorMsg(layer.LastErrorCode()).c_str());
+        return {};
+    }
+    int col = -1;
+    for (int k = 0; k < layer.NumFields(); ++k)
+        if (layer.FieldByIndex(k)->name == column) col = k;
+    if (col < 0) {
+        std::fprintf(stderr, "no column %s in %s\n", column.c_str(), path.c_str());
+        return {};
+    }
+    surface::LayerPoints lp =
+        surface::pointsOfLayer(layer, col, map::CoordinateSystem::ofVectorFile(layer.Path()));
+    if (!lp.failure.empty()) std::fprintf(stderr, "%s\n", lp.failure.c_str());
+    return std::move(lp.points);
+}
+
+// Point kriging against block kriging of two fields on one grid.
+int krigePair(int argc, char** argv) {
+    if (argc < 5) return usage();
+    double cell = 2, radius = 10, side = -1;  // side: the cell's unless given
+    int neighbours = surface::kBlockNeighbours;
+    for (int i = 5; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : "0"; };
+        if (a == "--cell") cell = std::stod(next());
+        else if (a == "--block") side = std::stod(next());
+        else if (a == "--neighbours") neighbours = std::stoi(next());
+        else if (a == "--radius") radius = std::stod(next());
+        else return usage();
+    }
+    surface::KrigingOptions block = surface::KrigingOptions::blocks(side < 0 ? cell : side);
+    block.neighbours = neighbours;
+    const auto t0 = Clock::now();
+    const std::vector<surface::SurfacePoint> a = pointsOfFile(argv[2], argv[4]),
+                                             b = pointsOfFile(argv[3], argv[4]);
+    if (a.empty() || b.empty()) return 1;
+    std::vector<surface::SurfacePoint> both = a;
+    both.insert(both.end(), b.begin(), b.end());
+    const surface::GridGeometry g = surface::gridOverPoints(both, cell);
+    surface::InterpolationSettings settings;
+    settings.radius = radius;
+    const double tRead = since(t0);
+    const std::clock_t c1 = std::clock();
+    const auto t1 = Clock::now();
+    const surface::KrigedSurface pa = surface::krigeWithVariance(a, g, settings);
+    const surface::KrigedSurface pb = surface::krigeWithVariance(b, g, settings);
+    const double tPoint = since(t1);
+    const std::clock_t c2 = std::clock();
+    const auto t2 = Clock::now();
+    const surface::KrigedSurface ba = surface::krigeWithVariance(a, g, settings, block);
+    const surface::KrigedSurface bb = surface::krigeWithVariance(b, g, settings, block);
+    const double tBlock = since(t2);
+    const std::clock_t c3 = std::clock();
+    const double cpuPoint = static_cast<double>(c2 - c1) / CLOCKS_PER_SEC;
+    const double cpuBlock = static_cast<double>(c3 - c2) / CLOCKS_PER_SEC;
+    const auto t3 = Clock::now();
+    const surface::Grid seA = ba.standardError(), seB = bb.standardError();
+    const geostat::DifferenceTest t = geostat::testDifferences(
+        ba.estimate.values, seA.values, bb.estimate.values, seB.values, settings.noData);
+    const double tTest = since(t3);
+    auto model = [](const surface::Grid& grid) {
+        std::string text;
+        for (const auto& [key, value] : grid.metadata)
+            text += (text.empty() ? "" : " ") + key.substr(8) + "=" + value;
+        return text;
+    };
+    std::printf("points\t%zu + %zu\ncells\t%d x %d = %zu (%.3g m)\nblock\t%.3g m, %d neighbours\n", a.size(),
+                b.size(), g.columns, g.rows, g.cellCount(), cell, block.blockSize, block.neighbours);
+    std::printf("model A\t%s\nmodel B\t%s\n", model(ba.estimate).c_str(), model(bb.estimate).c_str());
+    std::printf(
+        "read\t%.3f s\npoint kriging, both\t%.3f s (cpu %.3f s)\nblock kriging, both\t%.3f s (cpu %.3f s)\n"
+        "ratio\t%.2f (cpu %.2f)\n",
+        tRead, tPoint, cpuPoint, tBlock, cpuBlock, tBlock / tPoint, cpuBlock / cpuPoint);
+    std::printf("test\t%.3f s: %zu cells, higher %.4f, lower %.4f, expected by chance %.2f\npeak\t%ld MiB\n",
+                tTest, t.tested, t.shareHigher(), t.shareLower(), t.shareExpectedByChance(),
+                peakKiB() / 1024);
     return 0;
 }
 
@@ -260,6 +354,7 @@ int main(int argc, char** argv) {
         if (mode == "grid") return grid(argc, argv);
         if (mode == "make-grid") return makeGrid(argc, argv);
         if (mode == "bands") return bands(argc, argv);
+        if (mode == "krige-pair") return krigePair(argc, argv);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

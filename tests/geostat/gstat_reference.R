@@ -3,6 +3,11 @@
 #   variogram: DIR/points.csv (x,y,z)            -> DIR/out.csv (np,dist,gamma)
 #   krige:     DIR/points.csv, DIR/model.csv (model,psill,range,nugget,nmax),
 #              DIR/targets.csv (x,y)             -> DIR/out.csv (pred,var)
+#   blocks:    DIR/points.csv, DIR/targets.csv (x,y),
+#              DIR/cases.csv (model,psill,range,nugget,nmax,block)
+#                                                -> DIR/out.csv (case,pred,var), the targets of
+#              case 1, then case 2, ...: krige with block = c(block, block) (none for
+#              block 0) and nmax (all points for nmax 0)
 #   moran:     DIR/points.csv                    -> DIR/out.csv (I,expectation,variance,z,p)
 #   fit:       DIR/points.csv, DIR/fit.csv (model,method)
 #                                                -> DIR/out.csv (nugget,psill,range), one row
@@ -31,6 +36,23 @@ if (mode == "variogram") {
              nmax = m$nmax, debug.level = 0)
   write.csv(data.frame(pred = fmt(k$var1.pred), var = fmt(k$var1.var)), out,
             row.names = FALSE, quote = FALSE)
+} else if (mode == "blocks") {
+  cases <- read.csv(file.path(dir, "cases.csv"), stringsAsFactors = FALSE)
+  targets <- read.csv(file.path(dir, "targets.csv"))
+  rows <- lapply(seq_len(nrow(cases)), function(i) {
+    m <- cases[i, ]
+    model <- vgm(psill = m$psill, model = m$model, range = m$range, nugget = m$nugget)
+    nmax <- if (m$nmax > 0) m$nmax else Inf
+    k <- if (m$block > 0) {
+      krige(z ~ 1, locations = ~x + y, data = pts, newdata = targets, model = model, nmax = nmax,
+            block = c(m$block, m$block), debug.level = 0)
+    } else {
+      krige(z ~ 1, locations = ~x + y, data = pts, newdata = targets, model = model, nmax = nmax,
+            debug.level = 0)
+    }
+    data.frame(case = i, pred = fmt(k$var1.pred), var = fmt(k$var1.var))
+  })
+  write.csv(do.call(rbind, rows), out, row.names = FALSE, quote = FALSE)
 } else if (mode == "moran") {
   coords <- cbind(pts$x, pts$y)
   lw <- nb2listw(knn2nb(knearneigh(coords, k = 8)), style = "W")

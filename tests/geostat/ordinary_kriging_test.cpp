@@ -44,6 +44,30 @@ TEST(OrdinaryKriging, UsesWhatThereIsAndReportsASingularSystemAsNaN) {
     EXPECT_TRUE(std::isnan(OrdinaryKriging(none, none, none, m).estimate(0.0, 0.0)));
 }
 
+// A thread keeps the factor of the last neighbourhood it solved; an object
+// made where an earlier one was (the same loop body) must not take the
+// earlier model's factor for its own.
+TEST(OrdinaryKriging, AnObjectInTheEarlierOnesPlaceSolvesWithItsOwnModel) {
+    const Columns c = geostat_test::smoothField(200, 3);
+    const VariogramModel models[] = {{VariogramKind::Sph, 0.1, 1.0, 30.0},
+                                     {VariogramKind::Exp, 0.3, 2.0, 8.0},
+                                     {VariogramKind::Gau, 0.2, 1.0, 12.0}};
+    std::vector<KrigingEstimate> fresh, following;
+    for (const VariogramModel& m : models) {
+        const OrdinaryKriging k(c.x, c.y, c.z, m, 12);
+        k.estimate(95.0, 75.0);  // another neighbourhood first: the factor is made anew
+        fresh.push_back(k.estimateWithVariance(40.0, 40.0));
+    }
+    for (const VariogramModel& m : models) {
+        const OrdinaryKriging k(c.x, c.y, c.z, m, 12);
+        following.push_back(k.estimateWithVariance(40.0, 40.0));
+    }
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        EXPECT_EQ(following[i].value, fresh[i].value) << kindName(models[i].kind);
+        EXPECT_EQ(following[i].variance, fresh[i].variance) << kindName(models[i].kind);
+    }
+}
+
 TEST(OrdinaryKriging, AgreesWithGstatKrigeForTheSameModel) {
     if (!geostat_test::referenceAvailable()) GTEST_SKIP() << "Rscript with gstat and spdep not found";
     const Columns c = geostat_test::smoothField(300, 9);

@@ -12,6 +12,12 @@
 // gstat's krige(..., nmax = nmax) gives them. At a data point the estimate
 // is that point's value (the model's covariance at distance 0 is the full
 // sill, nugget included).
+//
+// Block kriging (estimateBlockWithVariance) estimates the mean over a square
+// block centred at the target from the nmax points nearest to its centre:
+// the same system with c0 the points' covariances with the block and the
+// variance C(B,B) - lambda' c0 - mu (block_kriging.h), as gstat's
+// krige(..., block = c(b, b)) gives them.
 #include <span>
 #include <vector>
 
@@ -36,11 +42,20 @@ public:
     // Const and thread-safe: each thread solves in scratch space of its own.
     double estimate(double x, double y) const { return estimateWithVariance(x, y).value; }
     KrigingEstimate estimateWithVariance(double x, double y) const;
+    // The mean over the square block of the given side centred at (x, y) and
+    // its block kriging variance; side 0 is the point, as
+    // estimateWithVariance gives it. Throws std::invalid_argument for a side
+    // that is negative or not finite.
+    KrigingEstimate estimateBlockWithVariance(double x, double y, double side) const;
 
     const VariogramModel& model() const { return model_; }
     int nmax() const { return nmax_; }
 
 private:
+    // The estimate for c0 and C(0) (point) or c_B and C(B,B) (block of the given side).
+    KrigingEstimate solve(double x, double y, double side) const;
+
+    unsigned long id_;  // tells this object's factor in a thread's scratch space from another's
     std::vector<double> x_, y_, z_;
     KdTree tree_;
     VariogramModel model_;

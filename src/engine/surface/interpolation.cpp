@@ -16,8 +16,8 @@ namespace {
 // The surface by the method; with `variance` (kriging only) also the
 // kriging variance of each cell.
 Grid surfaceOf(const std::vector<SurfacePoint>& points, const GridGeometry& geometry, Method method,
-               const InterpolationSettings& settings, const Progress& progress,
-               std::vector<double>* variance) {
+               const InterpolationSettings& settings, const Progress& progress, std::vector<double>* variance,
+               const KrigingOptions& kriging = {}) {
     if (!(settings.radius > 0) || !std::isfinite(settings.radius))
         throw std::runtime_error("The search radius must be a positive number.");
     if (settings.maxPoints < 1) throw std::runtime_error("The number of points must be at least 1.");
@@ -64,7 +64,7 @@ Grid surfaceOf(const std::vector<SurfacePoint>& points, const GridGeometry& geom
             detail::naturalNeighbour(buckets, geometry, settings, grid.values, work);
             break;
         case Kernel::OrdinaryKriging:
-            detail::ordinaryKriging(points, buckets, grid, settings, work, variance);
+            detail::ordinaryKriging(points, buckets, grid, settings, work, variance, kriging);
             break;
     }
     return grid;
@@ -79,9 +79,15 @@ Grid interpolate(const std::vector<SurfacePoint>& points, const GridGeometry& ge
 
 KrigedSurface krigeWithVariance(const std::vector<SurfacePoint>& points, const GridGeometry& geometry,
                                 const InterpolationSettings& settings, const Progress& progress) {
+    return krigeWithVariance(points, geometry, settings, KrigingOptions{}, progress);
+}
+
+KrigedSurface krigeWithVariance(const std::vector<SurfacePoint>& points, const GridGeometry& geometry,
+                                const InterpolationSettings& settings, const KrigingOptions& options,
+                                const Progress& progress) {
     KrigedSurface k;
     std::vector<double> variance;
-    k.estimate = surfaceOf(points, geometry, Method::OrdinaryKriging, settings, progress, &variance);
+    k.estimate = surfaceOf(points, geometry, Method::OrdinaryKriging, settings, progress, &variance, options);
     k.variance.geometry = geometry;
     k.variance.noData = settings.noData;
     k.variance.values = std::move(variance);

@@ -7,14 +7,13 @@
 #include "engine/geostat/empirical_variogram.h"
 #include "engine/geostat/ordinary_kriging.h"
 #include "engine/geostat/variogram_fit.h"
+#include "engine/surface/kriged_surface.h"
 #include "engine/surface/method_kernels.h"
 #include "engine/surface/parallel_rows.h"
 
 namespace tarvel::surface::detail {
 
 namespace {
-
-constexpr int kKrigingNeighbours = 30;
 
 // Points at one position make the kriging system singular (two equal rows):
 // their values are averaged into the first of them, as gstat's users are
@@ -51,8 +50,12 @@ std::vector<SurfacePoint> averagedAtSharedPositions(const std::vector<SurfacePoi
 }  // namespace
 
 void ordinaryKriging(const std::vector<SurfacePoint>& points, const PointBuckets& buckets, Grid& grid,
-                     const InterpolationSettings& s, const Progress& progress,
-                     std::vector<double>* variance) {
+                     const InterpolationSettings& s, const Progress& progress, std::vector<double>* variance,
+                     const KrigingOptions& options) {
+    const double blockSize = options.blockSize;
+    const int neighbours = std::max(1, options.neighbours);
+    if (!(blockSize >= 0) || !std::isfinite(blockSize))
+        throw std::invalid_argument("The block size must be a finite number, 0 or more.");
     const std::vector<SurfacePoint> unique = averagedAtSharedPositions(points);
     std::vector<double> x(unique.size()), y(unique.size()), z(unique.size());
     for (std::size_t i = 0; i < unique.size(); ++i) {
@@ -66,7 +69,7 @@ void ordinaryKriging(const std::vector<SurfacePoint>& points, const PointBuckets
     if (!fit) throw std::runtime_error("Kriging needs a variogram model: " + fit.reason());
     progress.check(0.05);
     const geostat::VariogramModel& model = fit->model;
-    const geostat::OrdinaryKriging kriging(x, y, z, model, kKrigingNeighbours);
+    const geostat::OrdinaryKriging kriging(x, y, z, model, neighbours);
     const GridGeometry& g = grid.geometry;
     std::atomic<long> singular{0}, reached{0};
     if (variance) variance->assign(g.cellCount(), s.noData);
@@ -85,18 +88,19 @@ void ordinaryKriging(const std::vector<SurfacePoint>& points, const PointBuckets
                     continue;
                 }
                 ++reached;
-                if (!variance) {
+                if (!variance && blockSize == 0) {
                     const double v = kriging.estimate(cx, cy);
                     cell = std::isfinite(v) ? v : s.noData;
                     if (!std::isfinite(v)) ++singular;
                     continue;
                 }
-                const geostat::KrigingEstimate e = kriging.estimateWithVariance(cx, cy);
+                const geostat::KrigingEstimate e = kriging.estimateBlockWithVariance(cx, cy, blockSize);
                 const bool ok = std::isfinite(e.value) && std::isfinite(e.variance);
                 cell = ok ? e.value : s.noData;
                 if (!std::isfinite(e.value)) ++singular;
-                (*variance)[static_cast<std::size_t>(row) * static_cast<std::size_t>(g.columns) +
-                            static_cast<std::size_t>(col)] = ok ? std::max(0.0, e.variance) : s.noData;
+                if (variance)
+                    (*variance)[static_cast<std::size_t>(row) * static_cast<std::size_t>(g.columns) +
+                                static_cast<std::size_t>(col)] = ok ? std::max(0.0, e.variance) : s.noData;
             }
         },
         progress.part(0.05, 1));
@@ -111,7 +115,19 @@ void ordinaryKriging(const std::vector<SurfacePoint>& points, const PointBuckets
     grid.metadata.emplace_back("KRIGING_NUGGET", shortestText(model.nugget));
     grid.metadata.emplace_back("KRIGING_PSILL", shortestText(model.psill));
     grid.metadata.emplace_back("KRIGING_RANGE", shortestText(model.range));
-    grid.metadata.emplace_back("KRIGING_NMAX", std::to_string(kKrigingNeighbours));
+    grid.metadata.emplace_back("KRIGING_NMAX", std::to_string(neighbours));
+    if (blockSize > 0) grid.metadata.emplace_back("KRIGING_BLOCK", shortestText(blockSize));
 }
 
 }  // namespace tarvel::surface::detail
+
+namespace tarvel::surface {
+
+Grid KrigedSurface::standardError() const {
+    Grid se = variance;
+    for (double& v : se.values)
+        if (v != se.noData) v = std::isfinite(v) ? std::sqrt(std::max(0.0, v)) : se.noData;
+    return se;
+}
+
+}  // namespace tarvel::surface

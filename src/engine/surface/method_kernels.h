@@ -5,6 +5,7 @@
 
 #include "engine/surface/grid.h"
 #include "engine/surface/interpolation.h"
+#include "engine/surface/kriged_surface.h"
 #include "engine/surface/point_buckets.h"
 #include "engine/surface/progress.h"
 
@@ -35,11 +36,12 @@ void naturalNeighbour(const PointBuckets& points, const GridGeometry& g, const I
 
 // Ordinary kriging with the best of the spherical, exponential and Gaussian
 // variogram models (with a nugget) fitted to the points' empirical
-// variogram, from the 30 nearest points; only the cells with a point within
+// variogram, from the nearest points (30 by default); only the cells with a point within
 // the radius are estimated. Adds the model to the grid's metadata. With
 // `variance`, also the kriging variance of each cell (noData where none).
+// `kriging` sets the block and the neighbours (kriged_surface.h).
 void ordinaryKriging(const std::vector<SurfacePoint>& points, const PointBuckets& buckets, Grid& grid,
                      const InterpolationSettings& s, const Progress& progress,
-                     std::vector<double>* variance = nullptr);
+                     std::vector<double>* variance = nullptr, const KrigingOptions& kriging = {});
 
 }  // namespace tarvel::surface::detail

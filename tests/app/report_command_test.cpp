@@ -165,6 +165,27 @@ TEST(ReportCommand, FailuresEndWithTheirMessageAndLeaveNoReport) {
             << entry.path();
 }
 
+// A title longer than a page's title block is given whole on the Summary,
+// and its control characters are dropped from the document's metadata.
+TEST(ReportCommand, ALongTitleIsGivenWholeAndTheMetadataHoldsNoControlCharacter) {
+    test::TempDir dir;
+    std::string title =
+        "North\x01"
+        "field ";
+    for (int k = 0; k < 600; ++k) title += "harvest" + std::to_string(k) + " ";
+    title += "end";
+    const std::string field = shellQuoted(kSamples + "/field_a.shp");
+    const ProgramRun r =
+        run(shellQuoted(kReport) + " " + field + " " + field + " --yield YLD_VOL_DR --title " +
+                shellQuoted(title) + " --pdf " + shellQuoted(dir.file("t.pdf")),
+            dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const ProgramRun info = run("pdfinfo " + shellQuoted(dir.file("t.pdf")), dir.path());
+    EXPECT_NE(info.out.find("Title:           Northfield harvest0 harvest1 "), std::string::npos) << info.out;
+    const ProgramRun text = run("pdftotext " + shellQuoted(dir.file("t.pdf")) + " -", dir.path());
+    EXPECT_NE(oneLine(text.out).find("harvest598 harvest599 end"), std::string::npos);
+}
+
 // Three small fields, two years of one field and a third, for batches.
 class ReportBatch : public ::testing::Test {
 protected:

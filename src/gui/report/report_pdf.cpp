@@ -43,15 +43,9 @@ public:
         ++pages_;
         name_ = name;
         y_ = body_.top();
-        QFont font = pageFont(13, true);
-        p_.setFont(font);
         p_.setPen(Qt::black);
-        const QString title = qs(r_.title);
-        QRectF used;
-        p_.drawText(QRectF(body_.left(), y_, body_.width(), body_.height() / 4),
-                    Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, title, &used);
-        y_ += used.height() + 2;
-        font = pageFont(8, false);
+        y_ += titleBlock(QRectF(body_.left(), y_, body_.width(), body_.height() / 4)) + 2;
+        QFont font = pageFont(8, false);
         p_.setFont(font);
         p_.setPen(QColor(80, 80, 80));
         p_.drawText(QRectF(body_.left(), y_, body_.width(), 11), Qt::AlignLeft,
@@ -75,7 +69,18 @@ public:
     double left() const { return body_.bottom() - y_; }
 
     void heading(const std::string& text) { write(text, pageFont(11, true), 4); }
-    void paragraph(const std::string& text, double size = 9.5) { write(text, pageFont(size, false), 4); }
+    // A long text goes on in pieces of whole words, each of which a page holds.
+    void paragraph(const std::string& text, double size = 9.5) {
+        constexpr std::size_t kPiece = 1500;
+        std::size_t at = 0;
+        while (text.size() - at > kPiece) {
+            std::size_t cut = text.rfind(' ', at + kPiece);
+            if (cut == std::string::npos || cut <= at) cut = at + kPiece;
+            write(text.substr(at, cut - at), pageFont(size, false), 0);
+            at = cut + (text[cut] == ' ' ? 1 : 0);
+        }
+        write(text.substr(at), pageFont(size, false), 4);
+    }
     void table(const rp::Table& t) {
         if (t.rows.empty()) return;
         const double row = 13;
@@ -113,6 +118,46 @@ public:
         y_ += 6;
     }
 
+    // The title wrapped into `room`, at 13 points or smaller down to 7 when it
+    // is long; a word wider than the line is broken where it must be. A
+    // title longer still ends in "…" (the Summary gives it whole). Returns
+    // its height.
+    double titleBlock(const QRectF& room) {
+        const QString title = qs(r_.title);
+        for (double size = 13; size >= 7; size -= 1) {
+            p_.setFont(pageFont(size, true));
+            int flags = Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop;
+            QRectF need = p_.boundingRect(QRectF(room.topLeft(), QSizeF(room.width(), 1e6)), flags, title);
+            if (need.width() > room.width() + 0.5) {
+                flags = Qt::TextWrapAnywhere | Qt::AlignLeft | Qt::AlignTop;
+                need = p_.boundingRect(QRectF(room.topLeft(), QSizeF(room.width(), 1e6)), flags, title);
+            }
+            if (need.height() <= room.height() || size <= 7) {
+                if (need.height() > room.height()) {
+                    // Cut to what fits, with "…".
+                    const QFontMetricsF m(p_.font());
+                    const int lines = std::max(1, static_cast<int>(room.height() / m.lineSpacing()));
+                    const QString shown =
+                        m.elidedText(title, Qt::ElideRight, room.width() * (lines - 1) * 0.9);
+                    p_.save();
+                    p_.setClipRect(room);
+                    p_.drawText(room, flags, shown);
+                    p_.restore();
+                    return room.height();
+                }
+                p_.drawText(QRectF(room.topLeft(), QSizeF(room.width(), need.height())), flags, title);
+                return need.height();
+            }
+        }
+        return 0;
+    }
+    bool titleCut() const {
+        QPainter& p = const_cast<QPainter&>(p_);
+        p.setFont(pageFont(7, true));
+        return p.boundingRect(QRectF(0, 0, body_.width(), 1e6), Qt::TextWrapAnywhere, qs(r_.title)).height() >
+               body_.height() / 4;
+    }
+
 private:
     void write(const std::string& text, const QFont& font, double after) {
         p_.setFont(font);
@@ -134,6 +179,7 @@ private:
 
 void summaryPage(Document& d, const rp::ReportPages& r) {
     d.newPage("Summary");
+    if (d.titleCut()) d.paragraph("Title: " + r.title, 8);
     d.heading("Fields");
     rp::Table fields;
     fields.header = {"Label", "File", "Records read", "Records used"};
@@ -225,7 +271,10 @@ std::string writeReportPdf(const rp::ReportPages& r, const ReportMaps& maps, con
     {
         QPdfWriter pdf(&file);
         pdf.setResolution(72);
-        pdf.setTitle(qs(r.title));
+        // The document's metadata holds no control characters.
+        QString title = qs(r.title);
+        title.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+        pdf.setTitle(title);
         pdf.setCreator(QStringLiteral("Tarvel Statistics"));
         pdf.setPageSize(QPageSize(paper == Paper::A4 ? QPageSize::A4 : QPageSize::Letter));
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <csignal>
 #include <sched.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -98,12 +99,19 @@ bool upToDate(const BatchOptions& b, const ManifestRow& row) {
     return pdf > inputs && json > inputs;
 }
 
-// Temporary files a killed batch left in the folder.
+// Temporary files a killed batch left in the folder: those
+// "<stem>.tarvel-tmp-<pid>-<n><ext>" whose writing process is gone. A file
+// of a process still running (another batch into the same folder) stays.
 void removeLeftovers(const std::string& dir) {
+    static const std::string mark = ".tarvel-tmp-";
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(dir, ec))
-        if (entry.path().filename().string().find(".tarvel-tmp-") != std::string::npos)
-            fs::remove(entry.path(), ec);
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        const std::string name = entry.path().filename().string();
+        const std::size_t at = name.find(mark);
+        if (at == std::string::npos) continue;
+        const long pid = std::strtol(name.c_str() + at + mark.size(), nullptr, 10);
+        if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) fs::remove(entry.path(), ec);
+    }
 }
 
 // A row's report running in a process of its own.
@@ -307,7 +315,9 @@ int runBatch(const BatchOptions& b, std::ostream& out, std::ostream& err) {
         return 0;
     }
 
-    removeLeftovers(b.outDir);
+    // A task of an array job shares the folder with the other tasks, on
+    // other machines: only a batch of the whole manifest tidies it.
+    if (!b.rows) removeLeftovers(b.outDir);
     std::vector<const ManifestRow*> rows;
     std::size_t skipped = 0;
     for (const ManifestRow& row : m.rows) {

@@ -204,6 +204,93 @@ std::string mapsJson(const ReportMapForms& maps, double low, double high) {
     return out.str();
 }
 
+// The pages' words and numbers of the pairs and the fields, and the range
+// of the maps' classes (`low`, `high`).
+void fillPages(const ReportOptions& o, const std::vector<std::string>& labels,
+               const std::vector<std::unique_ptr<PairRun>>& pairs, rp::ReportPages& pages, double& low,
+               double& high) {
+    for (const auto& p : pairs) {
+        const stats_form::StatsForm& f = *p->form;
+        pages.pairs.push_back(
+            rp::pairPages(f, labels[p->a], labels[p->b], o.yield, o.yieldUnit, o.regressor.value_or("")));
+        // The classes span the fields' 5th to 95th percentiles (the
+        // "0.95" and "0.05" exceedance values of the medians' frames).
+        for (int k = 2; k < 4; ++k) {
+            low = std::min(low, leadingNumber(f.txt95[k].text));
+            high = std::max(high, leadingNumber(f.txt05[k].text));
+        }
+    }
+    const stats_form::StatsForm& first = *pairs.front()->form;
+    pages.cleaned = first.chkClean.checked();
+    pages.regression = first.chkPlotGraphs.checked();
+    for (std::size_t i = 0; i < o.fields.size(); ++i) {
+        const PairRun& p = *pairs[i == 0 ? 0 : i - 1];
+        const int k = i == 0 ? 0 : 1;
+        const std::string read =
+            pages.cleaned ? rp::trimmed(p.form->txtCleanRead[k].text) : recordsIn(o.fields[i]);
+        pages.fields.push_back({labels[i], o.fields[i], read, rp::trimmed(p.form->txtNum[k].text)});
+    }
+    pages.settings.push_back("Yield column: " + o.yield +
+                             (o.yieldUnit.empty() ? "" : " (" + o.yieldUnit + ")"));
+    std::string options;
+    for (const std::string& a : o.compareArgs) options += (options.empty() ? "" : " ") + a;
+    pages.settings.push_back("Comparison options: " + options);
+    pages.settings.push_back(
+        "Maps: one class scheme for every field, equal intervals from " + plainText(low) + " to " +
+        plainText(high) + " (the fields' 5th to 95th percentiles); differences by " + o.method + " surfaces");
+}
+
+// The JSON of the report: every number of its pages, the comparisons as
+// tarvel-compare prints them, the maps' summary, the headline and the message.
+std::string reportJson(const ReportOptions& o, const std::vector<std::string>& labels,
+                       const std::vector<std::unique_ptr<PairRun>>& pairs, const rp::ReportPages& pages,
+                       const ReportMapForms* maps, double low, double high, const std::string& message) {
+    std::ostringstream j;
+    j << "{\"title\": " << jsonString(pages.title) << ", \"date\": " << jsonString(pages.date)
+      << ", \"significance_level\": " << number(rp::kSignificanceLevel) << ", \"fields\": [";
+    for (std::size_t i = 0; i < o.fields.size(); ++i) {
+        j << (i ? ", " : "") << "{\"label\": " << jsonString(labels[i])
+          << ", \"file\": " << jsonString(o.fields[i]);
+        if (i < pages.fields.size())
+            j << ", \"read\": " << jsonString(pages.fields[i].read)
+              << ", \"used\": " << jsonString(pages.fields[i].used);
+        j << "}";
+    }
+    j << "], \"settings\": {\"yield\": " << jsonString(o.yield)
+      << ", \"yield_unit\": " << jsonString(o.yieldUnit)
+      << ", \"compare_options\": " << jsonList(o.compareArgs) << ", \"method\": " << jsonString(o.method)
+      << ", \"page\": " << jsonString(o.letter ? "Letter" : "A4") << "}, \"pairs\": [";
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const PairRun& p = *pairs[i];
+        j << (i ? ", " : "") << "{\"a\": " << jsonString(labels[p.a])
+          << ", \"b\": " << jsonString(labels[p.b]) << ", \"compare\": " << p.json;
+        if (i < pages.pairs.size()) {
+            const rp::PairPages& pp = pages.pairs[i];
+            const rp::PairTexts t = rp::pairTexts(*p.form, labels[p.a], labels[p.b], o.yieldUnit);
+            j << ", \"sentences\": " << jsonList(pp.sentences)
+              << ", \"normality\": " << jsonList(pp.normality)
+              << ", \"mean_change_pct\": " << jsonString(rp::changePercent(t.meanA, t.meanB))
+              << ", \"median_change_pct\": " << jsonString(rp::changePercent(t.medianA, t.medianB))
+              << ", \"histogram\": {\"low\": " << number(pp.histograms.low)
+              << ", \"high\": " << number(pp.histograms.high) << ", \"counts\": [";
+            for (std::size_t s = 0; s < pp.histograms.counts.size(); ++s) {
+                j << (s ? ", " : "") << "[";
+                for (std::size_t k = 0; k < pp.histograms.counts[s].size(); ++k)
+                    j << (k ? ", " : "") << number(pp.histograms.counts[s][k]);
+                j << "]";
+            }
+            j << "]}";
+        }
+        j << "}";
+    }
+    j << "]";
+    if (maps) j << ", \"maps\": " << mapsJson(*maps, low, high);
+    const std::vector<std::string> head = headline(pairs, labels, maps, message);
+    j << ", \"headline\": {\"columns\": " << jsonList(headlineColumns()) << ", \"values\": " << jsonList(head)
+      << "}, \"message\": " << (message.empty() ? std::string("null") : jsonString(message)) << "}\n";
+    return j.str();
+}
+
 }  // namespace
 
 const std::vector<std::string>& headlineColumns() {
@@ -264,37 +351,7 @@ int runReport(const ReportOptions& o, std::ostream& err) {
     std::unique_ptr<ReportMapForms> maps;
     double low = std::numeric_limits<double>::infinity(), high = -low;
     if (message.empty()) {
-        for (const auto& p : pairs) {
-            const stats_form::StatsForm& f = *p->form;
-            pages.pairs.push_back(
-                rp::pairPages(f, labels[p->a], labels[p->b], o.yield, o.yieldUnit, o.regressor.value_or("")));
-            // The classes span the fields' 5th to 95th percentiles (the
-            // "0.95" and "0.05" exceedance values of the medians' frames).
-            for (int k = 2; k < 4; ++k) {
-                low = std::min(low, leadingNumber(f.txt95[k].text));
-                high = std::max(high, leadingNumber(f.txt05[k].text));
-            }
-        }
-        const stats_form::StatsForm& first = *pairs.front()->form;
-        pages.cleaned = first.chkClean.checked();
-        pages.regression = first.chkPlotGraphs.checked();
-        for (std::size_t i = 0; i < o.fields.size(); ++i) {
-            const PairRun& p = *pairs[i == 0 ? 0 : i - 1];
-            const int k = i == 0 ? 0 : 1;
-            const std::string read =
-                pages.cleaned ? rp::trimmed(p.form->txtCleanRead[k].text) : recordsIn(o.fields[i]);
-            pages.fields.push_back({labels[i], o.fields[i], read, rp::trimmed(p.form->txtNum[k].text)});
-        }
-        pages.settings.push_back("Yield column: " + o.yield +
-                                 (o.yieldUnit.empty() ? "" : " (" + o.yieldUnit + ")"));
-        std::string options;
-        for (const std::string& a : o.compareArgs) options += (options.empty() ? "" : " ") + a;
-        pages.settings.push_back("Comparison options: " + options);
-        pages.settings.push_back("Maps: one class scheme for every field, equal intervals from " +
-                                 plainText(low) + " to " + plainText(high) +
-                                 " (the fields' 5th to 95th percentiles); differences by " + o.method +
-                                 " surfaces");
-
+        fillPages(o, labels, pairs, pages, low, high);
         ensureGuiApplication();
         maps = std::make_unique<ReportMapForms>(makeReportMaps(o.fields, o.yield, low, high, o.method));
         for (const auto& v : maps->fields)
@@ -326,54 +383,7 @@ int runReport(const ReportOptions& o, std::ostream& err) {
         if (!why.empty()) message = why;
     }
 
-    std::string jsonText;
-    {
-        std::ostringstream j;
-        j << "{\"title\": " << jsonString(pages.title) << ", \"date\": " << jsonString(pages.date)
-          << ", \"significance_level\": " << number(rp::kSignificanceLevel) << ", \"fields\": [";
-        for (std::size_t i = 0; i < o.fields.size(); ++i) {
-            j << (i ? ", " : "") << "{\"label\": " << jsonString(labels[i])
-              << ", \"file\": " << jsonString(o.fields[i]);
-            if (i < pages.fields.size())
-                j << ", \"read\": " << jsonString(pages.fields[i].read)
-                  << ", \"used\": " << jsonString(pages.fields[i].used);
-            j << "}";
-        }
-        j << "], \"settings\": {\"yield\": " << jsonString(o.yield)
-          << ", \"yield_unit\": " << jsonString(o.yieldUnit)
-          << ", \"compare_options\": " << jsonList(o.compareArgs) << ", \"method\": " << jsonString(o.method)
-          << ", \"page\": " << jsonString(o.letter ? "Letter" : "A4") << "}, \"pairs\": [";
-        for (std::size_t i = 0; i < pairs.size(); ++i) {
-            const PairRun& p = *pairs[i];
-            j << (i ? ", " : "") << "{\"a\": " << jsonString(labels[p.a])
-              << ", \"b\": " << jsonString(labels[p.b]) << ", \"compare\": " << p.json;
-            if (i < pages.pairs.size()) {
-                const rp::PairPages& pp = pages.pairs[i];
-                const rp::PairTexts t = rp::pairTexts(*p.form, labels[p.a], labels[p.b], o.yieldUnit);
-                j << ", \"sentences\": " << jsonList(pp.sentences)
-                  << ", \"normality\": " << jsonList(pp.normality)
-                  << ", \"mean_change_pct\": " << jsonString(rp::changePercent(t.meanA, t.meanB))
-                  << ", \"median_change_pct\": " << jsonString(rp::changePercent(t.medianA, t.medianB))
-                  << ", \"histogram\": {\"low\": " << number(pp.histograms.low)
-                  << ", \"high\": " << number(pp.histograms.high) << ", \"counts\": [";
-                for (std::size_t s = 0; s < pp.histograms.counts.size(); ++s) {
-                    j << (s ? ", " : "") << "[";
-                    for (std::size_t k = 0; k < pp.histograms.counts[s].size(); ++k)
-                        j << (k ? ", " : "") << number(pp.histograms.counts[s][k]);
-                    j << "]";
-                }
-                j << "]}";
-            }
-            j << "}";
-        }
-        j << "]";
-        if (maps) j << ", \"maps\": " << mapsJson(*maps, low, high);
-        const std::vector<std::string> head = headline(pairs, labels, maps.get(), message);
-        j << ", \"headline\": {\"columns\": " << jsonList(headlineColumns())
-          << ", \"values\": " << jsonList(head)
-          << "}, \"message\": " << (message.empty() ? std::string("null") : jsonString(message)) << "}\n";
-        jsonText = j.str();
-    }
+    const std::string jsonText = reportJson(o, labels, pairs, pages, maps.get(), low, high, message);
 
     int status = message.empty() ? 0 : 1;
     if (!message.empty()) err << "tarvel-report: " << visibleText(message) << '\n';

@@ -1,6 +1,7 @@
 #include "forms/report/report_verdicts.h"
 
 #include <cmath>
+#include <cctype>
 #include <cstdio>
 
 #include "common/number_text.h"
@@ -40,6 +41,14 @@ std::string significance(const std::string& p) {
     return significant(p) ? "the difference is significant" : "the difference is not significant";
 }
 
+// A box's number as a sentence writes it: trimmed, "0." as "0".
+std::string num(const std::string& box) {
+    std::string t = trimmed(box);
+    if (t.size() > 1 && t.back() == '.' && std::isdigit(static_cast<unsigned char>(t[t.size() - 2])))
+        t.pop_back();
+    return t;
+}
+
 }  // namespace
 
 std::string trimmed(const std::string& box) {
@@ -71,20 +80,20 @@ std::string changePercent(const std::string& a, const std::string& b) {
 }
 
 std::string meansSentence(const PairTexts& t) {
-    return "Mean yield: " + comparison(t, t.meanA, t.meanB) + " (" + trimmed(t.meanB) + " against " +
-           trimmed(t.meanA) + t.unit + "); " + significance(t.meansP) + " (Welch t, " + pWords(t.meansP) +
-           ")" + spatialClause(t, t.spMeansP) + ".";
+    return "Mean yield: " + comparison(t, t.meanA, t.meanB) + " (" + num(t.meanB) + " against " +
+           num(t.meanA) + t.unit + "); " + significance(t.meansP) + " (Welch t, " + pWords(t.meansP) + ")" +
+           spatialClause(t, t.spMeansP) + ".";
 }
 
 std::string mediansSentence(const PairTexts& t) {
-    return "Median yield: " + comparison(t, t.medianA, t.medianB) + " (" + trimmed(t.medianB) + " against " +
-           trimmed(t.medianA) + t.unit + "); " + significance(t.mediansP) + " (test of medians, " +
+    return "Median yield: " + comparison(t, t.medianA, t.medianB) + " (" + num(t.medianB) + " against " +
+           num(t.medianA) + t.unit + "); " + significance(t.mediansP) + " (test of medians, " +
            pWords(t.mediansP) + ")" + spatialClause(t, t.spMediansP) + ".";
 }
 
 std::string variancesSentence(const PairTexts& t) {
-    return "Spread of yield: the standard deviation of " + t.labelB + " is " + trimmed(t.sdB) + t.unit +
-           ", of " + t.labelA + " " + trimmed(t.sdA) + t.unit + "; the variances " +
+    return "Spread of yield: the standard deviation of " + t.labelB + " is " + num(t.sdB) + t.unit + ", of " +
+           t.labelA + " " + num(t.sdA) + t.unit + "; the variances " +
            (significant(t.variancesP) ? "differ significantly" : "do not differ significantly") +
            " (F test, " + pWords(t.variancesP) + ")" + spatialClause(t, t.spVariancesP) + ".";
 }
@@ -92,14 +101,14 @@ std::string variancesSentence(const PairTexts& t) {
 std::string histogramsSentence(const PairTexts& t) {
     return "Histograms: the distributions of " + t.labelA + " and " + t.labelB + " " +
            (significant(t.histogramsP) ? "differ significantly" : "do not differ significantly") +
-           " (chi-square " + trimmed(t.chiSquare) + ", " + trimmed(t.chiDf) + " degrees of freedom, " +
+           " (chi-square " + num(t.chiSquare) + ", " + num(t.chiDf) + " degrees of freedom, " +
            pWords(t.histogramsP) + ")" + spatialClause(t, t.spHistogramsP) + ".";
 }
 
 std::string slopesSentence(const PairTexts& t) {
     if (!t.regressor) return "";
-    return "Slope on " + *t.regressor + ": " + trimmed(t.slopeA) + " in " + t.labelA + ", " +
-           trimmed(t.slopeB) + " in " + t.labelB + " (least squares); the slopes " +
+    return "Slope on " + *t.regressor + ": " + num(t.slopeA) + " in " + t.labelA + ", " + num(t.slopeB) +
+           " in " + t.labelB + " (least squares); the slopes " +
            (significant(t.slopesP) ? "differ significantly" : "do not differ significantly") + " (t test, " +
            pWords(t.slopesP) + ").";
 }
@@ -109,8 +118,8 @@ std::string normalitySentence(const std::string& label, const std::string& stati
     if (!holdsNumber(p)) return label + ": the test of normality could not be made.";
     return label + ": the yields " +
            (significant(p) ? "are not normally distributed" : "are consistent with a normal distribution") +
-           " (Jarque-Bera " + trimmed(statistic) + ", " + pWords(p) + "; skewness " + trimmed(skewness) +
-           ", kurtosis " + trimmed(kurtosis) + ").";
+           " (Jarque-Bera " + num(statistic) + ", " + pWords(p) + "; skewness " + num(skewness) +
+           ", kurtosis " + num(kurtosis) + ").";
 }
 
 }  // namespace tarvel::report

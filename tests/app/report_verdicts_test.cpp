@@ -120,6 +120,11 @@ TEST(ReportVerdicts, EachQuestionGetsItsSentenceWithItsNumbers) {
         normalitySentence("2022", "55336.689", "0.", "0.16", "21.04"),
         "2022: the yields are not normally distributed (Jarque-Bera 55336.689, p < 0.001; skewness 0.16, "
         "kurtosis 21.04).");
+    // The boxes' bare point ("0.") is not written in a sentence.
+    EXPECT_EQ(normalitySentence("2022", "1.033", "0.5928", "0.", "-0.1"),
+              "2022: the yields are consistent with a normal distribution (Jarque-Bera 1.033, p = 0.5928; "
+              "skewness 0, "
+              "kurtosis -0.1).");
 }
 
 }  // namespace

@@ -29,6 +29,8 @@ std::size_t utf8Length(const std::string& s, std::size_t i) {
     return n;
 }
 
+}  // namespace
+
 std::string jsonString(const std::string& s) {
     std::string r = "\"";
     for (std::size_t i = 0; i < s.size(); ++i) {
@@ -71,7 +73,6 @@ std::string jsonString(const std::string& s) {
     }
     return r + "\"";
 }
-}  // namespace
 
 // The lines of the spatial frames that say why their boxes show "n/a".
 namespace {

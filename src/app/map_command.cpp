@@ -24,8 +24,6 @@
 
 namespace tarvel::app {
 
-namespace {
-
 // Painting text needs a Qt application; without a display, Qt's offscreen
 // platform serves.
 void ensureGuiApplication() {
@@ -38,6 +36,8 @@ void ensureGuiApplication() {
     static auto* app = new QGuiApplication(argc, argv);  // lives as long as the process
     (void)app;
 }
+
+namespace {
 
 // Writes the picture whole or not at all; empty, or why it could not be
 // written (a full disk: the system's reason).

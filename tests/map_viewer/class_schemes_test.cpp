@@ -62,10 +62,12 @@ TEST_F(ClassSchemes, EachLayerColouredAfterAnotherIsClassedOnItsOwnValues) {
         EXPECT_EQ(s.breaks.front().startValue, 2) << c.what;
         EXPECT_EQ(s.breaks.back().endValue, 130) << c.what;
         EXPECT_FALSE(s.openBelow || s.openAbove) << c.what << ": nothing typed";
+        // "Add Color Breaks" shows the second layer's bounds in its boxes.
+        if (c.colour == cmdColorBreaks_Click) {
+            EXPECT_EQ(form.txtBreakMin.text, "2");
+            EXPECT_EQ(form.txtBreakMax.text, "130");
+        }
     }
-    // The breaks' boxes show the second layer's bounds.
-    EXPECT_EQ(form.txtBreakMin.text, "2");
-    EXPECT_EQ(form.txtBreakMax.text, "130");
 }
 
 TEST_F(ClassSchemes, ValuesBeyondTypedBoundsGoIntoTheEndClasses) {

@@ -1,6 +1,7 @@
 #include "app/map_options.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace tarvel::app {
 
@@ -34,6 +35,11 @@ bool BreakIndex(const std::string& v) { return isInt(v, 0, 6); }
 bool Pixel(const std::string& v) { return isNumber(v); }
 bool Positive(const std::string& v) { return isNumber(v) && std::stod(v) > 0; }
 bool Steps(const std::string& v) { return isInt(v, -1000, 1000); }
+bool Metres(const std::string& v) {
+    double m = -1;
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), m);
+    return ec == std::errc() && end == v.data() + v.size() && m >= 0 && std::isfinite(m);
+}
 
 bool Color(const std::string& s) {
     const std::size_t a = s.find(','), b = a == std::string::npos ? a : s.find(',', a + 1);
@@ -176,6 +182,11 @@ const std::vector<Row>& rows() {
           {"P"},
           "the CV threshold of the stability classes, per cent (default 30)",
           {Pixel}}},
+        {{"--block-size",
+          {"M"},
+          "with KRIGING, each cell of the next --compare is the mean over a square block of side M metres "
+          "(default the cell size; 0: the point at the cell's centre)",
+          {Metres}}},
         {{"--compare-range",
           {"V"},
           "the colours of the next --compare's \"B - A\" reach -V to V (\"B / A - 1\" as far in per cent of "

@@ -29,7 +29,7 @@ struct MapScript {
     int dpi = 150;
     std::string title;
     std::optional<bool> scaleBar, northArrow;
-    bool allRecords = false;  // --all-records: every record of a cleaned log
+    bool allRecords = false;      // --all-records: every record of a cleaned log
     map_viewer::PageChoice page;  // --page, --orientation, --margins
 };
 

@@ -197,6 +197,7 @@ void ScriptRun::compare(const std::vector<std::string>& entries) {
     choice.cellSize = f.txtCellSize.text;
     choice.radius = f.txtSearchRadius.text;
     choice.cvThreshold = f.compareCvThreshold;
+    choice.blockSize = f.compareBlockSize;
     choice.colourRange = f.compareColourRange;
     prompts.compareAnswers = {choice};
     cmdCompareLayers_Click(f);
@@ -342,6 +343,7 @@ Steps ScriptRun::surfaceSteps() {
         {"contour", [this](const Values& v) { contour(v[0]); }},
         {"compare-columns", [this](const Values& v) { compareColumns = v; }},
         {"cv-threshold", [this](const Values& v) { f.compareCvThreshold = v[0]; }},
+        {"block-size", [this](const Values& v) { f.compareBlockSize = v[0]; }},
         {"compare-range", [this](const Values& v) { f.compareColourRange = v[0]; }},
         {"compare", [this](const Values& v) { compare(v); }},
     };

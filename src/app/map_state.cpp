@@ -239,6 +239,7 @@ void writeComparison(std::ostream& out, const surface::DifferenceSummary& d) {
     constexpr double unknown = std::numeric_limits<double>::quiet_NaN();
     num(out, ", \"share_sig_higher\": ", d.kriged ? d.shareSigHigher : unknown);
     num(out, ", \"share_sig_lower\": ", d.kriged ? d.shareSigLower : unknown);
+    num(out, ", \"share_expected_by_chance\": ", d.kriged ? d.shareExpectedByChance : unknown);
     out << ", \"cells\": " << d.cells << '}';
 }
 

@@ -576,6 +576,7 @@ TEST_F(TarvelMap, CompareLayersWritesItsSummaryIntoTheState) {
     EXPECT_EQ(cmp["share_b_higher"].toDouble(), 1);
     EXPECT_TRUE(cmp["share_sig_higher"].isNull());
     EXPECT_TRUE(cmp["share_sig_lower"].isNull());
+    EXPECT_TRUE(cmp["share_expected_by_chance"].isNull());
     EXPECT_GT(cmp["cells"].toInt(), 20);
     EXPECT_FALSE(st.contains("stability"));
     EXPECT_EQ(st["legend"].toArray()[0].toObject()["text"].toString().toStdString(), "b / a − 1");
@@ -626,6 +627,55 @@ TEST_F(TarvelMap, CompareLayersWritesItsSummaryIntoTheState) {
     // Too few entries is a bad command line.
     EXPECT_EQ(run({"--compare", "1"}).status, 2);
     EXPECT_EQ(run({"--compare", "1", "x"}).status, 2);
+}
+
+// A kriged comparison: blocks of --block-size (of the cell without it) in
+// the saved grid's metadata, the standard error as its second band, and the
+// share expected by chance in the state.
+TEST_F(TarvelMap, KrigedComparisonsTakeTheBlockSizeAndSaveTheirErrors) {
+    // Whole numbers only: std::to_string of a double follows the locale.
+    auto fieldOf = [&](const std::string& name, int add) {
+        std::vector<test::Row> rows;
+        for (int j = 0; j < 20; ++j)
+            for (int i = 0; i < 20; ++i)
+                rows.push_back(
+                    {"POINT (" + std::to_string(500000 + 5 * i) + " " + std::to_string(5000000 + 5 * j) + ")",
+                     {std::to_string(100 + add + 2 * i + j + (i * 7 + j * 13 + add) % 9)}});
+        return test::writeShapefile(dir.file(name), wkbPoint, {{"YLD", OFTReal, 10, 2}}, rows);
+    };
+    const std::string a = fieldOf("a.shp", 0), b = fieldOf("b.shp", 4);
+    struct Case {
+        std::vector<std::string> block;
+        const char* metadata;
+    };
+    const Case cases[] = {{{}, "10"}, {{"--block-size", "0"}, "0"}, {{"--block-size", "25"}, "25"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.metadata);
+        const std::string tif = dir.file(std::string("sig") + c.metadata + ".tif");
+        std::vector<std::string> args = {"--add", a, "--add", b, "--method", "KRIGING", "--cell-size", "10"};
+        args.insert(args.end(), c.block.begin(), c.block.end());
+        args.insert(args.end(), {"--compare-columns", "YLD", "--compare", "2", "1", "--activate", "1",
+                                 "--save-layer", tif, "--state", "-"});
+        const MapRun r = run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const QJsonObject cmp = r.state()["comparison"].toObject();
+        EXPECT_EQ(cmp["share_expected_by_chance"].toDouble(), 0.05);
+        EXPECT_GE(cmp["share_sig_higher"].toDouble(), 0);
+        GDALDatasetH ds = GDALOpen(tif.c_str(), GA_ReadOnly);
+        ASSERT_NE(ds, nullptr);
+        EXPECT_STREQ(GDALGetMetadataItem(ds, "TARVEL_BLOCK_SIZE", nullptr), c.metadata);
+        EXPECT_STREQ(GDALGetMetadataItem(ds, "TARVEL_SHARE_EXPECTED_BY_CHANCE", nullptr), "0.05");
+        ASSERT_EQ(GDALGetRasterCount(ds), 2);
+        GDALRasterBandH se = GDALGetRasterBand(ds, 2);
+        EXPECT_STREQ(GDALGetDescription(se), "standard error");
+        double range[2] = {0, 0};
+        ASSERT_EQ(GDALComputeRasterMinMax(se, FALSE, range), CE_None);
+        EXPECT_GT(range[0], 0);
+        GDALClose(ds);
+    }
+    // A block size that is not a size is a bad command line.
+    EXPECT_EQ(run({"--block-size", "-1"}).status, 2);
+    EXPECT_EQ(run({"--block-size", "wide"}).status, 2);
 }
 
 // --compare without --compare-columns: each layer's yield column, as the

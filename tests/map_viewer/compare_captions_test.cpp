@@ -51,6 +51,7 @@ TEST(CompareCaptions, TheSummaryLineWordsTheNumbers) {
     kriged.kriged = true;
     kriged.shareSigHigher = 0.25;
     kriged.shareSigLower = 0.0004;
+    kriged.shareExpectedByChance = 0.05;
     surface::StabilitySummary stability;
     stability.cells = 99;
     stability.layers = 3;
@@ -66,7 +67,7 @@ TEST(CompareCaptions, TheSummaryLineWordsTheNumbers) {
         {{{}, plain, std::nullopt, {}}, "B − A: mean 10, SD 2.5 over 1234 cells; B > A on 100 %"},
         {{{}, kriged, std::nullopt, {}},
          "B − A: mean 0, SD 2.5 over 1234 cells; B > A on 45.7 %; significantly higher on 25 %, lower on 0 "
-         "%"},
+         "% (5 % expected by chance)"},
         {{{}, std::nullopt, stability, {}},
          "Stability of 3 layers over 99 cells (CV threshold 30 %): high, stable 33.3 %; low, stable 50 %; "
          "unstable 16.7 %"},

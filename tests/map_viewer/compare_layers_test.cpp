@@ -218,6 +218,68 @@ TEST_F(CompareLayersForm, FewerThanThreePointsWithANumberEndsAsForContours) {
     EXPECT_EQ(form.lvLegend.count(), 2);
 }
 
+// The "Block Size" box: offered again, empty the cell; a kriged layer saved
+// with its standard errors as the second band, one that is not with one band.
+TEST_F(CompareLayersForm, TheBlockSizeBoxReachesTheKrigingAndTheErrorsAreSaved) {
+    const int a = add(field("a.shp", 500000, 5000000, 0));
+    const int b = add(field("b.shp", 500000, 5000000, 10));
+    struct Case {
+        std::string box;
+        const char* metadata;
+        int bands;
+    };
+    const Case cases[] = {{"", "4", 2}, {"12", "12", 2}, {"0", "0", 2}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.box);
+        CompareChoice c;
+        c.handles = {a, b};
+        c.columns = {1, 1};
+        c.method = 2;
+        c.cellSize = "4";
+        c.blockSize = k.box;
+        prompts.compareAnswers = {c};
+        cmdCompareLayers_Click(form);
+        ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages[0];
+        EXPECT_EQ(form.compareBlockSize, k.box);
+        const std::string tif = dir.file("sig" + k.box + ".tif");
+        lvLegend_ItemClick(form, 1);  // "significant"
+        dialogs.saveAnswers = {tif};
+        cmdSaveLayer_Click(form);
+        GDALDatasetH ds = GDALOpen(tif.c_str(), GA_ReadOnly);
+        ASSERT_NE(ds, nullptr);
+        EXPECT_STREQ(GDALGetMetadataItem(ds, "TARVEL_BLOCK_SIZE", nullptr), k.metadata);
+        ASSERT_EQ(GDALGetRasterCount(ds), k.bands);
+        EXPECT_STREQ(GDALGetDescription(GDALGetRasterBand(ds, 2)), "standard error");
+        GDALClose(ds);
+    }
+    ASSERT_FALSE(prompts.compareOffers.empty());
+    EXPECT_EQ(prompts.compareOffers.back().blockSize, "12");  // the box as last typed
+
+    // Not a size: the message, no layer.
+    const int before = form.lvLegend.count();
+    CompareChoice bad;
+    bad.handles = {a, b};
+    bad.columns = {1, 1};
+    bad.method = 2;
+    bad.blockSize = "-3";
+    prompts.compareAnswers = {bad};
+    cmdCompareLayers_Click(form);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].find("block size"), std::string::npos) << dialogs.messages[0];
+    EXPECT_EQ(form.lvLegend.count(), before);
+
+    // Without kriging: the saved difference has one band.
+    compare({a, b}, 3);
+    const std::string plain = dir.file("plain.tif");
+    lvLegend_ItemClick(form, 1);
+    dialogs.saveAnswers = {plain};
+    cmdSaveLayer_Click(form);
+    GDALDatasetH ds = GDALOpen(plain.c_str(), GA_ReadOnly);
+    ASSERT_NE(ds, nullptr);
+    EXPECT_EQ(GDALGetRasterCount(ds), 1);
+    GDALClose(ds);
+}
+
 // Two years of one field as a user has them: a record number, a text
 // column and the yield; 2023 is 2022 plus `shift`. `hole`: no records in
 // the square from 40 m to 80 m of the field.

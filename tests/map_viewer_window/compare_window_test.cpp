@@ -33,6 +33,7 @@ TEST_F(ViewerWindowTest, CompareLayersDialogChoosesAndOkMakesTheLayers) {
         firstColumn = d->findChild<QComboBox*>("compareColumn0")->itemText(0);
         choose(d->findChild<QComboBox*>("compareMethod"), 3);  // IDW2
         type(d->findChild<QLineEdit*>("compareCellSize"), "1");
+        type(d->findChild<QLineEdit*>("compareBlockSize"), "3");
         d->accept();
     });
     click(get<QAbstractButton>("cmdCompareLayers"));
@@ -46,6 +47,7 @@ TEST_F(ViewerWindowTest, CompareLayersDialogChoosesAndOkMakesTheLayers) {
     ASSERT_TRUE(form().lastDifference);
     EXPECT_EQ(form().lastDifference->mean, 0);
     EXPECT_EQ(form().txtCellSize.text, "1");  // the contour frame's grid
+    EXPECT_EQ(form().compareBlockSize, "3");  // offered next time
     EXPECT_NE(get<QLabel>("lblComparison")->text().toStdString().find(": mean 0, SD 0"), std::string::npos);
 
     // Cancel: nothing more.

@@ -30,6 +30,10 @@ struct CompareOptions {
     // of 0 kRadiusCells cells. Smoothing is not applied.
     SurfaceOptions surface;
     double cvThreshold = 30;  // per cent: a larger CV is "unstable"
+    // With kriging, the side of the square block whose mean each cell's
+    // estimate is: nullopt the common grid's cell, 0 the point at the
+    // cell's centre.
+    std::optional<double> blockSize;
     // How far the ramp of "B − A" reaches each way from 0, in the column's
     // unit; "B / A − 1" then reaches as far in per cent of A's mean. 0: each
     // the 98th percentile of its cells' distances from 0.
@@ -52,6 +56,9 @@ struct ComparisonLayer {
     ComparisonKind kind = ComparisonKind::Difference;
     Grid grid;  // the summary in its metadata
     GridColorScheme scheme;
+    // A difference of two kriged layers: the standard error of each cell's
+    // value (of "significant": of B − A), saved as the grid's second band.
+    std::optional<Grid> standardError{};
 };
 
 struct Comparison {

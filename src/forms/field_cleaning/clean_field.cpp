@@ -23,8 +23,8 @@ struct CleanedField {
 CleanedField cleanFieldFile(const stats_form::StatsForm& f, int field, int yieldColumn) {
     const cleaning::CleaningSettings settings = settingsOfForm(f);
     CleanedField done;
-    done.cleanedLogNote = stats_form::openFieldShapefile(done.file, (field == 0 ? f.cmbSF : f.cmbSF2).text, field,
-                                                         stats_form::recordChoiceOf(f));
+    done.cleanedLogNote = stats_form::openFieldShapefile(done.file, (field == 0 ? f.cmbSF : f.cmbSF2).text,
+                                                         field, stats_form::recordChoiceOf(f));
     if (yieldColumn < 0 || yieldColumn >= done.file.NumFields()) {
         throw ActionFailure(stats_form::fieldLabel(field) + ": the shapefile has no column " +
                             std::to_string(yieldColumn) + ".");

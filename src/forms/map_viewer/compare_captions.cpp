@@ -74,7 +74,7 @@ std::string differenceSummary(const surface::DifferenceSummary& d, const Compare
                        a + " on " + percent(d.shareBHigher);
     if (d.kriged)
         text += "; significantly higher on " + percent(d.shareSigHigher) + ", lower on " +
-                percent(d.shareSigLower);
+                percent(d.shareSigLower) + " (" + percent(d.shareExpectedByChance) + " expected by chance)";
     return text;
 }
 

@@ -28,6 +28,7 @@ struct CompareOffer {
     std::string cellSize;              // metres; empty: chosen from the layers
     std::string radius;                // metres; empty: 2.5 cells
     std::string cvThreshold;           // per cent
+    std::string blockSize;             // metres, kriging; empty: the cell, 0: points
     std::string colourRange;           // "Colour range ±" of B − A; empty: the 98th percentile
 };
 
@@ -39,6 +40,7 @@ struct CompareChoice {
     std::vector<int> columns;
     int method = 0;
     std::string cellSize, radius, cvThreshold = "30";
+    std::string blockSize;
     std::string colourRange;
 };
 

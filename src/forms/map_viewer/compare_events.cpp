@@ -1,6 +1,7 @@
 // "Compare Layers": layers put on one grid, their difference or their
 // stability as new grid layers.
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <stdexcept>
 
@@ -64,6 +65,7 @@ CompareOffer offerOf(const ViewerForm& f) {
     offer.cellSize = f.txtCellSize.text;
     offer.radius = f.txtSearchRadius.text;
     offer.cvThreshold = f.compareCvThreshold;
+    offer.blockSize = f.compareBlockSize;
     offer.colourRange = f.compareColourRange;
     return offer;
 }
@@ -110,6 +112,9 @@ std::vector<int> addComparisonLayers(ViewerForm& f, surface::Comparison& r, cons
             f.Map1.SetLayerName(handle, name);
             f.gridLayers[handle] =
                 GridLayer{nullptr, grid, lo, hi, grid->geometry.columns, grid->geometry.rows};
+            if (l.standardError)
+                f.gridLayers[handle].standardError =
+                    std::make_shared<const surface::Grid>(std::move(*l.standardError));
             f.comparisonLegends[handle] = std::move(legend);
             f.lvLegend.Insert(1, {f.Map1.LayerName(handle), {std::to_string(handle)}, handle, true});
         }
@@ -155,6 +160,17 @@ double boxNumber(const std::string& text, double fallback) {
     return v > 0 && v == v ? v : fallback;
 }
 
+// The "Block Size" box: empty, the cell (nullopt); else a size of 0 or
+// more, 0 the points at the cells' centres.
+std::optional<double> blockSizeOf(const std::string& text) {
+    if (text.find_first_not_of(" \t") == std::string::npos) return std::nullopt;
+    const double v = leadingNumber(text);
+    if (!(v >= 0) || !std::isfinite(v))
+        throw std::runtime_error(
+            "Type a block size in metres, 0 for points (or nothing for the cell's size).");
+    return v;
+}
+
 }  // namespace
 
 void showComparison(ViewerForm& f, surface::Comparison comparison, const ComparedLayers& compared) {
@@ -179,6 +195,7 @@ void cmdCompareLayers_Click(ViewerForm& f) {
         f.txtCellSize.text = choice->cellSize;
         f.txtSearchRadius.text = choice->radius;
         f.compareCvThreshold = choice->cvThreshold;
+        f.compareBlockSize = choice->blockSize;
         f.compareColourRange = choice->colourRange;
         if (choice->handles.size() < 2) {
             f.prompts.message(f.dialogs, "Choose at least two layers to compare.", MessageIcon::None);
@@ -202,6 +219,7 @@ void cmdCompareLayers_Click(ViewerForm& f) {
         options.surface.cellSize = surface::gridSize(choice->cellSize);
         options.surface.radius = surface::gridSize(choice->radius);
         options.cvThreshold = boxNumber(choice->cvThreshold, 30);
+        options.blockSize = blockSizeOf(choice->blockSize);
         options.colourRange = boxNumber(choice->colourRange, 0);
         // Onto the map's own grid: its projected system, as the layers are drawn.
         const map::CoordinateSystem& mapSystem = f.Map1.MapSystem();

@@ -136,6 +136,8 @@ struct GridLayer {
     std::shared_ptr<const surface::Grid> surface;   // a surface made by "Create Contour Map"
     double minimum = 0, maximum = 0;
     int columns = 0, rows = 0;
+    // A kriged comparison layer's standard errors: saved as the second band.
+    std::shared_ptr<const surface::Grid> standardError{};
 };
 
 // Window size in twips: as laid out, and the width set at start-up.
@@ -340,6 +342,7 @@ public:
     std::vector<int> lastComparisonLayers;
     std::string compareColourRange;  // "Colour range ±" of B − A; empty: the 98th percentile
     std::string compareCvThreshold = "30";
+    std::string compareBlockSize;  // the dialog's "Block Size": empty, the cell
 
     // A cleaned log (map/cleaned_log.h) is added as its kept records unless
     // allRecords is set (tarvel-map --all-records); what adding it said

@@ -123,6 +123,11 @@ std::optional<CompareChoice> runCompareDialog(QWidget* parent, const CompareOffe
     radius->setPlaceholderText("automatic");
     auto* cv = new QLineEdit(QString::fromStdString(offer.cvThreshold));
     cv->setObjectName("compareCvThreshold");
+    auto* block = new QLineEdit(QString::fromStdString(offer.blockSize));
+    block->setObjectName("compareBlockSize");
+    block->setPlaceholderText("the cell");
+    block->setToolTip(
+        "Kriging: each cell's estimate is the mean over a square block of this side; 0: the point");
     auto* range = new QLineEdit(QString::fromStdString(offer.colourRange));
     range->setObjectName("compareColourRange");
     range->setPlaceholderText("98th percentile");
@@ -130,6 +135,7 @@ std::optional<CompareChoice> runCompareDialog(QWidget* parent, const CompareOffe
     form->addRow("Method", method);
     form->addRow("Cell Size (m)", cell);
     form->addRow("Search Radius (m)", radius);
+    form->addRow("Block Size (m)", block);  // beside the other settings of the surfaces
     form->addRow("CV Threshold (%)", cv);
     form->addRow("Colour range ±", range);
     layout->addLayout(form);
@@ -155,6 +161,7 @@ std::optional<CompareChoice> runCompareDialog(QWidget* parent, const CompareOffe
     choice.cellSize = cell->text().toStdString();
     choice.radius = radius->text().toStdString();
     choice.cvThreshold = cv->text().toStdString();
+    choice.blockSize = block->text().toStdString();
     choice.colourRange = range->text().toStdString();
     return choice;
 }

@@ -58,8 +58,12 @@ TEST(Transform, ManyPointsAsInSmallCalls) {
         std::copy(part.begin(), part.end(), pieces.begin() + static_cast<long>(start));
     }
     std::vector<Point> bad = many;
+    std::vector<Point> inPlace = many;
     ASSERT_TRUE(transformPoints(wgs84, utm15, many));
     EXPECT_TRUE(many == pieces);
+    // Converted where they are, a piece at a time: the same bits.
+    ASSERT_TRUE(transformPointsInPlace(wgs84, utm15, inPlace));
+    EXPECT_TRUE(inPlace == pieces);
 
     bad[150001] = {-93.0, 100.0};  // beyond the pole
     const std::vector<Point> before = bad;
@@ -67,6 +71,10 @@ TEST(Transform, ManyPointsAsInSmallCalls) {
     EXPECT_FALSE(transformPoints(wgs84, utm15, bad, &reason));
     EXPECT_FALSE(reason.empty());
     EXPECT_TRUE(bad == before);
+    reason.clear();
+    std::vector<Point> badInPlace = before;
+    EXPECT_FALSE(transformPointsInPlace(wgs84, utm15, badInPlace, &reason));
+    EXPECT_FALSE(reason.empty());
 }
 
 TEST(Transform, UnknownSystemLeavesPointsAlone) {

@@ -1,9 +1,14 @@
 #include "map/projection.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <filesystem>
+#include <list>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include <cpl_conv.h>
@@ -57,14 +62,61 @@ CoordinateSystem CoordinateSystem::fromText(const std::string& definition) {
     return cs;
 }
 
+namespace {
+
+// The state of a file and of its .prj as the system was read from them:
+// canonical path, then size, modification time and inode of each; empty
+// when the file cannot be stated (a virtual GDAL path), which is not kept.
+std::string systemFileStamp(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path canonical = std::filesystem::canonical(path, ec);
+    if (ec) return {};
+    std::string stamp = canonical.string();
+    std::filesystem::path prj = canonical;
+    for (const std::string& p : {canonical.string(), prj.replace_extension(".prj").string(),
+                                 prj.replace_extension(".PRJ").string()}) {
+        struct stat st {};
+        if (::stat(p.c_str(), &st) != 0) {
+            stamp += "|-";
+            continue;
+        }
+        stamp += '|' + std::to_string(st.st_size) + ',' + std::to_string(st.st_mtim.tv_sec) + '.' +
+                 std::to_string(st.st_mtim.tv_nsec) + ',' + std::to_string(st.st_ino);
+    }
+    return stamp;
+}
+
+}  // namespace
+
 CoordinateSystem CoordinateSystem::ofVectorFile(const std::string& path) {
+    // Opening a large shapefile reads its whole index: the systems of the
+    // last few files asked for are kept, and an unchanged file is not
+    // opened again for its system.
+    struct Known {
+        std::string stamp;
+        CoordinateSystem system;
+    };
+    static std::mutex knownMutex;
+    static std::list<Known> known;  // most recent first
+    constexpr std::size_t kKnownFiles = 4;
+    const std::string stamp = systemFileStamp(path);
+    if (!stamp.empty()) {
+        std::lock_guard lock(knownMutex);
+        for (const Known& k : known)
+            if (k.stamp == stamp) return k.system;
+    }
+
     detail::GdalQuiet quiet;
     CoordinateSystem cs;
     detail::Dataset ds = detail::openVector(path);
     if (!ds || GDALDatasetGetLayerCount(ds.get()) < 1) return cs;
-    OGRSpatialReferenceH layerSrs = OGR_L_GetSpatialRef(GDALDatasetGetLayer(ds.get(), 0));
-    if (!layerSrs) return cs;
-    cs.impl_ = std::make_shared<Impl>(OSRClone(layerSrs));
+    if (OGRSpatialReferenceH layerSrs = OGR_L_GetSpatialRef(GDALDatasetGetLayer(ds.get(), 0)))
+        cs.impl_ = std::make_shared<Impl>(OSRClone(layerSrs));
+    if (!stamp.empty() && systemFileStamp(path) == stamp) {
+        std::lock_guard lock(knownMutex);
+        known.push_front({stamp, cs});
+        if (known.size() > kKnownFiles) known.pop_back();
+    }
     return cs;
 }
 

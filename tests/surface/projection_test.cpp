@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "surface_fixture.h"
 
@@ -101,6 +102,28 @@ TEST(ShapefileSystem, ReadFromItsPrj) {
         EXPECT_EQ(cs.isLongLat(), c.longLat) << c.epsg;
     }
     EXPECT_FALSE(CoordinateSystem::ofVectorFile(tmp.file("missing.shp")).defined());
+}
+
+// The system of a file asked for again is the file's as it is now: a file
+// written anew with another .prj, or without one, gives that.
+TEST(ShapefileSystem, FollowsTheFileWrittenAgain) {
+    TempFolder tmp;
+    const std::vector<surface::SurfacePoint> pts{{-93.6, 42.0, 1}, {-93.5, 42.1, 2}};
+    const std::string path = tmp.file("again.shp");
+    struct Step {
+        int epsg;
+        bool defined, longLat;
+    };
+    for (const Step& s :
+         {Step{4326, true, true}, Step{32615, true, false}, Step{0, false, false}, Step{4326, true, true}}) {
+        std::filesystem::remove(tmp.file("again.prj"));
+        surface::test::writePointShapefile(path, pts, s.epsg);
+        for (int ask = 0; ask < 2; ++ask) {
+            const CoordinateSystem cs = CoordinateSystem::ofVectorFile(path);
+            EXPECT_EQ(cs.defined(), s.defined) << s.epsg;
+            EXPECT_EQ(cs.isLongLat(), s.longLat) << s.epsg;
+        }
+    }
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "forms/spatial/spatial_tests.h"
 #include "forms/stats_form/field_access.h"
 #include "forms/stats_form/stage_results.h"
+#include "map/projection.h"
 
 namespace tarvel::analysis {
 
@@ -106,6 +107,31 @@ void startSpatialAnalysis(stats_form::StatsForm& f, int field, const map::Shapef
 struct Lines {
     double a[2] = {0, 0}, b[2] = {0, 0}, c[2] = {0, 0};
 };
+
+// A field's table read ahead on a thread of its own: the file opened and
+// the columns the run will use parsed (each table in parallel blocks), the
+// two fields side by side. The run waits for it before it opens the field,
+// and then finds the file and its columns read: it computes the same,
+// through the same open file, each column read once.
+std::future<void> startReadAhead(stats_form::StatsForm& f, int field) {
+    std::vector<int> columns{f.cmbSourceOf(field).listIndex};
+    columns.push_back(f.chkPlotGraphs.checked() ? f.cmbRegressOf(field).listIndex : columns[0]);
+    if (f.chkLimits.checked()) columns.push_back(f.cmbRangeOf(field).listIndex);
+    std::erase_if(columns, [](int c) { return c < 0; });
+    auto read = [path = f.cmbSFOf(field).text, columns] {
+        map::Shapefile file;
+        if (!file.Open(path) || !file.TableProblem().empty()) return;
+        // The system of the field's map, known from now on, while little
+        // else is held (finding it opens the file's index in full).
+        map::CoordinateSystem::ofVectorFile(path);
+        file.PrefetchNumericCells(columns);
+    };
+    try {
+        return std::async(std::launch::async, read);
+    } catch (const std::system_error&) {  // no thread to be had: the run reads as it goes
+        return {};
+    }
+}
 
 // records: the field's records for this run; results: what its stages hand on.
 void analyseField(stats_form::StatsForm& f, int field, const map::Shapefile& records, Lines& lines,
@@ -199,12 +225,17 @@ void analysisRun(stats_form::StatsForm& f) {
     // Declared before anything can throw, so that a failing run still waits
     // for them (their destructors do) before it leaves.
     SpatialWork spatialWork[2];
-    // Field 2's cleaning runs beside Field 1's cleaning and analysis.
+    // Field 2's cleaning runs beside Field 1's cleaning and analysis;
+    // without cleaning, both tables are read ahead side by side.
     std::future<field_cleaning::CleanedField> cleaning[2];
+    std::future<void> readAhead[2];
     if (f.chkClean.checked()) cleaning[1] = field_cleaning::startCleaning(f, 1);
+    else
+        for (int field = 0; field < 2; ++field) readAhead[field] = startReadAhead(f, field);
     for (int field = 0; field < 2; ++field) {
         setupField(f, field, choice[field]);
         if (f.chkClean.checked()) field_cleaning::CleanField(f, field, &cleaning[field]);
+        if (readAhead[field].valid()) readAhead[field].get();
         stats_form::openFieldRecords(s, records[field], f.cmbSFOf(field).text, field);
         analyseField(f, field, records[field], lines, aa, m, sres, spatialWork[field], results[field]);
     }

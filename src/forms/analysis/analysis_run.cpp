@@ -133,6 +133,40 @@ std::future<void> startReadAhead(stats_form::StatsForm& f, int field) {
     }
 }
 
+// The Jarque-Bera p-value of a field's retained yields, found on a thread of
+// its own while the field's other stages run; its box is written when the
+// field's analysis ends (also when a later stage fails, as it was written
+// before that stage).
+class NormalityPValue {
+public:
+    NormalityPValue(stats_form::StatsForm& f, int field) : f_(f), field_(field) {}
+    NormalityPValue(const NormalityPValue&) = delete;
+    NormalityPValue& operator=(const NormalityPValue&) = delete;
+    void start(std::shared_ptr<const std::vector<double>> sample) {
+        auto find = [sample] { return jarqueBeraPValue(*sample); };
+        try {
+            p_ = std::async(std::launch::async, find);
+        } catch (const std::system_error&) {  // no thread to be had: here and now
+            writeNormalityPValue(f_, field_, find());
+        }
+    }
+    void finish() {
+        if (p_.valid()) writeNormalityPValue(f_, field_, p_.get());
+    }
+    ~NormalityPValue() {
+        if (!p_.valid()) return;
+        try {
+            finish();
+        } catch (...) {  // the run is failing already for an earlier reason, which is the one told
+        }
+    }
+
+private:
+    stats_form::StatsForm& f_;
+    int field_;
+    std::future<double> p_;
+};
+
 // records: the field's records for this run; results: what its stages hand on.
 void analyseField(stats_form::StatsForm& f, int field, const map::Shapefile& records, Lines& lines,
                   double& aa, double& m, double& sres, SpatialWork& spatialWork,
@@ -142,16 +176,18 @@ void analyseField(stats_form::StatsForm& f, int field, const map::Shapefile& rec
     const auto medianBox = static_cast<stats_form::BoxIndex>(field + 2);
     const bool robust = f.chkRLS.checked();
 
+    NormalityPValue normality(f, field);
     {
-        std::vector<double> retained;
+        auto retained = std::make_shared<std::vector<double>>();
         std::vector<long> shapes;
         const bool spatial = f.chkSpatial.checked();
-        Regression(f, records, aa, m, sres, FitType::LeastSquares, ik, &retained,
+        Regression(f, records, aa, m, sres, FitType::LeastSquares, ik, retained.get(),
                    spatial ? &shapes : nullptr);
         lines.a[field] = aa;
         lines.b[field] = m;
-        writeNormalityTest(f, field, retained);
-        if (spatial) startSpatialAnalysis(f, field, records, shapes, retained, spatialWork);
+        writeNormalityFigures(f, field);
+        normality.start(retained);
+        if (spatial) startSpatialAnalysis(f, field, records, shapes, *retained, spatialWork);
     }
     float& slopeVariance = field == 0 ? s.slopeVariance1 : s.slopeVariance2;
     float& t = field == 0 ? s.slopeT1 : s.slopeT2;
@@ -187,6 +223,7 @@ void analyseField(stats_form::StatsForm& f, int field, const map::Shapefile& rec
 
     results.gaussian = CalculateStatistics(f, ik, results.descriptives);
     results.medianSpread = field_summaries::Median(f, records, medianBox, results.medians.median);
+    normality.finish();
 }
 
 void drawCharts(stats_form::StatsForm& f, int field, const FieldChoice& choice, const Lines& lines,

@@ -100,10 +100,17 @@ CoordinateSystem CoordinateSystem::ofVectorFile(const std::string& path) {
     static std::list<Known> known;  // most recent first
     constexpr std::size_t kKnownFiles = 4;
     const std::string stamp = systemFileStamp(path);
+    // Each caller gets a system of its own, as OGR's are not to be shared
+    // between threads.
+    auto own = [](const CoordinateSystem& system) {
+        CoordinateSystem copy;
+        if (system.impl_) copy.impl_ = std::make_shared<Impl>(OSRClone(system.impl_->srs));
+        return copy;
+    };
     if (!stamp.empty()) {
         std::lock_guard lock(knownMutex);
         for (const Known& k : known)
-            if (k.stamp == stamp) return k.system;
+            if (k.stamp == stamp) return own(k.system);
     }
 
     detail::GdalQuiet quiet;
@@ -114,7 +121,7 @@ CoordinateSystem CoordinateSystem::ofVectorFile(const std::string& path) {
         cs.impl_ = std::make_shared<Impl>(OSRClone(layerSrs));
     if (!stamp.empty() && systemFileStamp(path) == stamp) {
         std::lock_guard lock(knownMutex);
-        known.push_front({stamp, cs});
+        known.push_front({stamp, own(cs)});
         if (known.size() > kKnownFiles) known.pop_back();
     }
     return cs;

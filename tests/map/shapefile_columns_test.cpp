@@ -377,6 +377,47 @@ TEST_F(ShapefileColumns, DeletedRecordKeepsItsIndexWithoutNumbers) {
     EXPECT_EQ(sf.CellText(2, 0), "42");
 }
 
+// A copy with its points converted holds the file's table, not a second
+// one: a column read through either is the same array, the deleted records
+// known through either are known to both, and its points are converted
+// alike whether the file had read its shapes first or not.
+TEST_F(ShapefileColumns, ConvertedCopySharesTheFilesTable) {
+    const std::string shp =
+        test::writeShapefile(dir.file("shared.shp"), wkbPoint, kMixedColumns, mixedRows());
+    test::patchDbfDeletionFlag(test::dbfOf(shp), 2, '*');
+    auto shift = [](std::vector<Point>& p) {
+        for (Point& q : p) q.x += 100;
+        return true;
+    };
+    for (const bool shapesFirst : {false, true}) {
+        SCOPED_TRACE(shapesFirst ? "the file's shapes read first" : "the file's shapes unread");
+        detail::cacheClear();
+        Shapefile sf;
+        ASSERT_TRUE(sf.Open(shp));
+        std::vector<Point> own;
+        if (shapesFirst) own = sf.ShapePoints();
+        const std::optional<Shapefile> eager = sf.WithPointsConverted(shift);
+        const std::optional<Shapefile> lazy = sf.WithPointsConvertedOnFirstUse(shift, sf.Bounds());
+        ASSERT_TRUE(eager && lazy);
+        EXPECT_EQ(&eager->NumericCells(1), &sf.NumericCells(1));
+        EXPECT_EQ(&lazy->NumericCells(0), &sf.NumericCells(0));
+        EXPECT_TRUE(eager->RecordIsDeleted(2));
+        EXPECT_TRUE(sf.RecordIsDeleted(2));
+        EXPECT_FALSE(lazy->RecordIsDeleted(1));
+        EXPECT_EQ(lazy->CellText(2, 0), "42");
+        for (const Shapefile* copy : {&*eager, &*lazy}) {
+            ASSERT_EQ(copy->ShapePoints().size(), 6u);
+            EXPECT_TRUE(copy->ShapeIsNull(2));
+            EXPECT_EQ(copy->ShapePoints()[1].x, 101);
+            EXPECT_EQ(copy->ShapePoints()[1].y, 2);
+        }
+        if (shapesFirst) {
+            EXPECT_TRUE(sf.ShapePoints() == own);  // the file's own points stay as they were
+        }
+        EXPECT_EQ(sf.ShapePoints()[1].x, 1);
+    }
+}
+
 TEST_F(ShapefileColumns, SameNumbersAndTextsUnderADecimalCommaLocale) {
     const std::string shp = test::writeShapefile(dir.file("mixed.shp"), wkbPoint, kMixedColumns, mixedRows());
     const std::string saved = std::setlocale(LC_ALL, nullptr);

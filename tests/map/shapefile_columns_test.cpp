@@ -2,6 +2,7 @@
 // and through OGR, which must agree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -263,6 +264,38 @@ TEST_F(ShapefileColumns, ThreadsSharingTheTableGiveTheSameColumns) {
                              std::to_string(parts) + " parts, column " + std::to_string(f));
         }
     }
+}
+
+// A text column of a large shapefile is read through OGR by several
+// threads, each its own range of record numbers: every text in its record,
+// empty cells and deleted records (also at the ends of the ranges) empty.
+TEST_F(ShapefileColumns, LargeTextColumnReadInRangesKeepsEveryTextInItsRecord) {
+    constexpr long kRecords = 350000;
+    auto isEmpty = [](long r) { return r % 1001 == 7; };
+    std::vector<std::vector<std::optional<std::string>>> cells;
+    cells.reserve(static_cast<std::size_t>(kRecords));
+    for (long r = 0; r < kRecords; ++r)
+        cells.push_back({std::nullopt, std::nullopt,
+                         isEmpty(r) ? std::nullopt : std::optional<std::string>("t" + std::to_string(r)),
+                         std::nullopt});
+    const std::string shp =
+        test::writeShapefile(dir.file("large.shp"), wkbPoint, kMixedColumns, test::pointRows(cells));
+    const std::vector<long> deleted = {0, 116666, 116667, 233334, kRecords - 1};
+    for (long r : deleted) test::patchDbfDeletionFlag(test::dbfOf(shp), r, '*');
+    const auto layout = detail::ogrReadLayout(shp);
+    ASSERT_TRUE(layout);
+    ASSERT_EQ(layout->numShapes, kRecords);
+    detail::TextColumn texts;
+    ASSERT_TRUE(detail::ogrReadTexts(shp, *layout, 2, texts));
+    ASSERT_EQ(texts.ends.size(), static_cast<std::size_t>(kRecords));
+    long wrong = 0;
+    for (long r = 0; r < kRecords; ++r) {
+        const bool none = isEmpty(r) || std::binary_search(deleted.begin(), deleted.end(), r);
+        const std::string want = none ? "" : "t" + std::to_string(r);
+        if (texts.at(r) != want && ++wrong <= 5)
+            ADD_FAILURE() << "record " << r << ": \"" << texts.at(r) << "\", not \"" << want << "\"";
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 // A cell as a numeric column reads it: a number, empty, or a text that is

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/cli/option_table.h"
+#include "map/vector_source.h"
 #include "engine/cleaning/column_roles.h"
 
 namespace tarvel::app {
@@ -30,6 +31,7 @@ struct CleanCommand {
     std::string input, output;
     std::optional<std::string> report;  // --report FILE.json
     CleaningOptions cleaning;
+    map::SourceOptions sources;  // --x, --y, --crs, --task: how an input other than a shapefile is read
 };
 
 struct ParsedCleanCommandLine {

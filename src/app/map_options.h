@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/cli/option_table.h"
+#include "map/vector_source.h"
 
 namespace tarvel::app {
 
@@ -28,6 +29,7 @@ struct MapScript {
     int dpi = 150;
     std::string title;
     std::optional<bool> scaleBar, northArrow;
+    map::SourceOptions sources;  // --x, --y, --crs, --task: how inputs other than shapefiles are read
 };
 
 struct ParsedMapCommandLine {

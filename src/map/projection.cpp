@@ -13,6 +13,7 @@
 #include "common/outcome.h"
 #include "common/run_workers.h"
 #include "map/gdal_session.h"
+#include "map/vector_source.h"
 
 namespace tarvel::map {
 
@@ -57,6 +58,8 @@ CoordinateSystem CoordinateSystem::fromText(const std::string& definition) {
 }
 
 CoordinateSystem CoordinateSystem::ofVectorFile(const std::string& path) {
+    if (const std::optional<std::string> wkt = detail::otherSourceSystem(path))
+        return wkt->empty() ? CoordinateSystem() : fromText(*wkt);
     detail::GdalQuiet quiet;
     CoordinateSystem cs;
     detail::Dataset ds = detail::openVector(path);

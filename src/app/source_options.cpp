@@ -1,0 +1,40 @@
+#include "app/source_options.h"
+
+#include "app/task_data_source.h"
+
+namespace tarvel::app {
+
+const std::vector<cli::Option>& sourceOptionRows() {
+    static const std::vector<cli::Option> rows = {
+        {"--x", {"COL"}, "a CSV input's easting or longitude column (default: lon, long, longitude, x or easting)"},
+        {"--y", {"COL"}, "a CSV input's northing or latitude column (default: lat, latitude, y or northing)"},
+        {"--crs",
+         {"EPSG:n"},
+         "the coordinate system of an input that names none (default: its .prj, else longitude/latitude "
+         "when the values fit)"},
+        {"--task", {"ID"}, "the task of an ISOXML task data input (default: the only or the first harvest task)"},
+    };
+    return rows;
+}
+
+bool takeSourceOption(map::SourceOptions& options, const std::string& option, const std::string& value,
+                      std::string& error) {
+    std::string* slot = option == "--x"      ? &options.xColumn
+                        : option == "--y"    ? &options.yColumn
+                        : option == "--crs"  ? &options.crs
+                        : option == "--task" ? &options.task
+                                             : nullptr;
+    if (!slot) return false;
+    if (!slot->empty()) error = option + " is given twice.";
+    else if (value.empty()) error = option + " needs a value.";
+    else *slot = value;
+    return true;
+}
+
+void prepareSources(const map::SourceOptions& options, const std::string& program, std::ostream& notes) {
+    registerTaskDataSource();
+    map::setSourceOptions(options);
+    map::setSourceNoteSink([&notes, program](const std::string& text) { notes << program << ": note: " << text << '\n'; });
+}
+
+}  // namespace tarvel::app

@@ -195,6 +195,34 @@ int fieldNamed(const std::vector<Field>& fields, const std::vector<std::string>&
     return -1;
 }
 
+// A text column whose every cell holds a number (or nothing), some one: a
+// column of numbers, Integer when each is whole.
+void offerNumbersAsNumeric(SourceTable& t) {
+    for (std::size_t k = 0; k < t.fields.size(); ++k) {
+        if (t.fields[k].type != FieldType::String) continue;
+        std::vector<double> values;
+        values.reserve(t.texts[k].size());
+        bool numbers = true, whole = true, any = false;
+        for (const std::string& cell : t.texts[k]) {
+            double v = NAN;
+            if (!detail::trimBlanks(cell).empty()) {
+                if (!detail::parseTextNumber(cell, v)) {
+                    numbers = false;
+                    break;
+                }
+                any = true;
+                whole = whole && v == std::trunc(v) && std::abs(v) < 1e15 &&
+                        cell.find_first_of(".eE") == std::string::npos;
+            }
+            values.push_back(v);
+        }
+        if (!numbers || !any) continue;
+        t.fields[k].type = whole ? FieldType::Integer : FieldType::Double;
+        t.numbers[k] = std::move(values);
+        t.texts[k].clear();
+    }
+}
+
 std::string columnList(const std::vector<Field>& fields) {
     std::string list;
     for (const Field& f : fields) list += (list.empty() ? "" : ", ") + f.name;
@@ -230,6 +258,7 @@ TableOutcome readCsv(const std::string& path, const SourceOptions& options) {
                        "; name them with --x COL --y COL.");
     SourceTable t = readLayer(layer, x, y);
     t.driver = "CSV";
+    offerNumbersAsNumeric(t);
     const std::string prj = std::filesystem::path(path).replace_extension(".prj").string();
     if (detail::checkFile(prj).kind == detail::FileKind::Regular) t.systemWkt = wktFromUserInput(prj);
     if (t.systemWkt.empty() && !options.crs.empty()) t.systemWkt = wktFromUserInput(options.crs);
@@ -382,6 +411,22 @@ void setSourceNoteSink(std::function<void(const std::string&)> sink) {
 std::string otherSourcesFilter() {
     const std::string patterns = "*.gpkg;*.geojson;*.json;*.fgb;*.kml;*.gml;*.csv;*.zip;TASKDATA.XML";
     return "Other point data (" + patterns + ")|" + patterns;
+}
+
+bool isOtherSourcePath(const std::string& path) {
+    const std::string file = splitLayer(path).first;
+    const std::string ext = lowerExtension(file);
+    for (const char* known : {".gpkg", ".geojson", ".json", ".fgb", ".kml", ".gml", ".csv", ".zip"})
+        if (ext == known) return true;
+    const std::filesystem::path p(file);
+    if (lower(p.filename().string()) == "taskdata.xml") return true;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(p, ec)) return false;
+    for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(p, ec)) {
+        const std::string name = lower(e.path().filename().string());
+        if (name == "taskdata.xml" || name == "taskdata") return true;
+    }
+    return false;
 }
 
 bool isShapefilePath(const std::string& path) { return lowerExtension(path) == ".shp"; }

@@ -58,6 +58,11 @@ void setSourceNoteSink(std::function<void(const std::string&)> sink);
 // "Other point data (*.gpkg;...)|*.gpkg;...".
 std::string otherSourcesFilter();
 
+// True for a path of a source read here by its name: a file ending in one
+// of the open dialog's endings (before a ":LAYER"), TASKDATA.XML, or a
+// folder holding TASKDATA.XML (or a TASKDATA folder).
+bool isOtherSourcePath(const std::string& path);
+
 // True when `path` ends in ".shp" in any letter case: read as a shapefile.
 bool isShapefilePath(const std::string& path);
 

@@ -14,12 +14,13 @@ namespace tarvel::map {
 
 namespace {
 
-std::string lowerExtension(const std::string& path) {
-    std::string ext = std::filesystem::path(path).extension().string();
-    for (char& c : ext)
+std::string lower(std::string s) {
+    for (char& c : s)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return ext;
+    return s;
 }
+
+std::string lowerExtension(const std::string& path) { return lower(std::filesystem::path(path).extension().string()); }
 
 const char* driverOf(VectorFormat f) {
     switch (f) {
@@ -217,6 +218,10 @@ Outcome<Done> writePointLayer(const Shapefile& layer, const std::vector<AddedCol
     for (const AddedColumn& a : added)
         if ((isNumeric(a.field.type) ? a.numbers.size() : a.texts.size()) != static_cast<std::size_t>(layer.NumShapes()))
             return fail("the column \"" + a.field.name + "\" has not one cell per record.");
+    for (int i = 0; i < layer.NumFields(); ++i)
+        for (const AddedColumn& a : added)
+            if (lower(layer.FieldByIndex(i)->name) == lower(a.field.name))
+                return fail("the input already has a column " + a.field.name + ".");
     std::vector<std::string> parts;
     if (format == VectorFormat::Csv) parts = {".csv", ".prj"};
     if (format == VectorFormat::Shapefile) parts = {".shp", ".shx", ".dbf", ".prj", ".cpg"};

@@ -5,6 +5,7 @@
 #include "common/uniform_random.h"
 #include "forms/map_viewer/viewer_events.h"
 #include "forms/map_viewer/viewer_failure.h"
+#include "map/vector_source.h"
 
 namespace tarvel::map_viewer {
 
@@ -71,7 +72,7 @@ void cmdAddLayer_Click(ViewerForm& f) {
 }
 
 void AddShapefileLayer(ViewerForm& f, const std::string& path) {
-    if (!endsInShp(path))
+    if (!endsInShp(path) && !map::isOtherSourcePath(path))
         throw ViewerFailure("The file, " + path + " is not a shapefile.", MessageIcon::None);
     map::Shapefile sf;
     if (!sf.Open(path)) {

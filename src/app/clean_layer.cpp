@@ -11,7 +11,8 @@ namespace tarvel::app {
 
 bool cleanedLayerIsRewritten(const std::string& input, const std::string& output) {
     const map::VectorFormat out = map::vectorFormatOf(output);
-    return !map::isShapefilePath(input) || (out != map::VectorFormat::Shapefile && out != map::VectorFormat::Unknown);
+    return !map::isShapefilePath(input) ||
+           (out != map::VectorFormat::Shapefile && out != map::VectorFormat::Unknown);
 }
 
 void writeCleanedLayer(const map::Shapefile& input, const std::string& output, const map::Field& yieldField,

@@ -15,7 +15,7 @@ enum class OutputKind { Report, Boxes, Json };
 struct CompareOptions {
     std::string field[2];
     map::SourceOptions sources;  // --x, --y, --crs, --task: how inputs other than shapefiles are read
-    std::string yield[2];                      // column name or 0-based index
+    std::string yield[2];        // column name or 0-based index
     std::optional<std::string> regressor[2];   // ticks "Perform Regression Analysis"
     std::optional<std::string> constraint[2];  // ticks "Confine to Range"
     bool robust = false;

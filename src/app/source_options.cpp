@@ -6,13 +6,17 @@ namespace tarvel::app {
 
 const std::vector<cli::Option>& sourceOptionRows() {
     static const std::vector<cli::Option> rows = {
-        {"--x", {"COL"}, "a CSV input's easting or longitude column (default: lon, long, longitude, x or easting)"},
+        {"--x",
+         {"COL"},
+         "a CSV input's easting or longitude column (default: lon, long, longitude, x or easting)"},
         {"--y", {"COL"}, "a CSV input's northing or latitude column (default: lat, latitude, y or northing)"},
         {"--crs",
          {"EPSG:n"},
          "the coordinate system of an input that names none (default: its .prj, else longitude/latitude "
          "when the values fit)"},
-        {"--task", {"ID"}, "the task of an ISOXML task data input (default: the only or the first harvest task)"},
+        {"--task",
+         {"ID"},
+         "the task of an ISOXML task data input (default: the only or the first harvest task)"},
     };
     return rows;
 }
@@ -34,7 +38,8 @@ bool takeSourceOption(map::SourceOptions& options, const std::string& option, co
 void prepareSources(const map::SourceOptions& options, const std::string& program, std::ostream& notes) {
     registerTaskDataSource();
     map::setSourceOptions(options);
-    map::setSourceNoteSink([&notes, program](const std::string& text) { notes << program << ": note: " << text << '\n'; });
+    map::setSourceNoteSink(
+        [&notes, program](const std::string& text) { notes << program << ": note: " << text << '\n'; });
 }
 
 }  // namespace tarvel::app

@@ -65,8 +65,9 @@ std::optional<Outcome<map::SourceTable>> readTaskData(const std::string& path, c
     std::vector<std::string> notes = layers.notes;
     std::size_t chosen = 0;
     if (!layerName.empty()) {
-        const auto it = std::find_if(layers.layers.begin(), layers.layers.end(),
-                                     [&](const isoxml::TaskLayer& l) { return lower(l.timeLog) == lower(layerName); });
+        const auto it =
+            std::find_if(layers.layers.begin(), layers.layers.end(),
+                         [&](const isoxml::TaskLayer& l) { return lower(l.timeLog) == lower(layerName); });
         if (it == layers.layers.end()) {
             std::string names;
             for (const isoxml::TaskLayer& l : layers.layers) names += (names.empty() ? "" : ", ") + l.timeLog;

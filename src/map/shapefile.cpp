@@ -296,7 +296,9 @@ void Shapefile::Close() {
 
 bool Shapefile::IsOpen() const { return data_ != nullptr; }
 
-std::string Shapefile::Filter() { return "ESRI Shapefiles (*.shp)|*.shp|" + otherSourcesFilter() + "|All Files (*.*)|*.*"; }
+std::string Shapefile::Filter() {
+    return "ESRI Shapefiles (*.shp)|*.shp|" + otherSourcesFilter() + "|All Files (*.*)|*.*";
+}
 
 const std::string& Shapefile::Path() const { return path_; }
 

@@ -85,7 +85,8 @@ bool isPointLayer(OGRLayerH layer) {
 std::string layerNames(GDALDatasetH ds, int except) {
     std::string names;
     for (int i = 0; i < GDALDatasetGetLayerCount(ds); ++i)
-        if (i != except) names += (names.empty() ? "" : ", ") + std::string(OGR_L_GetName(GDALDatasetGetLayer(ds, i)));
+        if (i != except)
+            names += (names.empty() ? "" : ", ") + std::string(OGR_L_GetName(GDALDatasetGetLayer(ds, i)));
     return names;
 }
 
@@ -233,10 +234,12 @@ TableOutcome readCsv(const std::string& path, const SourceOptions& options) {
     detail::GdalQuiet quiet;
     const char* openOptions[] = {"AUTODETECT_TYPE=NO", "KEEP_GEOM_COLUMNS=YES", nullptr};
     const char* drivers[] = {"CSV", nullptr};
-    detail::Dataset ds(GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, openOptions, nullptr));
+    detail::Dataset ds(
+        GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, openOptions, nullptr));
     if (!ds || GDALDatasetGetLayerCount(ds.get()) < 1)
         return failure("it is not a CSV file GDAL reads" +
-                       (quiet.lastMessage().empty() ? std::string() : " (" + detail::inUserWords(quiet.lastMessage()) + ")"));
+                       (quiet.lastMessage().empty() ? std::string()
+                                                    : " (" + detail::inUserWords(quiet.lastMessage()) + ")"));
     OGRLayerH layer = GDALDatasetGetLayer(ds.get(), 0);
     std::vector<Field> fields;
     OGRFeatureDefnH defn = OGR_L_GetLayerDefn(layer);
@@ -250,9 +253,11 @@ TableOutcome readCsv(const std::string& path, const SourceOptions& options) {
     const int x = options.xColumn.empty() ? fieldNamed(fields, eastingNames()) : given(options.xColumn);
     const int y = options.yColumn.empty() ? fieldNamed(fields, northingNames()) : given(options.yColumn);
     if (!options.xColumn.empty() && x < 0)
-        return failure("it has no column \"" + options.xColumn + "\" (its columns: " + columnList(fields) + ").");
+        return failure("it has no column \"" + options.xColumn + "\" (its columns: " + columnList(fields) +
+                       ").");
     if (!options.yColumn.empty() && y < 0)
-        return failure("it has no column \"" + options.yColumn + "\" (its columns: " + columnList(fields) + ").");
+        return failure("it has no column \"" + options.yColumn + "\" (its columns: " + columnList(fields) +
+                       ").");
     if (x < 0 || y < 0)
         return failure("no coordinate columns are recognised among its columns: " + columnList(fields) +
                        "; name them with --x COL --y COL.");
@@ -264,11 +269,13 @@ TableOutcome readCsv(const std::string& path, const SourceOptions& options) {
     if (t.systemWkt.empty() && !options.crs.empty()) t.systemWkt = wktFromUserInput(options.crs);
     if (t.systemWkt.empty()) {
         if (!fitsLongLat(t))
-            return failure("its coordinates (" + fields[static_cast<std::size_t>(x)].name + ", " +
-                           fields[static_cast<std::size_t>(y)].name +
-                           ") are not longitude and latitude and no system is known: give it with --crs EPSG:n.");
+            return failure(
+                "its coordinates (" + fields[static_cast<std::size_t>(x)].name + ", " +
+                fields[static_cast<std::size_t>(y)].name +
+                ") are not longitude and latitude and no system is known: give it with --crs EPSG:n.");
         t.systemWkt = wktFromUserInput("EPSG:4326");
-        t.notes.push_back(path + ": no system given; its coordinates are read as longitude and latitude (WGS 84).");
+        t.notes.push_back(path +
+                          ": no system given; its coordinates are read as longitude and latitude (WGS 84).");
     }
     return TableOutcome::success(std::move(t));
 }
@@ -288,8 +295,9 @@ std::optional<TableOutcome> readGdalVector(const std::string& path, const std::s
         for (int i = 0; i < layers && chosen < 0; ++i)
             if (OGR_L_GetName(GDALDatasetGetLayer(ds.get(), i)) == layerName) chosen = i;
         if (chosen < 0)
-            return failure("it has no layer \"" + layerName + "\" (its layers: " + layerNames(ds.get(), -1) + ").",
-                           Shapefile::NoLayer);
+            return failure(
+                "it has no layer \"" + layerName + "\" (its layers: " + layerNames(ds.get(), -1) + ").",
+                Shapefile::NoLayer);
         if (!isPointLayer(GDALDatasetGetLayer(ds.get(), chosen)))
             return failure("its layer \"" + layerName + "\" does not hold points.", Shapefile::NoLayer);
     } else {
@@ -335,7 +343,7 @@ NumericColumn numbersOf(const SourceTable& t, int column) {
     };
     for (std::size_t i = 0; i < n; ++i) {
         double v = 0;
-        const bool number = isNumeric(type) ? std::isfinite(t.numbers[k][i])
+        const bool number = isNumeric(type)             ? std::isfinite(t.numbers[k][i])
                             : type == FieldType::String ? detail::parseTextNumber(t.texts[k][i], v)
                                                         : false;
         if (isNumeric(type)) v = t.numbers[k][i];
@@ -361,7 +369,8 @@ std::shared_ptr<ShapefileData> dataOf(const std::string& path, SourceTable table
     for (std::size_t i = 0; i < shapes.points.size(); ++i) {
         if (shapes.isNull[i]) continue;
         const Point& p = shapes.points[i];
-        b = any ? Extents{std::min(b.xMin, p.x), std::min(b.yMin, p.y), std::max(b.xMax, p.x), std::max(b.yMax, p.y)}
+        b = any ? Extents{std::min(b.xMin, p.x), std::min(b.yMin, p.y), std::max(b.xMax, p.x),
+                          std::max(b.yMax, p.y)}
                 : Extents{p.x, p.y, p.x, p.y};
         any = true;
     }

@@ -20,7 +20,9 @@ std::string lower(std::string s) {
     return s;
 }
 
-std::string lowerExtension(const std::string& path) { return lower(std::filesystem::path(path).extension().string()); }
+std::string lowerExtension(const std::string& path) {
+    return lower(std::filesystem::path(path).extension().string());
+}
 
 const char* driverOf(VectorFormat f) {
     switch (f) {
@@ -65,8 +67,9 @@ std::string writeWithGdal(const Shapefile& layer, const std::vector<AddedColumn>
     }
     const char* csvOptions[] = {"GEOMETRY=AS_XY", nullptr};
     const std::string name = std::filesystem::path(file).stem().string();
-    OGRLayerH out = GDALDatasetCreateLayer(ds.get(), name.c_str(), srs, wkbPoint,
-                                           format == VectorFormat::Csv ? const_cast<char**>(csvOptions) : nullptr);
+    OGRLayerH out =
+        GDALDatasetCreateLayer(ds.get(), name.c_str(), srs, wkbPoint,
+                               format == VectorFormat::Csv ? const_cast<char**>(csvOptions) : nullptr);
     if (srs) OSRRelease(srs);
     if (!out) return "its layer cannot be created (" + detail::inUserWords(quiet.lastMessage()) + ").";
 
@@ -94,7 +97,8 @@ std::string writeWithGdal(const Shapefile& layer, const std::vector<AddedColumn>
     }
     std::vector<const NumericColumn*> numbers(columns.size(), nullptr);
     for (std::size_t c = 0; c < columns.size(); ++c)
-        if (columns[c].own >= 0 && isNumeric(columns[c].type)) numbers[c] = &layer.NumericCells(columns[c].own);
+        if (columns[c].own >= 0 && isNumeric(columns[c].type))
+            numbers[c] = &layer.NumericCells(columns[c].own);
 
     OGRFeatureDefnH defn = OGR_L_GetLayerDefn(out);
     const long n = layer.NumShapes();
@@ -114,7 +118,8 @@ std::string writeWithGdal(const Shapefile& layer, const std::vector<AddedColumn>
                     v = col.added->numbers[k];
                 }
                 if (!std::isfinite(v)) continue;
-                if (col.type == FieldType::Integer) OGR_F_SetFieldInteger64(f, at, static_cast<GIntBig>(std::llround(v)));
+                if (col.type == FieldType::Integer)
+                    OGR_F_SetFieldInteger64(f, at, static_cast<GIntBig>(std::llround(v)));
                 else OGR_F_SetFieldDouble(f, at, v);
             } else {
                 const std::string text = col.own >= 0 ? layer.CellText(col.own, r) : col.added->texts[k];
@@ -135,7 +140,8 @@ std::string writeWithGdal(const Shapefile& layer, const std::vector<AddedColumn>
     GDALFlushCache(ds.get());
     ds.reset();
     if (format == VectorFormat::Csv && !systemWkt.empty()) {
-        std::ofstream prj(std::filesystem::path(file).replace_extension(".prj"), std::ios::binary | std::ios::trunc);
+        std::ofstream prj(std::filesystem::path(file).replace_extension(".prj"),
+                          std::ios::binary | std::ios::trunc);
         prj << systemWkt;
         if (!prj) return "its .prj could not be written.";
     }
@@ -167,7 +173,8 @@ std::vector<std::string> filesWritten(const std::string& path) {
     std::vector<const char*> beside;
     if (vectorFormatOf(path) == VectorFormat::Csv) beside = {".prj"};
     if (vectorFormatOf(path) == VectorFormat::Shapefile) beside = {".shx", ".dbf", ".prj", ".cpg"};
-    for (const char* ext : beside) files.push_back(std::filesystem::path(path).replace_extension(ext).string());
+    for (const char* ext : beside)
+        files.push_back(std::filesystem::path(path).replace_extension(ext).string());
     return files;
 }
 
@@ -192,7 +199,8 @@ std::vector<std::filesystem::path> inputFiles(const std::string& input) {
             for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) files.push_back(e.path());
         return files;
     }
-    for (const char* ext : {".shp", ".shx", ".dbf", ".prj", ".cpg", ".csvt", ".SHP", ".SHX", ".DBF", ".PRJ", ".CPG"})
+    for (const char* ext :
+         {".shp", ".shx", ".dbf", ".prj", ".cpg", ".csvt", ".SHP", ".SHX", ".DBF", ".PRJ", ".CPG"})
         files.push_back(fs::path(file).replace_extension(ext));
     return files;
 }
@@ -216,7 +224,8 @@ Outcome<Done> writePointLayer(const Shapefile& layer, const std::vector<AddedCol
     const VectorFormat format = vectorFormatOf(path);
     if (!driverOf(format)) return fail("write it as " + writableEndings() + ".");
     for (const AddedColumn& a : added)
-        if ((isNumeric(a.field.type) ? a.numbers.size() : a.texts.size()) != static_cast<std::size_t>(layer.NumShapes()))
+        if ((isNumeric(a.field.type) ? a.numbers.size() : a.texts.size()) !=
+            static_cast<std::size_t>(layer.NumShapes()))
             return fail("the column \"" + a.field.name + "\" has not one cell per record.");
     for (int i = 0; i < layer.NumFields(); ++i)
         for (const AddedColumn& a : added)

@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 
 std::set<std::string> listing(const fs::path& folder) {
     std::set<std::string> names;
-    for (const fs::directory_entry& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+    for (const fs::directory_entry& e : fs::directory_iterator(folder))
+        names.insert(e.path().filename().string());
     return names;
 }
 

@@ -55,9 +55,7 @@ std::string withoutFileLines(const std::string& text) {
     return out;
 }
 
-void writeText(const fs::path& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary) << text;
-}
+void writeText(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
 // The samples as GeoPackage, GeoJSON and CSV files, written by ogr2ogr.
 class OtherSources : public ::testing::Test {
@@ -68,8 +66,9 @@ protected:
         for (const char* field : {"field_a", "field_b"}) {
             const std::string shp = samples(std::string(field) + ".shp");
             const std::string base = dir->file(field);
-            for (const std::string& args : {"-f GPKG " + base + ".gpkg " + shp, "-f GeoJSON " + base + ".geojson " + shp,
-                                            "-f CSV -lco GEOMETRY=AS_XY " + base + ".csv " + shp}) {
+            for (const std::string& args :
+                 {"-f GPKG " + base + ".gpkg " + shp, "-f GeoJSON " + base + ".geojson " + shp,
+                  "-f CSV -lco GEOMETRY=AS_XY " + base + ".csv " + shp}) {
                 const auto [code, out] = run("ogr2ogr " + args);
                 ASSERT_EQ(code, 0) << out;
             }
@@ -97,12 +96,14 @@ TEST_F(OtherSources, SamplesGiveTheShapefilesBoxes) {
         {"--yield YLD_VOL_DR --regressor ELEVATION --spatial", {"gpkg", "geojson"}},
     };
     for (const Case& c : cases) {
-        const auto [shpCode, shp] =
-            runOut(std::string(TARVEL_COMPARE_PATH) + " " + samples("field_a.shp") + " " + samples("field_b.shp") + " " + c.args);
+        const auto [shpCode, shp] = runOut(std::string(TARVEL_COMPARE_PATH) + " " + samples("field_a.shp") +
+                                           " " + samples("field_b.shp") + " " + c.args);
         ASSERT_EQ(shpCode, 0) << shp;
         for (const char* ext : c.formats) {
-            const std::string a = dir->file(std::string("field_a.") + ext), b = dir->file(std::string("field_b.") + ext);
-            const auto [code, out] = runOut(std::string(TARVEL_COMPARE_PATH) + " " + a + " " + b + " " + c.args);
+            const std::string a = dir->file(std::string("field_a.") + ext),
+                              b = dir->file(std::string("field_b.") + ext);
+            const auto [code, out] =
+                runOut(std::string(TARVEL_COMPARE_PATH) + " " + a + " " + b + " " + c.args);
             EXPECT_EQ(code, 0) << ext << ": " << out;
             EXPECT_EQ(withoutFileLines(out), withoutFileLines(shp)) << ext << " " << c.args;
         }
@@ -111,15 +112,18 @@ TEST_F(OtherSources, SamplesGiveTheShapefilesBoxes) {
 
 TEST_F(OtherSources, SamplesGiveTheShapefilesMapState) {
     const std::string steps = " --activate 1 --classes quantile --state -";
-    const auto [shpCode, shp] = runOut(std::string(TARVEL_MAP_PATH) + " --add " + samples("field_a.shp") + steps);
+    const auto [shpCode, shp] =
+        runOut(std::string(TARVEL_MAP_PATH) + " --add " + samples("field_a.shp") + steps);
     ASSERT_EQ(shpCode, 0) << shp;
     // A CSV file's coordinates hold 15 significant digits: its map differs in the last digits.
     for (const char* ext : {"gpkg", "geojson"}) {
-        const auto [code, out] =
-            runOut(std::string(TARVEL_MAP_PATH) + " --add " + dir->file(std::string("field_a.") + ext) + steps);
+        const auto [code, out] = runOut(std::string(TARVEL_MAP_PATH) + " --add " +
+                                        dir->file(std::string("field_a.") + ext) + steps);
         EXPECT_EQ(code, 0) << ext << ": " << out.substr(out.find("\"messages\""));
         // The states are long: only whether they are the same is shown.
-        EXPECT_TRUE(std::regex_replace(out, std::regex(std::string("field_a\\.") + ext), "field_a.shp") == shp) << ext;
+        EXPECT_TRUE(std::regex_replace(out, std::regex(std::string("field_a\\.") + ext), "field_a.shp") ==
+                    shp)
+            << ext;
     }
 }
 
@@ -148,7 +152,8 @@ TEST_F(OtherSources, CsvCoordinatesRecognisedGivenOrAskedFor) {
         fs::remove(out);
         const auto [code, text] = run(std::string(TARVEL_CLEAN_PATH) + " " + (d / c.file).string() + " " +
                                       out.string() + " --yield yield " + c.options);
-        EXPECT_EQ(code == 0 || text.find("every record") != std::string::npos, c.opens) << c.file << " " << c.options << ": " << text;
+        EXPECT_EQ(code == 0 || text.find("every record") != std::string::npos, c.opens)
+            << c.file << " " << c.options << ": " << text;
         EXPECT_NE(text.find(c.said), std::string::npos) << c.file << " " << c.options << ": " << text;
         if (std::string(c.file) == "utm.csv" && c.opens) {
             map::Shapefile back;
@@ -163,7 +168,8 @@ TEST_F(OtherSources, LayerNamedOrFirstPointLayerWithANote) {
     const std::string gpkg = dir->file("two.gpkg");
     ASSERT_EQ(run("ogr2ogr -f GPKG -nln first " + gpkg + " " + samples("field_a.shp")).first, 0);
     ASSERT_EQ(run("ogr2ogr -update -f GPKG -nln second " + gpkg + " " + samples("field_b.shp")).first, 0);
-    const auto [code, text] = run(std::string(TARVEL_COMPARE_PATH) + " " + gpkg + " " + gpkg + ":second --yield YLD_VOL_DR");
+    const auto [code, text] =
+        run(std::string(TARVEL_COMPARE_PATH) + " " + gpkg + " " + gpkg + ":second --yield YLD_VOL_DR");
     EXPECT_EQ(code, 0) << text;
     EXPECT_NE(text.find("layer \"first\" read; the others: second"), std::string::npos) << text;
     const auto [shpCode, shp] = runOut(std::string(TARVEL_COMPARE_PATH) + " " + samples("field_a.shp") + " " +
@@ -172,7 +178,8 @@ TEST_F(OtherSources, LayerNamedOrFirstPointLayerWithANote) {
                                       ":second --yield YLD_VOL_DR")
                                    .second),
               withoutFileLines(shp));
-    const auto [badCode, bad] = run(std::string(TARVEL_COMPARE_PATH) + " " + gpkg + ":third " + gpkg + " --yield YLD_VOL_DR");
+    const auto [badCode, bad] =
+        run(std::string(TARVEL_COMPARE_PATH) + " " + gpkg + ":third " + gpkg + " --yield YLD_VOL_DR");
     EXPECT_NE(badCode, 0);
     EXPECT_NE(bad.find("no layer \"third\" (its layers: first, second)"), std::string::npos) << bad;
 }
@@ -190,12 +197,14 @@ std::vector<double> keptOf(const std::string& path) {
 TEST_F(OtherSources, CleanedOutputsByEndingReadBackWithTheSameKeptRecords) {
     const std::string args = " --yield YLD_VOL_DR --time TIME";
     const std::string shpOut = dir->file("clean_shp.shp");
-    ASSERT_EQ(run(std::string(TARVEL_CLEAN_PATH) + " " + samples("field_a.shp") + " " + shpOut + args).first, 0);
+    ASSERT_EQ(run(std::string(TARVEL_CLEAN_PATH) + " " + samples("field_a.shp") + " " + shpOut + args).first,
+              0);
     const std::vector<double> kept = keptOf(shpOut);
     ASSERT_EQ(kept.size(), 3000u);
     for (const char* ext : {"gpkg", "csv", "geojson"}) {
         const std::string out = dir->file(std::string("clean_out.") + ext);
-        const auto [code, text] = run(std::string(TARVEL_CLEAN_PATH) + " " + samples("field_a.shp") + " " + out + args);
+        const auto [code, text] =
+            run(std::string(TARVEL_CLEAN_PATH) + " " + samples("field_a.shp") + " " + out + args);
         ASSERT_EQ(code, 0) << ext << ": " << text;
         EXPECT_EQ(keptOf(out), kept) << ext;
         // Its columns are the cleaned output's own: cleaning it again is refused as for a shapefile.
@@ -210,7 +219,8 @@ TEST_F(OtherSources, CleanedOutputsByEndingReadBackWithTheSameKeptRecords) {
 TEST_F(OtherSources, AnOutputNeverNamesAnInput) {
     for (const char* ext : {"gpkg", "csv", "geojson"}) {
         const std::string in = dir->file(std::string("field_b.") + ext);
-        const auto [code, text] = run(std::string(TARVEL_CLEAN_PATH) + " " + in + " " + in + " --yield YLD_VOL_DR");
+        const auto [code, text] =
+            run(std::string(TARVEL_CLEAN_PATH) + " " + in + " " + in + " --yield YLD_VOL_DR");
         EXPECT_EQ(code, 1) << ext << ": " << text;
         EXPECT_NE(text.find("names the input"), std::string::npos) << text;
     }
@@ -245,8 +255,8 @@ TEST_F(OtherSources, TaskDataCleanedWithItsColumnsRecognised) {
 
     // The second time log by name, and a task chosen with --task.
     const std::string second = dir->file("second.csv");
-    const auto [secondCode, secondText] =
-        run(std::string(TARVEL_CLEAN_PATH) + " " + data.string() + ":TLG00002 " + second + " --yield YLD_MASS");
+    const auto [secondCode, secondText] = run(std::string(TARVEL_CLEAN_PATH) + " " + data.string() +
+                                              ":TLG00002 " + second + " --yield YLD_MASS");
     EXPECT_NE(secondText.find("1 truncated record dropped"), std::string::npos) << secondText;
     EXPECT_EQ(secondText.find("time log TLG00001 read"), std::string::npos) << secondText;
     const auto [tillCode, till] = run(std::string(TARVEL_CLEAN_PATH) + " " + data.string() + " " +

@@ -52,12 +52,13 @@ void saveVectorLayer(const map::Shapefile& layer, const std::string& path) {
     if (const std::string why = map::outputOverwritesInput(layer.Path(), path); !why.empty())
         throw std::runtime_error(why);
     if (map::isShapefilePath(layer.Path()) && map::vectorFormatOf(path) != map::VectorFormat::GeoPackage &&
-        map::vectorFormatOf(path) != map::VectorFormat::GeoJson && map::vectorFormatOf(path) != map::VectorFormat::Csv) {
+        map::vectorFormatOf(path) != map::VectorFormat::GeoJson &&
+        map::vectorFormatOf(path) != map::VectorFormat::Csv) {
         surface::saveAsShapefile(layer.Path(), path);
         return;
     }
-    const Outcome<Done> written = map::writePointLayer(
-        layer, {}, map::CoordinateSystem::ofVectorFile(layer.Path()).wkt(), path);
+    const Outcome<Done> written =
+        map::writePointLayer(layer, {}, map::CoordinateSystem::ofVectorFile(layer.Path()).wkt(), path);
     if (!written) throw std::runtime_error(written.reason());
 }
 
@@ -69,8 +70,8 @@ void cmdSaveLayer_Click(ViewerForm& f) {
     const auto grid = f.gridLayers.find(*h);
     const map::Shapefile* sf = f.Map1.GetObject(*h);
     if (grid == f.gridLayers.end() && !sf) return;
-    const std::optional<std::string> path = f.dialogs.saveFile(
-        grid != f.gridLayers.end() ? "GeoTIFF (*.tif)|*.tif" : map::writableFilter());
+    const std::optional<std::string> path =
+        f.dialogs.saveFile(grid != f.gridLayers.end() ? "GeoTIFF (*.tif)|*.tif" : map::writableFilter());
     if (!path || path->empty()) return;
     runProcedure(f, [&] {
         // The writer's reason, whatever it is, is the message.

@@ -38,7 +38,8 @@ map::SourceTable tableOf(const isoxml::TaskLayer& layer, std::vector<std::string
     const std::size_t n = layer.size();
     t.fields.push_back({std::string(isoxml::kTimeColumn), map::FieldType::String, 23, 0});
     t.numbers.emplace_back();
-    t.texts.push_back(layer.time);
+    t.texts.emplace_back();
+    for (const std::string& time : layer.time) t.texts.back().push(time);
     for (const isoxml::LayerColumn& c : layer.columns) {
         t.fields.push_back({c.name, map::FieldType::Double, 19, 6});
         t.numbers.push_back(c.values);

@@ -14,6 +14,7 @@
 
 #include "common/number_text.h"
 #include "map/file_check.h"
+#include "map/gpkg_points.h"
 #include "map/gdal_session.h"
 #include "map/number_parse.h"
 #include "map/shapefile_data.h"
@@ -137,7 +138,7 @@ SourceTable readLayer(OGRLayerH layer, int xField, int yField) {
             const auto k = static_cast<std::size_t>(i);
             const bool set = OGR_F_IsFieldSetAndNotNull(f, i);
             if (isNumeric(t.fields[k].type)) t.numbers[k].push_back(set ? OGR_F_GetFieldAsDouble(f, i) : NAN);
-            else t.texts[k].emplace_back(set ? OGR_F_GetFieldAsString(f, i) : "");
+            else t.texts[k].push(set ? OGR_F_GetFieldAsString(f, i) : "");
         }
         Point p{};
         bool null = true;
@@ -204,7 +205,8 @@ void offerNumbersAsNumeric(SourceTable& t) {
         std::vector<double> values;
         values.reserve(t.texts[k].size());
         bool numbers = true, whole = true, any = false;
-        for (const std::string& cell : t.texts[k]) {
+        for (std::size_t i = 0; i < t.texts[k].size(); ++i) {
+            const std::string_view cell = t.texts[k].at(i);
             double v = NAN;
             if (!detail::trimBlanks(cell).empty()) {
                 if (!detail::parseTextNumber(cell, v)) {
@@ -220,7 +222,7 @@ void offerNumbersAsNumeric(SourceTable& t) {
         if (!numbers || !any) continue;
         t.fields[k].type = whole ? FieldType::Integer : FieldType::Double;
         t.numbers[k] = std::move(values);
-        t.texts[k].clear();
+        t.texts[k] = {};
     }
 }
 
@@ -280,6 +282,24 @@ TableOutcome readCsv(const std::string& path, const SourceOptions& options) {
     return TableOutcome::success(std::move(t));
 }
 
+// A GeoPackage layer read straight from its table (gpkg_points.h); nullopt
+// when it cannot be.
+std::optional<SourceTable> readGeoPackageStraight(const std::string& path, OGRLayerH layer) {
+    detail::GeoPackageLayer g;
+    g.path = path;
+    g.table = OGR_L_GetName(layer);
+    g.fidColumn = OGR_L_GetFIDColumn(layer);
+    g.geometryColumn = OGR_L_GetGeometryColumn(layer);
+    g.records = OGR_L_GetFeatureCount(layer, TRUE);
+    OGRFeatureDefnH defn = OGR_L_GetLayerDefn(layer);
+    for (int i = 0; i < OGR_FD_GetFieldCount(defn); ++i) {
+        OGRFieldDefnH fd = OGR_FD_GetFieldDefn(defn, i);
+        g.fields.push_back({OGR_Fld_GetNameRef(fd), fieldTypeOf(OGR_Fld_GetType(fd)), OGR_Fld_GetWidth(fd),
+                            OGR_Fld_GetPrecision(fd)});
+    }
+    return detail::readGeoPackagePoints(g);
+}
+
 // nullopt when GDAL does not read the file as vector data, or its layer is
 // not points and none was named (the shapefile way reads it then).
 std::optional<TableOutcome> readGdalVector(const std::string& path, const std::string& layerName,
@@ -306,7 +326,9 @@ std::optional<TableOutcome> readGdalVector(const std::string& path, const std::s
         if (chosen < 0) return std::nullopt;
     }
     OGRLayerH layer = GDALDatasetGetLayer(ds.get(), chosen);
-    SourceTable t = readLayer(layer, -1, -1);
+    std::optional<SourceTable> ranged;
+    if (driver == "GPKG") ranged = readGeoPackageStraight(path, layer);
+    SourceTable t = ranged ? std::move(*ranged) : readLayer(layer, -1, -1);
     t.driver = driver;
     t.systemWkt = wktOf(OGR_L_GetSpatialRef(layer));
     if (t.systemWkt.empty() && !options.crs.empty()) t.systemWkt = wktFromUserInput(options.crs);
@@ -328,10 +350,9 @@ void addTextColumn(const std::vector<std::string>& cells, detail::TextColumn& ou
     }
 }
 
-NumericColumn numbersOf(const SourceTable& t, int column) {
+NumericColumn numbersOf(const SourceTable& t, int column, std::size_t n) {
     const auto k = static_cast<std::size_t>(column);
     const FieldType type = t.fields[k].type;
-    const std::size_t n = t.points.size();
     NumericColumn out;
     out.values.assign(n, 0.0);
     auto none = [&](std::size_t i) {
@@ -344,7 +365,7 @@ NumericColumn numbersOf(const SourceTable& t, int column) {
     for (std::size_t i = 0; i < n; ++i) {
         double v = 0;
         const bool number = isNumeric(type)             ? std::isfinite(t.numbers[k][i])
-                            : type == FieldType::String ? detail::parseTextNumber(t.texts[k][i], v)
+                            : type == FieldType::String ? detail::parseTextNumber(t.texts[k].at(i), v)
                                                         : false;
         if (isNumeric(type)) v = t.numbers[k][i];
         if (number) out.values[i] = v;
@@ -362,8 +383,8 @@ std::shared_ptr<ShapefileData> dataOf(const std::string& path, SourceTable table
     d->layout.pointLayer = true;
     detail::ShapeSet shapes;
     shapes.pointsOnly = true;
-    shapes.points = table.points;
-    shapes.isNull = table.isNull;
+    shapes.points = std::move(table.points);
+    shapes.isNull = std::move(table.isNull);
     bool any = false;
     Extents& b = d->layout.bounds;
     for (std::size_t i = 0; i < shapes.points.size(); ++i) {
@@ -380,11 +401,15 @@ std::shared_ptr<ShapefileData> dataOf(const std::string& path, SourceTable table
     std::call_once(d->shapesOnce, [&] { d->shapes = std::move(shapes); });
     d->columns = std::make_unique<ShapefileData::ColumnSlot[]>(table.fields.size());
     auto shared = std::make_shared<const SourceTable>(std::move(table));
-    d->makeNumbers = [shared](int column, NumericColumn& out) { out = numbersOf(*shared, column); };
+    const auto records = static_cast<std::size_t>(d->layout.numShapes);
+    d->makeNumbers = [shared, records](int column, NumericColumn& out) {
+        out = numbersOf(*shared, column, records);
+    };
     d->makeTexts = [shared](int column, detail::TextColumn& out) {
         const auto k = static_cast<std::size_t>(column);
         if (!isNumeric(shared->fields[k].type)) {
-            addTextColumn(shared->texts[k], out);
+            out.chars = shared->texts[k].chars;
+            out.ends = shared->texts[k].ends;
             return;
         }
         std::vector<std::string> cells;

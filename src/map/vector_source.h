@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/outcome.h"
@@ -29,14 +30,37 @@ struct SourceOptions {
 void setSourceOptions(const SourceOptions& options);
 SourceOptions sourceOptions();
 
+// A column of texts packed end to end (one allocation for all cells):
+// cell i is chars[ends[i-1] .. ends[i]).
+struct TextCells {
+    std::string chars;
+    std::vector<std::size_t> ends;
+    void push(std::string_view cell) {
+        chars += cell;
+        ends.push_back(chars.size());
+    }
+    std::string_view at(std::size_t i) const {
+        const std::size_t b = i == 0 ? 0 : ends[i - 1];
+        return std::string_view(chars).substr(b, ends[i] - b);
+    }
+    std::size_t size() const { return ends.size(); }
+    void reserve(std::size_t cells) { ends.reserve(cells); }
+    // Appends the cells of `more`.
+    void append(const TextCells& more) {
+        const std::size_t base = chars.size();
+        chars += more.chars;
+        for (std::size_t e : more.ends) ends.push_back(base + e);
+    }
+};
+
 // A point layer as a reader hands it over: fields, one cell column per
 // field (numbers for Integer and Double fields, NaN where a cell is empty;
 // texts for the others), one point per record.
 struct SourceTable {
     std::string driver;  // the format's name
     std::vector<Field> fields;
-    std::vector<std::vector<double>> numbers;     // per field; empty for a text field
-    std::vector<std::vector<std::string>> texts;  // per field; empty for a numeric field
+    std::vector<std::vector<double>> numbers;  // per field; empty for a text field
+    std::vector<TextCells> texts;              // per field; empty for a numeric field
     std::vector<Point> points;
     std::vector<bool> isNull;  // a record without a position
     std::string systemWkt;     // empty: no system known

@@ -59,57 +59,78 @@ struct Range {
     long long from, to;  // feature ids, to excluded
 };
 
-bool readRange(const GeoPackageLayer& layer, Range range, SourceTable& t) {
+// One range's rows: points and numbers written in place into the range's
+// part of one array per column (as many places as the range has ids), texts
+// and the missing points kept for the range and joined after.
+struct RangeOut {
+    Point* points = nullptr;
+    std::vector<double*> numbers;  // per field; null for a text field
+    std::vector<TextCells> texts;  // per field
+    std::vector<bool> isNull;
+    long long places = 0;  // ids in the range: the most rows it can hold
+    long long rows = 0;    // rows read
+};
+
+sqlite3* openReadOnly(const std::string& path) {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(layer.path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
-        SQLITE_OK) {
-        sqlite3_close(db);
-        return false;
-    }
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK)
+        return db;
+    sqlite3_close(db);
+    return nullptr;
+}
+
+std::string rangeCondition(const GeoPackageLayer& layer) {
+    return " FROM " + quoted(layer.table) + " WHERE " + quoted(layer.fidColumn) + " >= ? AND " +
+           quoted(layer.fidColumn) + " < ?";
+}
+
+bool readRange(const GeoPackageLayer& layer, Range range, RangeOut& out) {
+    sqlite3* db = openReadOnly(layer.path);
+    if (!db) return false;
     std::string sql = "SELECT " + quoted(layer.geometryColumn);
     for (const Field& f : layer.fields) sql += ", " + quoted(f.name);
-    sql += " FROM " + quoted(layer.table) + " WHERE " + quoted(layer.fidColumn) + " >= ? AND " +
-           quoted(layer.fidColumn) + " < ? ORDER BY " + quoted(layer.fidColumn);
+    sql += rangeCondition(layer) + " ORDER BY " + quoted(layer.fidColumn);
     sqlite3_stmt* st = nullptr;
     bool ok = sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK;
     if (ok) {
         sqlite3_bind_int64(st, 1, range.from);
         sqlite3_bind_int64(st, 2, range.to);
         const std::size_t n = layer.fields.size();
-        t.fields = layer.fields;
-        t.numbers.assign(n, {});
-        t.texts.assign(n, {});
-        const auto expected = static_cast<std::size_t>(std::max(0LL, range.to - range.from));
-        t.points.reserve(expected);
-        t.isNull.reserve(expected);
+        out.isNull.reserve(static_cast<std::size_t>(out.places));
         for (std::size_t k = 0; k < n; ++k)
-            (layer.fields[k].type == FieldType::String ? t.texts[k].reserve(expected)
-                                                       : t.numbers[k].reserve(expected));
+            if (!out.numbers[k]) out.texts[k].reserve(static_cast<std::size_t>(out.places));
+        long long row = 0;
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            if (row >= out.places) {
+                ok = false;
+                break;
+            }
             Point p{};
             const bool has = sqlite3_column_type(st, 0) == SQLITE_BLOB &&
                              pointOf(static_cast<const unsigned char*>(sqlite3_column_blob(st, 0)),
                                      sqlite3_column_bytes(st, 0), p);
-            t.points.push_back(has ? p : Point{});
-            t.isNull.push_back(!has);
+            out.points[row] = has ? p : Point{};
+            out.isNull.push_back(!has);
             for (std::size_t k = 0; k < n; ++k) {
                 const int c = static_cast<int>(k) + 1;
                 const int type = sqlite3_column_type(st, c);
-                if (layer.fields[k].type == FieldType::String) {
+                if (!out.numbers[k]) {
                     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-                    t.texts[k].push(type == SQLITE_NULL || !text ? "" : text);
+                    out.texts[k].push(type == SQLITE_NULL || !text ? "" : text);
                 } else if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
-                    t.numbers[k].push_back(type == SQLITE_INTEGER
-                                               ? static_cast<double>(sqlite3_column_int64(st, c))
-                                               : sqlite3_column_double(st, c));
+                    out.numbers[k][row] = type == SQLITE_INTEGER
+                                              ? static_cast<double>(sqlite3_column_int64(st, c))
+                                              : sqlite3_column_double(st, c);
                 } else {
                     // NULL, or a text in a numeric column: OGR reads the layer then.
                     if (type != SQLITE_NULL) ok = false;
-                    t.numbers[k].push_back(NAN);
+                    out.numbers[k][row] = NAN;
                 }
             }
+            ++row;
         }
+        out.rows = row;
         ok = ok && rc == SQLITE_DONE;
     }
     sqlite3_finalize(st);
@@ -158,30 +179,49 @@ std::optional<SourceTable> readGeoPackagePoints(const GeoPackageLayer& layer) {
     const unsigned parts =
         layer.records < 200000 ? 1u : std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
     const long long step = (high - low) / parts + 1;
-    std::vector<SourceTable> read(parts);
+    std::vector<Range> ranges;
+    for (unsigned w = 0; w < parts; ++w) ranges.push_back({low + step * w, low + step * (w + 1)});
+    // Every range writes into its own places of one array per column: as
+    // many as it has ids; where ids are missing the rows are closed up after.
+    const auto size = static_cast<std::size_t>(high - low + 1);
+    t.points.resize(size);
+    for (std::size_t k = 0; k < t.fields.size(); ++k)
+        if (t.fields[k].type != FieldType::String) t.numbers[k].resize(size);
+    std::vector<RangeOut> out(parts);
+    for (unsigned w = 0; w < parts; ++w) {
+        const auto from = static_cast<std::size_t>(std::min(ranges[w].from, high + 1) - low);
+        out[w].places = std::min(ranges[w].to, high + 1) - std::min(ranges[w].from, high + 1);
+        out[w].points = t.points.data() + from;
+        out[w].texts.assign(t.fields.size(), {});
+        for (std::size_t k = 0; k < t.fields.size(); ++k)
+            out[w].numbers.push_back(t.fields[k].type == FieldType::String ? nullptr
+                                                                           : t.numbers[k].data() + from);
+    }
     std::vector<char> ok(parts, 0);
-    runWorkers(parts, [&](unsigned w) {
-        const long long from = low + step * w;
-        ok[w] = readRange(layer, {from, from + step}, read[w]);
-    });
-    std::size_t total = 0;
+    runWorkers(parts, [&](unsigned w) { ok[w] = readRange(layer, ranges[w], out[w]); });
+    t.isNull.reserve(size);
+    std::size_t filled = 0;  // rows placed, closed up
     for (unsigned w = 0; w < parts; ++w) {
         if (!ok[w]) return std::nullopt;
-        total += read[w].points.size();
-    }
-    t.points.reserve(total);
-    t.isNull.reserve(total);
-    for (std::size_t k = 0; k < t.fields.size(); ++k)
-        (t.fields[k].type == FieldType::String ? t.texts[k].reserve(total) : t.numbers[k].reserve(total));
-    for (unsigned w = 0; w < parts; ++w) {
-        for (std::size_t k = 0; k < t.fields.size(); ++k) {
-            t.numbers[k].insert(t.numbers[k].end(), read[w].numbers[k].begin(), read[w].numbers[k].end());
-            t.texts[k].append(read[w].texts[k]);
+        const auto from = static_cast<std::size_t>(out[w].points - t.points.data());
+        const auto rows = static_cast<std::size_t>(out[w].rows);
+        if (from != filled) {
+            std::copy_n(t.points.begin() + static_cast<std::ptrdiff_t>(from), rows,
+                        t.points.begin() + static_cast<std::ptrdiff_t>(filled));
+            for (auto& column : t.numbers)
+                if (!column.empty())
+                    std::copy_n(column.begin() + static_cast<std::ptrdiff_t>(from), rows,
+                                column.begin() + static_cast<std::ptrdiff_t>(filled));
         }
-        t.points.insert(t.points.end(), read[w].points.begin(), read[w].points.end());
-        t.isNull.insert(t.isNull.end(), read[w].isNull.begin(), read[w].isNull.end());
-        read[w] = {};
+        filled += rows;
+        t.isNull.insert(t.isNull.end(), out[w].isNull.begin(), out[w].isNull.end());
+        for (std::size_t k = 0; k < t.fields.size(); ++k)
+            if (t.fields[k].type == FieldType::String) t.texts[k].append(out[w].texts[k]);
+        out[w] = {};
     }
+    t.points.resize(filled);
+    for (auto& column : t.numbers)
+        if (!column.empty()) column.resize(filled);
     if (static_cast<long long>(t.points.size()) != layer.records) return std::nullopt;
     return t;
 }

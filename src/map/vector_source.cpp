@@ -447,6 +447,8 @@ std::string otherSourcesFilter() {
     return "Other point data (" + patterns + ")|" + patterns;
 }
 
+std::string sourceFileOf(const std::string& path) { return splitLayer(path).first; }
+
 bool isOtherSourcePath(const std::string& path) {
     const std::string file = splitLayer(path).first;
     const std::string ext = lowerExtension(file);

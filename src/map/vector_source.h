@@ -82,6 +82,10 @@ void setSourceNoteSink(std::function<void(const std::string&)> sink);
 // "Other point data (*.gpkg;...)|*.gpkg;...".
 std::string otherSourcesFilter();
 
+// The file (or folder) of a path that may name a layer: "a.gpkg" of
+// "a.gpkg:yield" when that is no file and "a.gpkg" is; else the path.
+std::string sourceFileOf(const std::string& path);
+
 // True for a path of a source read here by its name: a file ending in one
 // of the open dialog's endings (before a ":LAYER"), TASKDATA.XML, or a
 // folder holding TASKDATA.XML (or a TASKDATA folder).

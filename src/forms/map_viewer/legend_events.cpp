@@ -65,7 +65,7 @@ void cmdAddLayer_Click(ViewerForm& f) {
         const std::optional<std::string> path = f.dialogs.openFile(map::Shapefile::Filter());
         if (!path) return;
         std::error_code ec;
-        if (!std::filesystem::exists(*path, ec))
+        if (!std::filesystem::exists(map::sourceFileOf(*path), ec))
             throw ViewerFailure("The file, " + *path + " was not found.", MessageIcon::Critical);
         AddShapefileLayer(f, *path);
     });

@@ -52,9 +52,11 @@ OGRFieldType ogrTypeOf(FieldType t) {
 
 bool isNumeric(FieldType t) { return t == FieldType::Integer || t == FieldType::Double; }
 
-// Writes the layer at `file` with GDAL; a message on failure.
+// Writes the layer at `file` (a temporary name) with GDAL, its layer called
+// `name` (the destination's); a message on failure.
 std::string writeWithGdal(const Shapefile& layer, const std::vector<AddedColumn>& added,
-                          const std::string& systemWkt, VectorFormat format, const std::string& file) {
+                          const std::string& systemWkt, VectorFormat format, const std::string& file,
+                          const std::string& name) {
     detail::GdalQuiet quiet;
     GDALDriverH driver = GDALGetDriverByName(driverOf(format));
     if (!driver) return "GDAL cannot write this format.";
@@ -66,7 +68,6 @@ std::string writeWithGdal(const Shapefile& layer, const std::vector<AddedColumn>
         if (srs) OSRSetAxisMappingStrategy(srs, OAMS_TRADITIONAL_GIS_ORDER);
     }
     const char* csvOptions[] = {"GEOMETRY=AS_XY", nullptr};
-    const std::string name = std::filesystem::path(file).stem().string();
     OGRLayerH out =
         GDALDatasetCreateLayer(ds.get(), name.c_str(), srs, wkbPoint,
                                format == VectorFormat::Csv ? const_cast<char**>(csvOptions) : nullptr);
@@ -238,7 +239,8 @@ Outcome<Done> writePointLayer(const Shapefile& layer, const std::vector<AddedCol
         FileSetReplacement files{path, parts};
         files.requireWritableFolder();
         // GDAL writes a new file only; the temporary name is free.
-        const std::string why = writeWithGdal(layer, added, systemWkt, format, files.temporary().string());
+        const std::string why = writeWithGdal(layer, added, systemWkt, format, files.temporary().string(),
+                                              std::filesystem::path(path).stem().string());
         if (!why.empty()) return fail(why);
         files.commit();
     } catch (const FileSetError& e) {

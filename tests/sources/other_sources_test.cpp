@@ -12,6 +12,7 @@
 #include <string>
 
 #include <gdal.h>
+#include <ogr_api.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -214,6 +215,29 @@ TEST_F(OtherSources, CleanedOutputsByEndingReadBackWithTheSameKeptRecords) {
         EXPECT_NE(text2.find("already has a column TV_KEEP"), std::string::npos) << text2;
     }
     EXPECT_TRUE(fs::exists(dir->file("clean_out.prj"))) << "a CSV output's system beside it";
+}
+
+TEST_F(OtherSources, SaveLayerWritesByTheEnding) {
+    for (const char* ext : {"gpkg", "csv", "geojson", "shp"}) {
+        const std::string out = dir->file(std::string("saved_layer.") + ext);
+        const auto [code, text] = run(std::string(TARVEL_MAP_PATH) + " --add " + dir->file("field_b.gpkg") +
+                                      " --activate 1 --save-layer " + out + " --state /dev/null");
+        EXPECT_EQ(code, 0) << ext << ": " << text;
+        map::Shapefile back;
+        ASSERT_TRUE(back.Open(out)) << back.ErrorMsg(back.LastErrorCode());
+        EXPECT_EQ(back.NumShapes(), 3000) << ext;
+        // The sample's 10 columns; a CSV file has its coordinates X and Y before them.
+        EXPECT_EQ(back.NumFields(), std::string(ext) == "csv" ? 12 : 10) << ext;
+    }
+    // The layer keeps the destination's name, not the temporary one's.
+    GDALDatasetH ds =
+        GDALOpenEx(dir->file("saved_layer.gpkg").c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr);
+    ASSERT_NE(ds, nullptr);
+    EXPECT_STREQ(OGR_L_GetName(GDALDatasetGetLayer(ds, 0)), "saved_layer");
+    GDALClose(ds);
+    const auto [code, text] = run(std::string(TARVEL_MAP_PATH) + " --add " + dir->file("field_b.gpkg") +
+                                  " --activate 1 --save-layer " + dir->file("field_b.gpkg") + " --state -");
+    EXPECT_NE(text.find("names the input"), std::string::npos) << text.substr(text.find("\"messages\""));
 }
 
 TEST_F(OtherSources, AnOutputNeverNamesAnInput) {

@@ -99,7 +99,7 @@ int runClean(const CleanCommand& command, std::ostream& out, std::ostream& err) 
         if (isFileOfShapefile(command.output, *command.report))
             return message("The report \"" + *command.report + "\" names a file of the output.");
     }
-    prepareSources(command.sources, "tarvel-clean", err);
+    const auto sourceNotes = prepareSources(command.sources, "tarvel-clean", err);
     map::Shapefile file;
     if (!file.Open(command.input)) return message(file.ErrorMsg(file.LastErrorCode()));
     if (!file.TableProblem().empty()) return message(file.TableProblem());

@@ -63,7 +63,7 @@ int runTarvelMap(const std::vector<std::string>& args, std::ostream& out, std::o
     map_viewer::ScriptedPrompts prompts;
     auto form = std::make_unique<map_viewer::ViewerForm>(dialogs, prompts);
     map_viewer::Form_Load(*form);
-    prepareSources(cl.script.sources, "tarvel-map", err);
+    const auto sourceNotes = prepareSources(cl.script.sources, "tarvel-map", err);
     const MapScriptNotes notes = runMapScript(cl.script, *form, dialogs, prompts);
     for (const std::string& n : notes.notes) err << "tarvel-map: " << n << '\n';
     for (const std::string& n : notes.notFound) err << "tarvel-map: " << n << '\n';

@@ -35,11 +35,15 @@ bool takeSourceOption(map::SourceOptions& options, const std::string& option, co
     return true;
 }
 
-void prepareSources(const map::SourceOptions& options, const std::string& program, std::ostream& notes) {
+SourceNotes::~SourceNotes() { map::setSourceNoteSink(nullptr); }
+
+std::unique_ptr<SourceNotes> prepareSources(const map::SourceOptions& options, const std::string& program,
+                                            std::ostream& notes) {
     registerTaskDataSource();
     map::setSourceOptions(options);
     map::setSourceNoteSink(
         [&notes, program](const std::string& text) { notes << program << ": note: " << text << '\n'; });
+    return std::make_unique<SourceNotes>();
 }
 
 }  // namespace tarvel::app

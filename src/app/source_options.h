@@ -3,6 +3,7 @@
 // shapefiles (--x, --y, --crs, --task), and the set-up each program does
 // before it opens an input: the task data reader registered, these options
 // and a sink for the readers' notes.
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,8 +21,19 @@ const std::vector<cli::Option>& sourceOptionRows();
 bool takeSourceOption(map::SourceOptions& options, const std::string& option, const std::string& value,
                       std::string& error);
 
-// Before the program opens any input: readers' notes go to `notes` as
-// "PROGRAM: note: TEXT".
-void prepareSources(const map::SourceOptions& options, const std::string& program, std::ostream& notes);
+// While it lives, the readers' notes go to a stream as "PROGRAM: note: TEXT";
+// its end stops them (the stream may end with it).
+class SourceNotes {
+public:
+    SourceNotes() = default;
+    ~SourceNotes();
+    SourceNotes(const SourceNotes&) = delete;
+    SourceNotes& operator=(const SourceNotes&) = delete;
+};
+
+// Before the program opens any input: the task data reader registered, the
+// options set, and the notes sent to `notes` while the result lives.
+[[nodiscard]] std::unique_ptr<SourceNotes> prepareSources(const map::SourceOptions& options,
+                                                          const std::string& program, std::ostream& notes);
 
 }  // namespace tarvel::app

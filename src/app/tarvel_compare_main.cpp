@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
 
     for (const auto& w : cl.warnings) std::cerr << "tarvel-compare: warning: " << app::visibleText(w) << '\n';
 
-    app::prepareSources(cl.options.sources, "tarvel-compare", std::cerr);
+    const auto sourceNotes = app::prepareSources(cl.options.sources, "tarvel-compare", std::cerr);
     form_kit::ScriptedDialogs dialogs;
     stats_form::StatsForm f(dialogs);
     app::CompareOutcome outcome;

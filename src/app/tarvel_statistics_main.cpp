@@ -74,7 +74,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    app::prepareSources(options ? options->sources : map::SourceOptions{}, "tarvel-statistics", std::cerr);
+    const auto sourceNotes = app::prepareSources(options ? options->sources : map::SourceOptions{},
+                                                 "tarvel-statistics", std::cerr);
     gui::kit::QtDialogs dialogs;
     stats_form::StatsForm form(dialogs);
     gui::stats_window::StatsWindow window(form);

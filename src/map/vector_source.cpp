@@ -440,6 +440,7 @@ void registerSourceReader(SourceReader reader) {
 void setSourceNoteSink(std::function<void(const std::string&)> sink) {
     std::lock_guard g(registry().lock);
     registry().noteSink = std::move(sink);
+    registry().notesSaid.clear();
 }
 
 std::string otherSourcesFilter() {

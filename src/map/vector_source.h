@@ -75,7 +75,8 @@ using SourceReader = std::function<std::optional<Outcome<SourceTable>>(
 void registerSourceReader(SourceReader reader);
 
 // Where the notes of an open go (a dropped record, the layers not read, the
-// system assumed); nothing is said when no sink is set.
+// system assumed), each note once while the sink is set; nothing is said
+// when no sink is set.
 void setSourceNoteSink(std::function<void(const std::string&)> sink);
 
 // The open dialog's entry for the sources read here:

@@ -18,6 +18,7 @@ packages=(
   r-base-core r-cran-gstat r-cran-spdep r-cran-sf   # reference values for the geostatistics tests (sf: needed by gstat and spdep)
   r-cran-classint   # reference classes for the class break tests
   desktop-file-utils  # desktop-file-validate: the install test checks the installed desktop entry
+  slurm-wlm munge     # tests/slurm: a single-node Slurm cluster for tarvel-report --slurm
 )
 
 missing=()

@@ -1,14 +1,18 @@
 // compare-screenshots OUTDIR A.shp B.shp [C.shp ...] [COLUMN]
-// Opens the map viewer with both fields, shows the "Compare Layers" dialog,
-// compares them by IDW2 and by kriging, and saves a picture of the dialog
-// and of the viewer after each comparison, at the start size and
-// maximised; with three or more fields also their stability classes. The
-// messages shown are printed. For looking at the result; not a test.
+// Opens the map viewer with both fields, shows the "Compare Layers" dialog
+// at its defaults (A the field added first, each field's yield column, or
+// COLUMN when given), compares them by IDW2 and by kriging, and saves a
+// picture of the dialog and of the viewer after each comparison, at the
+// start size and maximised; then B − A with a search radius short enough
+// to leave cells without a value (holes); with three or more fields also
+// their stability classes. The messages shown are printed. For looking at
+// the result; not a test.
 #include <cstdio>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QDir>
 #include <QEventLoop>
 #include <QStyleFactory>
@@ -32,7 +36,7 @@ int main(int argc, char** argv) {
     }
     const QString out = args[1];
     QStringList fields;
-    QString column = QStringLiteral("YLD_VOL_DR");
+    QString column;  // empty: the dialog's defaults
     for (int i = 2; i < args.size(); ++i)
         (args[i].endsWith(".shp", Qt::CaseInsensitive) ? fields.append(args[i]) : (void)(column = args[i]));
     QDir().mkpath(out);
@@ -59,33 +63,49 @@ int main(int argc, char** argv) {
             press("cmdAddLayer");
         }
     };
-    // Answers the dialog: `layers` rows (each its own layer), the method,
-    // the column of every row, OK.
-    auto answer = [&](int method, const QString& picture, int layers = 2) {
-        QTimer::singleShot(50, [&, method, picture, layers] {
+    auto save = [&](QWidget* w, const QString& name) {
+        w->grab().save(out + "/" + name + ".png");
+        std::printf("%s\n", qPrintable(out + "/" + name + ".png"));
+    };
+    // Answers the dialog: `layers` rows (the layers as the dialog starts
+    // them), the method, COLUMN in every row when given, the radius, OK.
+    // `atDefaults`: pictures of the dialog as it opens, start size and
+    // maximised.
+    auto answer = [&](int method, const QString& picture, int layers = 2, const QString& radius = {},
+                      const QString& atDefaults = {}) {
+        QTimer::singleShot(50, [&, method, picture, layers, radius, atDefaults] {
             for (QWidget* w : QApplication::topLevelWidgets()) {
                 auto* d = qobject_cast<QDialog*>(w);
                 if (!d || d->objectName() != "compareDialog" || !d->isVisible()) continue;
+                if (!atDefaults.isEmpty()) {
+                    test::settle();
+                    save(d, atDefaults);
+                    d->showMaximized();
+                    test::settleResize();
+                    save(d, atDefaults + "-maximised");
+                    d->showNormal();
+                    test::settleResize();
+                }
                 for (int r = 2; r < layers; ++r)
                     test::click(d->findChild<QAbstractButton*>("compareAddLayer"));
-                for (int r = 0; r < layers; ++r) {
-                    d->findChild<QComboBox*>(QString("compareLayer%1").arg(r))->setCurrentIndex(r);
-                    auto* box = d->findChild<QComboBox*>(QString("compareColumn%1").arg(r));
-                    box->setCurrentIndex(box->findText(column));
-                }
+                if (!column.isEmpty())
+                    for (int r = 0; r < layers; ++r) {
+                        auto* box = d->findChild<QComboBox*>(QString("compareColumn%1").arg(r));
+                        box->setCurrentIndex(box->findText(column));
+                    }
                 d->findChild<QComboBox*>("compareMethod")->setCurrentIndex(method);
+                auto* radiusBox = d->findChild<QLineEdit*>("compareRadius");
+                radiusBox->clear();
+                if (!radius.isEmpty()) test::type(radiusBox, radius);
                 test::settle();
-                if (!picture.isEmpty()) {
-                    d->grab().save(out + "/" + picture + ".png");
-                    std::printf("%s\n", qPrintable(out + "/" + picture + ".png"));
-                }
+                if (!picture.isEmpty()) save(d, picture);
                 d->accept();
             }
         });
         press("cmdCompareLayers");
     };
     addFields(2);
-    answer(3, "1-compare-dialog");
+    answer(3, "1-compare-dialog", 2, {}, "0-compare-dialog-defaults");
     shot("2-difference-idw2");
     viewer.showMaximized();
     test::settleResize();
@@ -98,6 +118,16 @@ int main(int argc, char** argv) {
     viewer.showMaximized();
     test::settleResize();
     shot("5-significant-kriging-maximised");
+    viewer.showNormal();
+    test::settleResize();
+    // A short search radius: the cells beyond it have no value and show
+    // the fields beneath.
+    addFields(2);
+    answer(3, "", 2, "4");
+    shot("4b-difference-holes");
+    viewer.showMaximized();
+    test::settleResize();
+    shot("4c-difference-holes-maximised");
     viewer.showNormal();
     test::settleResize();
     if (fields.size() > 2) {

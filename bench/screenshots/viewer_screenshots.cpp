@@ -9,15 +9,18 @@
 #include <cstdio>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QStyleFactory>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "forms/form_kit/dialogs.h"
 #include "gui/map_canvas/map_view_widget.h"
 #include "gui/map_viewer/map_viewer_window.h"
+#include "gui/map_viewer/page_dialog.h"
 #include "gui/stats_window/stats_window.h"
 #include "forms/map_viewer/viewer_events.h"
 #include "forms/stats_form/stats_form.h"
@@ -169,6 +172,35 @@ int main(int argc, char** argv) {
     shot("9-contours-maximised");
     resizeTo(startSize);
     shot("10-contours-start");
+
+    // Two years with one class scheme: both fields added afresh, quantiles
+    // on the top field, "Same classes for all point layers" ticked with it
+    // active, so the field below takes the same classes and colours.
+    press("cmdClearLayers");
+    for (int i : {2, 3}) {
+        dialogs.openAnswers.push_back(args[i].toStdString());
+        press("cmdAddLayer");
+    }
+    press("cmdZoomFull");
+    test::choose(test::widget<QComboBox>(*viewer, "cmbClasses"), 1);
+    clickEntry(1);
+    prompts.continueChoices.push_back(columnIndex);
+    press("cmdColorBreaks");
+    test::click(test::widget<QAbstractButton>(*viewer, "chkSameClasses"));
+    press("cmdZoomFull");
+    shot("11-same-classes");
+    resizeTo(screen.size());
+    shot("12-same-classes-maximised");
+    resizeTo(startSize);
+
+    // The page of "Export Map", as its dialog offers it.
+    QTimer::singleShot(0, [&] {
+        if (QWidget* page = QApplication::activeModalWidget()) {
+            page->grab().save(out + "/13-export-page-dialog.png");
+            static_cast<QDialog*>(page)->reject();
+        }
+    });
+    gui::map_viewer::runPageDialog(viewer, f.exportPage);
     for (const std::string& m : dialogs.messages) std::printf("message: %s\n", m.c_str());
     return 0;
 }

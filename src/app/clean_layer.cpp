@@ -16,7 +16,7 @@ bool cleanedLayerIsRewritten(const std::string& input, const std::string& output
 }
 
 void writeCleanedLayer(const map::Shapefile& input, const std::string& output, const map::Field& yieldField,
-                       const cleaning::CleanResult& result) {
+                       const cleaning::CleanResult& result, bool keptOnly) {
     const std::size_t n = result.keep.size();
     map::AddedColumn keep{{"TV_KEEP", map::FieldType::Integer, 1, 0}, {}, {}};
     map::AddedColumn reason{{"TV_REASON", map::FieldType::String, 10, 0}, {}, {}};
@@ -32,7 +32,12 @@ void writeCleanedLayer(const map::Shapefile& input, const std::string& output, c
     }
     yield.numbers = result.correctedYield;
     const std::string system = map::CoordinateSystem::ofVectorFile(input.Path()).wkt();
-    const Outcome<Done> written = map::writePointLayer(input, {keep, reason, yield}, system, output);
+    std::vector<long> kept;
+    if (keptOnly)
+        for (std::size_t i = 0; i < n; ++i)
+            if (result.keep[i]) kept.push_back(static_cast<long>(i));
+    const Outcome<Done> written =
+        map::writePointLayer(input, {keep, reason, yield}, system, output, keptOnly ? &kept : nullptr);
     if (!written) throw std::runtime_error(written.reason());
 }
 

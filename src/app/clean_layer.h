@@ -10,8 +10,9 @@
 namespace tarvel::app {
 
 // Throws std::runtime_error with a message naming the file.
+// keptOnly: only the kept records.
 void writeCleanedLayer(const map::Shapefile& input, const std::string& output, const map::Field& yieldField,
-                       const cleaning::CleanResult& result);
+                       const cleaning::CleanResult& result, bool keptOnly = false);
 
 // True when the output is written by writeCleanedLayer: the input is not a
 // shapefile, or the output's ending names another format.

@@ -64,7 +64,7 @@ struct Reading {
 // taking its value does.
 struct Row {
     cli::Option option;
-    const char* missing;
+    const char* missing;  // nullptr: a switch, without a value
     void (*take)(Reading&, const std::string& option, const std::string& value);
 };
 
@@ -96,6 +96,12 @@ const std::vector<Row>& rows() {
              if (r.command.report) r.error = option + " is given twice.";
              else r.command.report = v;
          }},
+        {{"--kept-only",
+          {},
+          "write only the records the cleaning keeps (TV_KEEP = 1), with the same columns; without it every "
+          "record is written"},
+         nullptr,
+         [](Reading& r, const std::string&, const std::string&) { r.command.keptOnly = true; }},
     };
     return table;
 }
@@ -125,7 +131,7 @@ const cli::CommandTable& cleanTable() {
         t.usage = {
             "IN.shp OUT.shp --yield COL [--time COL] [--pass COL] [--speed COL] [--swath COL] "
             "[--moisture COL] [--heading COL] [--off NAME,...] [--set NAME.PARAM=VALUE ...] "
-            "[--report FILE.json]"};
+            "[--report FILE.json] [--kept-only]"};
         t.about =
             "Cleans a yield log: writes OUT.shp with every record and column of IN.shp and\n"
             "TV_KEEP (1 kept, 0 removed), TV_REASON (the filter that removed it), TV_YIELD\n"
@@ -160,7 +166,8 @@ ParsedCleanCommandLine parseCleanCommandLine(const std::vector<std::string>& arg
             continue;
         }
         if (const Row* row = cli::findRow(rows(), a)) {
-            if (i + 1 >= args.size()) p.error = a + " needs " + row->missing + ".";
+            if (!row->missing) row->take(reading, a, {});  // a switch
+            else if (i + 1 >= args.size()) p.error = a + " needs " + row->missing + ".";
             else row->take(reading, a, args[++i]);
             continue;
         }

@@ -30,6 +30,7 @@ const cli::Option& sharedCleaningOption(const std::string& name);
 struct CleanCommand {
     std::string input, output;
     std::optional<std::string> report;  // --report FILE.json
+    bool keptOnly = false;              // --kept-only: the kept records alone
     CleaningOptions cleaning;
     map::SourceOptions sources;  // --x, --y, --crs, --task: how an input other than a shapefile is read
 };

@@ -119,8 +119,8 @@ int runClean(const CleanCommand& command, std::ostream& out, std::ostream& err) 
     try {
         const map::Field& yieldField = *file.FieldByIndex(prepared.columns[cleaning::Role::Yield]);
         if (cleanedLayerIsRewritten(command.input, command.output))
-            writeCleanedLayer(file, command.output, yieldField, result);
-        else writeCleanedShapefile(command.input, command.output, yieldField, result);
+            writeCleanedLayer(file, command.output, yieldField, result, command.keptOnly);
+        else writeCleanedShapefile(command.input, command.output, yieldField, result, command.keptOnly);
         if (command.report) writeTextFile(*command.report, cleanReportJson(header, result));
     } catch (const std::exception& e) {
         return message(e.what());

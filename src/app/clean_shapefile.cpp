@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -9,8 +10,10 @@
 #include <fstream>
 #include <stdexcept>
 #include <iterator>
+#include <system_error>
 #include <vector>
 
+#include "app/kept_geometry.h"
 #include "common/file_set_replace.h"
 
 namespace tarvel::app {
@@ -22,6 +25,30 @@ constexpr const char* kParts[] = {".shp", ".shx", ".dbf", ".prj", ".cpg"};
 
 [[noreturn]] void fail(const std::string& path, const std::string& why) {
     throw std::runtime_error("Cannot write \"" + path + "\": " + why);
+}
+
+// The system's reason for the last failed read or write ("No space left on
+// device"), else `otherwise`.
+std::string systemReason(const std::string& otherwise) {
+    return errno ? std::generic_category().message(errno) + "." : otherwise;
+}
+
+// Copies a file byte for byte; throws naming `shown` with the system's
+// reason when it cannot.
+void copyBytes(const fs::path& from, const fs::path& to, const std::string& shown) {
+    errno = 0;
+    std::ifstream in(from, std::ios::binary);
+    if (!in) fail(shown, "\"" + from.string() + "\" cannot be read: " + systemReason("unknown reason."));
+    std::ofstream out(to, std::ios::binary | std::ios::trunc);
+    if (!out) fail(shown, systemReason("it cannot be created."));
+    std::vector<char> block(1 << 16);
+    while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
+        if (!out.write(block.data(), in.gcount())) break;
+        if (in.eof()) break;
+    }
+    out.close();
+    if (!out) fail(shown, systemReason("it could not be written in full."));
+    if (in.bad()) fail(shown, "\"" + from.string() + "\" cannot be read: " + systemReason("unknown reason."));
 }
 
 std::string lower(std::string s) {
@@ -84,7 +111,7 @@ void putNumber(char* out, int width, int decimals, double v) {
 }
 
 void writeTable(const fs::path& in, const fs::path& out, const map::Field& yieldField,
-                const cleaning::CleanResult& result, const std::string& shown) {
+                const cleaning::CleanResult& result, bool keptOnly, const std::string& shown) {
     std::ifstream src(in, std::ios::binary);
     if (!src) fail(shown, "the table " + in.string() + " cannot be read.");
     unsigned char head[32];
@@ -120,10 +147,16 @@ void writeTable(const fs::path& in, const fs::path& out, const map::Field& yield
     if (newRecord > 65535 || newHeader > 65535)
         fail(shown, "the table would have records too long for a .dbf.");
 
+    errno = 0;  // a failed write below leaves the system's reason here
     std::ofstream dst(out, std::ios::binary | std::ios::trunc);
-    if (!dst) fail(shown, "it cannot be created.");
+    if (!dst) fail(shown, systemReason("it cannot be created."));
     put16(head + 8, newHeader);
     put16(head + 10, newRecord);
+    if (keptOnly) {
+        const auto kept = static_cast<std::uint32_t>(
+            std::count_if(result.keep.begin(), result.keep.end(), [](auto k) { return k != 0; }));
+        for (int k = 0; k < 4; ++k) head[4 + k] = static_cast<unsigned char>(kept >> (8 * k) & 0xFF);
+    }
     dst.write(reinterpret_cast<const char*>(head), 32);
     dst.write(reinterpret_cast<const char*>(rest.data()), static_cast<std::streamsize>(end));
     for (const auto& d : {descriptor("TV_KEEP", 'N', 1, 0), descriptor("TV_REASON", 'C', kReasonWidth, 0),
@@ -139,9 +172,11 @@ void writeTable(const fs::path& in, const fs::path& out, const map::Field& yield
         const std::size_t count = std::min<std::size_t>(kBlock, records - first);
         if (!src.read(inBlock.data(), static_cast<std::streamsize>(count * recordLength)))
             fail(shown, "the table " + in.string() + " is shorter than its header says.");
+        std::size_t out = 0;
         for (std::size_t k = 0; k < count; ++k) {
             const std::size_t i = first + k;
-            char* o = outBlock.data() + k * newRecord;
+            if (keptOnly && !result.keep[i]) continue;
+            char* o = outBlock.data() + out++ * newRecord;
             std::memcpy(o, inBlock.data() + k * recordLength, recordLength);
             o += recordLength;
             *o++ = result.keep[i] ? '1' : '0';
@@ -151,11 +186,11 @@ void writeTable(const fs::path& in, const fs::path& out, const map::Field& yield
             o += kReasonWidth;
             putNumber(o, yieldWidth, yieldDecimals, result.correctedYield[i]);
         }
-        dst.write(outBlock.data(), static_cast<std::streamsize>(count * newRecord));
+        dst.write(outBlock.data(), static_cast<std::streamsize>(out * newRecord));
     }
     dst.put(0x1A);
     dst.close();
-    if (!dst) fail(shown, "the table could not be written in full.");
+    if (!dst) fail(shown, systemReason("the table could not be written in full."));
 }
 
 // Puts the finished parts in place as one set; an old output part the new
@@ -201,11 +236,19 @@ bool isFileOfShapefile(const std::string& shp, const std::string& path) {
 }
 
 void writeCleanedShapefile(const std::string& input, const std::string& output, const map::Field& yieldField,
-                           const cleaning::CleanResult& result) {
+                           const cleaning::CleanResult& result, bool keptOnly) {
     if (const std::string why = outputProblem(input, output); !why.empty()) throw std::runtime_error(why);
     const fs::path in(input), dest = fs::path(output).replace_extension(".shp");
     FileSetReplacement files{dest, {std::begin(kParts), std::end(kParts)}};
+    if (keptOnly) {
+        std::error_code ec;
+        if (!fs::exists(partOf(in, ".shp"), ec) || !fs::exists(partOf(in, ".shx"), ec))
+            fail(output, "the input has no .shp or no .shx file.");
+        writeKeptGeometry(partOf(in, ".shp"), partOf(in, ".shx"), files.temporaryPart(".shp"),
+                          files.temporaryPart(".shx"), result.keep, output);
+    }
     for (const char* ext : {".shp", ".shx", ".prj", ".cpg"}) {
+        if (keptOnly && (std::string(ext) == ".shp" || std::string(ext) == ".shx")) continue;
         const fs::path from = partOf(in, ext);
         std::error_code ec;
         if (!fs::exists(from, ec)) {
@@ -213,10 +256,9 @@ void writeCleanedShapefile(const std::string& input, const std::string& output, 
                 fail(output, "the input has no " + std::string(ext) + " file.");
             continue;
         }
-        fs::copy_file(from, files.temporaryPart(ext), fs::copy_options::overwrite_existing, ec);
-        if (ec) fail(output, ec.message());
+        copyBytes(from, files.temporaryPart(ext), output);
     }
-    writeTable(partOf(in, ".dbf"), files.temporaryPart(".dbf"), yieldField, result, output);
+    writeTable(partOf(in, ".dbf"), files.temporaryPart(".dbf"), yieldField, result, keptOnly, output);
     placeParts(files, dest, output);
 }
 
@@ -226,11 +268,12 @@ void writeTextFile(const std::string& path, const std::string& text) {
     if (fs::exists(dest, ec) && !fs::is_regular_file(dest, ec)) fail(path, "it is not a regular file.");
     FileSetReplacement file{dest};
     {
+        errno = 0;  // a failed write below leaves the system's reason here
         std::ofstream o(file.temporary(), std::ios::binary | std::ios::trunc);
         if (!o) fail(path, "it cannot be created.");
         o << text;
         o.close();
-        if (!o) fail(path, "it could not be written in full.");
+        if (!o) fail(path, systemReason("it could not be written in full."));
     }
     try {
         file.commit();

@@ -23,9 +23,11 @@ std::string outputProblem(const std::string& input, const std::string& output);
 bool isFileOfShapefile(const std::string& shp, const std::string& path);
 
 // Writes the cleaned shapefile. yieldField sizes TV_YIELD (its width and
-// decimals). Throws std::runtime_error with a message naming the file.
+// decimals). keptOnly: only the kept records, the geometry rewritten with
+// them (kept_geometry.h). Throws std::runtime_error with a message naming
+// the file.
 void writeCleanedShapefile(const std::string& input, const std::string& output, const map::Field& yieldField,
-                           const cleaning::CleanResult& result);
+                           const cleaning::CleanResult& result, bool keptOnly = false);
 
 // Writes text to path through a temporary file beside it. Throws
 // std::runtime_error with a message naming the file.

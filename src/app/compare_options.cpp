@@ -113,6 +113,11 @@ const std::vector<Row>& rows() {
           "txtCleanDelay(i) (i = 0, 1) follow the other boxes; the report and the JSON gain a \"Cleaning\" "
           "section with the records removed by each filter"},
          [](Reading& r, const Values&) { r.o.clean = true; }},
+        {{"--all-records",
+          {},
+          "tick \"Use every record of a cleaned log\": a file tarvel-clean wrote is read with every record, "
+          "as any other file; without it only its records with TV_KEEP = 1 are read"},
+         [](Reading& r, const Values&) { r.o.allRecords = true; }},
         {shared("--off"), [](Reading& r, const Values& v) { r.o.cleanOff.push_back(v[0]); }},
         {shared("--set"), [](Reading& r, const Values& v) { r.o.cleanSet.push_back(v[0]); }},
         {shared("--time"), takeCleanColumn<0>},

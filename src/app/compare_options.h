@@ -21,6 +21,7 @@ struct CompareOptions {
     bool robust = false;
     bool spatial = false;               // ticks "Correct for Spatial Autocorrelation"
     bool clean = false;                 // ticks "Clean Yield Data"
+    bool allRecords = false;            // ticks "Use every record of a cleaned log"
     std::vector<std::string> cleanOff;  // --off lists: filters unticked
     std::vector<std::string> cleanSet;  // --set NAME.PARAM=VALUE, in order
     // --time, --pass, --speed, --swath, --moisture, --heading: the column of

@@ -29,6 +29,8 @@ std::size_t utf8Length(const std::string& s, std::size_t i) {
     return n;
 }
 
+}  // namespace
+
 std::string jsonString(const std::string& s) {
     std::string r = "\"";
     for (std::size_t i = 0; i < s.size(); ++i) {
@@ -71,7 +73,6 @@ std::string jsonString(const std::string& s) {
     }
     return r + "\"";
 }
-}  // namespace
 
 // The lines of the spatial frames that say why their boxes show "n/a".
 namespace {
@@ -161,6 +162,15 @@ void writeJson(std::ostream& out, const stats_form::StatsForm& f, const std::opt
         out << "}}";
     }
     if (f.chkClean.checked()) writeCleaningJson(out, f);
+    // A cleaned log's note per field (null for any other file), only when a
+    // field is one.
+    const auto& notes = f.state.cleanedLogNotes;
+    if (!notes[0].empty() || !notes[1].empty()) {
+        out << ", \"cleanedLogs\": [";
+        for (std::size_t i = 0; i < 2; ++i)
+            out << (i ? ", " : "") << (notes[i].empty() ? std::string("null") : jsonString(notes[i]));
+        out << "]";
+    }
     out << ", \"message\": " << (message ? jsonString(*message) : std::string("null")) << "}\n";
 }
 
@@ -227,6 +237,9 @@ void writeReport(std::ostream& out, const stats_form::StatsForm& f,
     out << "Tarvel Statistics\n";
     out << "  Field 1: " << visibleText(f.cmbSF.text) << "\n  Field 2: " << visibleText(f.cmbSF2.text)
         << '\n';
+    for (int i = 0; i < 2; ++i)
+        if (const std::string& note = f.state.cleanedLogNotes[static_cast<std::size_t>(i)]; !note.empty())
+            out << "  Field " << i + 1 << ": " << visibleText(note) << '\n';
     out << "  Lower Threshold " << f.txtLthresh.text << "   Upper Threshold " << f.txtUThresh.text << '\n';
 
     auto frame = [&](const char* tab, int a, int b, const char* centre, const char* spread,

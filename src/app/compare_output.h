@@ -13,6 +13,10 @@
 
 namespace tarvel::app {
 
+// A JSON string of the text: quotes, backslashes and control characters
+// escaped, a byte that is not UTF-8 as U+FFFD.
+std::string jsonString(const std::string& s);
+
 void writeBoxes(std::ostream& out, const stats_form::StatsForm& f, const std::optional<std::string>& message);
 void writeJson(std::ostream& out, const stats_form::StatsForm& f, const std::optional<std::string>& message);
 void writeReport(std::ostream& out, const stats_form::StatsForm& f,

@@ -138,6 +138,7 @@ int findColumnEntry(const form_kit::ComboBox& box, const std::string& col) {
 
 CompareOutcome setCompareControls(const CompareOptions& o, stats_form::StatsForm& f) {
     CompareOutcome out;
+    if (o.allRecords) f.chkAllRecords.value = 1;
     bool chosen[2];
     for (int field = 0; field < 2; ++field) {
         std::string why;
@@ -199,6 +200,10 @@ CompareOutcome runCompare(const CompareOptions& o, stats_form::StatsForm& f,
         out.lastMessage = fileMessage ? *fileMessage : dialogs.messages.back();
         out.reason = fileMessage ? *fileMessage : out.columnMessage ? *out.columnMessage : out.lastMessage;
     }
+    // Said once per field, as the run read the file.
+    for (int field = 0; field < 2; ++field)
+        if (const std::string& note = f.state.cleanedLogNotes[static_cast<std::size_t>(field)]; !note.empty())
+            out.notes.push_back("Field " + std::to_string(field + 1) + ": " + note);
     return out;
 }
 

@@ -8,6 +8,10 @@
 
 namespace tarvel::app {
 
+// Makes the process's Qt application, which painting text needs, once;
+// without a display on Qt's offscreen platform.
+void ensureGuiApplication();
+
 int runTarvelMap(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace tarvel::app

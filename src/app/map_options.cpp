@@ -1,6 +1,7 @@
 #include "app/map_options.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "app/source_options.h"
 
@@ -34,7 +35,13 @@ bool OnOff(const std::string& v) { return v == "on" || v == "off"; }
 bool Dpi(const std::string& v) { return isInt(v, 10, 1200); }
 bool BreakIndex(const std::string& v) { return isInt(v, 0, 6); }
 bool Pixel(const std::string& v) { return isNumber(v); }
+bool Positive(const std::string& v) { return isNumber(v) && std::stod(v) > 0; }
 bool Steps(const std::string& v) { return isInt(v, -1000, 1000); }
+bool Metres(const std::string& v) {
+    double m = -1;
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), m);
+    return ec == std::errc() && end == v.data() + v.size() && m >= 0 && std::isfinite(m);
+}
 
 bool Color(const std::string& s) {
     const std::size_t a = s.find(','), b = a == std::string::npos ? a : s.find(',', a + 1);
@@ -58,6 +65,13 @@ bool ColoursName(const std::string& v) {
 bool MethodName(const std::string& v) {
     const std::string m = methodName(v);
     return m == "IDW1" || m == "CFWAI" || m == "KRIGING" || m == "IDW2" || m == "CFWPAI" || m == "NN";
+}
+bool PaperName(const std::string& v) { return map_viewer::paperOfName(v).has_value(); }
+bool OrientationName(const std::string& v) { return map_viewer::orientationOfName(v).has_value(); }
+bool Margins(const std::string& v) {
+    double mm = -1;
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), mm);
+    return ec == std::errc() && end == v.data() + v.size() && mm >= 0 && mm <= 100;
 }
 bool Size(const std::string& v) {
     const std::size_t x = v.find('x');
@@ -83,6 +97,11 @@ const std::vector<Row>& rows() {
     static const std::vector<Row> table = withSourceRows({
         {{"--add", {"PATH"}, "\"Add Shapfile\" with PATH chosen", {Text}}},
         {{"--drop", {"PATH"}, "drop PATH on the map", {Text}}},
+        {{"--all-records",
+          {},
+          "every record of a cleaned log (a file tarvel-clean wrote), for the whole run; without it only the "
+          "records with TV_KEEP = 1 are drawn, coloured, labelled, contoured and compared"},
+         [](MapScript& s, const std::vector<std::string>&) { s.allRecords = true; }},
         {{"--activate", {"N"}, "click legend entry N", {Entry}}},
         {{"--check", {"N", "on|off"}, "set entry N's check box", {Entry, OnOff}}},
         {{"--move-up", {}, "\"Move Up\""}},
@@ -101,6 +120,10 @@ const std::vector<Row>& rows() {
           "the \"Colours\" entry \"Default\", \"Red-Yellow-Green\", \"Viridis\", \"Grey\": the break buttons "
           "take its colours",
           {ColoursName}}},
+        {{"--same-classes",
+          {},
+          "tick \"Same classes for all point layers\": the active layer's classes and colours go to every "
+          "other point layer, now and at each later --breaks"}},
         {{"--grad-min", {"TEXT"}, "typed into the gradient's lower range box (\"\" empties it)", {Text}}},
         {{"--grad-max", {"TEXT"}, "typed into the gradient's upper range box (\"\" empties it)", {Text}}},
         {{"--break-min", {"TEXT"}, "typed into the breaks' lower range box (\"\" empties it)", {Text}}},
@@ -168,10 +191,23 @@ const std::vector<Row>& rows() {
           {"P"},
           "the CV threshold of the stability classes, per cent (default 30)",
           {Pixel}}},
+        {{"--block-size",
+          {"M"},
+          "with KRIGING, each cell of the next --compare is the mean over a square block of side M metres "
+          "(default the cell size; 0: the point at the cell's centre)",
+          {Metres}}},
+        {{"--compare-range",
+          {"V"},
+          "the colours of the next --compare's \"B - A\" reach -V to V (\"B / A - 1\" as far in per cent of "
+          "A's mean); default: the 98th percentile of the cells' differences",
+          {Positive}}},
         {{"--compare",
           {"N1", "N2"},
-          "\"Compare Layers\" with legend entries N1 (A), N2 (B) and more chosen, with the columns above and "
-          "the method, cell size and radius given before it; two layers give \"B - A\", \"B / A - 1\" (and "
+          "\"Compare Layers\" with legend entries N1 (A), N2 (B) and more chosen, with the columns above "
+          "(without "
+          "--compare-columns each layer's yield column, as the viewer chooses it) and the method, cell size "
+          "and "
+          "radius given before it; two layers give \"B - A\", \"B / A - 1\" (and "
           "\"significant\" with KRIGING), three or more the stability classes; the state then has "
           "\"comparison\" or \"stability\"",
           {Entry, Entry},
@@ -194,12 +230,32 @@ const std::vector<Row>& rows() {
          [](MapScript& s, const std::vector<std::string>& v) { s.imagePath = v[0]; }},
         {{"--export",
           {"FILE"},
-          "\"Export Map\" to FILE, its type by its ending: .png (with a .pgw world file), .svg or .pdf; the "
+          "\"Export Map\" to FILE, its type by its ending: .png (with a .pgw world file and a .prj of the "
+          "map's coordinate system), .svg or .pdf; the "
           "map with its legend, scale bar and north arrow",
           {Text}},
          [](MapScript& s, const std::vector<std::string>& v) { s.exportPath = v[0]; }},
         {{"--dpi", {"N"}, "the export's resolution in dots per inch, 10 to 1200 (default 150)", {Dpi}},
          [](MapScript& s, const std::vector<std::string>& v) { s.dpi = std::stoi(v[0]); }},
+        {{"--page",
+          {"window|A4|A3|Letter"},
+          "the export's page: the window's shape (default), or a sheet that the map fills inside the margins "
+          "at a round scale, under a title block (title, date, layers, coordinate system, scale)",
+          {PaperName}},
+         [](MapScript& s, const std::vector<std::string>& v) {
+             s.page.paper = *map_viewer::paperOfName(v[0]);
+         }},
+        {{"--orientation",
+          {"portrait|landscape|auto"},
+          "the sheet's side (default auto: landscape when the map is wider than tall)",
+          {OrientationName}},
+         [](MapScript& s, const std::vector<std::string>& v) {
+             s.page.orientation = *map_viewer::orientationOfName(v[0]);
+         }},
+        {{"--margins", {"MM"}, "the sheet's margins in millimetres, 0 to 100 (default 10)", {Margins}},
+         [](MapScript& s, const std::vector<std::string>& v) {
+             std::from_chars(v[0].data(), v[0].data() + v[0].size(), s.page.marginsMm);
+         }},
         {{"--title", {"TEXT"}, "the export's title (default none)", {Text}},
          [](MapScript& s, const std::vector<std::string>& v) { s.title = v[0]; }},
         {{"--scale-bar",
@@ -216,6 +272,22 @@ const std::vector<Row>& rows() {
 }
 
 bool valid(cli::ValueCheck check, const std::string& v) { return !check || check(v); }
+
+// What a value must be, for the message on a bad one; empty when the
+// option's help says it plainly enough.
+std::string valueRule(cli::ValueCheck check) {
+    if (check == Dpi) return "a whole number from 10 to 1200";
+    if (check == BreakIndex) return "a whole number from 0 to 6";
+    if (check == OnOff) return "on or off";
+    if (check == Color) return "R,G,B, each a whole number from 0 to 255";
+    if (check == Entry) return "a legend entry number, 1 or more";
+    return {};
+}
+
+std::string badValue(const std::string& v, const std::string& option, cli::ValueCheck check) {
+    const std::string rule = valueRule(check);
+    return "bad value \"" + v + "\" for " + option + (rule.empty() ? "" : ": it must be " + rule);
+}
 
 }  // namespace
 
@@ -270,7 +342,7 @@ ParsedMapCommandLine parseMapCommandLine(const std::vector<std::string>& args) {
             while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
                 const std::string& v = args[++i];
                 if (!valid(o.checks.back(), v)) {
-                    r.error = "bad value \"" + v + "\" for " + a;
+                    r.error = badValue(v, a, o.checks.back());
                     return r;
                 }
                 step.values.push_back(v);
@@ -289,7 +361,7 @@ ParsedMapCommandLine parseMapCommandLine(const std::vector<std::string>& args) {
         for (std::size_t k = 0; k < o.values.size(); ++k) {
             const std::string& v = args[++i];
             if (!valid(o.checks.empty() ? nullptr : o.checks[k], v)) {
-                r.error = "bad value \"" + v + "\" for " + a;
+                r.error = badValue(v, a, o.checks.empty() ? nullptr : o.checks[k]);
                 return r;
             }
             step.values.push_back(v);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/cli/option_table.h"
+#include "forms/map_viewer/page_choice.h"
 #include "map/vector_source.h"
 
 namespace tarvel::app {
@@ -29,7 +30,9 @@ struct MapScript {
     int dpi = 150;
     std::string title;
     std::optional<bool> scaleBar, northArrow;
-    map::SourceOptions sources;  // --x, --y, --crs, --task: how inputs other than shapefiles are read
+    bool allRecords = false;      // --all-records: every record of a cleaned log
+    map_viewer::PageChoice page;  // --page, --orientation, --margins
+    map::SourceOptions sources;   // --x, --y, --crs, --task: how inputs other than shapefiles are read
 };
 
 struct ParsedMapCommandLine {

@@ -171,7 +171,8 @@ void ScriptRun::contour(const std::string& col) {
 }
 
 // "Compare Layers" with the legend entries chosen, each point layer's column
-// from --compare-columns, and the contour frame's method and grid.
+// from --compare-columns (without it the viewer's default: the yield
+// column), and the contour frame's method and grid.
 void ScriptRun::compare(const std::vector<std::string>& entries) {
     map_viewer::CompareChoice choice;
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -179,12 +180,11 @@ void ScriptRun::compare(const std::vector<std::string>& entries) {
         if (!k) continue;
         const int handle = f.lvLegend.items[static_cast<std::size_t>(k - 1)].tag;
         int column = -1;
-        if (const map::Shapefile* sf = f.Map1.GetObject(handle); sf && !f.gridLayers.count(handle)) {
+        if (const map::Shapefile* sf = f.Map1.GetObject(handle);
+            sf && !f.gridLayers.count(handle) && !compareColumns.empty()) {
             std::vector<std::string> names;
             for (int c = 0; c < sf->NumFields(); ++c) names.push_back(sf->FieldByIndex(c)->name);
-            const std::string col = compareColumns.empty()      ? std::string()
-                                    : i < compareColumns.size() ? compareColumns[i]
-                                                                : compareColumns.back();
+            const std::string col = i < compareColumns.size() ? compareColumns[i] : compareColumns.back();
             column = columnIndex(names, col);
             if (column < 0)
                 notes.push_back("--compare " + entries[i] + ": the layer has no column \"" + col + "\"");
@@ -197,6 +197,8 @@ void ScriptRun::compare(const std::vector<std::string>& entries) {
     choice.cellSize = f.txtCellSize.text;
     choice.radius = f.txtSearchRadius.text;
     choice.cvThreshold = f.compareCvThreshold;
+    choice.blockSize = f.compareBlockSize;
+    choice.colourRange = f.compareColourRange;
     prompts.compareAnswers = {choice};
     cmdCompareLayers_Click(f);
     prompts.compareAnswers.clear();
@@ -253,6 +255,11 @@ Steps ScriptRun::colourSteps() {
                  {"default", 0}, {"rdylgn", 1}, {"viridis", 2}, {"grey", 3}};
              f.cmbColours.SetListIndex(entry.at(v[0]));
              cmbColours_Click(f);
+         }},
+        {"same-classes",
+         [this](const Values&) {
+             f.chkSameClasses.value = 1;
+             chkSameClasses_Click(f);
          }},
         {"grad-min", [this](const Values& v) { typed(f.txtGradMin, v[0]); }},
         {"grad-max", [this](const Values& v) { typed(f.txtGradMax, v[0]); }},
@@ -336,6 +343,8 @@ Steps ScriptRun::surfaceSteps() {
         {"contour", [this](const Values& v) { contour(v[0]); }},
         {"compare-columns", [this](const Values& v) { compareColumns = v; }},
         {"cv-threshold", [this](const Values& v) { f.compareCvThreshold = v[0]; }},
+        {"block-size", [this](const Values& v) { f.compareBlockSize = v[0]; }},
+        {"compare-range", [this](const Values& v) { f.compareColourRange = v[0]; }},
         {"compare", [this](const Values& v) { compare(v); }},
     };
 }

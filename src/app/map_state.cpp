@@ -84,6 +84,9 @@ void classes(std::ostream& out, const map_viewer::ViewerForm& f, int handle) {
                 out << ", \"endColor\": ";
                 triple(out, breaks[i].endColor);
             }
+            // A class that also holds every value below or above it.
+            if (i == 0 && l->appliedScheme->openBelow) out << ", \"openBelow\": true";
+            if (i + 1 == breaks.size() && l->appliedScheme->openAbove) out << ", \"openAbove\": true";
             out << '}';
         }
     }
@@ -199,7 +202,8 @@ void writeGrid(std::ostream& out, const map_viewer::ViewerForm& f, int handle,
         for (std::size_t i = 0; i < rows->second.size(); ++i) {
             out << (i ? ", " : "") << "{\"text\": ";
             str(out, rows->second[i].text);
-            out << ", \"color\": " << rows->second[i].color << '}';
+            if (rows->second[i].transparent) out << ", \"transparent\": true}";
+            else out << ", \"color\": " << rows->second[i].color << '}';
         }
         out << ']';
     }
@@ -217,6 +221,8 @@ void writeLayers(std::ostream& out, const map_viewer::ViewerForm& f) {
         out << ", \"position\": " << p << ", \"visible\": " << (l.visible ? "true" : "false")
             << ", \"kind\": " << (l.shapefile ? "\"shapefile\"" : "\"image\"");
         if (l.shapefile) writeShapeColours(out, l);
+        if (const auto note = f.cleanedLogNotes.find(l.handle); note != f.cleanedLogNotes.end())
+            str(out << ", \"cleanedLog\": ", note->second);
         if (const auto g = f.gridLayers.find(l.handle); g != f.gridLayers.end())
             writeGrid(out, f, l.handle, g->second);
         out << '}';
@@ -233,6 +239,7 @@ void writeComparison(std::ostream& out, const surface::DifferenceSummary& d) {
     constexpr double unknown = std::numeric_limits<double>::quiet_NaN();
     num(out, ", \"share_sig_higher\": ", d.kriged ? d.shareSigHigher : unknown);
     num(out, ", \"share_sig_lower\": ", d.kriged ? d.shareSigLower : unknown);
+    num(out, ", \"share_expected_by_chance\": ", d.kriged ? d.shareExpectedByChance : unknown);
     out << ", \"cells\": " << d.cells << '}';
 }
 

@@ -4,9 +4,11 @@
 
 #include "app/clean_options.h"
 #include "app/clean_run.h"
+#include "common/large_blocks.h"
 
 int main(int argc, char** argv) {
     using namespace tarvel;
+    returnLargeBlocksToSystem();
     const std::vector<std::string> args(argv + 1, argv + argc);
     const app::ParsedCleanCommandLine cl = app::parseCleanCommandLine(args);
     if (cl.help) {
@@ -18,7 +20,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!cl.error.empty()) {
-        std::cerr << "tarvel-clean: " << cl.error << "\n\n" << app::cleanUsageText();
+        std::cerr << "tarvel-clean: " << cl.error << " See tarvel-clean --help.\n";
         return 2;
     }
     try {

@@ -9,9 +9,11 @@
 #include "app/compare_output.h"
 #include "app/compare_run.h"
 #include "app/terminal_text.h"
+#include "common/large_blocks.h"
 
 int main(int argc, char** argv) {
     using namespace tarvel;
+    returnLargeBlocksToSystem();
     const std::vector<std::string> args(argv + 1, argv + argc);
     const app::ParsedCommandLine cl = app::parseCommandLine(args);
     if (cl.help) {
@@ -23,7 +25,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!cl.error.empty()) {
-        std::cerr << "tarvel-compare: " << cl.error << "\n\n" << app::usageText();
+        std::cerr << "tarvel-compare: " << cl.error << "; see tarvel-compare --help\n";
         return 2;
     }
 

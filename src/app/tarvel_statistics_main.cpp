@@ -22,6 +22,7 @@
 #include "gui/stats_window/stats_window.h"
 #include "forms/stats_form/form_events.h"
 #include "forms/stats_form/stats_form.h"
+#include "common/large_blocks.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ bool hasOptions(const QStringList& args) {
 
 int main(int argc, char** argv) {
     using namespace tarvel;
+    returnLargeBlocksToSystem();
     // --help and --version are answered before the application object is
     // made, which needs a display.
     for (int i = 1; i < argc; ++i) {

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <thread>
+
+#include "common/run_workers.h"
 
 namespace tarvel::map {
 
@@ -250,17 +253,37 @@ bool MapModel::ApplyLegendColors(const ColorScheme& scheme) {
     if (scheme.fieldIndex < 0 || scheme.fieldIndex >= table.NumFields()) return false;
     const NumericColumn& cells = table.NumericCells(scheme.fieldIndex);
     const std::size_t n = std::min(cells.values.size(), l->shapeFillColors.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!cells.isNumber(static_cast<long>(i))) continue;
-        const double v = cells.values[i];
-        for (const ColorBreak& b : scheme.breaks) {
-            const double lo = std::min(b.startValue, b.endValue), hi = std::max(b.startValue, b.endValue);
-            if (v >= lo && v <= hi) {
-                l->shapeFillColors[i] = graded(b, v);
-                break;
-            }
-        }
+    // The breaks holding the smallest and the largest bound, for open ends.
+    const ColorBreak *lowest = nullptr, *highest = nullptr;
+    double least = 0, most = 0;
+    for (const ColorBreak& b : scheme.breaks) {
+        const double lo = std::min(b.startValue, b.endValue), hi = std::max(b.startValue, b.endValue);
+        if (!lowest || lo < least) lowest = &b, least = lo;
+        if (!highest || hi > most) highest = &b, most = hi;
     }
+    // Each shape's colour is its own: a large layer is coloured in blocks side by side.
+    constexpr std::size_t kShapesPerWorker = 1 << 17;
+    const auto workers = static_cast<unsigned>(std::clamp<std::size_t>(
+        n / kShapesPerWorker, 1, std::clamp(std::thread::hardware_concurrency(), 1u, 8u)));
+    runWorkers(workers, [&](unsigned w) {
+        const std::size_t first = n * w / workers, last = n * (w + 1) / workers;
+        for (std::size_t i = first; i < last; ++i) {
+            if (!cells.isNumber(static_cast<long>(i))) continue;
+            const double v = cells.values[i];
+            bool placed = false;
+            for (const ColorBreak& b : scheme.breaks) {
+                const double lo = std::min(b.startValue, b.endValue), hi = std::max(b.startValue, b.endValue);
+                if (v >= lo && v <= hi) {
+                    l->shapeFillColors[i] = graded(b, v);
+                    placed = true;
+                    break;
+                }
+            }
+            if (placed) continue;
+            if (scheme.openBelow && lowest && v < least) l->shapeFillColors[i] = graded(*lowest, least);
+            else if (scheme.openAbove && highest && v > most) l->shapeFillColors[i] = graded(*highest, most);
+        }
+    });
     l->appliedScheme = scheme;
     ++revision_;
     return true;

@@ -30,6 +30,10 @@ struct ColorScheme {
     int layerHandle = -1;
     int fieldIndex = -1;
     std::vector<ColorBreak> breaks;
+    // Open ends: a value below every break takes the colour of the break
+    // holding the smallest bound, one above every break that of the break
+    // holding the largest, so a range the user typed leaves no shape out.
+    bool openBelow = false, openAbove = false;
     void AddBreak(const ColorBreak& b) { breaks.push_back(b); }
 };
 

@@ -27,6 +27,9 @@ public:
     bool defined() const;
     bool isLongLat() const;   // geographic: degrees of longitude and latitude
     std::string wkt() const;  // empty when undefined
+    // The WKT 1 of ESRI's dialect, as a .prj beside a shapefile or a world
+    // file holds it; empty when undefined.
+    std::string esriWkt() const;
     // The OGRSpatialReferenceH, or null when undefined; owned by this object.
     void* handle() const;
 
@@ -45,5 +48,12 @@ int utmEpsgFor(double longitude, double latitude);
 // cannot be converted.
 bool transformPoints(const CoordinateSystem& from, const CoordinateSystem& to, std::vector<Point>& points,
                      std::string* reason = nullptr);
+
+// The same for a large array, without a copy of it: the points are
+// converted where they are, a cache-sized piece at a time, on several
+// threads. Each point is converted alone, so the points come out as from
+// transformPoints; on failure they are left partly converted.
+bool transformPointsInPlace(const CoordinateSystem& from, const CoordinateSystem& to,
+                            std::vector<Point>& points, std::string* reason = nullptr);
 
 }  // namespace tarvel::map

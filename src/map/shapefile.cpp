@@ -191,9 +191,14 @@ const detail::ShapeSet& shapesOf(ShapefileData& d) {
     std::call_once(d.shapesOnce, [&d] {
         if (d.makeShapes) d.makeShapes(d.shapes);
         else readShapes(d, d.shapes);
+        d.shapesRead = true;
     });
     return d.shapes;
 }
+
+// The data holding the table of d: d's own, or that of the file a converted
+// copy was made from.
+ShapefileData& tableOf(ShapefileData& d) { return d.tableSource ? *d.tableSource : d; }
 
 const detail::TextColumn& textsOf(ShapefileData& d, int column) {
     auto& slot = d.columns[static_cast<std::size_t>(column)];
@@ -287,6 +292,30 @@ bool Shapefile::Open(const std::string& path) {
     return true;
 }
 
+Shapefile Shapefile::Unshared() const {
+    Shapefile copy;
+    if (!data_) return copy;
+    const ShapefileData& from = *data_;
+    auto d = std::make_shared<ShapefileData>();
+    d->path = from.path;
+    d->layout = from.layout;
+    d->dbf = from.dbf;
+    d->tableRecords = from.tableRecords;
+    d->dbfFieldUsable = from.dbfFieldUsable;
+    d->shpPath = from.shpPath;
+    d->shxPath = from.shxPath;
+    d->hasDbfFile = from.hasDbfFile;
+    d->tableProblem = from.tableProblem;
+    d->columns = std::make_unique<ShapefileData::ColumnSlot[]>(d->layout.fields.size());
+    d->makeShapes = from.makeShapes;
+    d->makeNumbers = from.makeNumbers;
+    d->makeTexts = from.makeTexts;
+    d->fileRecords = from.fileRecords;
+    copy.data_ = std::move(d);
+    copy.path_ = path_;
+    return copy;
+}
+
 void Shapefile::Close() {
     data_.reset();
     path_.clear();
@@ -316,7 +345,7 @@ const Field* Shapefile::FieldByIndex(int index) const {
 const NumericColumn& Shapefile::NumericCells(int column) const {
     static const NumericColumn empty;
     if (column < 0 || column >= NumFields()) return empty;
-    ShapefileData& d = *data_;
+    ShapefileData& d = tableOf(*data_);
     auto& slot = d.columns[static_cast<std::size_t>(column)];
     std::call_once(slot.numbersOnce, [&] {
         readNumbers(d, column, slot.numbers);
@@ -327,7 +356,7 @@ const NumericColumn& Shapefile::NumericCells(int column) const {
 
 void Shapefile::PrefetchNumericCells(const std::vector<int>& columns) const {
     if (!data_) return;
-    ShapefileData& d = *data_;
+    ShapefileData& d = tableOf(*data_);
     // The columns still to read that the table can give straight.
     std::vector<int> straight;
     std::vector<detail::ColumnRequest> requests;
@@ -366,7 +395,7 @@ CellValue Shapefile::CellValueAt(int column, long shape) const {
         if (!c.isNumber(shape)) return std::monostate{};
         return c.values[static_cast<std::size_t>(shape)];
     }
-    const std::string_view text = textsOf(*data_, column).at(shape);
+    const std::string_view text = textsOf(tableOf(*data_), column).at(shape);
     if (text.empty()) return std::monostate{};
     return std::string(text);
 }
@@ -388,8 +417,10 @@ Shape Shapefile::ShapeByIndex(long shape) const {
 }
 
 bool Shapefile::RecordIsDeleted(long shape) const {
-    if (!data_ || !data_->deletedKnown) return false;
-    return std::binary_search(data_->deleted.begin(), data_->deleted.end(), shape);
+    if (!data_) return false;
+    const ShapefileData& table = tableOf(*data_);
+    if (!table.deletedKnown) return false;
+    return std::binary_search(table.deleted.begin(), table.deleted.end(), shape);
 }
 
 bool Shapefile::ShapeIsNull(long shape) const {
@@ -414,7 +445,10 @@ const std::vector<Point>& Shapefile::ShapePoints() const {
 
 Extents Shapefile::Bounds() const {
     if (boundsSet_) return bounds_;
-    return data_ ? data_->layout.bounds : Extents{};
+    if (!data_) return Extents{};
+    if (data_->makeBounds)
+        std::call_once(data_->boundsOnce, [d = data_.get()] { d->layout.bounds = d->makeBounds(); });
+    return data_->layout.bounds;
 }
 
 void Shapefile::SetBounds(const Extents& e) {
@@ -449,23 +483,28 @@ const std::string& Shapefile::TableProblem() const {
 
 namespace {
 
-// `in` with every point passed through `convert`; its extents and the bounds
-// of its shapes follow. False when `convert` fails.
-bool convertShapeSet(const detail::ShapeSet& in, const std::function<bool(std::vector<Point>&)>& convert,
-                     detail::ShapeSet& out, Extents& bounds) {
-    out = in;
-    std::vector<Point> all;
-    if (out.pointsOnly) {
-        all = out.points;
+// Passes every point of `set` through `convert`, in place: a point layer's
+// own array of points, other layers' points gathered shape by shape and put
+// back; the extents and the bounds of the shapes follow. False when
+// `convert` fails, and the points are then partly converted.
+bool convertShapeSetInPlace(detail::ShapeSet& set, const std::function<bool(std::vector<Point>&)>& convert,
+                            Extents& bounds) {
+    if (set.pointsOnly) {
+        if (!convert(set.points)) return false;
     } else {
+        std::vector<Point> all;
         std::size_t count = 0;
-        for (const Shape& s : out.shapes)
+        for (const Shape& s : set.shapes)
             for (const auto& part : s.parts) count += part.size();
         all.reserve(count);
-        for (const Shape& s : out.shapes)
+        for (const Shape& s : set.shapes)
             for (const auto& part : s.parts) all.insert(all.end(), part.begin(), part.end());
+        if (!convert(all)) return false;
+        std::size_t at = 0;
+        for (Shape& s : set.shapes)
+            for (auto& part : s.parts)
+                for (Point& p : part) p = all[at++];
     }
-    if (!convert(all)) return false;
 
     bool anyShape = false;
     bounds = {};
@@ -478,26 +517,33 @@ bool convertShapeSet(const detail::ShapeSet& in, const std::function<bool(std::v
         bounds = {std::min(bounds.xMin, e.xMin), std::min(bounds.yMin, e.yMin), std::max(bounds.xMax, e.xMax),
                   std::max(bounds.yMax, e.yMax)};
     };
-    if (out.pointsOnly) {
-        out.points = std::move(all);
-        for (std::size_t k = 0; k < out.points.size(); ++k)
-            if (!out.isNull[k]) widen({out.points[k].x, out.points[k].y, out.points[k].x, out.points[k].y});
+    if (set.pointsOnly) {
+        for (std::size_t k = 0; k < set.points.size(); ++k)
+            if (!set.isNull[k]) widen({set.points[k].x, set.points[k].y, set.points[k].x, set.points[k].y});
     } else {
-        std::size_t at = 0;
-        for (std::size_t k = 0; k < out.shapes.size(); ++k) {
-            Shape& s = out.shapes[k];
-            for (auto& part : s.parts)
-                for (Point& p : part) p = all[at++];
-            if (!s.parts.empty() && !s.parts[0].empty()) out.points[k] = s.parts[0][0];
-            out.extents[k] = s.extents();
-            if (!out.isNull[k]) widen(out.extents[k]);
+        for (std::size_t k = 0; k < set.shapes.size(); ++k) {
+            const Shape& s = set.shapes[k];
+            if (!s.parts.empty() && !s.parts[0].empty()) set.points[k] = s.parts[0][0];
+            set.extents[k] = s.extents();
+            if (!set.isNull[k]) widen(set.extents[k]);
         }
     }
     // A null shape's stand-in point is the centre of the new bounds.
     const Point centre{std::midpoint(bounds.xMin, bounds.xMax), std::midpoint(bounds.yMin, bounds.yMax)};
-    for (std::size_t k = 0; k < out.points.size(); ++k)
-        if (out.isNull[k]) out.points[k] = centre;
+    for (std::size_t k = 0; k < set.points.size(); ++k)
+        if (set.isNull[k]) set.points[k] = centre;
     return true;
+}
+
+// The shapes of `source` passed through `convert` into `out`, made from the
+// source's shapes where they are already held, else read from the file
+// straight into `out` and converted there, so that only the converted points
+// are kept. False when `convert` fails.
+bool convertedShapes(ShapefileData& source, const std::function<bool(std::vector<Point>&)>& convert,
+                     detail::ShapeSet& out, Extents& bounds) {
+    if (source.shapesRead || source.makeShapes) out = shapesOf(source);
+    else readShapes(source, out);
+    return convertShapeSetInPlace(out, convert, bounds);
 }
 
 }  // namespace
@@ -507,16 +553,13 @@ std::shared_ptr<ShapefileData> Shapefile::tableCopy(const Extents& bounds) const
     d->path = data_->path;
     d->layout = data_->layout;
     d->layout.bounds = bounds;
-    d->dbf = data_->dbf;
     d->tableRecords = data_->tableRecords;
-    d->dbfFieldUsable = data_->dbfFieldUsable;
     d->shpPath = data_->shpPath;
     d->shxPath = data_->shxPath;
     d->hasDbfFile = data_->hasDbfFile;
     d->tableProblem = data_->tableProblem;
-    d->makeNumbers = data_->makeNumbers;
-    d->makeTexts = data_->makeTexts;
-    d->fileRecords = data_->fileRecords;
+    // The columns are read into, and kept by, the data the table is in.
+    d->tableSource = data_->tableSource ? data_->tableSource : data_;
     d->columns = std::make_unique<ShapefileData::ColumnSlot[]>(d->layout.fields.size());
     return d;
 }
@@ -526,9 +569,12 @@ std::optional<Shapefile> Shapefile::WithPointsConverted(
     if (!data_) return std::nullopt;
     detail::ShapeSet out;
     Extents bounds;
-    if (!convertShapeSet(shapesOf(*data_), convert, out, bounds)) return std::nullopt;
+    if (!convertedShapes(*data_, convert, out, bounds)) return std::nullopt;
     std::shared_ptr<ShapefileData> d = tableCopy(bounds);
-    std::call_once(d->shapesOnce, [&] { d->shapes = std::move(out); });
+    std::call_once(d->shapesOnce, [&] {
+        d->shapes = std::move(out);
+        d->shapesRead = true;
+    });
     Shapefile copy;
     copy.data_ = std::move(d);
     copy.path_ = path_;
@@ -540,9 +586,8 @@ std::optional<Shapefile> Shapefile::WithPointsConvertedOnFirstUse(
     if (!data_) return std::nullopt;
     std::shared_ptr<ShapefileData> d = tableCopy(bounds);
     d->makeShapes = [source = data_, convert = std::move(convert)](detail::ShapeSet& shapes) {
-        const detail::ShapeSet& own = shapesOf(*source);
         Extents ignored;
-        if (!convertShapeSet(own, convert, shapes, ignored)) shapes = own;
+        if (!convertedShapes(*source, convert, shapes, ignored)) shapes = shapesOf(*source);
     };
     Shapefile copy;
     copy.data_ = std::move(d);
@@ -600,45 +645,58 @@ detail::ShapeSet keptShapes(const detail::ShapeSet& all, const std::vector<long>
 }  // namespace
 
 std::optional<Shapefile> Shapefile::WithRecordsKept(std::vector<long> records, int replaced,
-                                                    std::vector<double> values) const {
+                                                    std::vector<double> values,
+                                                    std::optional<Extents> bounds) const {
     if (!data_ || replaced < 0 || replaced >= NumFields() || values.size() != records.size())
         return std::nullopt;
     for (std::size_t k = 0; k < records.size(); ++k)
         if (records[k] < 0 || records[k] >= NumShapes() || (k > 0 && records[k] <= records[k - 1]))
             return std::nullopt;
 
-    detail::ShapeSet shapes = keptShapes(shapesOf(*data_), records);
-    Extents bounds;
-    bool any = false;
-    for (std::size_t k = 0; k < records.size(); ++k) {
-        if (shapes.isNull[k]) continue;
-        const Extents e = shapes.pointsOnly ? Extents{shapes.points[k].x, shapes.points[k].y,
-                                                      shapes.points[k].x, shapes.points[k].y}
-                                            : shapes.extents[k];
-        bounds = any ? Extents{std::min(bounds.xMin, e.xMin), std::min(bounds.yMin, e.yMin),
-                               std::max(bounds.xMax, e.xMax), std::max(bounds.yMax, e.yMax)}
-                     : e;
-        any = true;
-    }
-
     auto d = std::make_shared<ShapefileData>();
     d->path = data_->path;
     d->layout = data_->layout;
     d->layout.numShapes = static_cast<long>(records.size());
-    d->layout.bounds = bounds;
     d->tableProblem = data_->tableProblem;
+    const std::vector<long>& fileRecords = tableOf(*data_).fileRecords;
     d->fileRecords.reserve(records.size());
     for (long r : records)
-        d->fileRecords.push_back(
-            data_->fileRecords.empty() ? r : data_->fileRecords[static_cast<std::size_t>(r)]);
+        d->fileRecords.push_back(fileRecords.empty() ? r : fileRecords[static_cast<std::size_t>(r)]);
     d->columns = std::make_unique<ShapefileData::ColumnSlot[]>(d->layout.fields.size());
-    std::call_once(d->shapesOnce, [&] { d->shapes = std::move(shapes); });
 
     Shapefile source;
     source.data_ = data_;
     auto kept = std::make_shared<const std::vector<long>>(std::move(records));
-    d->makeNumbers = [source, kept, replaced, values = std::move(values)](int column, NumericColumn& out) {
+    // The kept shapes, and the bounds of them, only when first asked for.
+    d->makeShapes = [source, kept](detail::ShapeSet& out) {
+        out = keptShapes(shapesOf(*source.data_), *kept);
+    };
+    if (bounds) d->layout.bounds = *bounds;
+    // Else read from the file's shapes, so that the kept ones need not be
+    // copied for them.
+    if (!bounds)
+        d->makeBounds = [source, kept] {
+            const detail::ShapeSet& shapes = shapesOf(*source.data_);
+            Extents bounds;
+            bool any = false;
+            for (const long r : *kept) {
+                const auto k = static_cast<std::size_t>(r);
+                if (shapes.isNull[k]) continue;
+                const Extents e = shapes.pointsOnly ? Extents{shapes.points[k].x, shapes.points[k].y,
+                                                              shapes.points[k].x, shapes.points[k].y}
+                                                    : shapes.extents[k];
+                bounds = any ? Extents{std::min(bounds.xMin, e.xMin), std::min(bounds.yMin, e.yMin),
+                                       std::max(bounds.xMax, e.xMax), std::max(bounds.yMax, e.yMax)}
+                             : e;
+                any = true;
+            }
+            return bounds;
+        };
+    // Shared, not copied, by the copies made of this one (the map's converted layers).
+    auto replacedValues = std::make_shared<const std::vector<double>>(std::move(values));
+    d->makeNumbers = [source, kept, replaced, replacedValues](int column, NumericColumn& out) {
         if (column == replaced) {
+            const std::vector<double>& values = *replacedValues;
             out = {};
             out.values = values;
             for (std::size_t k = 0; k < values.size(); ++k) {
@@ -655,7 +713,7 @@ std::optional<Shapefile> Shapefile::WithRecordsKept(std::vector<long> records, i
         out = keptNumbers(source.NumericCells(column), *kept);
     };
     d->makeTexts = [source, kept](int column, detail::TextColumn& out) {
-        out = keptTexts(textsOf(*source.data_, column), *kept);
+        out = keptTexts(textsOf(tableOf(*source.data_), column), *kept);
     };
 
     Shapefile copy;
@@ -665,8 +723,9 @@ std::optional<Shapefile> Shapefile::WithRecordsKept(std::vector<long> records, i
 }
 
 long Shapefile::RecordInFile(long shape) const {
-    if (!data_ || data_->fileRecords.empty() || shape < 0 || shape >= NumShapes()) return shape;
-    return data_->fileRecords[static_cast<std::size_t>(shape)];
+    if (!data_ || shape < 0 || shape >= NumShapes()) return shape;
+    const std::vector<long>& records = tableOf(*data_).fileRecords;
+    return records.empty() ? shape : records[static_cast<std::size_t>(shape)];
 }
 
 int Shapefile::LastErrorCode() const { return lastError_; }

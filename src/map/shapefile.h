@@ -74,6 +74,11 @@ public:
     // Opens the file; true on success. On failure the object is empty and
     // LastErrorCode()/ErrorMsg() tell why.
     bool Open(const std::string& path);
+    // A copy of this open with memory of its own: its columns and shapes are
+    // read anew on first use and go with the copy, as neither the cache nor
+    // another open shares them. For a one-off read of many columns that
+    // should not stay in memory after it. Empty when this object is.
+    Shapefile Unshared() const;
     void Close();
     bool IsOpen() const;
 
@@ -122,9 +127,11 @@ public:
     // data set that keeps its attributes in itself.
     const std::string& TableProblem() const;
     // A copy whose shapes have every point passed through `convert` (all
-    // points of the file in one array, shape by shape, part by part); its
-    // extents follow. The table is the same file's. Nullopt when nothing is
-    // open or `convert` fails.
+    // points of the file in one array, shape by shape, part by part; it may
+    // leave them partly converted when it fails); its extents follow. The
+    // table is this object's own: a column read through either is read and
+    // kept once. Only the converted points are kept where this object has
+    // not read its shapes. Nullopt when nothing is open or `convert` fails.
     std::optional<Shapefile> WithPointsConverted(
         const std::function<bool(std::vector<Point>&)>& convert) const;
     // The same, converting the shapes only when they are first asked for
@@ -141,9 +148,11 @@ public:
     // on first use; Path() stays the file's, so its .prj and its name go
     // with it; Bounds() are those of the kept shapes. Nullopt when nothing
     // is open, an index is out of range or not ascending, or the counts
-    // differ.
+    // differ. `bounds`, when given, are the kept shapes' bounds, known to the
+    // caller, so that they need not be read from the shapes.
     std::optional<Shapefile> WithRecordsKept(std::vector<long> records, int replaced,
-                                             std::vector<double> values) const;
+                                             std::vector<double> values,
+                                             std::optional<Extents> bounds = std::nullopt) const;
     // The file's record that `shape` is: the same index, except in a copy
     // made by WithRecordsKept.
     long RecordInFile(long shape) const;

@@ -80,16 +80,26 @@ struct ShapefileData {
     std::vector<long> deleted;
 
     std::once_flag shapesOnce;
+    std::atomic<bool> shapesRead{false};  // set once shapes is filled
     detail::ShapeSet shapes;
     // Set for a copy whose shapes are made from another's on first use
     // instead of being read from the file.
     std::function<void(detail::ShapeSet&)> makeShapes;
+    // Set for a copy whose bounds follow from its shapes: layout.bounds is
+    // filled from them when Bounds() is first asked for, so that a copy
+    // whose shapes are never used never reads them.
+    std::once_flag boundsOnce;
+    std::function<Extents()> makeBounds;
     // Set for a copy that holds some records of another file: each column's
     // numbers and texts are made from the other's on first use, and
     // fileRecords[i] is the file's record that the copy's record i is.
     std::function<void(int, NumericColumn&)> makeNumbers;
     std::function<void(int, detail::TextColumn&)> makeTexts;
     std::vector<long> fileRecords;
+    // Set for a copy whose shapes are converted into another system: the
+    // data whose table it is. Its columns, texts, deleted records and file
+    // records are read and kept there alone, once for both.
+    std::shared_ptr<ShapefileData> tableSource;
 };
 
 }  // namespace tarvel::map

@@ -56,7 +56,7 @@ bool isNumeric(FieldType t) { return t == FieldType::Integer || t == FieldType::
 // `name` (the destination's); a message on failure.
 std::string writeWithGdal(const Shapefile& layer, const std::vector<AddedColumn>& added,
                           const std::string& systemWkt, VectorFormat format, const std::string& file,
-                          const std::string& name) {
+                          const std::string& name, const std::vector<long>* records) {
     detail::GdalQuiet quiet;
     GDALDriverH driver = GDALGetDriverByName(driverOf(format));
     if (!driver) return "GDAL cannot write this format.";
@@ -105,7 +105,10 @@ std::string writeWithGdal(const Shapefile& layer, const std::vector<AddedColumn>
     const long n = layer.NumShapes();
     const std::vector<Point>& points = layer.ShapePoints();
     const bool transaction = GDALDatasetStartTransaction(ds.get(), FALSE) == OGRERR_NONE;
-    for (long r = 0; r < n; ++r) {
+    const long written = records ? static_cast<long>(records->size()) : n;
+    for (long w = 0; w < written; ++w) {
+        const long r = records ? (*records)[static_cast<std::size_t>(w)] : w;
+        if (r < 0 || r >= n) return "record " + std::to_string(r) + " is not in the layer.";
         OGRFeatureH f = OGR_F_Create(defn);
         const auto k = static_cast<std::size_t>(r);
         for (std::size_t c = 0; c < columns.size(); ++c) {
@@ -218,7 +221,8 @@ std::string outputOverwritesInput(const std::string& input, const std::string& o
 }
 
 Outcome<Done> writePointLayer(const Shapefile& layer, const std::vector<AddedColumn>& added,
-                              const std::string& systemWkt, const std::string& path) {
+                              const std::string& systemWkt, const std::string& path,
+                              const std::vector<long>* records) {
     auto fail = [&](const std::string& why) {
         return Outcome<Done>::failure("Cannot write \"" + path + "\": " + why);
     };
@@ -240,7 +244,7 @@ Outcome<Done> writePointLayer(const Shapefile& layer, const std::vector<AddedCol
         files.requireWritableFolder();
         // GDAL writes a new file only; the temporary name is free.
         const std::string why = writeWithGdal(layer, added, systemWkt, format, files.temporary().string(),
-                                              std::filesystem::path(path).stem().string());
+                                              std::filesystem::path(path).stem().string(), records);
         if (!why.empty()) return fail(why);
         files.commit();
     } catch (const FileSetError& e) {

@@ -41,9 +41,10 @@ struct AddedColumn {
 
 // Writes every record of `layer` (its columns, then `added`, each with one
 // cell per record; its point, none for a null shape) to `path`, in the
-// system `systemWkt` (empty: none written). Fails with a message naming the
-// file.
+// system `systemWkt` (empty: none written); with `records`, only those
+// (ascending). Fails with a message naming the file.
 Outcome<Done> writePointLayer(const Shapefile& layer, const std::vector<AddedColumn>& added,
-                              const std::string& systemWkt, const std::string& path);
+                              const std::string& systemWkt, const std::string& path,
+                              const std::vector<long>* records = nullptr);
 
 }  // namespace tarvel::map

@@ -1,6 +1,7 @@
 #include "forms/analysis/two_field_tests.h"
 
 #include <gtest/gtest.h>
+#include <specialfunctions.h>
 
 #include "forms/analysis/descriptive_statistics.h"
 #include "common/number_text.h"
@@ -87,7 +88,7 @@ TEST_F(TwoFieldTests, HistogramTestCountsOnlyBinsFilledInBothFields) {
     histogramTest(f);
     EXPECT_EQ(f.txtChiSqr.text, "0.");
     EXPECT_EQ(f.txtdFChi.text, "29");
-    EXPECT_EQ(f.txtPChi.text, "0.");  // Q = 1, two-sided
+    EXPECT_EQ(f.txtPChi.text, "1.");  // the upper tail: identical bins give p 1
 
     h[1][1] = 2;
     h[1][2] = 3;
@@ -97,6 +98,10 @@ TEST_F(TwoFieldTests, HistogramTestCountsOnlyBinsFilledInBothFields) {
     EXPECT_EQ(f.txtChiSqr.text, patternText(X, "##0.####"));
     EXPECT_EQ(shown.text, f.txtChiSqr.text);  // the corrected test takes the shown statistic
     EXPECT_EQ(shown.value, leadingNumber(f.txtChiSqr.text));
+    // A small statistic on 29 degrees of freedom is far from significant:
+    // its upper tail is near 1, not the two-sided 2 min(Q, 1 - Q) near 0.
+    EXPECT_EQ(f.txtPChi.text, patternText(alglib::chisquarecdistribution(29, X), "###0.####"));
+    EXPECT_GT(leadingNumber(f.txtPChi.text), 0.99);
 }
 
 TEST_F(TwoFieldTests, SlopeStatisticsAndPValues) {

@@ -290,8 +290,10 @@ TEST_F(CleanCommand, TheMapViewerColoursTheOutputByKeepAndCorrectedYield) {
     for (const char* column : {"TV_KEEP", "tv_yield"}) {
         std::ostringstream state, err;
         const std::string image = out("shown.png");
-        const int status = runTarvelMap({"--add", out("shown.shp"), "--activate", "1", "--breaks", column,
-                                         "--image", image, "--state", "-"},
+        // Every record, the removed ones too: without --all-records the
+        // viewer shows a cleaned log's kept records only.
+        const int status = runTarvelMap({"--all-records", "--add", out("shown.shp"), "--activate", "1",
+                                         "--breaks", column, "--image", image, "--state", "-"},
                                         state, err);
         ASSERT_EQ(status, 0) << column << "\n" << err.str();
         const QJsonObject j = QJsonDocument::fromJson(QByteArray::fromStdString(state.str())).object();

@@ -1,6 +1,8 @@
 // tarvel-map in process: its options, the state JSON, the picture and the
 // exit statuses.
 #include <gdal.h>
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -92,7 +94,19 @@ TEST_F(TarvelMap, BadCommandLinesExitTwo) {
     for (const auto& args : cases) {
         const MapRun r = run(args);
         EXPECT_EQ(r.status, 2) << args[0];
-        EXPECT_NE(r.err.find("Usage: tarvel-map"), std::string::npos) << args[0];
+        // One line that names the fault and where the options are told.
+        EXPECT_EQ(r.err.find("Usage:"), std::string::npos) << args[0];
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find("; see tarvel-map --help\n"), std::string::npos) << r.err;
+    }
+    // A value out of range names the range.
+    for (const auto& [args, range] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"--export", "x.png", "--dpi", "5"}, "a whole number from 10 to 1200"},
+             {{"--break-color", "7", "1,2,3"}, "a whole number from 0 to 6"},
+             {{"--check", "1", "yes"}, "on or off"}}) {
+        const MapRun r = run(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("it must be " + range + "; see tarvel-map --help"), std::string::npos) << r.err;
     }
     const MapRun help = run({"--help"});
     EXPECT_EQ(help.status, 0);
@@ -425,7 +439,8 @@ TEST_F(TarvelMap, ContoursOfExtremeLayersEndWithAStatus) {
     const Case cases[] = {
         {"points spread over 1e300", spreadX, spreadY, std::nan(""), "10", 0},
         {"points near the largest doubles", topX, topY, std::nan(""), "10", 0},
-        {"a flat column, levels 1e-14 apart", fieldX, fieldY, 1000, "1e-14", 0},
+        // Flat: no contour line to draw, which is said.
+        {"a flat column, levels 1e-14 apart", fieldX, fieldY, 1000, "1e-14", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -561,11 +576,12 @@ TEST_F(TarvelMap, CompareLayersWritesItsSummaryIntoTheState) {
     EXPECT_EQ(cmp["share_b_higher"].toDouble(), 1);
     EXPECT_TRUE(cmp["share_sig_higher"].isNull());
     EXPECT_TRUE(cmp["share_sig_lower"].isNull());
+    EXPECT_TRUE(cmp["share_expected_by_chance"].isNull());
     EXPECT_GT(cmp["cells"].toInt(), 20);
     EXPECT_FALSE(st.contains("stability"));
-    EXPECT_EQ(st["legend"].toArray()[0].toObject()["text"].toString().toStdString(), "B / A − 1");
-    EXPECT_EQ(st["legend"].toArray()[1].toObject()["text"].toString().toStdString(), "B − A");
-    EXPECT_EQ(st["status"].toString().toStdString().rfind("B − A: mean 5, SD 0", 0), 0u);
+    EXPECT_EQ(st["legend"].toArray()[0].toObject()["text"].toString().toStdString(), "b / a − 1");
+    EXPECT_EQ(st["legend"].toArray()[1].toObject()["text"].toString().toStdString(), "b − a (YLD)");
+    EXPECT_EQ(st["status"].toString().toStdString().rfind("b − a (YLD): mean 5, SD 0", 0), 0u);
     // The contour frame's grid acts on the comparison: 5 m cells over the
     // 70 m x 70 m field are 14 x 14.
     r = run({"--add", a, "--add", b, "--cell-size", "5", "--compare-columns", "YLD", "--compare", "2", "1",
@@ -583,13 +599,17 @@ TEST_F(TarvelMap, CompareLayersWritesItsSummaryIntoTheState) {
     EXPECT_NEAR(stab["share_high_stable"].toDouble() + stab["share_low_stable"].toDouble() +
                     stab["share_unstable"].toDouble(),
                 1, 1e-12);
-    EXPECT_EQ(st["legend"].toArray()[0].toObject()["text"].toString().toStdString(), "stability");
+    EXPECT_EQ(st["legend"].toArray()[0].toObject()["text"].toString().toStdString(), "stability (YLD)");
     // The class layer's own legend: its three classes and their colours.
     const QJsonArray layersNow = st["layers"].toArray();
     const QJsonArray classes =
         layersNow[layersNow.size() - 1].toObject()["grid"].toObject()["legend"].toArray();
-    ASSERT_EQ(classes.size(), 3);
+    ASSERT_EQ(classes.size(), 4);
     EXPECT_EQ(classes[0].toObject()["text"].toString().toStdString(), "high, stable");
+    // The cells without a value: not drawn, no colour.
+    EXPECT_EQ(classes[3].toObject()["text"].toString().toStdString(), "no value");
+    EXPECT_TRUE(classes[3].toObject()["transparent"].toBool());
+    EXPECT_FALSE(classes[3].toObject().contains("color"));
     EXPECT_EQ(classes[2].toObject()["text"].toString().toStdString(), "unstable");
     EXPECT_NE(classes[0].toObject()["color"].toInt(), classes[1].toObject()["color"].toInt());
 
@@ -607,6 +627,162 @@ TEST_F(TarvelMap, CompareLayersWritesItsSummaryIntoTheState) {
     // Too few entries is a bad command line.
     EXPECT_EQ(run({"--compare", "1"}).status, 2);
     EXPECT_EQ(run({"--compare", "1", "x"}).status, 2);
+}
+
+// A kriged comparison: blocks of --block-size (of the cell without it) in
+// the saved grid's metadata, the standard error as its second band, and the
+// share expected by chance in the state.
+TEST_F(TarvelMap, KrigedComparisonsTakeTheBlockSizeAndSaveTheirErrors) {
+    // Whole numbers only: std::to_string of a double follows the locale.
+    auto fieldOf = [&](const std::string& name, int add) {
+        std::vector<test::Row> rows;
+        for (int j = 0; j < 20; ++j)
+            for (int i = 0; i < 20; ++i)
+                rows.push_back(
+                    {"POINT (" + std::to_string(500000 + 5 * i) + " " + std::to_string(5000000 + 5 * j) + ")",
+                     {std::to_string(100 + add + 2 * i + j + (i * 7 + j * 13 + add) % 9)}});
+        return test::writeShapefile(dir.file(name), wkbPoint, {{"YLD", OFTReal, 10, 2}}, rows);
+    };
+    const std::string a = fieldOf("a.shp", 0), b = fieldOf("b.shp", 4);
+    struct Case {
+        std::vector<std::string> block;
+        const char* metadata;
+    };
+    const Case cases[] = {{{}, "10"}, {{"--block-size", "0"}, "0"}, {{"--block-size", "25"}, "25"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.metadata);
+        const std::string tif = dir.file(std::string("sig") + c.metadata + ".tif");
+        std::vector<std::string> args = {"--add", a, "--add", b, "--method", "KRIGING", "--cell-size", "10"};
+        args.insert(args.end(), c.block.begin(), c.block.end());
+        args.insert(args.end(), {"--compare-columns", "YLD", "--compare", "2", "1", "--activate", "1",
+                                 "--save-layer", tif, "--state", "-"});
+        const MapRun r = run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const QJsonObject cmp = r.state()["comparison"].toObject();
+        EXPECT_EQ(cmp["share_expected_by_chance"].toDouble(), 0.05);
+        EXPECT_GE(cmp["share_sig_higher"].toDouble(), 0);
+        GDALDatasetH ds = GDALOpen(tif.c_str(), GA_ReadOnly);
+        ASSERT_NE(ds, nullptr);
+        EXPECT_STREQ(GDALGetMetadataItem(ds, "TARVEL_BLOCK_SIZE", nullptr), c.metadata);
+        EXPECT_STREQ(GDALGetMetadataItem(ds, "TARVEL_SHARE_EXPECTED_BY_CHANCE", nullptr), "0.05");
+        ASSERT_EQ(GDALGetRasterCount(ds), 2);
+        GDALRasterBandH se = GDALGetRasterBand(ds, 2);
+        EXPECT_STREQ(GDALGetDescription(se), "standard error");
+        double range[2] = {0, 0};
+        ASSERT_EQ(GDALComputeRasterMinMax(se, FALSE, range), CE_None);
+        EXPECT_GT(range[0], 0);
+        GDALClose(ds);
+    }
+    // A block size that is not a size is a bad command line.
+    EXPECT_EQ(run({"--block-size", "-1"}).status, 2);
+    EXPECT_EQ(run({"--block-size", "wide"}).status, 2);
+}
+
+// --compare without --compare-columns: each layer's yield column, as the
+// viewer chooses it; --compare-range sets the ramp's reach; grids that show
+// nothing end with their message and exit 1.
+TEST_F(TarvelMap, CompareWithoutColumnsTakesTheYieldAndUselessGridsSaySo) {
+    auto yearOf = [&](const std::string& name, int add) {
+        std::vector<test::Row> rows;
+        for (int j = 0; j < 15; ++j)
+            for (int i = 0; i < 15; ++i)
+                rows.push_back(
+                    {"POINT (" + std::to_string(500000 + 5 * i) + " " + std::to_string(5000000 + 5 * j) + ")",
+                     {std::to_string(j * 15 + i), "12:00", std::to_string(50 + add + i)}});
+        return test::writeShapefile(
+            dir.file(name), wkbPoint,
+            {{"OBJ_ID", OFTInteger, 8, 0}, {"TIME", OFTString, 8, 0}, {"YLD_VOL_DR", OFTReal, 10, 2}}, rows);
+    };
+    const std::string y2022 = yearOf("2022.shp", 0), y2023 = yearOf("2023.shp", 4);
+    // 2022 added first is entry 2, 2023 entry 1: A 2022, B 2023.
+    MapRun r = run({"--add", y2022, "--add", y2023, "--method", "IDW2", "--compare-range", "3", "--compare",
+                    "2", "1", "--state", "-"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    QJsonObject st = r.state();
+    EXPECT_NEAR(st["comparison"].toObject()["mean"].toDouble(), 4, 1e-9);
+    EXPECT_EQ(st["legend"].toArray()[1].toObject()["text"].toString().toStdString(),
+              "2023 − 2022 (YLD_VOL_DR)");
+    EXPECT_EQ(st["legend"].toArray()[0].toObject()["text"].toString().toStdString(), "2023 / 2022 − 1");
+    const QJsonArray layers = st["layers"].toArray();
+    const QJsonArray rows = layers[2].toObject()["grid"].toObject()["legend"].toArray();
+    ASSERT_EQ(rows.size(), 6);
+    EXPECT_EQ(rows[0].toObject()["text"].toString().toStdString(), "≤ -3 bu/ac");
+    EXPECT_EQ(rows[4].toObject()["text"].toString().toStdString(), "≥ 3 bu/ac");
+    EXPECT_EQ(rows[5].toObject()["text"].toString().toStdString(), "no value");
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;  // the start of the message on standard error
+    };
+    const Case cases[] = {
+        {{"--add", y2022, "--add", y2023, "--cell-size", "100000", "--compare", "2", "1"},
+         "A cell size of 100000 m gives a 1 × 1 grid over 70 × 70 m; try 23 m or less."},
+        {{"--add", y2022, "--activate", "1", "--cell-size", "5000", "--contour", "YLD_VOL_DR"},
+         "A cell size of 5000 m gives a 1 × 1 grid over 70 × 70 m; try 23 m or less."},
+        {{"--add", y2022, "--activate", "1", "--interval", "500", "--contour", "YLD_VOL_DR"},
+         "A contour interval of 500 gives no contour line over the surface's range "},
+    };
+    for (const Case& k : cases) {
+        std::vector<std::string> args = k.args;
+        args.insert(args.end(), {"--state", "-"});
+        r = run(args);
+        EXPECT_EQ(r.status, 1) << k.message;
+        EXPECT_NE(r.err.find("tarvel-map: message: " + k.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.state()["layers"].toArray().size(), k.args[2] == "--add" ? 2 : 1) << k.message;
+    }
+    // Not a positive number: a bad command line.
+    EXPECT_EQ(run({"--compare-range", "0"}).status, 2);
+    EXPECT_EQ(run({"--compare-range", "x"}).status, 2);
+}
+
+// The cells of a comparison without a value are not drawn, in the map's
+// picture and in an export: the earlier year's points, blue, show through
+// in the middle of the field, where the later year has no records and the
+// comparison has no value; elsewhere it covers them.
+TEST_F(TarvelMap, CellsWithoutAValueShowTheLayersBeneath) {
+    auto yearOf = [&](const std::string& name, bool hole) {
+        std::vector<test::Row> rows;
+        for (int j = 0; j < 20; ++j)
+            for (int i = 0; i < 20; ++i) {
+                if (hole && i >= 6 && i < 14 && j >= 6 && j < 14) continue;
+                rows.push_back(
+                    {"POINT (" + std::to_string(500000 + 5 * i) + " " + std::to_string(5000000 + 5 * j) + ")",
+                     {std::to_string(50 + i)}});
+            }
+        return test::writeShapefile(dir.file(name), wkbPoint, {{"YIELD", OFTReal, 10, 2}}, rows);
+    };
+    const std::string y2022 = yearOf("2022.shp", false), y2023 = yearOf("2023.shp", true);
+    const std::string png = dir.file("holes.png"), exported = dir.file("holes_export.png");
+    // 2022's points blue, 2023's hidden; a radius that reaches no cell in
+    // the middle of the hole.
+    const MapRun r =
+        run({"--add",  y2022,  "--activate",  "1", "--point-color", "0,0,255", "--add",     y2023, "--check",
+             "1",      "off",  "--cell-size", "5", "--radius",      "6",       "--compare", "2",   "1",
+             "--zoom", "full", "--image",     png, "--export",      exported});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const std::string& file : {png, exported}) {
+        const QImage image(QString::fromStdString(file));
+        ASSERT_FALSE(image.isNull()) << file;
+        // The field: the box of the blue points (their symbols reach past
+        // the grid's edge), left of the export's legend with its blue swatch.
+        const int width = image.width() * 7 / 10;
+        int x0 = width, x1 = -1, y0 = image.height(), y1 = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < width; ++x)
+                if (image.pixel(x, y) == qRgb(0, 0, 255)) {
+                    x0 = std::min(x0, x);
+                    x1 = std::max(x1, x);
+                    y0 = std::min(y0, y);
+                    y1 = std::max(y1, y);
+                }
+        ASSERT_LT(x0, x1) << file;
+        // Its middle fifth lies in the hole: blue there only through it.
+        int blue = 0;
+        for (int y = y0 + (y1 - y0) * 2 / 5; y <= y0 + (y1 - y0) * 3 / 5; ++y)
+            for (int x = x0 + (x1 - x0) * 2 / 5; x <= x0 + (x1 - x0) * 3 / 5; ++x)
+                blue += image.pixel(x, y) == qRgb(0, 0, 255);
+        EXPECT_GT(blue, 4) << file;
+    }
 }
 
 }  // namespace

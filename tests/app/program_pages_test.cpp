@@ -16,6 +16,7 @@
 #include "app/cli/man_page.h"
 #include "app/compare_options.h"
 #include "app/map_options.h"
+#include "app/report_options.h"
 #include "app/statistics_options.h"
 #include "tarvel_version.h"
 
@@ -32,6 +33,7 @@ const std::vector<Program>& programs() {
         {"tarvel-compare", TARVEL_COMPARE_PATH},
         {"tarvel-map", TARVEL_MAP_PATH},
         {"tarvel-clean", TARVEL_CLEAN_PATH},
+        {"tarvel-report", TARVEL_REPORT_PATH},
         {"tarvel-statistics", TARVEL_STATISTICS_PATH},
         {"tarvel-make-fields", TARVEL_MAKE_FIELDS_PATH},
         {"tarvel-simulate-log", TARVEL_SIMULATE_LOG_PATH},
@@ -116,7 +118,8 @@ TEST(ProgramPages, HelpAndVersionNeedNoDisplay) {
 // The help written from a table reads back as the table's entries, however
 // the help was wrapped.
 TEST(OptionTables, TheHelpReadsBackAsTheTable) {
-    for (const cli::CommandTable* table : {&compareTable(), &mapTable(), &cleanTable(), &statisticsTable()}) {
+    for (const cli::CommandTable* table :
+         {&compareTable(), &mapTable(), &cleanTable(), &reportTable(), &statisticsTable()}) {
         SCOPED_TRACE(table->program);
         const cli::HelpText text = cli::readHelpText(cli::helpText(*table));
         ASSERT_EQ(text.options.size(), table->options.size() + 2);
@@ -154,6 +157,13 @@ TEST(OptionTables, EachParserTakesEveryOptionOfItsTable) {
     }
     for (const cli::Option& o : mapTable().options)
         EXPECT_EQ(parseMapCommandLine(sample(o)).error.find("unknown option"), std::string::npos) << o.name;
+    for (const cli::Option& o : reportTable().options) {
+        std::vector<std::string> args = fields;
+        for (const std::string& a : sample(o)) args.push_back(a);
+        EXPECT_EQ(parseReportCommandLine(args).error.find("unknown option"), std::string::npos) << o.name;
+    }
+    EXPECT_EQ(parseReportCommandLine({"a.shp", "b.shp", "--yield", "Y", "--nosuch"}).error,
+              "unknown option --nosuch");
     EXPECT_EQ(parseCommandLine({"a.shp", "b.shp", "--yield", "Y", "--nosuch"}).error,
               "unknown option --nosuch");
     EXPECT_EQ(parseCleanCommandLine({"a.shp", "b.shp", "--yield", "Y", "--nosuch"}).error,

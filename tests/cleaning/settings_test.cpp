@@ -95,6 +95,18 @@ TEST(ColumnRoles, UsualNamesAreRecognisedAndUnusualOnesAreNot) {
     for (int r = 0; r < kRoleCount; ++r) EXPECT_EQ(odd.column[static_cast<std::size_t>(r)], -1) << r;
 }
 
+TEST(ColumnRoles, TheUnitANameCarries) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"YIELD_T_HA", "t/ha"},  {"yld_tha", "t/ha"},
+        {"DRY_KG_HA", "kg/ha"},  {"ERTRAG_DT_HA", "dt/ha"},
+        {"YLD_BU_AC", "bu/ac"},  {"YLD_VOL_DR", "bu/ac"},
+        {"YLD_MASS_W", "lb/ac"}, {"YIELD", ""},
+        {"TV_YIELD", ""},        {"T_HA", ""},
+        {"PATHA", ""},
+    };
+    for (const auto& [name, unit] : cases) EXPECT_EQ(unitInName(name), unit) << name;
+}
+
 TEST(TimeText, TheUsualFormsReadAsSecondsAndOthersAsNothing) {
     const double day = 86400;
     // 2025-09-10 is day 20341 after 1970-01-01.

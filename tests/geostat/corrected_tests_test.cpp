@@ -75,7 +75,8 @@ TEST_F(CorrectedTests, HistogramStatisticIsThePlainOneOverTheMeanDesignEffect) {
     ASSERT_TRUE(corrected);
     EXPECT_DOUBLE_EQ(corrected->statistic, X / 3);
     const double Q = alglib::chisquarecdistribution(29, X / 3);
-    EXPECT_DOUBLE_EQ(corrected->p, 2 * std::min(Q, 1 - Q));
+    EXPECT_DOUBLE_EQ(corrected->p, Q);  // the upper tail, as the uncorrected test
+    EXPECT_DOUBLE_EQ(geostat::correctedHistogramTest(0, {400, 100}, {300, 150})->p, 1);
 }
 
 TEST(CorrectedTestsScaling, FewerEffectivePointsWeakenTheEvidence) {

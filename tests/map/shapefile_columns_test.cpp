@@ -380,6 +380,47 @@ TEST_F(ShapefileColumns, DeletedRecordKeepsItsIndexWithoutNumbers) {
     EXPECT_EQ(sf.CellText(2, 0), "42");
 }
 
+// A copy with its points converted holds the file's table, not a second
+// one: a column read through either is the same array, the deleted records
+// known through either are known to both, and its points are converted
+// alike whether the file had read its shapes first or not.
+TEST_F(ShapefileColumns, ConvertedCopySharesTheFilesTable) {
+    const std::string shp =
+        test::writeShapefile(dir.file("shared.shp"), wkbPoint, kMixedColumns, mixedRows());
+    test::patchDbfDeletionFlag(test::dbfOf(shp), 2, '*');
+    auto shift = [](std::vector<Point>& p) {
+        for (Point& q : p) q.x += 100;
+        return true;
+    };
+    for (const bool shapesFirst : {false, true}) {
+        SCOPED_TRACE(shapesFirst ? "the file's shapes read first" : "the file's shapes unread");
+        detail::cacheClear();
+        Shapefile sf;
+        ASSERT_TRUE(sf.Open(shp));
+        std::vector<Point> own;
+        if (shapesFirst) own = sf.ShapePoints();
+        const std::optional<Shapefile> eager = sf.WithPointsConverted(shift);
+        const std::optional<Shapefile> lazy = sf.WithPointsConvertedOnFirstUse(shift, sf.Bounds());
+        ASSERT_TRUE(eager && lazy);
+        EXPECT_EQ(&eager->NumericCells(1), &sf.NumericCells(1));
+        EXPECT_EQ(&lazy->NumericCells(0), &sf.NumericCells(0));
+        EXPECT_TRUE(eager->RecordIsDeleted(2));
+        EXPECT_TRUE(sf.RecordIsDeleted(2));
+        EXPECT_FALSE(lazy->RecordIsDeleted(1));
+        EXPECT_EQ(lazy->CellText(2, 0), "42");
+        for (const Shapefile* copy : {&*eager, &*lazy}) {
+            ASSERT_EQ(copy->ShapePoints().size(), 6u);
+            EXPECT_TRUE(copy->ShapeIsNull(2));
+            EXPECT_EQ(copy->ShapePoints()[1].x, 101);
+            EXPECT_EQ(copy->ShapePoints()[1].y, 2);
+        }
+        if (shapesFirst) {
+            EXPECT_TRUE(sf.ShapePoints() == own);  // the file's own points stay as they were
+        }
+        EXPECT_EQ(sf.ShapePoints()[1].x, 1);
+    }
+}
+
 TEST_F(ShapefileColumns, SameNumbersAndTextsUnderADecimalCommaLocale) {
     const std::string shp = test::writeShapefile(dir.file("mixed.shp"), wkbPoint, kMixedColumns, mixedRows());
     const std::string saved = std::setlocale(LC_ALL, nullptr);
@@ -449,6 +490,44 @@ TEST_F(ShapefileColumns, CopyWithRecordsKept) {
     EXPECT_FALSE(sf.WithRecordsKept({1, 6}, 1, {0, 0}));  // beyond the file
     EXPECT_FALSE(sf.WithRecordsKept({1, 2}, 1, {0}));     // a value short
     EXPECT_FALSE(sf.WithRecordsKept({1}, 4, {0}));        // no such column
+}
+
+// A copy with memory of its own: the same cells, texts and points as the
+// file's open, read into columns of its own (which a later open of the file
+// does not share, and which go with the copy); of a copy holding some
+// records, those records.
+TEST_F(ShapefileColumns, UnsharedCopyReadsTheSameCellsIntoItsOwnColumns) {
+    const std::string shp = test::writeShapefile(dir.file("mixed.shp"), wkbPoint, kMixedColumns, mixedRows());
+    Shapefile sf;
+    ASSERT_TRUE(sf.Open(shp));
+    const NumericColumn& shared = sf.NumericCells(1);
+    {
+        const Shapefile own = sf.Unshared();
+        EXPECT_EQ(own.Path(), shp);
+        EXPECT_EQ(own.NumShapes(), sf.NumShapes());
+        own.PrefetchNumericCells({0, 1});
+        for (int c = 0; c < sf.NumFields(); ++c) {
+            expectSameColumn(own.NumericCells(c), sf.NumericCells(c), sf.FieldByIndex(c)->name);
+            for (long i = 0; i < sf.NumShapes(); ++i) EXPECT_EQ(own.CellText(c, i), sf.CellText(c, i));
+        }
+        EXPECT_NE(&own.NumericCells(1), &shared);
+        ASSERT_EQ(own.ShapePoints().size(), sf.ShapePoints().size());
+        for (std::size_t i = 0; i < sf.ShapePoints().size(); ++i) {
+            EXPECT_EQ(own.ShapePoints()[i].x, sf.ShapePoints()[i].x);
+            EXPECT_EQ(own.ShapePoints()[i].y, sf.ShapePoints()[i].y);
+        }
+    }
+    Shapefile reopened;
+    ASSERT_TRUE(reopened.Open(shp));
+    EXPECT_EQ(&reopened.NumericCells(1), &shared);
+
+    const std::optional<Shapefile> kept = sf.WithRecordsKept({1, 3, 4}, 1, {10, kNone, 40});
+    ASSERT_TRUE(kept);
+    const Shapefile keptOwn = kept->Unshared();
+    expectColumn(keptOwn.NumericCells(1), {10, kNone, 40}, "CNT replaced, own copy");
+    EXPECT_EQ(keptOwn.CellText(2, 0), "abc");
+    EXPECT_EQ(keptOwn.RecordInFile(2), 4);
+    EXPECT_FALSE(Shapefile().Unshared().IsOpen());
 }
 
 // The range of a column's numbers leaves out the cells without one, and

@@ -55,12 +55,21 @@ TEST_F(Colouring, GradientRunsFromMinColourToMaxColour) {
     btnColorLayer_Click(form);
     EXPECT_EQ(shapeFill(h, 0), kStartGradMinColor);
     EXPECT_EQ(shapeFill(h, 2), kStartGradMaxColor);
-    // The boxes keep their numbers for the next layer until emptied by their labels.
+    // The bounds the program wrote are the first layer's: the next layer
+    // takes its own.
     const int g = layerOf({-5, -1});
     prompts.continueChoices = {0};
     btnColorLayer_Click(form);
-    EXPECT_EQ(form.txtGradMin.text, "10");
-    EXPECT_EQ(shapeFill(g, 0), form.Map1.layer(g)->fillColor) << "outside 10 .. 80: not coloured";
+    EXPECT_EQ(form.txtGradMin.text, "-5");
+    EXPECT_EQ(form.txtGradMax.text, "-1");
+    EXPECT_EQ(shapeFill(g, 0), kStartGradMinColor);
+    EXPECT_EQ(shapeFill(g, 1), kStartGradMaxColor);
+    // A typed bound stays; values beyond it take the end colour.
+    form.txtGradMax.text = "-3";
+    prompts.continueChoices = {0};
+    btnColorLayer_Click(form);
+    EXPECT_EQ(form.txtGradMin.text, "-5");
+    EXPECT_EQ(shapeFill(g, 1), kStartGradMaxColor) << "-1 beyond the typed -3";
     Label19_Click(form);
     Label18_Click(form);
     EXPECT_EQ(form.txtGradMin.text, "");

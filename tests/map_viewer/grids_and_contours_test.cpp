@@ -268,8 +268,8 @@ TEST_F(GridsAndContours, UnusableChoicesEndWithAMessageAndNoLayer) {
         std::string interval;
         std::string message;  // its start
     } cases[] = {
-        {"fewer than 3 points", twoPoints, 0, "1", "The column \"V\" has fewer than 3"},
-        {"a column of texts", field(), 1, "1", "The column \"NAME\" holds texts"},
+        {"fewer than 3 points", twoPoints, 0, "1", "The column \"V\" of two.shp has fewer than 3"},
+        {"a column of texts", field(), 1, "1", "The column \"NAME\" of field.shp holds texts"},
         {"an empty layer", empty, 0, "1", "The layer has no shapes."},
         {"too many levels", field("f2.shp"), 0, "0.0001", "The contour interval 0.0001 gives"},
     };

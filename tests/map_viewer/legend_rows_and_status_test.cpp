@@ -76,6 +76,7 @@ TEST_F(LegendAndStatus, HintsSayWhatAnOperationFoundNothingToActOn) {
     runWithHints(form, Needs::ActiveLayer, [&] { cmdZoomToLayer_Click(form); });
     EXPECT_EQ(form.lblStatusHint.caption, "Select a layer in the legend first.");
     lvLegend_ItemClick(form, 1);
+    EXPECT_EQ(form.lblStatusHint.caption, "") << "the hint goes once a layer is selected";
     runWithHints(form, Needs::ActiveLayer, [&] { cmdZoomToLayer_Click(form); });
     EXPECT_EQ(form.lblStatusHint.caption, "");
 

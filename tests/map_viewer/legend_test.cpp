@@ -222,5 +222,15 @@ TEST_F(LegendOfThree, EntryClickKeepsEveryLayersColours) {
     }
 }
 
+TEST_F(LegendTest, ClearAllLayersEmptiesTheBoundsOfTheLayersRemoved) {
+    add(points("north.shp", {1, 2}));
+    form.txtBreakMin.text = "1";
+    form.txtBreakMax.text = "2";
+    cmdClearLayers_Click(form);
+    EXPECT_EQ(form.lvLegend.count(), 0);
+    EXPECT_EQ(form.txtBreakMin.text, "");
+    EXPECT_EQ(form.txtBreakMax.text, "");
+}
+
 }  // namespace
 }  // namespace tarvel::map_viewer::testing

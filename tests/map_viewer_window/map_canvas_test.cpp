@@ -103,6 +103,36 @@ TEST(MapDecorations, TheBarAndTheArrowTakeCornersClearOfTheData) {
     }
 }
 
+// On a map whose data cover every corner, the bar and the arrow lie on white
+// boxes; with a corner free, the arrow has none and the bar's box lets the
+// map show through.
+TEST(MapDecorations, NoCornerFreeGivesTheBarAndTheArrowWhiteBoxes) {
+    map::Viewport view(400, 300);
+    view.FitExtents({0, 0, 400, 300});
+    const struct {
+        const char* what;
+        std::vector<QRectF> occupied;
+        bool boxes;
+    } cases[] = {
+        {"data everywhere", {QRectF(0, 0, 400, 300)}, true},
+        {"no data", {}, false},
+    };
+    for (const auto& c : cases) {
+        QImage img(400, 300, QImage::Format_RGB32);
+        img.fill(Qt::red);  // the map's colours under the decorations
+        QPainter p(&img);
+        gui::map_canvas::paintDecorations(p, view, QRectF(img.rect()), {true, true, 1, c.occupied});
+        p.end();
+        int whiteTop = 0, whiteBottom = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (img.pixel(x, y) == qRgb(255, 255, 255)) ++(y < 150 ? whiteTop : whiteBottom);
+        // The arrow's white half is white either way: its box adds far more.
+        EXPECT_EQ(whiteTop > 300, c.boxes) << c.what << ": " << whiteTop;
+        EXPECT_EQ(whiteBottom > 300, c.boxes) << c.what << ": " << whiteBottom;
+    }
+}
+
 TEST(PointHighlight, APointWithItsOwnOutlineGetsARingOthersNone) {
     TempShapefiles files;
     const std::string path = files.write("two", tableOf({{"V", {1, 2}}}));

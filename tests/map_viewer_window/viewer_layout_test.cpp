@@ -36,16 +36,24 @@ protected:
     }
     QRect place(const char* name) { return get<QWidget>(name)->geometry(); }
     // Answers the input boxes that the next click shows, in order.
-    void answerInputBoxes(std::vector<QString> answers) {
+    // Answers the input boxes of "Export Map" in turn, then its page dialog
+    // with the page of caption `paper`.
+    void answerExport(std::vector<QString> answers, const QString& paper) {
         auto* timer = new QTimer(viewer);
         auto pending = std::make_shared<std::vector<QString>>(std::move(answers));
-        QObject::connect(timer, &QTimer::timeout, [timer, pending] {
-            auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-            if (!box) return;
-            box->setTextValue(pending->front());
-            pending->erase(pending->begin());
-            box->accept();
-            if (pending->empty()) timer->deleteLater();
+        QObject::connect(timer, &QTimer::timeout, [timer, pending, paper] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QInputDialog*>(modal); box && !pending->empty()) {
+                box->setTextValue(pending->front());
+                pending->erase(pending->begin());
+                box->accept();
+            } else if (auto* page = qobject_cast<QDialog*>(modal);
+                       page && page->objectName() == "pageDialog" && pending->empty()) {
+                auto* list = page->findChild<QComboBox*>("cmbPaper");
+                list->setCurrentIndex(list->findText(paper));
+                page->accept();
+                timer->deleteLater();
+            }
         });
         timer->start(0);
     }
@@ -189,16 +197,18 @@ TEST_F(ViewerLayoutTest, ExportMapWritesTheFileChosenAndACannotSaveMessageWhenIt
     addLayer(fieldA);
     const std::filesystem::path out = files.dir() / "map.pdf";
     dialogs.saveAnswers.push_back(out.string());
-    answerInputBoxes({"120", "A title"});
+    answerExport({"120", "A title"}, "A4");
     click(get<QAbstractButton>("cmdExportMap"));
     EXPECT_TRUE(dialogs.messages.empty());
     QFile pdf(QString::fromStdString(out.string()));
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    // The page chosen in the dialog: an A4 sheet, offered again next time.
+    EXPECT_EQ(form().exportPage.paper, map_viewer::Paper::A4);
 
     const std::filesystem::path nowhere = files.dir() / "no such folder" / "map.png";
     dialogs.saveAnswers.push_back(nowhere.string());
-    answerInputBoxes({"150", ""});
+    answerExport({"150", ""}, "As the window");
     click(get<QAbstractButton>("cmdExportMap"));
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].rfind("Cannot save " + nowhere.string() + ": ", 0), 0u)

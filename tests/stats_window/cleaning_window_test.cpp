@@ -72,11 +72,15 @@ TEST_F(CleaningWindowTest, TheWindowKeepsWhatTarvelCleanKeepsOnTheSamples) {
     EXPECT_EQ(textOf("txtNum(0)"), textOf("txtCleanKept(0)"));
     EXPECT_EQ(textOf("txtCleanRead(1)"), "3000");
     EXPECT_EQ(textOf("txtCleanFilterCount(7)"), "off");
-    // The map holds every record, the removed ones in their filters' colours.
+    // The map holds every record (the sample has no GPS flier beyond the
+    // kept records' ground, so no line counts any), the removed ones in
+    // their filters' colours; each filter's bar beside its row.
     std::size_t drawn = 0;
     for (const auto& run : f.picCleanMap[0].pointRuns()) drawn += run.xy.size() / 2;
     EXPECT_EQ(drawn, 3000u);
     EXPECT_GT(f.picCleanMap[0].pointRuns().size(), 2u);
+    EXPECT_FALSE(f.lblCleanOutside[0].visible);
+    EXPECT_FALSE(f.picCleanBar[static_cast<std::size_t>(cleaning::FilterId::Speed)].commands().empty());
 
     // On screen: the map at the field's shape, kept records grey, removed
     // ones in their reasons' colours.
@@ -98,7 +102,8 @@ TEST_F(CleaningWindowTest, TheWindowKeepsWhatTarvelCleanKeepsOnTheSamples) {
 
 // At the start size the page is narrow: the map goes under the filter rows,
 // so that the figures show their whole numbers, and the whole field fits in
-// the page's height; a limits text longer than its box is in its tip.
+// the page's height; a limits text longer than the page is wide wraps and
+// shows whole; each filter's bar sits in its own row.
 TEST_F(CleaningWindowTest, AtTheStartSizeThePageShowsItsFiguresWholeAndTheMapBelow) {
     chooseFile(0, kSamples + "/field_a.shp");
     chooseFile(1, kSamples + "/field_b.shp");
@@ -119,15 +124,24 @@ TEST_F(CleaningWindowTest, AtTheStartSizeThePageShowsItsFiguresWholeAndTheMapBel
     }
     for (int field = 0; field < 2; ++field) {
         auto* map = get<gui::kit::PictureBoxWidget>(("picCleanMap(" + std::to_string(field) + ")").c_str());
-        auto* lastRow =
-            get<QLineEdit>(("txtCleanFilterLimit(" + std::to_string(field * 10 + 9) + ")").c_str());
+        auto* lastRow = get<QLabel>(("txtCleanFilterLimit(" + std::to_string(field * 10 + 9) + ")").c_str());
         const QWidget* page = map->window();
         EXPECT_GT(map->mapTo(page, QPoint(0, 0)).y(), lastRow->mapTo(page, QPoint(0, lastRow->height())).y())
             << field;
         EXPECT_LE(map->height(), 240) << field;
     }
-    auto* position = get<QLineEdit>("txtCleanFilterLimit(0)");
-    EXPECT_EQ(position->toolTip(), position->text());
+    auto* position = get<QLabel>("txtCleanFilterLimit(0)");
+    EXPECT_EQ(position->text().toStdString(), f.txtCleanFilterLimit[0].text);
+    EXPECT_GT(position->fontMetrics().horizontalAdvance(position->text()), position->width());
+    EXPECT_GE(position->height(), position->heightForWidth(position->width()));
+    for (int k = 0; k < stats_form::kCleanFilterCount; ++k) {
+        const std::string n = std::to_string(k);
+        auto* bar = get<gui::kit::PictureBoxWidget>(("picCleanBar(" + n + ")").c_str());
+        auto* count = get<QLineEdit>(("txtCleanFilterCount(" + n + ")").c_str());
+        const QWidget* page = bar->window();
+        const int barMiddle = bar->mapTo(page, QPoint(0, bar->height() / 2)).y();
+        EXPECT_NEAR(barMiddle, count->mapTo(page, QPoint(0, count->height() / 2)).y(), 2) << k;
+    }
 }
 
 }  // namespace

@@ -260,9 +260,62 @@ TEST(CompareLayers, FailuresSayWhyAndGiveNoLayers) {
     // Points on cell corners and a radius that reaches no cell centre: the
     // radius is named, not the overlap.
     const std::vector<SurfacePoint> corners{{0, 0, 1}, {8, 0, 2}, {0, 8, 3}, {8, 8, 4}};
+    o.surface.cellSize = 2;  // 4 x 4 cells: a grid large enough to be drawn
     o.surface.radius = 1;
     const Result r = compareLayers({pointLayer("A", corners), pointLayer("B", corners)}, o);
     EXPECT_EQ(r.reason(), "A has no value on the common grid; a larger search radius may give some.");
+}
+
+// A grid of fewer than 3 x 3 cells over the overlap, or a radius typed that
+// leaves fewer than 9 common cells, ends with the size that would work.
+TEST(CompareLayers, GridsThatShowNothingNameASizeThatWorks) {
+    const auto a = scatteredPoints(3000, 0, 0, 280, 420, 21, surfaceA, 0);
+    const auto b = scatteredPoints(3000, 0, 0, 280, 420, 22, surfaceB, 0);
+    CompareOptions o;
+    o.surface.cellSize = 100000;
+    Result r = compareLayers({pointLayer("A", a), pointLayer("B", b)}, o);
+    ASSERT_FALSE(r.ok());
+    // The overlap of the scattered points is a little inside 280 x 420.
+    EXPECT_EQ(r.reason().rfind("A cell size of 100000 m gives a 1 × 1 grid over 27", 0), 0u) << r.reason();
+    EXPECT_NE(r.reason().find(" m; try 9"), std::string::npos) << r.reason();
+    // Points on five cell centres of a 5 x 5 grid, a radius that reaches
+    // no other centre: 5 common cells.
+    const std::vector<SurfacePoint> few{{0, 0, 1}, {10, 10, 1}, {1, 1, 2}, {9, 1, 3},
+                                        {1, 9, 4}, {9, 9, 5},   {5, 5, 6}};
+    o.surface.cellSize = 2;
+    o.surface.radius = 0.5;
+    r = compareLayers({pointLayer("A", few), pointLayer("B", few)}, o);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.reason(),
+              "A search radius of 0.5 m gives 5 cells with a value over 10 × 10 m; try 5 m or more.");
+}
+
+// The ramps of B − A and B / A − 1 reach the 98th percentile, or the range
+// given (the relative one as far in per cent of A's mean).
+TEST(CompareLayers, TheColourRangeGivenSetsTheRampsReach) {
+    const auto a = scatteredPoints(8000, 0, 0, kWidth, kHeight, 31, surfaceA, 0);
+    const auto b = scatteredPoints(8000, 0, 0, kWidth, kHeight, 32, shiftedB, 0);
+    CompareOptions o;
+    o.surface.method = Method::IDW2;
+    o.surface.cellSize = 4;
+    const Result automatic = compareLayers({pointLayer("A", a), pointLayer("B", b)}, o);
+    ASSERT_TRUE(automatic.ok()) << automatic.reason();
+    // Half the field shifted by 10: the 98th percentile is near 10.
+    const GridColorScheme& reach = layerOf(automatic, ComparisonKind::Difference).scheme;
+    EXPECT_NEAR(reach.high, 10, 1);
+    EXPECT_EQ(reach.low, -reach.high);
+    o.colourRange = 25;
+    const Result given = compareLayers({pointLayer("A", a), pointLayer("B", b)}, o);
+    ASSERT_TRUE(given.ok()) << given.reason();
+    EXPECT_EQ(layerOf(given, ComparisonKind::Difference).scheme.low, -25);
+    EXPECT_EQ(layerOf(given, ComparisonKind::Difference).scheme.high, 25);
+    // A's mean over the field is about 160 (150 + 0.2·100 − 0.1·75 − …).
+    const double relative = layerOf(given, ComparisonKind::Relative).scheme.high;
+    double sum = 0;
+    for (const SurfacePoint& p : a) sum += p.z;
+    EXPECT_NEAR(relative, 100 * 25 / (sum / static_cast<double>(a.size())), 0.5);
+    // The numbers themselves do not change.
+    EXPECT_EQ(given->difference->mean, automatic->difference->mean);
 }
 
 TEST(CompareLayers, CancelLeavesNothing) {

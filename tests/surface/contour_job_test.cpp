@@ -119,6 +119,33 @@ TEST(ContourJob, FailuresWithAMessageAndNoWork) {
     }
 }
 
+// A grid that would show nothing ends with its message: too coarse for the
+// field, a radius typed that reaches too few cells, an interval with no line.
+TEST(ContourJob, GridsThatShowNothingSaySo) {
+    struct Case {
+        double cellSize, radius, interval;
+        std::string expected;  // the message's start
+    };
+    const Case cases[] = {
+        {5000, 0, 0, "A cell size of 5000 m gives a 1 × 1 grid over "},
+        {100, 0, 0, "A cell size of 100 m gives a 2 × 2 grid over "},
+        {1, 0.01, 0, "A search radius of 0.01 m gives "},
+        {4, 0, 500, "A contour interval of 500 gives no contour line over the surface's range "},
+    };
+    for (const Case& k : cases) {
+        ContourJobOptions o;
+        o.columnName = "YLD";
+        o.contour.surface.method = Method::IDW2;
+        o.contour.surface.cellSize = k.cellSize;
+        o.contour.surface.radius = k.radius;
+        o.contour.interval = k.interval;
+        const ContourJobResult r = makeContourMap(yieldLike(), o);
+        ASSERT_FALSE(r.ok()) << k.expected;
+        EXPECT_EQ(r.reason().rfind(k.expected, 0), 0u) << r.reason();
+        EXPECT_NE(r.reason().find("; try "), std::string::npos) << r.reason();
+    }
+}
+
 TEST(ContourJob, SurfaceAndContoursForEveryMethod) {
     const std::vector<SurfacePoint> pts = yieldLike();
     for (const MethodRow& row : kMethods) {

@@ -4,6 +4,8 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <future>
+#include <system_error>
 
 #include "engine/cleaning/time_text.h"
 #include "map/projection.h"
@@ -78,6 +80,52 @@ void readTimeTexts(const map::Shapefile& file, int column, CleanInput& in) {
                            "); passes break there.");
 }
 
+// The points of the records, in metres: a field in longitude/latitude put
+// into the UTM zone of its centre. `failure` is set when that cannot be
+// done, `note` when it was done.
+struct PointsInMetres {
+    std::vector<map::Point> points;
+    std::string note, failure;
+};
+
+PointsInMetres pointsInMetres(const map::Shapefile& file) {
+    const long n = file.NumShapes();
+    PointsInMetres out;
+    out.points = file.ShapePoints();
+    out.points.resize(static_cast<std::size_t>(n));
+    const map::CoordinateSystem system = map::CoordinateSystem::ofVectorFile(file.Path());
+    if (!system.defined() || !system.isLongLat() || n <= 0) return out;
+    double xLow = INFINITY, xHigh = -INFINITY, yLow = INFINITY, yHigh = -INFINITY;
+    for (long i = 0; i < n; ++i) {
+        if (file.ShapeIsNull(i)) continue;
+        const map::Point& p = out.points[static_cast<std::size_t>(i)];
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+        xLow = std::min(xLow, p.x), xHigh = std::max(xHigh, p.x);
+        yLow = std::min(yLow, p.y), yHigh = std::max(yHigh, p.y);
+    }
+    if (!std::isfinite(xLow)) {
+        out.failure = "The points of " + file.Path() + " have no coordinates.";
+        return out;
+    }
+    const int epsg = map::utmEpsgFor(xLow / 2 + xHigh / 2, yLow / 2 + yHigh / 2);
+    std::string why;
+    if (!map::transformPoints(system, map::CoordinateSystem::fromEpsg(epsg), out.points, &why))
+        out.failure = "The points of " + file.Path() + " cannot be put into metres: " + why;
+    else out.note = "Longitude/latitude cleaned in metres in EPSG:" + std::to_string(epsg) + ".";
+    return out;
+}
+
+// Runs work on a thread of its own, or when it is asked for where no thread
+// can be had.
+template <typename Work>
+auto beside(Work work) -> std::future<decltype(work())> {
+    try {
+        return std::async(std::launch::async, std::move(work));
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, std::move(work));
+    }
+}
+
 }  // namespace
 
 Result inputFromShapefile(const map::Shapefile& file, const ColumnChoice& choice) {
@@ -103,6 +151,19 @@ Result inputFromShapefile(const map::Shapefile& file, const ColumnChoice& choice
         if (role != Role::Time || isNumericField(*f)) numeric.push_back(column);
     }
     if (n <= 0) return Result::failure(file.Path() + " holds no records: there is nothing to clean.");
+    // The points (read and put into metres) and a text time column (read
+    // record by record) are read beside the numeric columns; the open's
+    // parts are each filled once, whichever thread asks first.
+    std::future<PointsInMetres> points = beside([&file] { return pointsInMetres(file); });
+    std::future<CleanInput> timeTexts;
+    if (const int t = choice[Role::Time]; t >= 0 && !isNumericField(*file.FieldByIndex(t)))
+        timeTexts = beside([&file, t] {
+            CleanInput timed;
+            readTimeTexts(file, t, timed);
+            return timed;
+        });
+    // (A return before their results are taken waits for them: the futures
+    // of std::async do.)
     file.PrefetchNumericCells(numeric);
 
     CleanInput in;
@@ -128,7 +189,9 @@ Result inputFromShapefile(const map::Shapefile& file, const ColumnChoice& choice
             in.time = numbersOf(file, t);
             in.time.resize(static_cast<std::size_t>(n), NAN);
         } else {
-            readTimeTexts(file, t, in);
+            CleanInput timed = timeTexts.get();
+            in.time = std::move(timed.time);
+            in.notes.insert(in.notes.end(), timed.notes.begin(), timed.notes.end());
         }
     }
 
@@ -146,33 +209,17 @@ Result inputFromShapefile(const map::Shapefile& file, const ColumnChoice& choice
         }
     }
 
-    std::vector<map::Point> points = file.ShapePoints();
-    points.resize(static_cast<std::size_t>(n));
-    const map::CoordinateSystem system = map::CoordinateSystem::ofVectorFile(file.Path());
-    if (system.defined() && system.isLongLat() && n > 0) {
-        double xLow = INFINITY, xHigh = -INFINITY, yLow = INFINITY, yHigh = -INFINITY;
-        for (long i = 0; i < n; ++i) {
-            if (file.ShapeIsNull(i)) continue;
-            const map::Point& p = points[static_cast<std::size_t>(i)];
-            if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
-            xLow = std::min(xLow, p.x), xHigh = std::max(xHigh, p.x);
-            yLow = std::min(yLow, p.y), yHigh = std::max(yHigh, p.y);
-        }
-        if (!std::isfinite(xLow))
-            return Result::failure("The points of " + file.Path() + " have no coordinates.");
-        const int epsg = map::utmEpsgFor(xLow / 2 + xHigh / 2, yLow / 2 + yHigh / 2);
-        std::string why;
-        if (!map::transformPoints(system, map::CoordinateSystem::fromEpsg(epsg), points, &why))
-            return Result::failure("The points of " + file.Path() + " cannot be put into metres: " + why);
-        in.notes.push_back("Longitude/latitude cleaned in metres in EPSG:" + std::to_string(epsg) + ".");
-    }
+    PointsInMetres inMetres = points.get();
+    if (!inMetres.failure.empty()) return Result::failure(inMetres.failure);
+    if (!inMetres.note.empty()) in.notes.push_back(inMetres.note);
+    const std::vector<map::Point>& placed = inMetres.points;
     in.x.resize(static_cast<std::size_t>(n));
     in.y.resize(static_cast<std::size_t>(n));
     for (long i = 0; i < n; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        const bool usable = !file.ShapeIsNull(i) && std::isfinite(points[k].x) && std::isfinite(points[k].y);
-        in.x[k] = usable ? points[k].x : NAN;
-        in.y[k] = usable ? points[k].y : NAN;
+        const bool usable = !file.ShapeIsNull(i) && std::isfinite(placed[k].x) && std::isfinite(placed[k].y);
+        in.x[k] = usable ? placed[k].x : NAN;
+        in.y[k] = usable ? placed[k].y : NAN;
     }
     return Result::success(std::move(in));
 }

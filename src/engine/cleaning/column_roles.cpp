@@ -83,4 +83,32 @@ ColumnChoice proposeColumns(const std::vector<std::string>& columnNames) {
     return choice;
 }
 
+std::string unitInName(const std::string& columnName) {
+    struct Ending {
+        std::string_view ending, unit;
+    };
+    // Longer endings first: "KG_HA" is not read as "G_HA".
+    static const std::array<Ending, 9> endings{{{"_KG_HA", "kg/ha"},
+                                                {"_DT_HA", "dt/ha"},
+                                                {"_T_HA", "t/ha"},
+                                                {"_THA", "t/ha"},
+                                                {"_KGHA", "kg/ha"},
+                                                {"_BU_AC", "bu/ac"},
+                                                {"_BUAC", "bu/ac"},
+                                                {"_BU_A", "bu/ac"},
+                                                {"_MG_HA", "Mg/ha"}}};
+    // The yield columns of the usual monitor exports, whose unit goes
+    // without saying: volume in bushels, mass in pounds, per acre.
+    static const std::array<Ending, 4> named{
+        {{"YLD_VOL_DR", "bu/ac"}, {"YLD_VOL_WT", "bu/ac"}, {"YLD_MASS_D", "lb/ac"}, {"YLD_MASS_W", "lb/ac"}}};
+    const std::string name = upper(columnName);
+    for (const Ending& e : named)
+        if (name == e.ending) return std::string(e.unit);
+    for (const Ending& e : endings)
+        if (name.size() > e.ending.size() &&
+            name.compare(name.size() - e.ending.size(), e.ending.size(), e.ending) == 0)
+            return std::string(e.unit);
+    return {};
+}
+
 }  // namespace tarvel::cleaning

@@ -31,4 +31,15 @@ struct ColumnChoice {
 // where no name is recognised.
 ColumnChoice proposeColumns(const std::vector<std::string>& columnNames);
 
+// The name of the column a cleaned log's yield is written to (beside
+// TV_KEEP and TV_REASON).
+inline constexpr std::string_view kCleanedYieldColumn = "TV_YIELD";
+
+// The unit a column's name carries at its end, letter case ignored:
+// "YIELD_T_HA" and "YLD_THA" "t/ha", "_KG_HA" "kg/ha", "_DT_HA" "dt/ha",
+// "_BU_AC"/"_BUAC" "bu/ac"; the usual monitors' yield columns YLD_VOL_DR
+// and YLD_VOL_WT "bu/ac", YLD_MASS_D and YLD_MASS_W "lb/ac"; empty when the
+// name carries none.
+std::string unitInName(const std::string& columnName);
+
 }  // namespace tarvel::cleaning

@@ -129,14 +129,16 @@ void localFilter(RunState& run) {
                 near.clear();
                 around.clear();
                 double sum = 0;
+                // The trend needs the offsets, the median the values alone.
                 grid.forNeighbours(i, [&](std::size_t j) {
-                    near.push_back(v[j]);
-                    around.push_back({x[j] - x[i], y[j] - y[i], v[j]});
+                    if (byTrend) around.push_back({x[j] - x[i], y[j] - y[i], v[j]});
+                    else near.push_back(v[j]);
                     sum += v[j];
                 });
-                if (near.size() < fewest) continue;
+                const std::size_t count = byTrend ? around.size() : near.size();
+                if (count < fewest) continue;
                 if (useMoran) {
-                    const double z = localMoranZ(moments, v[i], sum, static_cast<long>(near.size()));
+                    const double z = localMoranZ(moments, v[i], sum, static_cast<long>(count));
                     if (std::isfinite(z) && z < -moranZ) byMoran[i] = 1;
                 }
                 if (byTrend) {

@@ -49,7 +49,10 @@ double medianAbsResidual(const std::vector<Neighbour2>& near, const Plane& p, st
 }  // namespace
 
 LocalTrend localTrend(std::vector<Neighbour2>& near, double radius) {
-    std::vector<double> w(near.size()), scratch;
+    // Called once per record on each worker thread: the scratch lists are
+    // the thread's own and keep their room from call to call.
+    thread_local std::vector<double> w, robust, scratch;
+    w.resize(near.size());
     for (std::size_t k = 0; k < near.size(); ++k) {
         const double u = std::min(1.0, std::hypot(near[k].dx, near[k].dy) / radius);
         const double t = 1 - u * u * u;
@@ -58,7 +61,7 @@ LocalTrend localTrend(std::vector<Neighbour2>& near, double radius) {
     Plane p = fitPlane(near, w);
     double spread = 1.4826 * medianAbsResidual(near, p, scratch);
     if (spread > 0) {
-        std::vector<double> robust(w);
+        robust = w;
         for (std::size_t k = 0; k < near.size(); ++k) {
             const double u = (near[k].value - p.at(near[k].dx, near[k].dy)) / (4.685 * spread);
             robust[k] *= std::fabs(u) < 1 ? (1 - u * u) * (1 - u * u) : 0;

@@ -88,7 +88,8 @@ Outcome<TestResult> correctedHistogramTest(double chiSquare, SampleSize size1, S
     TestResult r;
     r.statistic = chiSquare / designEffect;
     r.df1 = 29;
-    r.p = twoSided(alglib::chisquarecdistribution(29, r.statistic));
+    // One-sided, as the uncorrected test: the upper tail P(X > chi2).
+    r.p = alglib::chisquarecdistribution(29, r.statistic);
     return Outcome<TestResult>::success(r);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/surface/grid_checks.h"
 #include "engine/surface/grid_layout.h"
 
 namespace tarvel::surface {
@@ -60,26 +61,31 @@ Outcome<PlacedLayer> placed(const CompareSource& s, const map::CoordinateSystem&
             other ? (p.extents.xMax - p.extents.xMin) / std::max(1, s.cells->columns) : s.cells->cellSize();
         return Outcome<PlacedLayer>::success(std::move(p));
     }
-    for (const SurfacePoint& q : s.points)
-        if (std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z)) p.points.push_back(q);
-    if (p.points.size() < 3)
+    auto finite = [](const SurfacePoint& q) {
+        return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
+    };
+    p.sourcePoints = !other && std::all_of(s.points.begin(), s.points.end(), finite);
+    if (!p.sourcePoints)
+        for (const SurfacePoint& q : s.points)
+            if (finite(q)) p.ownPoints.push_back(q);
+    if (p.points().size() < 3)
         return Outcome<PlacedLayer>::failure("The column \"" + s.column +
                                              "\" has fewer than 3 points with a number.");
     if (other) {
         std::vector<map::Point> xy;
-        xy.reserve(p.points.size());
-        for (const SurfacePoint& q : p.points) xy.push_back({q.x, q.y});
+        xy.reserve(p.ownPoints.size());
+        for (const SurfacePoint& q : p.ownPoints) xy.push_back({q.x, q.y});
         std::string reason;
         if (!map::transformPoints(own, gridSystem, xy, &reason))
             return Outcome<PlacedLayer>::failure(
                 s.name + " cannot be put into the common coordinate system: " + reason);
         for (std::size_t k = 0; k < xy.size(); ++k) {
-            p.points[k].x = xy[k].x;
-            p.points[k].y = xy[k].y;
+            p.ownPoints[k].x = xy[k].x;
+            p.ownPoints[k].y = xy[k].y;
         }
     }
-    p.extents = boundsOf(p.points);
-    p.cellSize = chooseCellSize(p.points);
+    p.extents = boundsOf(p.points());
+    p.cellSize = chooseCellSize(p.points());
     return Outcome<PlacedLayer>::success(std::move(p));
 }
 
@@ -132,6 +138,10 @@ Outcome<CommonGrid> commonGrid(const std::vector<CompareSource>& sources, double
             cell *= 1.05;
     const std::vector<SurfacePoint> corners{{overlap.xMin, overlap.yMin, 0}, {overlap.xMax, overlap.yMax, 0}};
     grid.geometry = gridOverPoints(corners, cell);
+    if (const auto coarse =
+            tooCoarseGrid(grid.geometry, overlap.xMax - overlap.xMin, overlap.yMax - overlap.yMin))
+        return Result::failure(*coarse);
+    grid.overlap = overlap;
     return Result::success(std::move(grid));
 }
 

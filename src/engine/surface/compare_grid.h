@@ -31,11 +31,15 @@ constexpr double kCompareNoData = -9999;
 // its system relates to the grid's.
 struct PlacedLayer {
     const CompareSource* source = nullptr;
-    std::vector<SurfacePoint> points;  // the finite ones, in the grid's system
-    map::CoordinateSystem own;         // a grid layer's, when it is another than the grid's
-    bool converted = false;            // the grid layer's cells lie in `own`
-    map::Extents extents;              // in the grid's system
-    double cellSize = 0;               // its own choice, in the grid's units
+    // The finite points, in the grid's system: the source's own when every
+    // one is finite and already there, so that they are not held twice.
+    const std::vector<SurfacePoint>& points() const { return sourcePoints ? source->points : ownPoints; }
+    bool sourcePoints = false;
+    std::vector<SurfacePoint> ownPoints;  // when not the source's
+    map::CoordinateSystem own;            // a grid layer's, when it is another than the grid's
+    bool converted = false;               // the grid layer's cells lie in `own`
+    map::Extents extents;                 // in the grid's system
+    double cellSize = 0;                  // its own choice, in the grid's units
 };
 
 struct CommonGrid {
@@ -43,6 +47,7 @@ struct CommonGrid {
     map::CoordinateSystem system;  // not defined when no layer has one
     std::string wkt;               // the system's text, empty when not defined
     std::vector<PlacedLayer> layers;
+    map::Extents overlap;  // of the layers, before it is snapped to whole cells
 };
 
 // The layers on one grid over their overlap. `cellSize` 0 takes the largest
@@ -51,7 +56,8 @@ struct CommonGrid {
 // `systemWkt` empty takes the first layer's system that has one. Fails for
 // fewer than two layers, a layer without a system beside one with a system,
 // a point layer with fewer than 3 points with a number, points that cannot
-// be converted, and layers that do not overlap; throws std::runtime_error
+// be converted, layers that do not overlap, and a cell size that gives fewer
+// than 3 × 3 cells over their overlap (grid_checks.h); throws std::runtime_error
 // for a grid whose outline cannot be converted.
 Outcome<CommonGrid> commonGrid(const std::vector<CompareSource>& sources, double cellSize,
                                const std::string& systemWkt);

@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include "common/number_text.h"
+#include "engine/geostat/kriged_difference.h"
+#include "engine/surface/grid_checks.h"
 
 namespace tarvel::surface {
 
@@ -42,13 +44,16 @@ double rampReach(const Grid& g, double centre) {
 }
 
 // The point layers' recipe on a grid of `cell`: the radius given, else
-// kRadiusCells cells.
-SurfaceRecipe recipeFor(const SurfaceOptions& o, double cell) {
+// kRadiusCells cells; kriged as blocks of the size given, else of the cell.
+SurfaceRecipe recipeFor(const CompareOptions& options, double cell) {
+    const SurfaceOptions& o = options.surface;
     SurfaceRecipe r;
     r.method = o.method;
     r.settings.radius = o.radius > 0 ? o.radius : kRadiusCells * cell;
     r.settings.maxPoints = o.maxPoints;
     r.settings.noData = kCompareNoData;
+    const double block = options.blockSize.value_or(cell);
+    if (block != 0) r.kriging = KrigingOptions::blocks(block);  // a negative one fails there
     return r;
 }
 
@@ -69,6 +74,8 @@ Metadata commonMetadata(const std::vector<CompareSource>& sources, const std::ve
     meta.emplace_back("TARVEL_METHOD", std::string(captionOf(recipe.method)));
     meta.emplace_back("TARVEL_CELL_SIZE", plainText(cell));
     meta.emplace_back("TARVEL_SEARCH_RADIUS", plainText(recipe.settings.radius));
+    if (recipe.method == Method::OrdinaryKriging)
+        meta.emplace_back("TARVEL_BLOCK_SIZE", plainText(recipe.kriging.blockSize));
     return meta;
 }
 
@@ -80,7 +87,11 @@ void addMetadata(Metadata& meta, const DifferenceSummary& d) {
     if (!d.kriged) return;
     meta.emplace_back("TARVEL_SHARE_SIG_HIGHER", plainText(d.shareSigHigher));
     meta.emplace_back("TARVEL_SHARE_SIG_LOWER", plainText(d.shareSigLower));
-    meta.emplace_back("TARVEL_SIGNIFICANCE", "|B - A| >= 1.96 * sqrt(2) * max(sigma_A, sigma_B)");
+    meta.emplace_back("TARVEL_SHARE_EXPECTED_BY_CHANCE", plainText(d.shareExpectedByChance));
+    meta.emplace_back("TARVEL_SIGNIFICANCE",
+                      "|B - A| / sqrt(sigma_A^2 + sigma_B^2) > " +
+                          plainText(geostat::twoSidedCriticalZ(d.shareExpectedByChance)) + " (two-sided, " +
+                          plainText(100 * d.shareExpectedByChance) + " %)");
 }
 
 void addMetadata(Metadata& meta, const StabilitySummary& st) {
@@ -91,19 +102,44 @@ void addMetadata(Metadata& meta, const StabilitySummary& st) {
     meta.emplace_back("TARVEL_SHARE_UNSTABLE", plainText(st.shareUnstable));
 }
 
-ComparisonLayer layer(ComparisonKind kind, Grid grid, const Metadata& meta, GridColorScheme scheme) {
+ComparisonLayer layer(ComparisonKind kind, Grid grid, const Metadata& meta, GridColorScheme scheme,
+                      std::optional<Grid> standardError = std::nullopt) {
     grid.metadata = meta;
-    return {kind, std::move(grid), std::move(scheme)};
+    return {kind, std::move(grid), std::move(scheme), std::move(standardError)};
 }
 
-void addDifferenceLayers(Comparison& r, Difference d, const Metadata& meta) {
-    const GridColorScheme diffRamp = divergingRamp(0, rampReach(d.difference, 0));
-    const GridColorScheme relRamp = divergingRamp(0, rampReach(d.relative, 0));
-    r.layers.push_back(layer(ComparisonKind::Difference, std::move(d.difference), meta, diffRamp));
-    r.layers.push_back(layer(ComparisonKind::Relative, std::move(d.relative), meta, relRamp));
-    if (d.summary.kriged)
-        r.layers.push_back(
-            layer(ComparisonKind::Significant, std::move(d.significant), meta, significanceRamp()));
+// The mean of a surface over the common cells.
+double commonMean(const LayerSurface& s, const CommonCells& common) {
+    double sum = 0;
+    std::size_t n = 0;
+    for (std::size_t c = 0; c < s.values.size(); ++c)
+        if (common.mask[c]) {
+            sum += s.values[c];
+            ++n;
+        }
+    return n ? sum / static_cast<double>(n) : 0;
+}
+
+// `range` > 0 is the user's reach of "B − A"; "B / A − 1" reaches as far
+// in per cent of A's mean (`meanA`), so that a cell at the end of one ramp
+// is near the end of the other. Kriged, each layer carries its standard
+// error, "significant" that of the difference.
+void addDifferenceLayers(Comparison& r, Difference d, const Metadata& meta, double range, double meanA) {
+    const bool given = range > 0 && std::isfinite(range);
+    const GridColorScheme diffRamp = divergingRamp(0, given ? range : rampReach(d.difference, 0));
+    const GridColorScheme relRamp =
+        divergingRamp(0, given && meanA > 0 ? 100 * range / meanA : rampReach(d.relative, 0));
+    const bool kriged = d.summary.kriged;
+    std::optional<Grid> diffError, relError;
+    if (kriged) {
+        diffError = std::move(d.differenceError);
+        relError = std::move(d.relativeError);
+    }
+    r.layers.push_back(layer(ComparisonKind::Difference, std::move(d.difference), meta, diffRamp, diffError));
+    r.layers.push_back(layer(ComparisonKind::Relative, std::move(d.relative), meta, relRamp, relError));
+    if (kriged)
+        r.layers.push_back(layer(ComparisonKind::Significant, std::move(d.significant), meta,
+                                 significanceRamp(), std::move(diffError)));
     r.difference = d.summary;
 }
 
@@ -136,10 +172,15 @@ Outcome<Comparison> compareLayers(const std::vector<CompareSource>& sources, con
         if (!grid) return Result::failure(grid.reason());
         progress.check(0.02);
         const double cell = grid->geometry.cellSize;
-        const SurfaceRecipe recipe = recipeFor(options.surface, cell);
+        const SurfaceRecipe recipe = recipeFor(options, cell);
         const std::vector<LayerSurface> surfaces = layerSurfaces(*grid, recipe, progress.part(0.02, 0.92));
         const Outcome<CommonCells> common = commonCells(*grid, surfaces);
         if (!common) return Result::failure(common.reason());
+        if (options.surface.radius > 0)
+            if (const auto few = tooShortRadius(common->count, options.surface.radius, cell,
+                                                grid->overlap.xMax - grid->overlap.xMin,
+                                                grid->overlap.yMax - grid->overlap.yMin))
+                return Result::failure(*few);
 
         Comparison r;
         r.geometry = grid->geometry;
@@ -147,7 +188,7 @@ Outcome<Comparison> compareLayers(const std::vector<CompareSource>& sources, con
         if (sources.size() == 2) {
             Difference d = differenceOf(*grid, surfaces[0], surfaces[1], *common);
             addMetadata(meta, d.summary);
-            addDifferenceLayers(r, std::move(d), meta);
+            addDifferenceLayers(r, std::move(d), meta, options.colourRange, commonMean(surfaces[0], *common));
         } else {
             Outcome<Stability> st = stabilityOf(*grid, surfaces, *common, options.cvThreshold);
             if (!st) return Result::failure(st.reason());

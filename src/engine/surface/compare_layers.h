@@ -30,6 +30,14 @@ struct CompareOptions {
     // of 0 kRadiusCells cells. Smoothing is not applied.
     SurfaceOptions surface;
     double cvThreshold = 30;  // per cent: a larger CV is "unstable"
+    // With kriging, the side of the square block whose mean each cell's
+    // estimate is: nullopt the common grid's cell, 0 the point at the
+    // cell's centre.
+    std::optional<double> blockSize;
+    // How far the ramp of "B − A" reaches each way from 0, in the column's
+    // unit; "B / A − 1" then reaches as far in per cent of A's mean. 0: each
+    // the 98th percentile of its cells' distances from 0.
+    double colourRange = 0;
     // The common grid's system; empty: the first layer's that has one.
     std::string coordinateSystemWkt;
 };
@@ -48,6 +56,9 @@ struct ComparisonLayer {
     ComparisonKind kind = ComparisonKind::Difference;
     Grid grid;  // the summary in its metadata
     GridColorScheme scheme;
+    // A difference of two kriged layers: the standard error of each cell's
+    // value (of "significant": of B − A), saved as the grid's second band.
+    std::optional<Grid> standardError{};
 };
 
 struct Comparison {
@@ -60,7 +71,9 @@ struct Comparison {
 // Fails with its reason for fewer than two layers, a point layer with fewer
 // than 3 points with a number, a layer without a coordinate system beside
 // one with a system, layers that do not overlap (no common cell), and a
-// layer whose mean over the common cells is not positive (three or more).
+// layer whose mean over the common cells is not positive (three or more),
+// a grid of fewer than 3 × 3 cells, and a search radius given that leaves
+// fewer than 9 common cells (grid_checks.h).
 // Cancel gives Outcome::cancel() and nothing else.
 Outcome<Comparison> compareLayers(const std::vector<CompareSource>& sources, const CompareOptions& options,
                                   const Progress& progress = {});

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/surface/kriged_surface.h"
-
 namespace tarvel::surface {
 
 namespace {
@@ -12,11 +10,13 @@ namespace {
 bool hasValue(double v) { return v != kCompareNoData && std::isfinite(v); }
 
 // The fitted model as the kriging's metadata gives it, without the
-// "KRIGING_" of its keys and without the neighbourhood size.
+// "KRIGING_" of its keys and without the neighbourhood and block sizes (the
+// comparison's metadata names the block once).
 std::string modelText(const Grid& estimate) {
     std::string model;
     for (const auto& [key, value] : estimate.metadata)
-        if (key != "KRIGING_NMAX") model += (model.empty() ? "" : " ") + key.substr(8) + "=" + value;
+        if (key != "KRIGING_NMAX" && key != "KRIGING_BLOCK")
+            model += (model.empty() ? "" : " ") + key.substr(8) + "=" + value;
     return model;
 }
 
@@ -27,12 +27,14 @@ LayerSurface layerSurface(const PlacedLayer& layer, const CommonGrid& grid, cons
         s.values = sampledCells(layer, grid);
         progress.check(1);
     } else if (recipe.method == Method::OrdinaryKriging) {
-        KrigedSurface k = krigeWithVariance(layer.points, grid.geometry, recipe.settings, progress);
+        KrigedSurface k =
+            krigeWithVariance(layer.points(), grid.geometry, recipe.settings, recipe.kriging, progress);
         s.krigingModel = modelText(k.estimate);
+        s.standardError = k.standardError().values;
         s.values = std::move(k.estimate.values);
-        s.variance = std::move(k.variance.values);
     } else {
-        s.values = interpolate(layer.points, grid.geometry, recipe.method, recipe.settings, progress).values;
+        s.values =
+            interpolate(layer.points(), grid.geometry, recipe.method, recipe.settings, progress).values;
     }
     return s;
 }
@@ -65,7 +67,7 @@ Outcome<CommonCells> commonCells(const CommonGrid& grid, const std::vector<Layer
     const GridGeometry& g = grid.geometry;
     for (std::size_t i = 0; i < surfaces.size(); ++i) {
         const bool none = std::none_of(surfaces[i].values.begin(), surfaces[i].values.end(), hasValue);
-        const std::vector<SurfacePoint>& points = grid.layers[i].points;
+        const std::vector<SurfacePoint>& points = grid.layers[i].points();
         const bool pointsOnGrid = std::any_of(points.begin(), points.end(), [&](const SurfacePoint& q) {
             return q.x >= g.originX && q.x <= g.xMax() && q.y >= g.yMin() && q.y <= g.originY;
         });

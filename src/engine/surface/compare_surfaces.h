@@ -8,6 +8,7 @@
 #include "common/outcome.h"
 #include "engine/surface/compare_grid.h"
 #include "engine/surface/interpolation.h"
+#include "engine/surface/kriged_surface.h"
 #include "engine/surface/methods.h"
 #include "engine/surface/progress.h"
 
@@ -19,12 +20,15 @@ namespace tarvel::surface {
 struct SurfaceRecipe {
     Method method = Method::IDW1;
     InterpolationSettings settings;  // the radius resolved, no-data kCompareNoData
+    // With kriging: the block each cell's estimate is the mean over (a
+    // block size of 0: the point at the cell's centre) and its neighbours.
+    KrigingOptions kriging;
 };
 
 struct LayerSurface {
-    std::vector<double> values;    // kCompareNoData where none
-    std::vector<double> variance;  // the kriging variance (kriging only; else empty)
-    std::string krigingModel;      // "MODEL=… SILL=…" of the fitted variogram (kriging only)
+    std::vector<double> values;         // kCompareNoData where none
+    std::vector<double> standardError;  // the kriging standard error (kriging only; else empty)
+    std::string krigingModel;           // "MODEL=… SILL=…" of the fitted variogram (kriging only)
 };
 
 // The layers' surfaces, in their order; the progress divided among them.

@@ -6,6 +6,7 @@
 
 #include "common/number_text.h"
 #include "engine/surface/contour_levels.h"
+#include "engine/surface/grid_checks.h"
 #include "engine/surface/contours.h"
 #include "engine/surface/grid_layout.h"
 #include "engine/surface/interpolation.h"
@@ -50,9 +51,14 @@ ContourJobResult makeContourMap(const std::vector<SurfacePoint>& input, const Co
     if (points.size() < 3)
         return failure("The column \"" + options.columnName + "\" has fewer than 3 points with a number.");
     double low = points[0].z, high = low;
+    double xMin = points[0].x, xMax = xMin, yMin = points[0].y, yMax = yMin;
     for (const SurfacePoint& p : points) {
         low = std::min(low, p.z);
         high = std::max(high, p.z);
+        xMin = std::min(xMin, p.x);
+        xMax = std::max(xMax, p.x);
+        yMin = std::min(yMin, p.y);
+        yMax = std::max(yMax, p.y);
     }
     // Every method but kriging stays within the points' values: the count
     // over them bounds the surface's.
@@ -63,9 +69,20 @@ ContourJobResult makeContourMap(const std::vector<SurfacePoint>& input, const Co
     ContourMap result;
     try {
         const SurfaceGrid grid = surfaceGrid(points, so);
+        if (const auto coarse = tooCoarseGrid(grid.geometry, xMax - xMin, yMax - yMin))
+            return failure(*coarse);
         progress.check(0.02);
         result.surface =
             interpolate(points, grid.geometry, so.method, grid.settings, progress.part(0.02, 0.75));
+        // A radius typed too short leaves the grid (almost) empty.
+        if (so.radius > 0) {
+            std::size_t withValue = 0;
+            for (std::size_t c = 0; c < result.surface.values.size(); ++c)
+                withValue += result.surface.hasValue(c);
+            if (const auto shortRadius =
+                    tooShortRadius(withValue, so.radius, grid.geometry.cellSize, xMax - xMin, yMax - yMin))
+                return failure(*shortRadius);
+        }
         result.surface.coordinateSystemWkt = options.coordinateSystemWkt;
         const int passes = std::max(0, so.smoothingPasses);
         if (passes > 0) smooth(result.surface, passes);
@@ -81,6 +98,9 @@ ContourJobResult makeContourMap(const std::vector<SurfacePoint>& input, const Co
         const auto range = result.surface.range();
         result.interval =
             interval != 0 ? interval : roundInterval(range ? range->first : 0, range ? range->second : 0);
+        if (range)
+            if (const auto none = noContourLine(range->first, range->second, result.interval))
+                return failure(*none);
         ContourSettings contour{result.interval, options.contour.fill, "contours"};
         result.contours = makeContours(result.surface, contour, progress.part(0.8, 1));
     } catch (const Cancelled&) {

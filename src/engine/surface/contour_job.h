@@ -71,7 +71,9 @@ using ContourJobResult = Outcome<ContourMap>;
 // points: x and y in metres, the column's value. Fails with a message for
 // fewer than 3 points, a cell size or radius below 0, an interval below 0 or
 // one that gives more than 1000 levels over the points' values (before any
-// work). Cancel leaves nothing behind.
+// work), and for a grid that shows nothing (grid_checks.h): fewer than 3 × 3
+// cells, a radius typed that leaves fewer than 9 cells with a value, no
+// contour line. Cancel leaves nothing behind.
 ContourJobResult makeContourMap(const std::vector<SurfacePoint>& points, const ContourJobOptions& options,
                                 const Progress& progress = {});
 

@@ -23,4 +23,8 @@ inline Rgb pixelAt(const RgbImage& image, int x, int y) {
 // transparent).
 RgbImage imageOfGrid(const Grid& grid, const GridColorScheme& scheme);
 
+// The same with the cells without a value left transparent: in a colour no
+// cell with a value has, which the image names as its no-data colour.
+RgbImage imageOfGridWithHoles(const Grid& grid, const GridColorScheme& scheme);
+
 }  // namespace tarvel::surface

@@ -69,10 +69,12 @@ void commit(const std::string& shown, FileSetReplacement& files) {
 
 }  // namespace
 
-void saveGridAsGeoTiff(const Grid& grid, const std::string& path) {
+void saveGridAsGeoTiff(const Grid& grid, const std::string& path, const Grid* standardError) {
     const GridGeometry& g = grid.geometry;
     if (g.columns < 1 || g.rows < 1 || grid.values.size() != g.cellCount())
         failed(path, "the grid is empty.");
+    if (standardError && standardError->values.size() != g.cellCount())
+        failed(path, "the standard errors do not fit the grid.");
     requireFileTarget(path, path);
     GdalQuiet session;
     FileSetReplacement files{fs::path(path)};
@@ -81,7 +83,10 @@ void saveGridAsGeoTiff(const Grid& grid, const std::string& path) {
     const GDALDataType type = grid.cellType == CellType::Float32 ? GDT_Float32 : GDT_Float64;
     char** options = CSLSetNameValue(nullptr, "COMPRESS", "DEFLATE");
     options = CSLSetNameValue(options, "TILED", "YES");
-    Dataset ds(GDALCreate(GDALGetDriverByName("GTiff"), temp.c_str(), g.columns, g.rows, 1, type, options));
+    const int bands = standardError ? 2 : 1;
+    if (standardError) options = CSLSetNameValue(options, "INTERLEAVE", "BAND");
+    Dataset ds(
+        GDALCreate(GDALGetDriverByName("GTiff"), temp.c_str(), g.columns, g.rows, bands, type, options));
     CSLDestroy(options);
     if (!ds) failed(path, GdalQuiet::lastMessage());
     bool ok = true;
@@ -95,6 +100,15 @@ void saveGridAsGeoTiff(const Grid& grid, const std::string& path) {
     ok &= GDALSetRasterNoDataValue(band, grid.noData) == CE_None;
     ok &= GDALRasterIO(band, GF_Write, 0, 0, g.columns, g.rows, const_cast<double*>(grid.values.data()),
                        g.columns, g.rows, GDT_Float64, 0, 0) == CE_None;
+    if (standardError) {
+        GDALSetDescription(band, "value");
+        GDALRasterBandH se = GDALGetRasterBand(ds.get(), 2);
+        GDALSetDescription(se, "standard error");
+        ok &= GDALSetRasterNoDataValue(se, standardError->noData) == CE_None;
+        ok &= GDALRasterIO(se, GF_Write, 0, 0, g.columns, g.rows,
+                           const_cast<double*>(standardError->values.data()), g.columns, g.rows, GDT_Float64,
+                           0, 0) == CE_None;
+    }
     CPLErrorReset();
     ds.reset();  // writes the file out
     ok &= CPLGetLastErrorType() < CE_Failure;

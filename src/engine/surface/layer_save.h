@@ -10,8 +10,10 @@
 namespace tarvel::surface {
 
 // The grid with its geotransform, coordinate system, no-data value and its
-// metadata (default domain). Throws std::runtime_error with a message.
-void saveGridAsGeoTiff(const Grid& grid, const std::string& path);
+// metadata (default domain); with `standardError` (of the grid's geometry)
+// that as a second band, described "standard error", and the first band
+// described "value". Throws std::runtime_error with a message.
+void saveGridAsGeoTiff(const Grid& grid, const std::string& path, const Grid* standardError = nullptr);
 
 // A raster file GDAL reads (the grid of a layer added from a file) copied
 // as GeoTIFF with its coordinate system, no-data value and metadata.

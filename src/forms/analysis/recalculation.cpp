@@ -18,7 +18,8 @@ using stats_form::fieldLabel;
 
 long fieldSample(stats_form::StatsForm& f, int field, double low, double high) {
     map::Shapefile records;
-    stats_form::openFieldRecords(f.state, records, f.cmbSFOf(field).text, field);
+    stats_form::openFieldRecords(f.state, records, f.cmbSFOf(field).text, field,
+                                 stats_form::recordChoiceOf(f));
     const double scale = leadingNumber(f.txtScaleYOf(field).text);
     const int yieldColumn = f.cmbSourceOf(field).listIndex;
     if (yieldColumn < 0) throw ActionFailure(fieldLabel(field) + ": choose the yield column first.");

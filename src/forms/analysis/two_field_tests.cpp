@@ -39,11 +39,13 @@ stats_form::ShownNumber histogramTest(stats_form::StatsForm& f) {
         const double d = f1 / N1 - f2 / N2;
         X += d * d / (f2 / (N2 * N2) + f1 / (N1 * N1));
     }
+    // A homogeneity chi-square is one-sided: p is the upper tail P(X > chi2),
+    // 1 for identical histograms.
     const double Q = alglib::chisquarecdistribution(29, X);
     stats_form::ShownNumber shown = stats_form::shownNumber(patternText(X, "##0.####"));
     f.txtChiSqr.text = shown.text;
     f.txtdFChi.text = "29";
-    f.txtPChi.text = patternText(twoSided(Q), "###0.####");
+    f.txtPChi.text = patternText(Q, "###0.####");
     return shown;
 }
 

@@ -1,7 +1,5 @@
 #include "forms/field_cleaning/clean_field.h"
 
-#include <system_error>
-
 #include "engine/cleaning/clean.h"
 #include "forms/field_cleaning/cleaning_page.h"
 #include "forms/field_cleaning/form_settings.h"
@@ -14,63 +12,43 @@ using form_kit::ActionFailure;
 
 namespace {
 
-// The choices of one field's cleaning, read from the form.
-struct CleaningJob {
-    int field = 0;
-    int yieldColumn = -1;
-    std::string path;
-    std::array<form_kit::ComboBox, stats_form::kCleanColumnCount> lists;
-    cleaning::CleaningSettings settings;
+// What cleaning a field computed, before the form shows it.
+struct CleanedField {
+    map::Shapefile file;
+    std::string cleanedLogNote;  // what opening a cleaned log said of it
+    cleaning::CleanInput input;
+    cleaning::CleanResult result;
 };
 
-CleaningJob jobOf(const stats_form::StatsForm& f, int field, int yieldColumn) {
-    return {field, yieldColumn, (field == 0 ? f.cmbSF : f.cmbSF2).text, f.cmbCleanColumnOf(field),
-            settingsOfForm(f)};
-}
-
-// The work itself: reads nothing of the form, writes nothing to it.
-CleanedField runJob(const CleaningJob& job) {
+CleanedField cleanFieldFile(const stats_form::StatsForm& f, int field, int yieldColumn) {
+    const cleaning::CleaningSettings settings = settingsOfForm(f);
     CleanedField done;
-    done.yieldColumn = job.yieldColumn;
-    stats_form::openFieldShapefile(done.file, job.path, job.field);
-    if (job.yieldColumn < 0 || job.yieldColumn >= done.file.NumFields()) {
-        throw ActionFailure(stats_form::fieldLabel(job.field) + ": the shapefile has no column " +
-                            std::to_string(job.yieldColumn) + ".");
+    done.cleanedLogNote = stats_form::openFieldShapefile(done.file, (field == 0 ? f.cmbSF : f.cmbSF2).text,
+                                                         field, stats_form::recordChoiceOf(f));
+    if (yieldColumn < 0 || yieldColumn >= done.file.NumFields()) {
+        throw ActionFailure(stats_form::fieldLabel(field) + ": the shapefile has no column " +
+                            std::to_string(yieldColumn) + ".");
     }
-    const cleaning::ColumnChoice columns = columnsOfForm(job.lists, job.field, done.file, job.yieldColumn);
-    auto input = cleaning::inputFromShapefile(done.file, columns);
-    if (!input) throw ActionFailure(stats_form::fieldLabel(job.field) + ": " + input.reason());
+    const cleaning::ColumnChoice columns =
+        columnsOfForm(f.cmbCleanColumnOf(field), field, done.file, yieldColumn);
+    // The columns only the cleaning reads are read into memory of its own,
+    // freed once the input is built, rather than kept with the file's open
+    // (and the kept records made from it) for the rest of the run.
+    auto input = cleaning::inputFromShapefile(done.file.Unshared(), columns);
+    if (!input) throw ActionFailure(stats_form::fieldLabel(field) + ": " + input.reason());
     done.input = std::move(*input);
-    done.result = cleaning::clean(done.input, job.settings);
+    done.result = cleaning::clean(done.input, settings);
     return done;
 }
 
 }  // namespace
 
-std::future<CleanedField> startCleaning(const stats_form::StatsForm& f, int field) {
-    const int yieldColumn = (field == 0 ? f.cmbSource : f.cmbSource2).listIndex;
-    if (yieldColumn < 0) return {};
-    try {
-        return std::async(std::launch::async, runJob, jobOf(f, field, yieldColumn));
-    } catch (const ActionFailure&) {  // a setting the run names in its turn
-        return {};
-    } catch (const std::system_error&) {  // no thread: cleaned in its turn
-        return {};
-    }
-}
-
-void CleanField(stats_form::StatsForm& f, int field, std::future<CleanedField>* started) {
+void CleanField(stats_form::StatsForm& f, int field) {
     stats_form::AnalysisState& s = f.state;
     const auto slot = static_cast<std::size_t>(field);
     s.keptRecords[slot].reset();
-    const CleaningJob job = jobOf(f, field, s.sourceColumn);
-    CleanedField done;
-    if (started && started->valid()) {
-        done = started->get();
-        if (done.yieldColumn != s.sourceColumn) done = runJob(job);
-    } else {
-        done = runJob(job);
-    }
+    CleanedField done = cleanFieldFile(f, field, s.sourceColumn);
+    s.cleanedLogNotes[slot] = done.cleanedLogNote;
     const cleaning::CleanResult& result = done.result;
     writeCleaningPage(f, field, done.input, result);
     if (result.kept <= 0) {

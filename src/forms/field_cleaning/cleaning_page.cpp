@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/number_text.h"
+#include "forms/field_cleaning/cleaning_charts.h"
 #include "forms/field_cleaning/reason_map.h"
 
 namespace tarvel::field_cleaning {
@@ -82,7 +83,19 @@ void writeCleaningPage(stats_form::StatsForm& f, int field, const cleaning::Clea
     for (const std::string& note : result.notes) notes += (notes.empty() ? "" : " ") + note;
     f.lblCleanNotes[i].caption = notes;
     f.lblCleanNotes[i].visible = !notes.empty();
-    drawReasonMap(f.picCleanMap[i], input, result);
+    const std::string outside = outsideLine(drawReasonMap(f.picCleanMap[i], input, result));
+    f.lblCleanOutside[i].caption = outside;
+    f.lblCleanOutside[i].visible = !outside.empty();
+    for (int k = 0; k < stats_form::kCleanFilterCount; ++k) {
+        form_kit::PictureBox& bar =
+            f.picCleanBar[i * stats_form::kCleanFilterCount + static_cast<std::size_t>(k)];
+        bar.backColor = field == 0 ? stats_form::kField1Color : stats_form::kField2Color;
+        drawRemovalBar(bar, result, static_cast<cleaning::FilterId>(k));
+    }
+    const std::string delay = drawDelayCurve(f.picCleanDelay[i], result);
+    f.lblCleanDelay[i].caption = delay;
+    f.lblCleanDelay[i].visible = !delay.empty();
+    f.picCleanDelay[i].visible = !delay.empty();
 }
 
 void clearCleaningPage(stats_form::StatsForm& f) {
@@ -97,10 +110,17 @@ void clearCleaningPage(stats_form::StatsForm& f) {
         f.lblCleanRetention[i].visible = false;
         f.lblCleanNotes[i].caption.clear();
         f.lblCleanNotes[i].visible = false;
+        for (form_kit::Label* l : {&f.lblCleanOutside[i], &f.lblCleanDelay[i]}) {
+            l->caption.clear();
+            l->visible = false;
+        }
         f.picCleanMap[i].Cls();
+        f.picCleanDelay[i].Cls();
+        f.picCleanDelay[i].visible = false;
     }
     for (auto& t : f.txtCleanFilterCount) t.text.clear();
     for (auto& t : f.txtCleanFilterLimit) t.text.clear(), t.toolTip.clear();
+    for (auto& bar : f.picCleanBar) bar.Cls();
 }
 
 }  // namespace tarvel::field_cleaning

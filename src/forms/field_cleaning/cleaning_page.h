@@ -1,8 +1,8 @@
 #pragma once
 // The "Cleaning" result page of one field: what was read, kept and removed,
-// each filter's count and the limits it used, the flow delay, the yield
-// figures before and after, the map by reason, the line on the retention
-// and the cleaning's notes.
+// each filter's count (also as a bar) and the limits it used, the flow
+// delay and its search's curve, the yield figures before and after, the map
+// by reason, the line on the retention and the cleaning's notes.
 #include "engine/cleaning/clean_input.h"
 #include "engine/cleaning/clean_result.h"
 #include "forms/stats_form/stats_form.h"

@@ -1,7 +1,10 @@
 #pragma once
-// The field map of the "Cleaning" page: every record at its place in
+// The field map of the "Cleaning" page: the records at their places in
 // metres, the kept ones grey, each removed one in the fixed colour of the
 // filter that removed it (drawn over the kept ones, in filter order).
+#include <array>
+#include <string>
+
 #include "engine/cleaning/clean_input.h"
 #include "engine/cleaning/clean_result.h"
 #include "common/color.h"
@@ -15,9 +18,22 @@ inline constexpr Rgb kKeptColor = rgb(150, 150, 150);
 // swath cyan, moisture olive, overlap purple, global black, local green.
 Rgb reasonColor(cleaning::FilterId id);
 
-// Draws the records into `box`, its frame the records' extents with a
-// margin of 3 % (y up); the window shows it at the frame's aspect.
-void drawReasonMap(form_kit::PictureBox& box, const cleaning::CleanInput& input,
-                   const cleaning::CleanResult& result);
+// The removed records beyond the map's frame, by filter.
+struct OutsideFrame {
+    std::array<long, cleaning::kFilterCount> removed{};
+    long total() const;
+};
+
+// Draws the records into `box`, its frame the kept records' extents with a
+// margin of 3 % (y up; all records' extents when none is kept), so that a
+// few GPS fliers do not shrink the field to a corner; the window shows it at
+// the frame's aspect. The removed records beyond the frame are not drawn
+// but counted.
+OutsideFrame drawReasonMap(form_kit::PictureBox& box, const cleaning::CleanInput& input,
+                           const cleaning::CleanResult& result);
+
+// "3 removed records lie beyond the map (position 2, speed 1)."; empty when
+// none does.
+std::string outsideLine(const OutsideFrame& outside);
 
 }  // namespace tarvel::field_cleaning

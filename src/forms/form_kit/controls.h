@@ -95,6 +95,7 @@ struct ListItem {
     std::vector<std::string> subItems;
     int tag = 0;
     bool checked = false;
+    std::string toolTip = {};  // shown with the text in the entry's tip; empty for none
 };
 
 // A list with check boxes and columns. Entries are numbered from 1 at the

@@ -29,12 +29,59 @@ std::optional<int> chooseColumn(ViewerForm& f, int handle) {
     return c;
 }
 
-// A range box: a typed bound is read from its text; an empty box shows the
-// data's bound. The bound read back is the text's number on purpose: what
-// the box shows is what colours.
-void rangeBox(TextBox& box, double& bound) {
-    if (!box.text.empty()) bound = leadingNumber(box.text);
-    else box.text = plainText(bound);
+// A range box: a typed bound is read from its text and true returned; an
+// empty box, or one still showing what the program wrote (`written`), shows
+// this layer's bound. The bound read back is the text's number on purpose:
+// what the box shows is what colours.
+bool rangeBox(TextBox& box, double& bound, std::string& written) {
+    if (!box.text.empty() && box.text != written) {
+        bound = leadingNumber(box.text);
+        return true;
+    }
+    box.text = written = plainText(bound);
+    return false;
+}
+
+// The index of the column named `name` in `sf`; nullopt when it has none.
+std::optional<int> columnNamed(const map::Shapefile& sf, const std::string& name) {
+    for (int k = 0; k < sf.NumFields(); ++k)
+        if (sf.FieldByIndex(k)->name == name) return k;
+    return std::nullopt;
+}
+
+// The shared classes on every point layer holding their column, with both
+// ends open so that no value of another layer is left out.
+void shareClasses(ViewerForm& f) {
+    if (!f.sharedClasses) return;
+    for (const form_kit::ListItem& item : f.lvLegend.items) {
+        const map::Layer* layer = f.Map1.layer(item.tag);
+        if (!layer || !layer->pointLayer) continue;
+        const map::Shapefile* sf = f.Map1.GetObject(item.tag);
+        const std::optional<int> column = sf ? columnNamed(*sf, f.sharedClasses->column) : std::nullopt;
+        if (!column) continue;
+        map::ColorScheme scheme = f.sharedClasses->scheme;
+        scheme.layerHandle = item.tag;
+        scheme.fieldIndex = *column;
+        scheme.openBelow = scheme.openAbove = true;
+        f.Map1.ApplyLegendColors(scheme);
+    }
+}
+
+// The classes another layer shares while "Same classes" is ticked; none
+// when the tick is off, the active layer is that layer, or it went away.
+const ViewerForm::SharedClasses* classesFromElsewhere(const ViewerForm& f, int handle) {
+    if (!f.chkSameClasses.checked() || !f.sharedClasses || f.sharedClasses->handle == handle) return nullptr;
+    return f.Map1.GetObject(f.sharedClasses->handle) ? &*f.sharedClasses : nullptr;
+}
+
+// The boxes and rows showing the shared classes, as when they were made.
+void showClasses(ViewerForm& f, const map::ColorScheme& scheme) {
+    for (std::size_t i = 0; i < f.txtBreakColorLow.size(); ++i) {
+        const bool used = i < scheme.breaks.size();
+        f.txtBreakColorLow[i].text = used ? plainText(scheme.breaks[i].startValue) : std::string();
+        f.txtBreakColorHigh[i].text = used ? plainText(scheme.breaks[i].endValue) : std::string();
+        if (used) f.cmdBreakColor[i].backColor = scheme.breaks[i].startColor;
+    }
 }
 
 // The method of the "Classes" list; equal intervals when none is chosen.
@@ -86,9 +133,9 @@ void btnColorLayer_Click(ViewerForm& f) {
         const std::optional<map::ValueRange> range = map::numberRange(sf.NumericCells(*c));
         if (!range) return;
         double lo = range->low, hi = range->high;
-        rangeBox(f.txtGradMax, hi);
-        rangeBox(f.txtGradMin, lo);
         map::ColorScheme scheme{*h, *c, {}};
+        scheme.openAbove = rangeBox(f.txtGradMax, hi, f.writtenBounds.gradMax);
+        scheme.openBelow = rangeBox(f.txtGradMin, lo, f.writtenBounds.gradMin);
         scheme.AddBreak({map::kBreakCaption, f.cmdMinColor.backColor, f.cmdMaxColor.backColor, lo, hi});
         HighlightLifted lifted(f);
         f.Map1.ApplyLegendColors(scheme);
@@ -107,6 +154,17 @@ void cmdColorBreaks_Click(ViewerForm& f) {
         const std::optional<int> c = chooseColumn(f, *h);
         if (!c) return;
         const map::Shapefile& sf = *f.Map1.GetObject(*h);
+        // Another layer's shared classes, with both ends open.
+        if (const ViewerForm::SharedClasses* shared = classesFromElsewhere(f, *h)) {
+            map::ColorScheme scheme = shared->scheme;
+            scheme.layerHandle = *h;
+            scheme.fieldIndex = *c;
+            scheme.openBelow = scheme.openAbove = true;
+            showClasses(f, scheme);
+            HighlightLifted lifted(f);
+            f.Map1.ApplyLegendColors(scheme);
+            return;
+        }
         const map::NumericColumn& cells = sf.NumericCells(*c);
         const classify::Method method = chosenMethod(f);
         const std::optional<map::ValueRange> range = map::numberRange(cells);
@@ -120,8 +178,8 @@ void cmdColorBreaks_Click(ViewerForm& f) {
             lo = std::min(lo, range->low);
             hi = std::max(hi, range->high);
         }
-        rangeBox(f.txtBreakMax, hi);
-        rangeBox(f.txtBreakMin, lo);
+        const bool typedMax = rangeBox(f.txtBreakMax, hi, f.writtenBounds.breakMax);
+        const bool typedMin = rangeBox(f.txtBreakMin, lo, f.writtenBounds.breakMin);
         // The other methods classify the column's numbers within the range.
         std::vector<double> values;
         if (method != classify::Method::EqualInterval) {
@@ -139,6 +197,9 @@ void cmdColorBreaks_Click(ViewerForm& f) {
         }
         f.breaksNote = breaksNote(method, classes, sf.FieldByIndex(*c)->name, rows);
         map::ColorScheme scheme{*h, *c, {}};
+        // Values beyond a typed bound go into the first or the last class.
+        scheme.openBelow = typedMin;
+        scheme.openAbove = typedMax;
         for (std::size_t i = 0; i < ranges.size() && i < rows; ++i) {
             const Rgb color = f.cmdBreakColor[i].backColor;
             ClassBounds b{ranges[i].low, ranges[i].high};
@@ -150,7 +211,28 @@ void cmdColorBreaks_Click(ViewerForm& f) {
         }
         HighlightLifted lifted(f);
         f.Map1.ApplyLegendColors(scheme);
+        if (f.chkSameClasses.checked() && !scheme.breaks.empty()) {
+            f.sharedClasses = ViewerForm::SharedClasses{*h, sf.FieldByIndex(*c)->name, scheme};
+            shareClasses(f);
+        }
     });
+}
+
+void chkSameClasses_Click(ViewerForm& f) {
+    f.sharedClasses.reset();
+    if (!f.chkSameClasses.checked()) return;
+    // The active layer's classes, when it is a point layer coloured by a column.
+    const std::optional<int> h = f.activeHandle();
+    const map::Layer* layer = h ? f.Map1.layer(*h) : nullptr;
+    const map::Shapefile* sf = h ? f.Map1.GetObject(*h) : nullptr;
+    if (!layer || !sf || !layer->pointLayer || !layer->appliedScheme || f.gridLayers.count(*h) ||
+        f.comparisonLegends.count(*h))
+        return;
+    const map::ColorScheme& scheme = *layer->appliedScheme;
+    if (scheme.fieldIndex < 0 || scheme.fieldIndex >= sf->NumFields() || scheme.breaks.empty()) return;
+    f.sharedClasses = ViewerForm::SharedClasses{*h, sf->FieldByIndex(scheme.fieldIndex)->name, scheme};
+    HighlightLifted lifted(f);
+    shareClasses(f);
 }
 
 void cmbColours_Click(ViewerForm& f) {

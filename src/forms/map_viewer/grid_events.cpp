@@ -77,7 +77,8 @@ void cmdSaveLayer_Click(ViewerForm& f) {
         // The writer's reason, whatever it is, is the message.
         try {
             if (grid == f.gridLayers.end()) saveVectorLayer(*sf, *path);
-            else if (grid->second.surface) surface::saveGridAsGeoTiff(*grid->second.surface, *path);
+            else if (grid->second.surface)
+                surface::saveGridAsGeoTiff(*grid->second.surface, *path, grid->second.standardError.get());
             else surface::saveRasterAsGeoTiff(grid->second.file->Path(), *path);
         } catch (const std::exception& e) {
             throw ViewerFailure(e.what(), MessageIcon::None);

@@ -4,7 +4,9 @@
 
 #include "common/uniform_random.h"
 #include "forms/map_viewer/viewer_events.h"
+#include "forms/map_viewer/status_line.h"
 #include "forms/map_viewer/viewer_failure.h"
+#include "map/cleaned_log.h"
 #include "map/vector_source.h"
 
 namespace tarvel::map_viewer {
@@ -36,7 +38,7 @@ void moveActive(ViewerForm& f, int direction) {
     if (!item) return;
     const int i = f.lvLegend.selected + 1;
     if (direction < 0 ? i < 2 : i >= f.lvLegend.count()) return;
-    const form_kit::ListItem moved = entryFor(item->tag, item->text, item->checked);
+    const form_kit::ListItem moved = *item;
     const int position = f.Map1.LayerPosition(moved.tag);
     if (direction < 0) f.Map1.MoveLayerUp(position);
     else f.Map1.MoveLayerDown(position);
@@ -74,17 +76,25 @@ void cmdAddLayer_Click(ViewerForm& f) {
 void AddShapefileLayer(ViewerForm& f, const std::string& path) {
     if (!endsInShp(path) && !map::isOtherSourcePath(path))
         throw ViewerFailure("The file, " + path + " is not a shapefile.", MessageIcon::None);
-    map::Shapefile sf;
-    if (!sf.Open(path)) {
+    map::Shapefile file;
+    if (!file.Open(path)) {
         throw ViewerFailure("The file, " + path + " failed to open for the following reason:\r\n" +
-                                sf.ErrorMsg(sf.LastErrorCode()),
+                                file.ErrorMsg(file.LastErrorCode()),
                             MessageIcon::Critical);
     }
+    // A cleaned log is shown, coloured, labelled, contoured and compared as
+    // its kept records; its legend entry's tip says so.
+    map::RecordsInUse use = map::recordsInUse(
+        file, f.allRecords ? map::RecordChoice::Every : map::RecordChoice::KeptOfCleanedLog);
+    const map::Shapefile& sf = use.records;
     const int handle = f.Map1.AddLayer(sf, true);
     if (handle < 0) return;
     try {
         f.Map1.SetLayerName(handle, std::filesystem::path(sf.Path()).filename().string());
-        f.lvLegend.Insert(1, entryFor(handle, f.Map1.LayerName(handle), true));
+        form_kit::ListItem entry = entryFor(handle, f.Map1.LayerName(handle), true);
+        entry.toolTip = use.note;
+        f.lvLegend.Insert(1, entry);
+        if (!use.note.empty()) f.cleanedLogNotes[handle] = use.note;
     } catch (...) {
         // No layer without its legend entry.
         f.Map1.RemoveLayer(handle);
@@ -123,6 +133,9 @@ void cmdClearLayers_Click(ViewerForm& f) {
     f.Map1.RemoveAllLayers();
     f.lvLegend.Clear();
     f.forgetRemovedLayers();
+    // The bounds belonged to the layers just removed.
+    f.txtBreakMin.text.clear();
+    f.txtBreakMax.text.clear();
 }
 
 void btnMoveLayerUp_Click(ViewerForm& f) { moveActive(f, -1); }
@@ -139,6 +152,8 @@ void lvLegend_ItemClick(ViewerForm& f, int number) {
     // Only the selection changes: every layer keeps its colouring (resetting
     // all layers' shapes here would throw away the user's colourings).
     f.lvLegend.selected = number - 1;
+    // A layer is selected now: the hint asking for one has done its work.
+    if (f.lblStatusHint.caption == kSelectLayerHint) f.lblStatusHint.caption.clear();
 }
 
 }  // namespace tarvel::map_viewer

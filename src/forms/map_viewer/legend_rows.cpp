@@ -79,14 +79,35 @@ std::vector<LegendRow> levelRows(const map::Shapefile& sf, const map::ColorSchem
     return rows;
 }
 
+// "Classes as 2022.shp" under a layer showing the classes "Same classes"
+// shares from another layer, so that the legend lists them once.
+std::optional<std::string> sharedClassesNote(const ViewerForm& f, int handle,
+                                             const map::ColorScheme& scheme) {
+    if (!f.chkSameClasses.checked() || !f.sharedClasses || f.sharedClasses->handle == handle)
+        return std::nullopt;
+    const std::vector<map::ColorBreak>& own = scheme.breaks;
+    const std::vector<map::ColorBreak>& shared = f.sharedClasses->scheme.breaks;
+    const bool same = own.size() == shared.size() &&
+                      std::equal(own.begin(), own.end(), shared.begin(), [](const auto& a, const auto& b) {
+                          return a.startValue == b.startValue && a.endValue == b.endValue &&
+                                 a.startColor == b.startColor && a.endColor == b.endColor;
+                      });
+    if (!same) return std::nullopt;
+    for (const form_kit::ListItem& item : f.lvLegend.items)
+        if (item.tag == f.sharedClasses->handle) return "Classes as " + item.text;
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::vector<LegendRow> legendRows(const ViewerForm& f, int handle) {
     std::vector<LegendRow> rows;
     // A comparison layer: its own ramp's values or its classes.
     if (const auto own = f.comparisonLegends.find(handle); own != f.comparisonLegends.end()) {
+        // The cells without a value are not drawn: an empty swatch.
         for (const ComparisonLegendRow& r : own->second)
-            rows.push_back({LegendRow::Kind::Swatch, {r.color}, 0, 0, r.text});
+            rows.push_back({LegendRow::Kind::Swatch,
+                            r.transparent ? std::vector<Rgb>{} : std::vector<Rgb>{r.color}, 0, 0, r.text});
         return rows;
     }
     if (const auto grid = f.gridLayers.find(handle); grid != f.gridLayers.end()) {
@@ -105,8 +126,18 @@ std::vector<LegendRow> legendRows(const ViewerForm& f, int handle) {
             if (!rows.empty()) return rows;
         }
     }
+    if (const std::optional<std::string> shared = sharedClassesNote(f, handle, scheme)) {
+        rows.push_back({LegendRow::Kind::Swatch, {}, 0, 0, *shared});
+        return rows;
+    }
     for (const map::ColorBreak& b : scheme.breaks) {
-        const std::string text = rangeText(b.startValue, b.endValue);
+        std::string text = rangeText(b.startValue, b.endValue);
+        // Open ends: the first class holds every value below it, the last every value above.
+        const bool first = &b == &scheme.breaks.front(), last = &b == &scheme.breaks.back();
+        if (first && last && scheme.openBelow && scheme.openAbove)
+            text = "\u2264 " + boundText(b.startValue) + " \u2013 \u2265 " + boundText(b.endValue);
+        else if (first && scheme.openBelow) text = "\u2264 " + boundText(b.endValue);
+        else if (last && scheme.openAbove) text = "\u2265 " + boundText(b.startValue);
         if (b.startColor == b.endColor)
             rows.push_back({LegendRow::Kind::Swatch, {b.startColor}, b.startValue, b.endValue, text});
         else

@@ -3,7 +3,9 @@
 // the layer is drawn with, read from what the map keeps of the layer (the
 // colour scheme last applied, a grid's ramp). A break of one colour is a
 // swatch with its range; a break graded between two colours is a strip with
-// its minimum and maximum; the bands of a contour layer are listed level by
+// its minimum and maximum (an open end of the scheme "≤ 20" on the first
+// row, "≥ 80" on the last); a layer showing the classes "Same classes"
+// shares from another layer one text row naming it; the bands of a contour layer are listed level by
 // level; a grid layer shows its ramp over its range, a layer made by
 // "Compare Layers" its own ramp's values or classes.
 #include <string>
@@ -16,7 +18,8 @@ namespace tarvel::map_viewer {
 class ViewerForm;
 
 struct LegendRow {
-    // Swatch: one colour; Strip: colours spread evenly from low to high.
+    // Swatch: one colour (none: an empty box, what is not drawn); Strip:
+    // colours spread evenly from low to high.
     enum class Kind { Swatch, Strip };
     Kind kind = Kind::Swatch;
     std::vector<Rgb> colors;

@@ -9,9 +9,9 @@
 namespace tarvel::map_viewer {
 
 // The comparison's grids, the first lowest, with their names and legends
-// (compare_captions.h); its summary kept as the last comparison's (which
-// stays as it was when the layers are not added).
-void showComparison(ViewerForm& f, surface::Comparison comparison);
+// (compare_captions.h) from the layers compared; its summary kept as the
+// last comparison's (which stays as it was when the layers are not added).
+void showComparison(ViewerForm& f, surface::Comparison comparison, const ComparedLayers& compared = {});
 
 // The surface and above it its contours, lines black or bands graded from
 // cmdMinColor to cmdMaxColor.

@@ -62,11 +62,22 @@ std::size_t labelCount(const ViewerForm& f, int handle) {
 }  // namespace
 
 double mapScaleDenominator(const ViewerForm& f, double dpi) {
-    const double scale = f.Map1.view.Scale();  // pixels per map unit
+    return scaleDenominator(f.Map1.view, map::systemInfo(f.Map1.MapSystem()).metresPerUnit, dpi);
+}
+
+double scaleDenominator(const map::Viewport& view, double metresPerUnit, double dpi) {
+    const double scale = view.Scale();  // pixels per map unit
     if (!(scale > 0) || !(dpi > 0)) return 0;
-    const map::SystemInfo info = map::systemInfo(f.Map1.MapSystem());
-    const double metresPerPixel = info.metresPerUnit / scale;
+    const double metresPerPixel = metresPerUnit / scale;
     return roundToSignificant(metresPerPixel / (kMetresPerInch / dpi), 3);
+}
+
+std::string scaleText(double denominator) { return "1:" + fixed(denominator, 0); }
+
+double roundScaleUp(double denominator) {
+    if (!(denominator > 0) || !std::isfinite(denominator)) return 0;
+    const double p = std::pow(10.0, std::floor(std::log10(denominator)) - 2);
+    return std::ceil(denominator / p * (1 - 1e-12)) * p;
 }
 
 PointerReadout::PointerReadout() = default;
@@ -80,7 +91,7 @@ std::string PointerReadout::withoutPointer(const ViewerForm& f, double dpi) {
     std::string s;
     if (f.Map1.NumLayers() > 0) {
         const double n = mapScaleDenominator(f, dpi);
-        if (n > 0) s = "1:" + fixed(n, 0) + " | ";
+        if (n > 0) s = scaleText(n) + " | ";
     }
     return s + systemPart(f);
 }

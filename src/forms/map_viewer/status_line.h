@@ -9,6 +9,7 @@
 #include <string>
 
 #include "forms/map_viewer/nearest_point.h"
+#include "map/viewport.h"
 
 namespace tarvel::map {
 class Shapefile;
@@ -22,6 +23,12 @@ class ViewerForm;
 // The scale of the map on a screen of `dpi` dots per inch: N of 1:N,
 // rounded to three significant digits; 0 when unknown.
 double mapScaleDenominator(const ViewerForm& f, double dpi);
+// The same for any view of a map whose unit is `metresPerUnit` metres, the
+// status line's "1:N" text, and the scale a view at least this small
+// shows its status line as: N rounded up at its third significant digit.
+double scaleDenominator(const map::Viewport& view, double metresPerUnit, double dpi);
+std::string scaleText(double denominator);
+double roundScaleUp(double denominator);
 
 // Reads the map under the pointer. Keeps, between calls, what is costly to
 // make: the index of the points of the layer whose values it shows, and the

@@ -78,13 +78,22 @@ void cmbContourToUse_Click(ViewerForm& f);
 // Colouring the active layer
 void btnColorLayer_Click(ViewerForm& f);  // "Add Color Gradient"
 // "Add Color Breaks": classes of the chosen column by the method chosen in
-// cmbClasses over the range of txtBreakMin .. txtBreakMax (a box left empty
-// shows the data's bound), shown in the fourteen bound boxes and applied in
-// the colours of the break buttons. Equal intervals always fill seven rows;
+// cmbClasses over the range of txtBreakMin .. txtBreakMax (a box left empty,
+// or still showing the bound the program wrote, shows this layer's bound;
+// values beyond a typed bound go into the first or last class), shown in
+// the fourteen bound boxes and applied in the colours of the break buttons.
+// While "Same classes" is ticked and another layer's classes are shared,
+// the layer takes those instead. Equal intervals always fill seven rows;
 // the other methods may give fewer classes (fewer distinct values than
 // rows, standard deviation breaks beyond the values), the rows below then
 // empty and breaksNote saying why.
 void cmdColorBreaks_Click(ViewerForm& f);
+// "Same classes for all point layers" ticked: the active layer's classes
+// and colours go to every other point layer holding a column of the same
+// name (values beyond them into the end classes), and to each layer
+// coloured with breaks while the tick stays; unticked, each layer is again
+// classed on its own values at its next colouring.
+void chkSameClasses_Click(ViewerForm& f);
 // A colour list chosen in cmbColours: the break buttons take its colours.
 void cmbColours_Click(ViewerForm& f);
 void cmdMinColor_Click(ViewerForm& f);

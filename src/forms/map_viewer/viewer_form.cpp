@@ -123,6 +123,7 @@ void ViewerForm::forgetRemovedLayers() {
     std::erase_if(gridLayers, [&](const auto& e) { return !Map1.layer(e.first); });
     std::erase_if(memoryLayers, [&](const auto& e) { return !Map1.layer(e.first); });
     std::erase_if(comparisonLegends, [&](const auto& e) { return !Map1.layer(e.first); });
+    std::erase_if(cleanedLogNotes, [&](const auto& e) { return !Map1.layer(e.first); });
     if (highlight && !Map1.layer(highlight->handle)) highlight.reset();
     if (!lastComparisonLayers.empty() &&
         std::none_of(lastComparisonLayers.begin(), lastComparisonLayers.end(),

@@ -20,6 +20,7 @@
 #include "forms/form_kit/controls.h"
 #include "forms/map_viewer/compare_captions.h"
 #include "forms/map_viewer/compare_choice.h"
+#include "forms/map_viewer/page_choice.h"
 #include "forms/form_kit/dialogs.h"
 #include "map/map_control.h"
 #include "engine/surface/compare_layers.h"
@@ -86,6 +87,9 @@ public:
         (void)offer;
         return std::nullopt;
     }
+    // "Export Map": the page chosen, starting from `offered`; nullopt when
+    // cancelled. By default the page offered.
+    virtual std::optional<PageChoice> choosePage(const PageChoice& offered) { return offered; }
 };
 
 // Scripted answers. inputAnswers as ScriptedDialogs' queues (empty =
@@ -132,6 +136,8 @@ struct GridLayer {
     std::shared_ptr<const surface::Grid> surface;   // a surface made by "Create Contour Map"
     double minimum = 0, maximum = 0;
     int columns = 0, rows = 0;
+    // A kriged comparison layer's standard errors: saved as the second band.
+    std::shared_ptr<const surface::Grid> standardError{};
 };
 
 // Window size in twips: as laid out, and the width set at start-up.
@@ -244,6 +250,23 @@ public:
     // What the last "Add Color Breaks" has to tell beside its classes (fewer
     // classes than rows), for the status line; empty when nothing.
     std::string breaksNote;
+    // The texts the program itself last wrote into the four range boxes
+    // (the bounds of the layer it coloured): a box still showing one is not
+    // a bound the user typed, so the next colouring takes its own layer's.
+    struct WrittenBounds {
+        std::string gradMin, gradMax, breakMin, breakMax;
+    } writtenBounds;
+    // "Same classes for all point layers": while ticked, the classes and
+    // colours of one layer (`sharedClasses`, its scheme as applied) are
+    // given to every other point layer coloured with breaks, and to all of
+    // them on ticking; the legend lists them once, under that layer.
+    CheckBox chkSameClasses{"Same classes for all point layers", 0};
+    struct SharedClasses {
+        int handle = -1;     // the layer whose classes are shared
+        std::string column;  // the name of its coloured column
+        map::ColorScheme scheme;
+    };
+    std::optional<SharedClasses> sharedClasses;
 
     // Shape colours (tab "Zoom")
     Frame Frame17;                     // "Shape Colors"
@@ -294,6 +317,8 @@ public:
     CommandButton cmdExportMap{"Export Map", true, true, kLayerButtonColor};  // in Frame12
     CheckBox chkScaleBar{"Scale Bar", 1};
     CheckBox chkNorthArrow{"North Arrow", 1};
+    // The page the last "Export Map" was laid out on, offered again next time.
+    PageChoice exportPage;
     Label lblStatusHint;  // what the last operation found nothing to act on; empty when it did
     // The column whose value the status line shows under the pointer: the
     // one last coloured or labelled, on its layer.
@@ -315,7 +340,15 @@ public:
     // The layers the last comparison added: once none of them is left, its
     // summary goes too (it would describe layers no longer on the map).
     std::vector<int> lastComparisonLayers;
+    std::string compareColourRange;  // "Colour range ±" of B − A; empty: the 98th percentile
     std::string compareCvThreshold = "30";
+    std::string compareBlockSize;  // the dialog's "Block Size": empty, the cell
+
+    // A cleaned log (map/cleaned_log.h) is added as its kept records unless
+    // allRecords is set (tarvel-map --all-records); what adding it said
+    // ("a_clean.shp is a cleaned log: ...") by the layer's handle.
+    bool allRecords = false;
+    std::map<int, std::string> cleanedLogNotes;
 };
 
 }  // namespace tarvel::map_viewer

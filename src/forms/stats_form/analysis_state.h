@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "common/uniform_random.h"
@@ -26,6 +27,10 @@ struct AnalysisState {
     // it corrected), while "Clean Yield Data" was ticked for that run: the
     // run and the recalculations read these instead of the file.
     std::array<std::optional<map::Shapefile>, 2> keptRecords;
+    // Per field, "a_clean.shp is a cleaned log: 15 118 of 20 000 records
+    // kept" when the file is a cleaned log (map/cleaned_log.h), as the last
+    // choice of the file or run read it; empty for any other file.
+    std::array<std::string, 2> cleanedLogNotes;
 
     float fieldMin = 0, fieldMax = 0;
     float fieldCount = 0;

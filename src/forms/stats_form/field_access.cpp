@@ -3,10 +3,12 @@
 #include <cmath>
 
 #include "common/number_text.h"
+#include "forms/stats_form/stats_form.h"
 
 namespace tarvel::stats_form {
 
-void openFieldShapefile(map::Shapefile& shapefile, const std::string& path, int field) {
+std::string openFieldShapefile(map::Shapefile& shapefile, const std::string& path, int field,
+                               map::RecordChoice choice) {
     // Opened afresh at each run (and each choice of the file), as the file
     // may have changed; an unchanged file is served from memory.
     if (!shapefile.Open(path)) {
@@ -22,15 +24,23 @@ void openFieldShapefile(map::Shapefile& shapefile, const std::string& path, int 
         throw ActionFailure(fieldLabel(field) + ": the shapefile \"" + path +
                             "\" cannot be opened: " + shapefile.TableProblem());
     }
+    map::RecordsInUse use = map::recordsInUse(shapefile, choice);
+    shapefile = std::move(use.records);
+    return use.note;
 }
 
-void openFieldRecords(const AnalysisState& s, map::Shapefile& shapefile, const std::string& path, int field) {
+map::RecordChoice recordChoiceOf(const StatsForm& f) {
+    return f.chkAllRecords.checked() ? map::RecordChoice::Every : map::RecordChoice::KeptOfCleanedLog;
+}
+
+std::string openFieldRecords(const AnalysisState& s, map::Shapefile& shapefile, const std::string& path,
+                             int field, map::RecordChoice choice) {
     const std::optional<map::Shapefile>& kept = s.keptRecords.at(static_cast<std::size_t>(field));
     if (kept && kept->Path() == path) {
         shapefile = *kept;
-        return;
+        return s.cleanedLogNotes.at(static_cast<std::size_t>(field));
     }
-    openFieldShapefile(shapefile, path, field);
+    return openFieldShapefile(shapefile, path, field, choice);
 }
 
 const std::vector<double>& numericColumn(const map::Shapefile& shapefile, int column, int field) {

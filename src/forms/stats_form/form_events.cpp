@@ -26,8 +26,9 @@ bool chooseShapefile(StatsForm& f, int field, const std::string& path, std::stri
     // The file is checked as the analysis will open it, and a failure says
     // what is wrong with which file: "Dialog was cancelled" is for a cancel.
     map::Shapefile shapefile;
+    std::string cleanedLogNote;
     try {
-        openFieldShapefile(shapefile, path, field);
+        cleanedLogNote = openFieldShapefile(shapefile, path, field, recordChoiceOf(f));
     } catch (const ActionFailure& e) {
         if (why) *why = e.what();
         f.dialogs.message(e.what());
@@ -43,6 +44,13 @@ bool chooseShapefile(StatsForm& f, int field, const std::string& path, std::stri
         for (int i = 0; i < shapefile.NumFields(); ++i)
             box->AddItem(std::to_string(i) + " - " + shapefile.FieldByIndex(i)->name);
     }
+    // A cleaned log offers its corrected yield first, and says so in the
+    // file list's tip.
+    if (const int tvYield = map::columnIndexNamed(shapefile, map::kCleanedYieldColumn);
+        !cleanedLogNote.empty() && tvYield >= 0)
+        f.cmbSourceOf(field).SetListIndex(tvYield);
+    if (!cleanedLogNote.empty()) sf.toolTip = path + "\n" + cleanedLogNote;
+    f.state.cleanedLogNotes[static_cast<std::size_t>(field)] = cleanedLogNote;
     fillCleaningColumns(f, field, shapefile);
     // What an earlier run's cleaning kept belongs to the file chosen then.
     f.state.keptRecords[static_cast<std::size_t>(field)].reset();

@@ -58,6 +58,7 @@ StatsForm::StatsForm(Dialogs& d) : dialogs(d) {
     lblLowerLimit.visible = lblUpperLimit.visible = false;
     txtLowerLimit.visible = txtUpperLimit.visible = false;
     chkSpatial.caption = "Correct for Spatial Autocorrelation";
+    chkAllRecords.caption = "Use every record of a cleaned log";
     startCleaningControls(*this);
 
     lblLthresh.caption = "Lower Threshold";

@@ -87,6 +87,9 @@ public:
     // and its main setting, further settings typed as NAME.PARAM=VALUE, and
     // per field the column of each role, "(none)" first.
     CheckBox chkClean;  // "Clean Yield Data"
+    // "Use every record of a cleaned log": unticked, a file tarvel-clean
+    // wrote gives only the records it kept (map/cleaned_log.h).
+    CheckBox chkAllRecords;
     std::array<CheckBox, kCleanFilterCount> chkCleanFilter;
     std::array<Label, kCleanFilterCount> lblCleanSetting;    // the main setting's name
     std::array<TextBox, kCleanFilterCount> txtCleanSetting;  // its value
@@ -148,15 +151,18 @@ public:
     // The cleaning, per field (0 = Field 1, 1 = Field 2): records read,
     // kept, removed and the share removed, the flow delay found, per filter
     // (box field * kCleanFilterCount + filter) the records it removed and
-    // the limits it used, the yield figures before and after, the map of the
-    // records with the removed ones coloured by reason, the line on the
+    // the limits it used and a bar of that count in the filter's colour, the
+    // yield figures before and after, the map of the kept records' ground
+    // with the removed ones coloured by reason (and the line counting those
+    // beyond it), the delay search's curve and its caption, the line on the
     // retention and the cleaning's notes.
     std::array<TextBox, 2> txtCleanRead, txtCleanKept, txtCleanRemoved, txtCleanShare, txtCleanDelay;
     std::array<TextBox, 2 * kCleanFilterCount> txtCleanFilterCount, txtCleanFilterLimit;
     std::array<TextBox, 2> txtCleanMeanBefore, txtCleanMeanAfter, txtCleanSDBefore, txtCleanSDAfter;
     std::array<TextBox, 2> txtCleanCVBefore, txtCleanCVAfter, txtCleanMoranBefore, txtCleanMoranAfter;
-    std::array<PictureBox, 2> picCleanMap;
-    std::array<Label, 2> lblCleanRetention, lblCleanNotes;
+    std::array<PictureBox, 2 * kCleanFilterCount> picCleanBar;  // by box, as txtCleanFilterCount
+    std::array<PictureBox, 2> picCleanMap, picCleanDelay;
+    std::array<Label, 2> lblCleanRetention, lblCleanNotes, lblCleanOutside, lblCleanDelay;
 
     // Charts
     std::array<PictureBox, 2> picHist;

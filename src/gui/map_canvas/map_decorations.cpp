@@ -39,12 +39,13 @@ double hidden(const QRectF& box, const std::vector<QRectF>& occupied) {
 }
 
 // The first corner of `order` whose box hides none of the data (nor `taken`),
-// else the one that hides the least.
+// else the one that hides the least; `covers` then says it hides some.
 QRectF choosePlace(const QRectF& area, std::initializer_list<Corner> order, QSizeF size, QPointF inset,
                    double bottomInset, const std::vector<QRectF>& occupied,
-                   const std::optional<QRectF>& taken) {
+                   const std::optional<QRectF>& taken, bool& covers) {
     std::optional<QRectF> best;
     double leastHidden = 0;
+    covers = false;
     for (Corner c : order) {
         const QRectF box = inCorner(area, c, size, inset, bottomInset);
         if (taken && box.intersects(*taken)) continue;
@@ -55,6 +56,7 @@ QRectF choosePlace(const QRectF& area, std::initializer_list<Corner> order, QSiz
         }
         if (h == 0) break;
     }
+    covers = !best || leastHidden > 0;
     return best ? *best : inCorner(area, *order.begin(), size, inset, bottomInset);
 }
 
@@ -84,11 +86,13 @@ std::optional<QRectF> paintScaleBar(QPainter& p, const map::Viewport& v, const Q
     const double before = std::max(pad, zeroWidth / 2 + pad / 2),
                  after = std::max(pad, textWidth / 2 + pad / 2);
     const QSizeF size(before + length + after, textHeight + barHeight + 2 * pad);
+    bool covers = false;
     const QRectF box =
         choosePlace(area, {Corner::BottomLeft, Corner::BottomRight, Corner::TopLeft, Corner::TopRight}, size,
-                    QPointF(6 * unit, 6 * unit), bottomInset, occupied, std::nullopt);
+                    QPointF(6 * unit, 6 * unit), bottomInset, occupied, std::nullopt, covers);
+    // Over the data the box is white, so the bar reads on any colour.
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 200));
+    p.setBrush(covers ? QColor(Qt::white) : QColor(255, 255, 255, 200));
     p.drawRect(box);
     const QRectF bar(box.left() + before, box.bottom() - pad - barHeight, length, barHeight);
     p.setBrush(Qt::black);
@@ -110,9 +114,16 @@ void paintNorthArrow(QPainter& p, const QRectF& area, const std::vector<QRectF>&
     const double w = 14 * unit, h = 22 * unit, pad = 6 * unit;
     // The "N" over the arrow, the arrow's middle pad + w / 2 in from the side.
     const QSizeF size(2 * w, 14 * unit + h);
+    bool covers = false;
     const QRectF box =
         choosePlace(area, {Corner::TopRight, Corner::TopLeft, Corner::BottomRight, Corner::BottomLeft}, size,
-                    QPointF(pad - w / 2, pad - 2 * unit), bottomInset, occupied, bar);
+                    QPointF(pad - w / 2, pad - 2 * unit), bottomInset, occupied, bar, covers);
+    // No corner free of the data: a white box behind the arrow.
+    if (covers) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawRect(box);
+    }
     const QPointF top(box.center().x(), box.top() + 14 * unit);
     QPainterPath left, right;
     left.moveTo(top);

@@ -5,7 +5,8 @@
 // end; the bar in the bottom left corner and the arrow in the top right one,
 // unless the data lie there: each then takes the first corner clear of the
 // data (the bar: bottom right, top left, top right; the arrow: top left,
-// bottom right, bottom left), else the one that hides the least. Both are drawn with a painter, so they stay vectors
+// bottom right, bottom left), else the one that hides the least, on a white
+// box then. Both are drawn with a painter, so they stay vectors
 // in a vector export; `unit` is the size of one screen pixel in the
 // painter's units (1 on screen, dpi / 96 in an export).
 #include <vector>

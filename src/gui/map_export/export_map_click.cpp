@@ -23,6 +23,9 @@ void cmdExportMap_Click(tarvel::map_viewer::ViewerForm& f) {
         f.prompts.inputBox("Title of the map (may stay empty):", "Export Map", "");
     if (!title) return;
     o.title = *title;
+    const std::optional<tarvel::map_viewer::PageChoice> page = f.prompts.choosePage(f.exportPage);
+    if (!page) return;
+    f.exportPage = o.page = *page;
     const std::string reason = writeMapFile(f, *path, o);
     if (!reason.empty())
         f.prompts.message(f.dialogs, "Cannot save " + *path + ": " + reason,

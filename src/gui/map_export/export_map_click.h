@@ -2,7 +2,8 @@
 // "Export Map": the map as the viewer shows it, with its legend, scale bar
 // and north arrow and an optional title, written to a file chosen in the
 // save dialog, of the type its name says (.png with a .pgw world file,
-// .svg, .pdf). Two input boxes ask for the resolution and the title.
+// .svg, .pdf). Two input boxes ask for the resolution and the title, then
+// the prompts for the page (the window's shape or a sheet of paper).
 #include "forms/map_viewer/viewer_form.h"
 
 namespace tarvel::gui::map_export {

@@ -8,6 +8,8 @@
 #include <QSvgGenerator>
 #include <QTextStream>
 
+#include "gui/kit/saved_file.h"
+
 namespace tarvel::gui::map_export {
 
 namespace {
@@ -23,10 +25,18 @@ bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-std::string reasonOf(const QSaveFile& file) {
-    const QString e = file.errorString();
-    return e.isEmpty() ? "the file cannot be written" : e.toStdString();
+QPageSize::PageSizeId sheetId(tarvel::map_viewer::Paper paper) {
+    switch (paper) {
+        case tarvel::map_viewer::Paper::A3:
+            return QPageSize::A3;
+        case tarvel::map_viewer::Paper::Letter:
+            return QPageSize::Letter;
+        default:
+            return QPageSize::A4;
+    }
 }
+
+std::string reasonOf(const QSaveFile& file) { return kit::writeFailure(file, QString()).toStdString(); }
 
 // Opens `file`; false with the reason when the place cannot be written.
 bool openForWriting(QSaveFile& file, std::string& reason) {
@@ -41,9 +51,11 @@ bool openForWriting(QSaveFile& file, std::string& reason) {
     return true;
 }
 
+// A full disk is said as the system says it, and leaves no short file.
 bool commit(QSaveFile& file, std::string& reason) {
-    if (file.commit()) return true;
-    reason = reasonOf(file);
+    QString why;
+    if (kit::commitWritten(file, why)) return true;
+    reason = why.toStdString();
     return false;
 }
 
@@ -52,7 +64,7 @@ bool commit(QSaveFile& file, std::string& reason) {
 QString worldFileText(const tarvel::map_viewer::ViewerForm& f, const PageOptions& o) {
     const double u = o.dpi / 96.0;
     const PageLayout l = pageLayout(f, o);
-    const map::Viewport& v = f.Map1.view;
+    const map::Viewport& v = l.view;
     const double cell = 1.0 / (v.Scale() * u);
     // The top-left pixel's centre, in the map's own pixels.
     const map::Point topLeft = v.PixelToMap({0.5 / u - l.map.left(), 0.5 / u - l.map.top()});
@@ -72,13 +84,20 @@ std::string writePng(const tarvel::map_viewer::ViewerForm& f, const std::string&
     const int dpm = static_cast<int>(std::lround(o.dpi / 0.0254));
     picture.setDotsPerMeterX(dpm);
     picture.setDotsPerMeterY(dpm);
-    QSaveFile png(qs(path)), world(qs(worldFilePath(path)));
+    QSaveFile png(qs(path)), world(qs(worldFilePath(path))), prj(qs(projectionFilePath(path)));
+    // The map's coordinate system beside the world file, in the ESRI WKT a
+    // GIS reads from a .prj; none when the map has no system.
+    const QByteArray system = QByteArray::fromStdString(f.Map1.MapSystem().esriWkt());
     std::string reason;
     if (!openForWriting(png, reason) || !openForWriting(world, reason)) return reason;
-    if (!picture.save(&png, "PNG")) return "the picture cannot be written";
+    if (!system.isEmpty() && !openForWriting(prj, reason)) return reason;
+    if (!picture.save(&png, "PNG"))
+        return kit::writeFailure(png, "the picture cannot be written").toStdString();
     const QByteArray text = worldFileText(f, o).toUtf8();
     if (world.write(text) != text.size()) return reasonOf(world);
+    if (!system.isEmpty() && prj.write(system) != system.size()) return reasonOf(prj);
     if (!commit(png, reason) || !commit(world, reason)) return reason;
+    if (!system.isEmpty() && !commit(prj, reason)) return reason;
     return {};
 }
 
@@ -94,7 +113,7 @@ std::string writeSvg(const tarvel::map_viewer::ViewerForm& f, const std::string&
     svg.setSize(QSize(static_cast<int>(std::lround(l.page.width() * u)),
                       static_cast<int>(std::lround(l.page.height() * u))));
     svg.setViewBox(QRectF(0, 0, l.page.width() * u, l.page.height() * u));
-    svg.setTitle(qs(o.title.empty() ? "Map" : o.title));
+    svg.setTitle(o.title.empty() ? QStringLiteral("Map") : xmlSafe(qs(o.title)));
     {
         QPainter p;
         if (!p.begin(&svg)) return "the drawing cannot be started";
@@ -113,11 +132,16 @@ std::string writePdf(const tarvel::map_viewer::ViewerForm& f, const std::string&
     {
         QPdfWriter pdf(&file);
         pdf.setResolution(static_cast<int>(std::lround(o.dpi)));
-        pdf.setTitle(qs(o.title));
+        pdf.setTitle(xmlSafe(qs(o.title)));
         pdf.setCreator(QStringLiteral("Tarvel Statistics"));
-        // One page of the map's size, 96 screen pixels to the inch.
-        pdf.setPageSize(QPageSize(QSizeF(l.page.width() * 72.0 / 96.0, l.page.height() * 72.0 / 96.0),
-                                  QPageSize::Point, QString(), QPageSize::ExactMatch));
+        if (l.sheet) {
+            pdf.setPageSize(QPageSize(sheetId(o.page.paper)));
+            pdf.setPageOrientation(l.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        } else {
+            // One page of the map's size, 96 screen pixels to the inch.
+            pdf.setPageSize(QPageSize(QSizeF(l.page.width() * 72.0 / 96.0, l.page.height() * 72.0 / 96.0),
+                                      QPageSize::Point, QString(), QPageSize::ExactMatch));
+        }
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         QPainter p;
         if (!p.begin(&pdf)) return "the document cannot be started";
@@ -141,6 +165,11 @@ std::optional<MapFileType> mapFileTypeOf(const std::string& path) {
 std::string worldFilePath(const std::string& pngPath) {
     const bool upper = pngPath.size() >= 4 && pngPath.compare(pngPath.size() - 4, 4, ".PNG") == 0;
     return pngPath.substr(0, pngPath.size() - 4) + (upper ? ".PGW" : ".pgw");
+}
+
+std::string projectionFilePath(const std::string& pngPath) {
+    const bool upper = pngPath.size() >= 4 && pngPath.compare(pngPath.size() - 4, 4, ".PNG") == 0;
+    return pngPath.substr(0, pngPath.size() - 4) + (upper ? ".PRJ" : ".prj");
 }
 
 std::string writeMapFile(const tarvel::map_viewer::ViewerForm& f, const std::string& path,

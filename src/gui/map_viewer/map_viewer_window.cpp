@@ -139,13 +139,13 @@ void MapViewerWindow::build() {
     place(fraMapL, this, 40, 7320, 6495, 1695);
     // The lists of "Add Color Breaks" beside the layer buttons, in room the
     // layout leaves free (the tab "Breaks" has none).
-    place(fraClasses, this, 6600, 7380, 3700, 795);
+    place(fraClasses, this, 6600, 7380, 3700, 960);
     // The last comparison's summary, beside the layer buttons under the class lists, wrapped.
     QLabel* summary = binder_->label(f.lblComparison, "lblComparison");
     summary->setParent(this);
     summary->setWordWrap(true);
     summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    place(summary, this, 6600, 8190, 3780, 780);
+    place(summary, this, 6600, 8355, 3780, 645);
     fraMaps->raise();
     fraMapL->raise();
     resize(twips(f.width), twips(f.height));
@@ -449,14 +449,16 @@ QWidget* MapViewerWindow::buildClassLists() {
     kit::FormBinder& b = *binder_;
     QWidget* frame = filled(b.strip(f.fraClasses, "fraClasses"), mv::kLayerFrameColor);
     frame->setParent(this);
-    place(b.label(f.lblClasses, "lblClasses"), frame, 120, 120, 780, 285);
-    place(b.label(f.lblColours, "lblColours"), frame, 120, 450, 780, 285);
-    place(dropDownList(b, f.cmbClasses, "cmbClasses", {}), frame, 960, 90, 2640, 300);
+    place(b.label(f.lblClasses, "lblClasses"), frame, 120, 60, 780, 285);
+    place(b.label(f.lblColours, "lblColours"), frame, 120, 375, 780, 285);
+    place(dropDownList(b, f.cmbClasses, "cmbClasses", {}), frame, 960, 45, 2640, 300);
     QComboBox* colours = dropDownList(b, f.cmbColours, "cmbColours", {});
     // After the list has taken the choice: the break buttons take its colours.
     QObject::connect(colours, &QComboBox::activated, &b,
                      [&b, &f] { b.runEvent([&f] { mv::cmbColours_Click(f); }); });
-    place(colours, frame, 960, 420, 2640, 300);
+    place(colours, frame, 960, 360, 2640, 300);
+    place(b.checkBox(f.chkSameClasses, "chkSameClasses", [&f] { mv::chkSameClasses_Click(f); }), frame, 120,
+          675, 3480, 270);
     return frame;
 }
 

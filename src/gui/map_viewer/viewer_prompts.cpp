@@ -8,6 +8,7 @@
 #include <QProgressDialog>
 
 #include "forms/form_kit/dialogs.h"
+#include "gui/map_viewer/page_dialog.h"
 #include "gui/kit/cursor_guard.h"
 #include "gui/map_viewer/compare_dialog.h"
 #include "gui/kit/qt_dialogs.h"
@@ -31,6 +32,13 @@ std::optional<tarvel::map_viewer::CompareChoice> QtViewerPrompts::chooseComparis
     if (beforePrompt_) beforePrompt_();
     kit::NormalCursorWhileWaiting cursor;
     return runCompareDialog(parent_, offer);
+}
+
+std::optional<tarvel::map_viewer::PageChoice> QtViewerPrompts::choosePage(
+    const tarvel::map_viewer::PageChoice& offered) {
+    if (beforePrompt_) beforePrompt_();
+    kit::NormalCursorWhileWaiting cursor;
+    return runPageDialog(parent_, offered);
 }
 
 void QtViewerPrompts::message(form_kit::Dialogs& dialogs, const std::string& text,

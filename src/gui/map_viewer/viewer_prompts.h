@@ -40,6 +40,9 @@ public:
     // "Compare Layers": its dialog, modal to the window.
     std::optional<tarvel::map_viewer::CompareChoice> chooseComparison(
         const tarvel::map_viewer::CompareOffer& offer) override;
+    // "Export Map"'s page: its dialog, modal to the window.
+    std::optional<tarvel::map_viewer::PageChoice> choosePage(
+        const tarvel::map_viewer::PageChoice& offered) override;
 
     // Ends the waits on `frame`, which its "Continue" has just hidden.
     void continuePressed(form_kit::Frame& frame) override;

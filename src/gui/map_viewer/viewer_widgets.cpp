@@ -57,6 +57,7 @@ void showRows(QTreeWidgetItem* item, const std::vector<tarvel::map_viewer::Legen
 }  // namespace
 
 QIcon legendRowIcon(const tarvel::map_viewer::LegendRow& row) {
+    if (row.colors.empty()) return QIcon();  // a row of text only
     const bool strip = row.kind == tarvel::map_viewer::LegendRow::Kind::Strip;
     QPixmap pixmap(strip ? 30 : 12, 12);
     pixmap.fill(Qt::transparent);
@@ -70,7 +71,9 @@ QIcon legendRowIcon(const tarvel::map_viewer::LegendRow& row) {
     } else if (!row.colors.empty()) {
         p.fillRect(box, kit::toQColor(row.colors.front()));
     }
-    p.setPen(QColor(64, 64, 64));
+    // A swatch of no colour (what is not drawn) has a dotted edge, unlike white.
+    if (!strip && row.colors.empty()) p.setPen(QPen(QColor(64, 64, 64), 1, Qt::DotLine));
+    else p.setPen(QColor(64, 64, 64));
     p.drawRect(box);
     p.end();
     QIcon icon;
@@ -160,7 +163,7 @@ QTreeWidget* legendList(kit::FormBinder& b, form_kit::ListView& legend, const ma
             QTreeWidgetItem* item = w->topLevelItem(i);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
             item->setText(0, qs(entry.text));
-            item->setToolTip(0, qs(entry.text));
+            item->setToolTip(0, qs(entry.toolTip.empty() ? entry.text : entry.text + "\n" + entry.toolTip));
             item->setText(1, entry.subItems.empty() ? QString() : qs(entry.subItems[0]));
             item->setCheckState(0, entry.checked ? Qt::Checked : Qt::Unchecked);
             const std::vector<tarvel::map_viewer::LegendRow> rows =

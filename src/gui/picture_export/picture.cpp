@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QSvgGenerator>
 #include <QSaveFile>
+
+#include "gui/kit/saved_file.h"
 #include <QString>
 
 namespace tarvel::gui::picture_export {
@@ -35,7 +37,7 @@ bool Picture::SaveAsFileOfItsType(const std::string& name, std::string* why) con
     if (type == FileType::Png) {
         QImageWriter writer(&file, "PNG");
         if (!writer.write(bitmap_)) {
-            const QString reason = writer.errorString();
+            const QString reason = kit::writeFailure(file, writer.errorString());
             file.cancelWriting();
             return fail(reason);
         }
@@ -52,7 +54,7 @@ bool Picture::SaveAsFileOfItsType(const std::string& name, std::string* why) con
         p.drawImage(QPoint(0, 0), bitmap_);
         p.end();
     }
-    if (!file.commit()) return fail(file.errorString());
+    if (QString reason; !kit::commitWritten(file, reason)) return fail(reason);
     return true;
 }
 
@@ -75,7 +77,7 @@ bool Picture::SaveAsBitmapFile(const std::string& name, std::string* why) const 
         file.cancelWriting();
         return fail(reason);
     }
-    if (!file.commit()) return fail(file.errorString());
+    if (QString reason; !kit::commitWritten(file, reason)) return fail(reason);
     return true;
 }
 

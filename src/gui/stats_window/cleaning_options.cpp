@@ -24,6 +24,7 @@ QWidget* cleaningOptions(FormBinder& b, stats_form::StatsForm& f) {
     auto* layout = new QVBoxLayout(page);
     tightLayout(layout, 4, 2);
     layout->addWidget(b.checkBox(f.chkClean, "chkClean"));
+    layout->addWidget(b.checkBox(f.chkAllRecords, "chkAllRecords"));
 
     auto* inner = new QWidget;
     auto* grid = new QGridLayout(inner);
@@ -68,6 +69,9 @@ QWidget* cleaningOptions(FormBinder& b, stats_form::StatsForm& f) {
     columns->setColumnStretch(2, 1);
     grid->addLayout(columns, row, 0, 1, 3);
     grid->setColumnStretch(1, 1);
+    // Where the tab is higher than its rows (a maximised window), the room
+    // left goes under them.
+    grid->setRowStretch(row + 1, 1);
 
     // The tab scrolls down rather than asking the strip for more room than
     // the other tabs take, so the strip keeps its place on every tab.

@@ -6,6 +6,7 @@
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -68,6 +69,24 @@ QLabel* swatch(Rgb colour) {
     return l;
 }
 
+// A result box no wider than its figures need where the page is wide (a
+// maximised window), so that the figures stay together.
+constexpr int kWidestResultBox = 130;
+QLineEdit* sensiblyWide(QLineEdit* box) {
+    box->setMaximumWidth(kWidestResultBox);
+    return box;
+}
+
+// A grid held at the left, its columns no wider than their boxes allow.
+QWidget* leftHeld(QLayout* grid) {
+    auto* holder = new QWidget;
+    auto* row = new QHBoxLayout(holder);
+    tightLayout(row, 0, 0);
+    row->addLayout(grid);
+    row->addStretch(1);
+    return holder;
+}
+
 QLabel* headCaption(const char* text) {
     QLabel* l = caption(QString::fromLatin1(text));
     l->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
@@ -89,7 +108,7 @@ QGridLayout* countsGrid(FormBinder& b, stats_form::StatsForm& f, int i) {
     int c = 0;
     for (const auto& [text, box] : boxes) {
         grid->addWidget(headCaption(text), 0, c);
-        grid->addWidget(resultBox(b, (*box.first)[i], indexed(box.second, i)), 1, c);
+        grid->addWidget(sensiblyWide(resultBox(b, (*box.first)[i], indexed(box.second, i))), 1, c);
         grid->setColumnStretch(c++, 1);
     }
     return grid;
@@ -113,23 +132,27 @@ QGridLayout* figuresGrid(FormBinder& b, stats_form::StatsForm& f, int i) {
     int c = 1;
     for (const auto& [text, pair] : columns) {
         grid->addWidget(headCaption(text), 0, c);
-        grid->addWidget(resultBox(b, (*pair.first.first)[i], indexed(pair.first.second, i)), 1, c);
-        grid->addWidget(resultBox(b, (*pair.second.first)[i], indexed(pair.second.second, i)), 2, c);
+        grid->addWidget(sensiblyWide(resultBox(b, (*pair.first.first)[i], indexed(pair.first.second, i))), 1,
+                        c);
+        grid->addWidget(sensiblyWide(resultBox(b, (*pair.second.first)[i], indexed(pair.second.second, i))),
+                        2, c);
         grid->setColumnStretch(c++, 1);
     }
     return grid;
 }
 
 // One row per filter: its colour on the map, its name, the records it
-// removed and the limits it used; the kept records' colour last.
+// removed and a bar of them (scaled to the largest count) and the limits it
+// used, the text wrapped to the
+// page's width; the kept records' colour last.
 QGridLayout* filtersGrid(FormBinder& b, stats_form::StatsForm& f, int i) {
     auto* grid = new QGridLayout;
     tightLayout(grid, 0, 1);
     QLabel* name = caption(QStringLiteral("Filter"));
     name->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     grid->addWidget(name, 0, 1);
-    grid->addWidget(headCaption("Removed"), 0, 2);
-    grid->addWidget(headCaption("Limits used"), 0, 3);
+    grid->addWidget(headCaption("Removed"), 0, 2, 1, 2);
+    grid->addWidget(headCaption("Limits used"), 0, 4);
     for (int k = 0; k < stats_form::kCleanFilterCount; ++k) {
         const auto id = static_cast<cleaning::FilterId>(k);
         const int box = i * stats_form::kCleanFilterCount + k;
@@ -138,15 +161,44 @@ QGridLayout* filtersGrid(FormBinder& b, stats_form::StatsForm& f, int i) {
         QLineEdit* count = resultBox(b, f.txtCleanFilterCount[box], indexed("txtCleanFilterCount", box));
         count->setFixedWidth(56);
         grid->addWidget(count, k + 1, 2);
-        QLineEdit* limits = resultBox(b, f.txtCleanFilterLimit[box], indexed("txtCleanFilterLimit", box));
-        b.addShow([limits] { limits->setToolTip(limits->text()); });  // the whole text where the box is short
-        grid->addWidget(limits, k + 1, 3);
+        auto* bar = b.pictureBox(f.picCleanBar[box], indexed("picCleanBar", box));
+        bar->setFixedSize(64, 12);
+        grid->addWidget(bar, k + 1, 3);
+        // The limits as a wrapping text, so that a long one shows whole.
+        auto* limits = new QLabel;
+        limits->setObjectName(indexed("txtCleanFilterLimit", box));
+        limits->setWordWrap(true);
+        limits->setMinimumWidth(60);
+        limits->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        limits->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        form_kit::TextBox& text = f.txtCleanFilterLimit[box];
+        b.addShow([limits, &text] {
+            const QString shown = QString::fromStdString(text.text);
+            if (limits->text() != shown) limits->setText(shown);
+        });
+        grid->addWidget(limits, k + 1, 4);
     }
     const int last = stats_form::kCleanFilterCount + 1;
     grid->addWidget(swatch(field_cleaning::kKeptColor), last, 0);
     grid->addWidget(caption(QStringLiteral("kept")), last, 1);
-    grid->setColumnStretch(3, 1);
+    grid->setColumnStretch(4, 1);
     return grid;
+}
+
+// The flow delay search's curve, its caption under it; both hidden when no
+// delay was searched.
+QWidget* delayChart(FormBinder& b, stats_form::StatsForm& f, int i) {
+    auto* holder = new QWidget;
+    auto* column = new QVBoxLayout(holder);
+    tightLayout(column, 0, 1);
+    auto* curve = b.pictureBox(f.picCleanDelay[i], indexed("picCleanDelay", i));
+    curve->setFixedHeight(70);
+    curve->setMaximumWidth(360);
+    column->addWidget(curve);
+    QLabel* text = b.label(f.lblCleanDelay[i], indexed("lblCleanDelay", i));
+    text->setWordWrap(true);
+    column->addWidget(text);
+    return holder;
 }
 
 // The tables and the map side by side where the page is wide enough for
@@ -193,7 +245,7 @@ QGroupBox* fieldFrame(FormBinder& b, stats_form::StatsForm& f, int i) {
     tightLayout(grid, 3, 3);
     // The counts across the frame, the retention line under them; below,
     // the figures, the filters and the notes beside (or above) the map.
-    grid->addLayout(countsGrid(b, f, i), 0, 0);
+    grid->addWidget(leftHeld(countsGrid(b, f, i)), 0, 0);
     QLabel* retention = b.label(f.lblCleanRetention[i], indexed("lblCleanRetention", i));
     kit::setBoldTextColor(retention, QColor(255, 0, 0));
     retention->setWordWrap(true);
@@ -201,8 +253,9 @@ QGroupBox* fieldFrame(FormBinder& b, stats_form::StatsForm& f, int i) {
     auto* tables = new QWidget;
     auto* column = new QVBoxLayout(tables);
     tightLayout(column, 0, 3);
-    column->addLayout(figuresGrid(b, f, i));
+    column->addWidget(leftHeld(figuresGrid(b, f, i)));
     column->addLayout(filtersGrid(b, f, i));
+    column->addWidget(delayChart(b, f, i));
     QLabel* notes = b.label(f.lblCleanNotes[i], indexed("lblCleanNotes", i));
     notes->setWordWrap(true);
     notes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -210,7 +263,16 @@ QGroupBox* fieldFrame(FormBinder& b, stats_form::StatsForm& f, int i) {
     column->addStretch(1);
     auto* map = new AspectBox(b.pictureBox(f.picCleanMap[i], indexed("picCleanMap", i)), f.picCleanMap[i]);
     b.addShow([map] { map->place(); });
-    grid->addWidget(new BesideOrBelow(tables, map), 2, 0);
+    // The line on the removed records beyond the map's frame, under it.
+    auto* mapColumn = new QWidget;
+    auto* mapLayout = new QVBoxLayout(mapColumn);
+    tightLayout(mapLayout, 0, 1);
+    mapLayout->addWidget(map, 1);
+    QLabel* outside = b.label(f.lblCleanOutside[i], indexed("lblCleanOutside", i));
+    outside->setWordWrap(true);
+    outside->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    mapLayout->addWidget(outside);
+    grid->addWidget(new BesideOrBelow(tables, mapColumn), 2, 0);
     grid->setRowStretch(2, 1);
     return frame;
 }

@@ -218,9 +218,11 @@ QWidget* buildSettingsColumn(FormBinder& b, stats_form::StatsForm& f, const Wind
     tightLayout(layout, 0, 4);
     layout->addWidget(fieldPanel(b, f, 0));
     layout->addWidget(fieldPanel(b, f, 1));
-    layout->addWidget(optionsStrip(b, f));
+    // The options strip takes the height the column has to spare (a
+    // maximised window), so that the "Cleaning" tab's filter list shows
+    // whole rather than scrolling above a gap.
+    layout->addWidget(optionsStrip(b, f), 1);
     layout->addWidget(thresholdPanel(b, f));
-    layout->addStretch(1);
     layout->addWidget(mainButtons(b, f, actions));
     return column;
 }

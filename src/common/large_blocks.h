@@ -1,0 +1,15 @@
+#pragma once
+// How the process asks the system for memory: a run that cleans or reads
+// large fields allocates many blocks of megabytes on several threads, and
+// the C library would otherwise keep blocks freed by one field's work in
+// its per-thread pools (after the first large free it stops mapping such
+// blocks on their own), so that the next field's work takes fresh memory
+// beside them and the process's peak grows with each field.
+namespace tarvel {
+
+// Blocks of 128 KiB and more are mapped each on its own and given back to
+// the system when freed. Call once at the start of a program, before its
+// threads start. Does nothing where the C library has no such setting.
+void returnLargeBlocksToSystem();
+
+}  // namespace tarvel

@@ -35,6 +35,22 @@ bool takeSourceOption(map::SourceOptions& options, const std::string& option, co
     return true;
 }
 
+map::SourceOptions sourceOptionsIn(const std::vector<std::string>& args) {
+    map::SourceOptions options;
+    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+        if (!cli::findOption(sourceOptionRows(), args[i])) continue;
+        map::SourceOptions one;
+        std::string ignored;
+        takeSourceOption(one, args[i], args[i + 1], ignored);
+        for (auto [from, to] :
+             {std::pair{&one.xColumn, &options.xColumn}, std::pair{&one.yColumn, &options.yColumn},
+              std::pair{&one.crs, &options.crs}, std::pair{&one.task, &options.task}})
+            if (!from->empty()) *to = *from;
+        ++i;
+    }
+    return options;
+}
+
 SourceNotes::~SourceNotes() { map::setSourceNoteSink(nullptr); }
 
 std::unique_ptr<SourceNotes> prepareSources(const map::SourceOptions& options, const std::string& program,

@@ -21,6 +21,10 @@ const std::vector<cli::Option>& sourceOptionRows();
 bool takeSourceOption(map::SourceOptions& options, const std::string& option, const std::string& value,
                       std::string& error);
 
+// The four options' values among a command line's arguments (the last of
+// each), for a program that hands the arguments on.
+map::SourceOptions sourceOptionsIn(const std::vector<std::string>& args);
+
 // While it lives, the readers' notes go to a stream as "PROGRAM: note: TEXT";
 // its end stops them (the stream may end with it).
 class SourceNotes {

@@ -7,12 +7,13 @@ packages=(
   build-essential cmake pkg-config
   clang-format  # scripts/check-format.sh, run by CI
   qt6-base-dev libgdal-dev libalglib-dev
+  libsqlite3-dev  # a GeoPackage point table read straight (src/map/gpkg_points.cpp)
+  gdal-bin      # ogr2ogr: the other-formats tests convert the samples; gdal_grid: the surface tests
   qt6-svg-dev   # the map viewer's SVG export
   poppler-utils # pdfinfo and pdftoppm: the tests read the map viewer's PDF export
   libgtest-dev googletest
   locales-all   # de_DE.UTF-8 for the decimal-comma test run
   time          # /usr/bin/time for the benchmark
-  gdal-bin      # gdal_grid: the reference the surface tests compare with
   python3-gdal  # gdal_calc.py for bench/compare_bench.sh (gdal-bin has the script, not its module)
   r-base-core r-cran-gstat r-cran-spdep r-cran-sf   # reference values for the geostatistics tests (sf: needed by gstat and spdep)
   r-cran-classint   # reference classes for the class break tests

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "app/source_options.h"
 #include "engine/cleaning/filter_settings.h"
 
 namespace tarvel::app {
@@ -138,6 +139,7 @@ const cli::CommandTable& cleanTable() {
             "or a 0-based index; columns not given are proposed from their names, and\n"
             "(none) chooses no column for a role.\n";
         for (const Row& row : rows()) t.options.push_back(row.option);
+        for (const cli::Option& o : sourceOptionRows()) t.options.push_back(o);
         t.notes = "Exit status: 0 done, 1 a message, 2 a bad command line.\n\n" + filterList();
         return t;
     }();
@@ -157,6 +159,11 @@ ParsedCleanCommandLine parseCleanCommandLine(const std::vector<std::string>& arg
         if (cli::isVersion(a)) {
             p.version = true;
             return p;
+        }
+        if (cli::findOption(sourceOptionRows(), a)) {
+            if (i + 1 >= args.size()) p.error = a + " needs a value.";
+            else takeSourceOption(p.command.sources, a, args[++i], p.error);
+            continue;
         }
         if (const Row* row = cli::findRow(rows(), a)) {
             if (!row->missing) row->take(reading, a, {});  // a switch

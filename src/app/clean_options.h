@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/cli/option_table.h"
+#include "map/vector_source.h"
 #include "engine/cleaning/column_roles.h"
 
 namespace tarvel::app {
@@ -31,6 +32,7 @@ struct CleanCommand {
     std::optional<std::string> report;  // --report FILE.json
     bool keptOnly = false;              // --kept-only: the kept records alone
     CleaningOptions cleaning;
+    map::SourceOptions sources;  // --x, --y, --crs, --task: how an input other than a shapefile is read
 };
 
 struct ParsedCleanCommandLine {

@@ -6,9 +6,12 @@
 
 #include <QString>
 
+#include "app/source_options.h"
+#include "app/clean_layer.h"
 #include "app/clean_report.h"
 #include "app/clean_shapefile.h"
 #include "app/terminal_text.h"
+#include "map/vector_write.h"
 
 namespace tarvel::app {
 namespace {
@@ -88,12 +91,15 @@ int runClean(const CleanCommand& command, std::ostream& out, std::ostream& err) 
     };
     if (const std::string why = outputProblem(command.input, command.output); !why.empty())
         return message(why);
+    if (const std::string why = map::outputOverwritesInput(command.input, command.output); !why.empty())
+        return message(why);
     if (command.report) {
         if (isFileOfShapefile(command.input, *command.report))
             return message("The report \"" + *command.report + "\" names a file of the input.");
         if (isFileOfShapefile(command.output, *command.report))
             return message("The report \"" + *command.report + "\" names a file of the output.");
     }
+    const auto sourceNotes = prepareSources(command.sources, "tarvel-clean", err);
     map::Shapefile file;
     if (!file.Open(command.input)) return message(file.ErrorMsg(file.LastErrorCode()));
     if (!file.TableProblem().empty()) return message(file.TableProblem());
@@ -111,9 +117,10 @@ int runClean(const CleanCommand& command, std::ostream& out, std::ostream& err) 
         header.columns[static_cast<std::size_t>(r)] =
             columnName(file, prepared.columns.column[static_cast<std::size_t>(r)]);
     try {
-        writeCleanedShapefile(command.input, command.output,
-                              *file.FieldByIndex(prepared.columns[cleaning::Role::Yield]), result,
-                              command.keptOnly);
+        const map::Field& yieldField = *file.FieldByIndex(prepared.columns[cleaning::Role::Yield]);
+        if (cleanedLayerIsRewritten(command.input, command.output))
+            writeCleanedLayer(file, command.output, yieldField, result, command.keptOnly);
+        else writeCleanedShapefile(command.input, command.output, yieldField, result, command.keptOnly);
         if (command.report) writeTextFile(*command.report, cleanReportJson(header, result));
     } catch (const std::exception& e) {
         return message(e.what());

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/clean_options.h"
+#include "app/source_options.h"
 #include "common/number_text.h"
 #include "engine/cleaning/filter_settings.h"
 
@@ -153,6 +154,7 @@ first of columns with the same name), and as a 0-based column index second.
 The cleaning's columns (--time ... --heading) apply to both fields.
 )";
         for (const Row& row : rows()) t.options.push_back(row.option);
+        for (const cli::Option& o : sourceOptionRows()) t.options.push_back(o);
         t.notes = R"(Options that the window would ignore (--limits without --constraint,
 --iterations without --robust, --scale-x without --regressor) or read as 10
 iterations (an --iterations text below 10) are run as the window runs them,
@@ -207,6 +209,11 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         if (cli::isVersion(a)) {
             r.version = true;
             return r;
+        }
+        if (cli::findOption(sourceOptionRows(), a)) {
+            if (i + 1 >= args.size()) r.error = a + " needs 1 value";
+            else takeSourceOption(r.options.sources, a, args[++i], r.error);
+            continue;
         }
         if (a.size() > 2 && a.rfind("--", 0) == 0) {
             const Row* row = cli::findRow(rows(), a);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/cli/option_table.h"
+#include "map/vector_source.h"
 
 namespace tarvel::app {
 
@@ -13,7 +14,8 @@ enum class OutputKind { Report, Boxes, Json };
 
 struct CompareOptions {
     std::string field[2];
-    std::string yield[2];                      // column name or 0-based index
+    map::SourceOptions sources;  // --x, --y, --crs, --task: how inputs other than shapefiles are read
+    std::string yield[2];        // column name or 0-based index
     std::optional<std::string> regressor[2];   // ticks "Perform Regression Analysis"
     std::optional<std::string> constraint[2];  // ticks "Confine to Range"
     bool robust = false;

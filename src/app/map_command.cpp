@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QSaveFile>
 
+#include "app/source_options.h"
 #include "app/cli/option_table.h"
 #include "app/map_run.h"
 #include "app/map_state.h"
@@ -83,6 +84,7 @@ int runTarvelMap(const std::vector<std::string>& args, std::ostream& out, std::o
     auto form = std::make_unique<map_viewer::ViewerForm>(dialogs, prompts);
     map_viewer::Form_Load(*form);
     form->allRecords = cl.script.allRecords;
+    const auto sourceNotes = prepareSources(cl.script.sources, "tarvel-map", err);
     const MapScriptNotes notes = runMapScript(cl.script, *form, dialogs, prompts);
     for (const auto& [handle, note] : form->cleanedLogNotes) err << "tarvel-map: " << note << '\n';
     for (const std::string& n : notes.notes) err << "tarvel-map: " << n << '\n';

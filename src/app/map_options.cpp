@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/source_options.h"
+
 namespace tarvel::app {
 
 std::string methodName(std::string v) {
@@ -84,8 +86,15 @@ struct Row {
     void (*take)(MapScript&, const std::vector<std::string>& values) = nullptr;
 };
 
+// The table with the rows of how inputs are read (their values are taken
+// while the command line is read) at its end.
+std::vector<Row> withSourceRows(std::vector<Row> table) {
+    for (const cli::Option& o : sourceOptionRows()) table.push_back({o});
+    return table;
+}
+
 const std::vector<Row>& rows() {
-    static const std::vector<Row> table = {
+    static const std::vector<Row> table = withSourceRows({
         {{"--add", {"PATH"}, "\"Add Shapfile\" with PATH chosen", {Text}}},
         {{"--drop", {"PATH"}, "drop PATH on the map", {Text}}},
         {{"--all-records",
@@ -258,7 +267,7 @@ const std::vector<Row>& rows() {
          [](MapScript& s, const std::vector<std::string>& v) { s.northArrow = v[0] == "on"; }},
         {{"--state", {"FILE"}, "write the viewer's state as JSON (\"-\": standard output)", {Text}},
          [](MapScript& s, const std::vector<std::string>& v) { s.statePath = v[0]; }},
-    };
+    });
     return table;
 }
 
@@ -356,6 +365,13 @@ ParsedMapCommandLine parseMapCommandLine(const std::vector<std::string>& args) {
                 return r;
             }
             step.values.push_back(v);
+        }
+        if (std::string error; takeSourceOption(r.script.sources, a, step.values.front(), error)) {
+            if (!error.empty()) {
+                r.error = error;
+                return r;
+            }
+            continue;
         }
         if (row->take) row->take(r.script, step.values);
         else r.script.steps.push_back(std::move(step));

@@ -7,6 +7,7 @@
 
 #include "app/cli/option_table.h"
 #include "forms/map_viewer/page_choice.h"
+#include "map/vector_source.h"
 
 namespace tarvel::app {
 
@@ -31,6 +32,7 @@ struct MapScript {
     std::optional<bool> scaleBar, northArrow;
     bool allRecords = false;      // --all-records: every record of a cleaned log
     map_viewer::PageChoice page;  // --page, --orientation, --margins
+    map::SourceOptions sources;   // --x, --y, --crs, --task: how inputs other than shapefiles are read
 };
 
 struct ParsedMapCommandLine {

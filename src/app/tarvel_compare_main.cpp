@@ -4,6 +4,7 @@
 #include <iostream>
 #include <optional>
 
+#include "app/source_options.h"
 #include "app/compare_options.h"
 #include "app/compare_output.h"
 #include "app/compare_run.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
 
     for (const auto& w : cl.warnings) std::cerr << "tarvel-compare: warning: " << app::visibleText(w) << '\n';
 
+    const auto sourceNotes = app::prepareSources(cl.options.sources, "tarvel-compare", std::cerr);
     form_kit::ScriptedDialogs dialogs;
     stats_form::StatsForm f(dialogs);
     app::CompareOutcome outcome;

@@ -3,6 +3,7 @@
 // reportUsageText() for the command line.
 #include <iostream>
 
+#include "app/source_options.h"
 #include "app/qt_notices.h"
 #include "app/report_batch.h"
 #include "app/report_options.h"
@@ -26,6 +27,10 @@ int main(int argc, char** argv) {
         std::cerr << "tarvel-report: " << app::visibleText(cl.error) << "\n\n" << app::reportUsageText();
         return 2;
     }
+    const auto sourceNotes =
+        app::prepareSources(cl.mode == app::ReportMode::Single ? app::sourceOptionsIn(cl.report.compareArgs)
+                                                               : map::SourceOptions{},
+                            "tarvel-report", std::cerr);
     switch (cl.mode) {
         case app::ReportMode::Single:
             return app::runReport(cl.report, std::cerr);

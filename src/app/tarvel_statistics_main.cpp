@@ -16,6 +16,7 @@
 #include "app/compare_run.h"
 #include "app/statistics_options.h"
 #include "app/qt_notices.h"
+#include "app/source_options.h"
 #include "app/terminal_text.h"
 #include "gui/kit/qt_dialogs.h"
 #include "gui/stats_window/stats_window.h"
@@ -75,6 +76,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    const auto sourceNotes = app::prepareSources(options ? options->sources : map::SourceOptions{},
+                                                 "tarvel-statistics", std::cerr);
     gui::kit::QtDialogs dialogs;
     stats_form::StatsForm form(dialogs);
     gui::stats_window::StatsWindow window(form);

@@ -2,13 +2,19 @@
 
 #include <mutex>
 
+#include <cpl_conv.h>
 #include <cpl_error.h>
 
 namespace tarvel::map::detail {
 
 GdalQuiet::GdalQuiet() {
     static std::once_flag registered;
-    std::call_once(registered, [] { GDALAllRegister(); });
+    std::call_once(registered, [] {
+        // Reading never writes beside the file it reads: no .aux.xml of a
+        // computed histogram or statistics.
+        CPLSetConfigOption("GDAL_PAM_ENABLED", "NO");
+        GDALAllRegister();
+    });
     CPLPushErrorHandler(CPLQuietErrorHandler);
     CPLErrorReset();
 }

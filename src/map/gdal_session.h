@@ -9,7 +9,9 @@
 
 namespace tarvel::map::detail {
 
-// Registers GDAL's drivers (once) and silences GDAL's error output on this
+// Registers GDAL's drivers (once, with GDAL's side files of computed
+// statistics switched off, so that reading writes nothing beside a file)
+// and silences GDAL's error output on this
 // thread for the guard's life; the last GDAL error text stays readable.
 class GdalQuiet {
 public:

@@ -19,6 +19,7 @@
 #include "common/outcome.h"
 #include "common/run_workers.h"
 #include "map/gdal_session.h"
+#include "map/vector_source.h"
 
 namespace tarvel::map {
 
@@ -89,6 +90,8 @@ std::string systemFileStamp(const std::string& path) {
 }  // namespace
 
 CoordinateSystem CoordinateSystem::ofVectorFile(const std::string& path) {
+    if (const std::optional<std::string> wkt = detail::otherSourceSystem(path))
+        return wkt->empty() ? CoordinateSystem() : fromText(*wkt);
     // Opening a large shapefile reads its whole index: the systems of the
     // last few files asked for are kept, and an unchanged file is not
     // opened again for its system.

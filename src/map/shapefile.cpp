@@ -13,6 +13,7 @@
 #include "map/shapefile_data.h"
 #include "map/shapefile_files.h"
 #include "map/shp_points.h"
+#include "map/vector_source.h"
 #include "map/vsi_file.h"
 
 namespace tarvel::map {
@@ -241,6 +242,13 @@ bool Shapefile::Open(const std::string& path) {
         lastErrorText_ = "Cannot open \"" + path + "\": " + why;
         return false;
     };
+    // Point data of other formats is read whole by vector_source.h.
+    if (auto other = detail::openOtherSource(path)) {
+        if (!*other) return fail(other->code(), other->reason());
+        data_ = std::move(other->value());
+        path_ = path;
+        return true;
+    }
     if (!isVirtualPath(path)) {
         if (path.empty()) return fail(FileNotFound, "the file was not found.");
         // Nothing opens a pipe, a device or a file that cannot be read.
@@ -317,7 +325,9 @@ void Shapefile::Close() {
 
 bool Shapefile::IsOpen() const { return data_ != nullptr; }
 
-std::string Shapefile::Filter() { return "ESRI Shapefiles (*.shp)|*.shp|All Files (*.*)|*.*"; }
+std::string Shapefile::Filter() {
+    return "ESRI Shapefiles (*.shp)|*.shp|" + otherSourcesFilter() + "|All Files (*.*)|*.*";
+}
 
 const std::string& Shapefile::Path() const { return path_; }
 

@@ -130,7 +130,10 @@ TEST_F(ShapefileColumns, LayoutAndFilter) {
     }
     EXPECT_EQ(sf.FieldByIndex(-1), nullptr);
     EXPECT_EQ(sf.FieldByIndex(4), nullptr);
-    EXPECT_EQ(Shapefile::Filter(), "ESRI Shapefiles (*.shp)|*.shp|All Files (*.*)|*.*");
+    EXPECT_EQ(Shapefile::Filter(),
+              "ESRI Shapefiles (*.shp)|*.shp|Other point data "
+              "(*.gpkg;*.geojson;*.json;*.fgb;*.kml;*.gml;*.csv;*.zip;TASKDATA.XML)|"
+              "*.gpkg;*.geojson;*.json;*.fgb;*.kml;*.gml;*.csv;*.zip;TASKDATA.XML|All Files (*.*)|*.*");
 }
 
 TEST_F(ShapefileColumns, NumbersByColumnType) {

@@ -6,6 +6,9 @@
 #include "engine/surface/color_ramps.h"
 #include "engine/surface/grid_pictures.h"
 #include "engine/surface/layer_save.h"
+#include "map/projection.h"
+#include "map/vector_source.h"
+#include "map/vector_write.h"
 
 namespace tarvel::map_viewer {
 
@@ -41,19 +44,39 @@ void AddGridLayer(ViewerForm& f, const std::string& path) {
     }
 }
 
+namespace {
+
+// A shapefile's copy as a shapefile as before; any other source, or any
+// other ending, written from the layer as read, by the ending.
+void saveVectorLayer(const map::Shapefile& layer, const std::string& path) {
+    if (const std::string why = map::outputOverwritesInput(layer.Path(), path); !why.empty())
+        throw std::runtime_error(why);
+    if (map::isShapefilePath(layer.Path()) && map::vectorFormatOf(path) != map::VectorFormat::GeoPackage &&
+        map::vectorFormatOf(path) != map::VectorFormat::GeoJson &&
+        map::vectorFormatOf(path) != map::VectorFormat::Csv) {
+        surface::saveAsShapefile(layer.Path(), path);
+        return;
+    }
+    const Outcome<Done> written =
+        map::writePointLayer(layer, {}, map::CoordinateSystem::ofVectorFile(layer.Path()).wkt(), path);
+    if (!written) throw std::runtime_error(written.reason());
+}
+
+}  // namespace
+
 void cmdSaveLayer_Click(ViewerForm& f) {
     const std::optional<int> h = f.activeHandle();
     if (!h || !f.Map1.layer(*h)) return;
     const auto grid = f.gridLayers.find(*h);
     const map::Shapefile* sf = f.Map1.GetObject(*h);
     if (grid == f.gridLayers.end() && !sf) return;
-    const std::optional<std::string> path = f.dialogs.saveFile(
-        grid != f.gridLayers.end() ? "GeoTIFF (*.tif)|*.tif" : "ESRI Shapefiles (*.shp)|*.shp");
+    const std::optional<std::string> path =
+        f.dialogs.saveFile(grid != f.gridLayers.end() ? "GeoTIFF (*.tif)|*.tif" : map::writableFilter());
     if (!path || path->empty()) return;
     runProcedure(f, [&] {
         // The writer's reason, whatever it is, is the message.
         try {
-            if (grid == f.gridLayers.end()) surface::saveAsShapefile(sf->Path(), *path);
+            if (grid == f.gridLayers.end()) saveVectorLayer(*sf, *path);
             else if (grid->second.surface)
                 surface::saveGridAsGeoTiff(*grid->second.surface, *path, grid->second.standardError.get());
             else surface::saveRasterAsGeoTiff(grid->second.file->Path(), *path);

@@ -7,6 +7,7 @@
 #include "forms/map_viewer/status_line.h"
 #include "forms/map_viewer/viewer_failure.h"
 #include "map/cleaned_log.h"
+#include "map/vector_source.h"
 
 namespace tarvel::map_viewer {
 
@@ -66,14 +67,14 @@ void cmdAddLayer_Click(ViewerForm& f) {
         const std::optional<std::string> path = f.dialogs.openFile(map::Shapefile::Filter());
         if (!path) return;
         std::error_code ec;
-        if (!std::filesystem::exists(*path, ec))
+        if (!std::filesystem::exists(map::sourceFileOf(*path), ec))
             throw ViewerFailure("The file, " + *path + " was not found.", MessageIcon::Critical);
         AddShapefileLayer(f, *path);
     });
 }
 
 void AddShapefileLayer(ViewerForm& f, const std::string& path) {
-    if (!endsInShp(path))
+    if (!endsInShp(path) && !map::isOtherSourcePath(path))
         throw ViewerFailure("The file, " + path + " is not a shapefile.", MessageIcon::None);
     map::Shapefile file;
     if (!file.Open(path)) {

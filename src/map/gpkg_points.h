@@ -1,0 +1,25 @@
+#pragma once
+// A GeoPackage point layer read straight from its SQLite table, the way the
+// shapefile reader reads a .shp and .dbf straight: in ranges of the feature
+// id, each on a thread with a read-only connection of its own, the ranges
+// joined in order. The layout (fields, their types, the geometry and id
+// columns) comes from OGR; this reads the rows only. A layer with a column
+// this does not read as OGR would (dates, lists, binary) is left to OGR.
+#include <optional>
+#include <string>
+
+#include "map/vector_source.h"
+
+namespace tarvel::map::detail {
+
+struct GeoPackageLayer {
+    std::string path, table, fidColumn, geometryColumn;
+    std::vector<Field> fields;  // Integer, Double and String only
+    long long records = 0;      // as OGR counts them
+};
+
+// Every record's cells and point; nullopt when the table cannot be read so
+// (then OGR reads it).
+std::optional<SourceTable> readGeoPackagePoints(const GeoPackageLayer& layer);
+
+}  // namespace tarvel::map::detail

@@ -1,0 +1,525 @@
+#include "map/vector_source.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <numeric>
+#include <set>
+
+#include <cpl_string.h>
+#include <ogr_api.h>
+#include <ogr_srs_api.h>
+
+#include "common/number_text.h"
+#include "map/file_check.h"
+#include "map/gpkg_points.h"
+#include "map/gdal_session.h"
+#include "map/number_parse.h"
+#include "map/shapefile_data.h"
+
+namespace tarvel::map {
+
+namespace {
+
+struct Registry {
+    std::mutex lock;
+    SourceOptions options;
+    std::vector<SourceReader> readers;
+    std::function<void(const std::string&)> noteSink;
+    std::map<std::string, std::string> systems;  // by path opened
+    std::set<std::string> notesSaid;             // each note is said once, however often its file opens
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+std::string lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return s;
+}
+
+std::string lowerExtension(const std::string& path) {
+    return lower(std::filesystem::path(path).extension().string());
+}
+
+bool exists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
+// "field.gpkg:yield" is the file and its layer when the whole is no file
+// and the part before the last colon is; else the path as it stands.
+std::pair<std::string, std::string> splitLayer(const std::string& path) {
+    const std::size_t colon = path.rfind(':');
+    if (colon == std::string::npos || colon == 0 || exists(path)) return {path, {}};
+    const std::string file = path.substr(0, colon), layer = path.substr(colon + 1);
+    if (layer.empty() || layer.find('/') != std::string::npos || !exists(file)) return {path, {}};
+    return {file, layer};
+}
+
+void note(const std::string& text) {
+    std::function<void(const std::string&)> sink;
+    {
+        std::lock_guard g(registry().lock);
+        if (!registry().notesSaid.insert(text).second) return;
+        sink = registry().noteSink;
+    }
+    if (sink) sink(text);
+}
+
+using TableOutcome = Outcome<SourceTable>;
+
+TableOutcome failure(const std::string& why, int code = Shapefile::NotVectorData) {
+    return TableOutcome::failure(why, code);
+}
+
+bool isPointLayer(OGRLayerH layer) {
+    const OGRwkbGeometryType t = wkbFlatten(OGR_L_GetGeomType(layer));
+    return t == wkbPoint;
+}
+
+std::string layerNames(GDALDatasetH ds, int except) {
+    std::string names;
+    for (int i = 0; i < GDALDatasetGetLayerCount(ds); ++i)
+        if (i != except)
+            names += (names.empty() ? "" : ", ") + std::string(OGR_L_GetName(GDALDatasetGetLayer(ds, i)));
+    return names;
+}
+
+FieldType fieldTypeOf(OGRFieldType t) {
+    switch (t) {
+        case OFTInteger:
+        case OFTInteger64:
+            return FieldType::Integer;
+        case OFTReal:
+            return FieldType::Double;
+        case OFTString:
+            return FieldType::String;
+        case OFTDate:
+            return FieldType::Date;
+        default:
+            return FieldType::Other;
+    }
+}
+
+bool isNumeric(FieldType t) { return t == FieldType::Integer || t == FieldType::Double; }
+
+// Every feature's cells and point, one pass over the layer.
+SourceTable readLayer(OGRLayerH layer, int xField, int yField) {
+    SourceTable t;
+    OGRFeatureDefnH defn = OGR_L_GetLayerDefn(layer);
+    const int nFields = OGR_FD_GetFieldCount(defn);
+    for (int i = 0; i < nFields; ++i) {
+        OGRFieldDefnH fd = OGR_FD_GetFieldDefn(defn, i);
+        t.fields.push_back({OGR_Fld_GetNameRef(fd), fieldTypeOf(OGR_Fld_GetType(fd)), OGR_Fld_GetWidth(fd),
+                            OGR_Fld_GetPrecision(fd)});
+    }
+    t.numbers.resize(t.fields.size());
+    t.texts.resize(t.fields.size());
+    const GIntBig count = OGR_L_GetFeatureCount(layer, FALSE);
+    if (count > 0) {
+        t.points.reserve(static_cast<std::size_t>(count));
+        for (int i = 0; i < nFields; ++i) {
+            if (isNumeric(t.fields[static_cast<std::size_t>(i)].type))
+                t.numbers[static_cast<std::size_t>(i)].reserve(static_cast<std::size_t>(count));
+            else t.texts[static_cast<std::size_t>(i)].reserve(static_cast<std::size_t>(count));
+        }
+    }
+    const char* ignored[] = {"OGR_STYLE", nullptr};
+    OGR_L_SetIgnoredFields(layer, ignored);
+    OGR_L_ResetReading(layer);
+    while (OGRFeatureH f = OGR_L_GetNextFeature(layer)) {
+        for (int i = 0; i < nFields; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            const bool set = OGR_F_IsFieldSetAndNotNull(f, i);
+            if (isNumeric(t.fields[k].type)) t.numbers[k].push_back(set ? OGR_F_GetFieldAsDouble(f, i) : NAN);
+            else t.texts[k].push(set ? OGR_F_GetFieldAsString(f, i) : "");
+        }
+        Point p{};
+        bool null = true;
+        if (xField >= 0) {
+            double x = 0, y = 0;
+            null = !(OGR_F_IsFieldSetAndNotNull(f, xField) && OGR_F_IsFieldSetAndNotNull(f, yField) &&
+                     detail::parseTextNumber(OGR_F_GetFieldAsString(f, xField), x) &&
+                     detail::parseTextNumber(OGR_F_GetFieldAsString(f, yField), y));
+            if (!null) p = {x, y};
+        } else if (OGRGeometryH g = OGR_F_GetGeometryRef(f); g && !OGR_G_IsEmpty(g)) {
+            p = {OGR_G_GetX(g, 0), OGR_G_GetY(g, 0)};
+            null = false;
+        }
+        t.points.push_back(p);
+        t.isNull.push_back(null);
+        OGR_F_Destroy(f);
+    }
+    return t;
+}
+
+std::string wktOf(OGRSpatialReferenceH srs) {
+    if (!srs) return {};
+    char* text = nullptr;
+    std::string out;
+    if (OSRExportToWkt(srs, &text) == OGRERR_NONE && text) out = text;
+    CPLFree(text);
+    return out;
+}
+
+// The system `definition` names ("EPSG:32633", WKT, a .prj file), as WKT;
+// empty when it names none.
+std::string wktFromUserInput(const std::string& definition) {
+    OGRSpatialReferenceH srs = OSRNewSpatialReference(nullptr);
+    std::string wkt;
+    if (OSRSetFromUserInput(srs, definition.c_str()) == OGRERR_NONE) wkt = wktOf(srs);
+    OSRDestroySpatialReference(srs);
+    return wkt;
+}
+
+bool fitsLongLat(const SourceTable& t) {
+    bool any = false;
+    for (std::size_t i = 0; i < t.points.size(); ++i) {
+        if (t.isNull[i]) continue;
+        any = true;
+        const Point& p = t.points[i];
+        if (!(std::abs(p.x) <= 180 && std::abs(p.y) <= 90)) return false;
+    }
+    return any;
+}
+
+// The field of `names` (in any letter case), the first in the table's order.
+int fieldNamed(const std::vector<Field>& fields, const std::vector<std::string>& names) {
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (std::find(names.begin(), names.end(), lower(fields[i].name)) != names.end())
+            return static_cast<int>(i);
+    return -1;
+}
+
+// A text column whose every cell holds a number (or nothing), some one: a
+// column of numbers, Integer when each is whole.
+void offerNumbersAsNumeric(SourceTable& t) {
+    for (std::size_t k = 0; k < t.fields.size(); ++k) {
+        if (t.fields[k].type != FieldType::String) continue;
+        std::vector<double> values;
+        values.reserve(t.texts[k].size());
+        bool numbers = true, whole = true, any = false;
+        for (std::size_t i = 0; i < t.texts[k].size(); ++i) {
+            const std::string_view cell = t.texts[k].at(i);
+            double v = NAN;
+            if (!detail::trimBlanks(cell).empty()) {
+                if (!detail::parseTextNumber(cell, v)) {
+                    numbers = false;
+                    break;
+                }
+                any = true;
+                whole = whole && v == std::trunc(v) && std::abs(v) < 1e15 &&
+                        cell.find_first_of(".eE") == std::string::npos;
+            }
+            values.push_back(v);
+        }
+        if (!numbers || !any) continue;
+        t.fields[k].type = whole ? FieldType::Integer : FieldType::Double;
+        t.numbers[k] = std::move(values);
+        t.texts[k] = {};
+    }
+}
+
+std::string columnList(const std::vector<Field>& fields) {
+    std::string list;
+    for (const Field& f : fields) list += (list.empty() ? "" : ", ") + f.name;
+    return list.empty() ? "(none)" : list;
+}
+
+TableOutcome readCsv(const std::string& path, const SourceOptions& options) {
+    detail::GdalQuiet quiet;
+    const char* openOptions[] = {"AUTODETECT_TYPE=NO", "KEEP_GEOM_COLUMNS=YES", nullptr};
+    const char* drivers[] = {"CSV", nullptr};
+    detail::Dataset ds(
+        GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, openOptions, nullptr));
+    if (!ds || GDALDatasetGetLayerCount(ds.get()) < 1)
+        return failure("it is not a CSV file GDAL reads" +
+                       (quiet.lastMessage().empty() ? std::string()
+                                                    : " (" + detail::inUserWords(quiet.lastMessage()) + ")"));
+    OGRLayerH layer = GDALDatasetGetLayer(ds.get(), 0);
+    std::vector<Field> fields;
+    OGRFeatureDefnH defn = OGR_L_GetLayerDefn(layer);
+    for (int i = 0; i < OGR_FD_GetFieldCount(defn); ++i)
+        fields.push_back({OGR_Fld_GetNameRef(OGR_FD_GetFieldDefn(defn, i)), FieldType::String, 0, 0});
+    auto given = [&](const std::string& name) {
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            if (lower(fields[i].name) == lower(name)) return static_cast<int>(i);
+        return -1;
+    };
+    const int x = options.xColumn.empty() ? fieldNamed(fields, eastingNames()) : given(options.xColumn);
+    const int y = options.yColumn.empty() ? fieldNamed(fields, northingNames()) : given(options.yColumn);
+    if (!options.xColumn.empty() && x < 0)
+        return failure("it has no column \"" + options.xColumn + "\" (its columns: " + columnList(fields) +
+                       ").");
+    if (!options.yColumn.empty() && y < 0)
+        return failure("it has no column \"" + options.yColumn + "\" (its columns: " + columnList(fields) +
+                       ").");
+    if (x < 0 || y < 0)
+        return failure("no coordinate columns are recognised among its columns: " + columnList(fields) +
+                       "; name them with --x COL --y COL.");
+    SourceTable t = readLayer(layer, x, y);
+    t.driver = "CSV";
+    offerNumbersAsNumeric(t);
+    const std::string prj = std::filesystem::path(path).replace_extension(".prj").string();
+    if (detail::checkFile(prj).kind == detail::FileKind::Regular) t.systemWkt = wktFromUserInput(prj);
+    if (t.systemWkt.empty() && !options.crs.empty()) t.systemWkt = wktFromUserInput(options.crs);
+    if (t.systemWkt.empty()) {
+        if (!fitsLongLat(t))
+            return failure(
+                "its coordinates (" + fields[static_cast<std::size_t>(x)].name + ", " +
+                fields[static_cast<std::size_t>(y)].name +
+                ") are not longitude and latitude and no system is known: give it with --crs EPSG:n.");
+        t.systemWkt = wktFromUserInput("EPSG:4326");
+        t.notes.push_back(path +
+                          ": no system given; its coordinates are read as longitude and latitude (WGS 84).");
+    }
+    return TableOutcome::success(std::move(t));
+}
+
+// A GeoPackage layer read straight from its table (gpkg_points.h); nullopt
+// when it cannot be.
+std::optional<SourceTable> readGeoPackageStraight(const std::string& path, OGRLayerH layer) {
+    detail::GeoPackageLayer g;
+    g.path = path;
+    g.table = OGR_L_GetName(layer);
+    g.fidColumn = OGR_L_GetFIDColumn(layer);
+    g.geometryColumn = OGR_L_GetGeometryColumn(layer);
+    g.records = OGR_L_GetFeatureCount(layer, TRUE);
+    OGRFeatureDefnH defn = OGR_L_GetLayerDefn(layer);
+    for (int i = 0; i < OGR_FD_GetFieldCount(defn); ++i) {
+        OGRFieldDefnH fd = OGR_FD_GetFieldDefn(defn, i);
+        g.fields.push_back({OGR_Fld_GetNameRef(fd), fieldTypeOf(OGR_Fld_GetType(fd)), OGR_Fld_GetWidth(fd),
+                            OGR_Fld_GetPrecision(fd)});
+    }
+    return detail::readGeoPackagePoints(g);
+}
+
+// nullopt when GDAL does not read the file as vector data, or its layer is
+// not points and none was named (the shapefile way reads it then).
+std::optional<TableOutcome> readGdalVector(const std::string& path, const std::string& layerName,
+                                           const SourceOptions& options) {
+    detail::GdalQuiet quiet;
+    detail::Dataset ds = detail::openVector(path);
+    if (!ds) return std::nullopt;
+    const std::string driver = GDALGetDriverShortName(GDALGetDatasetDriver(ds.get()));
+    if (driver == "ESRI Shapefile") return std::nullopt;
+    const int layers = GDALDatasetGetLayerCount(ds.get());
+    int chosen = -1;
+    if (!layerName.empty()) {
+        for (int i = 0; i < layers && chosen < 0; ++i)
+            if (OGR_L_GetName(GDALDatasetGetLayer(ds.get(), i)) == layerName) chosen = i;
+        if (chosen < 0)
+            return failure(
+                "it has no layer \"" + layerName + "\" (its layers: " + layerNames(ds.get(), -1) + ").",
+                Shapefile::NoLayer);
+        if (!isPointLayer(GDALDatasetGetLayer(ds.get(), chosen)))
+            return failure("its layer \"" + layerName + "\" does not hold points.", Shapefile::NoLayer);
+    } else {
+        for (int i = 0; i < layers && chosen < 0; ++i)
+            if (isPointLayer(GDALDatasetGetLayer(ds.get(), i))) chosen = i;
+        if (chosen < 0) return std::nullopt;
+    }
+    OGRLayerH layer = GDALDatasetGetLayer(ds.get(), chosen);
+    std::optional<SourceTable> ranged;
+    if (driver == "GPKG") ranged = readGeoPackageStraight(path, layer);
+    SourceTable t = ranged ? std::move(*ranged) : readLayer(layer, -1, -1);
+    t.driver = driver;
+    t.systemWkt = wktOf(OGR_L_GetSpatialRef(layer));
+    if (t.systemWkt.empty() && !options.crs.empty()) t.systemWkt = wktFromUserInput(options.crs);
+    if (layerName.empty() && layers > 1)
+        t.notes.push_back(path + ": layer \"" + OGR_L_GetName(layer) + "\" read; the others: " +
+                          layerNames(ds.get(), chosen) + " (name one as FILE:LAYER).");
+    return TableOutcome::success(std::move(t));
+}
+
+void addTextColumn(const std::vector<std::string>& cells, detail::TextColumn& out) {
+    out = {};
+    std::size_t total = 0;
+    for (const auto& c : cells) total += c.size();
+    out.chars.reserve(total);
+    out.ends.reserve(cells.size());
+    for (const auto& c : cells) {
+        out.chars += c;
+        out.ends.push_back(out.chars.size());
+    }
+}
+
+NumericColumn numbersOf(const SourceTable& t, int column, std::size_t n) {
+    const auto k = static_cast<std::size_t>(column);
+    const FieldType type = t.fields[k].type;
+    NumericColumn out;
+    out.values.assign(n, 0.0);
+    auto none = [&](std::size_t i) {
+        if (out.noNumber.empty()) {
+            out.noNumber.assign(n, false);
+            out.firstNonNumeric = static_cast<long>(i);
+        }
+        out.noNumber[i] = true;
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        double v = 0;
+        const bool number = isNumeric(type)             ? std::isfinite(t.numbers[k][i])
+                            : type == FieldType::String ? detail::parseTextNumber(t.texts[k].at(i), v)
+                                                        : false;
+        if (isNumeric(type)) v = t.numbers[k][i];
+        if (number) out.values[i] = v;
+        else none(i);
+    }
+    return out;
+}
+
+std::shared_ptr<ShapefileData> dataOf(const std::string& path, SourceTable table) {
+    auto d = std::make_shared<ShapefileData>();
+    d->path = path;
+    d->layout.driver = table.driver;
+    d->layout.fields = table.fields;
+    d->layout.numShapes = static_cast<long>(table.points.size());
+    d->layout.pointLayer = true;
+    detail::ShapeSet shapes;
+    shapes.pointsOnly = true;
+    shapes.points = std::move(table.points);
+    shapes.isNull = std::move(table.isNull);
+    bool any = false;
+    Extents& b = d->layout.bounds;
+    for (std::size_t i = 0; i < shapes.points.size(); ++i) {
+        if (shapes.isNull[i]) continue;
+        const Point& p = shapes.points[i];
+        b = any ? Extents{std::min(b.xMin, p.x), std::min(b.yMin, p.y), std::max(b.xMax, p.x),
+                          std::max(b.yMax, p.y)}
+                : Extents{p.x, p.y, p.x, p.y};
+        any = true;
+    }
+    const Point centre{std::midpoint(b.xMin, b.xMax), std::midpoint(b.yMin, b.yMax)};
+    for (std::size_t i = 0; i < shapes.points.size(); ++i)
+        if (shapes.isNull[i]) shapes.points[i] = centre;
+    std::call_once(d->shapesOnce, [&] { d->shapes = std::move(shapes); });
+    d->columns = std::make_unique<ShapefileData::ColumnSlot[]>(table.fields.size());
+    auto shared = std::make_shared<const SourceTable>(std::move(table));
+    const auto records = static_cast<std::size_t>(d->layout.numShapes);
+    d->makeNumbers = [shared, records](int column, NumericColumn& out) {
+        out = numbersOf(*shared, column, records);
+    };
+    d->makeTexts = [shared](int column, detail::TextColumn& out) {
+        const auto k = static_cast<std::size_t>(column);
+        if (!isNumeric(shared->fields[k].type)) {
+            out.chars = shared->texts[k].chars;
+            out.ends = shared->texts[k].ends;
+            return;
+        }
+        std::vector<std::string> cells;
+        cells.reserve(shared->numbers[k].size());
+        for (double v : shared->numbers[k]) cells.push_back(std::isfinite(v) ? plainText(v) : std::string());
+        addTextColumn(cells, out);
+    };
+    return d;
+}
+
+}  // namespace
+
+void setSourceOptions(const SourceOptions& options) {
+    std::lock_guard g(registry().lock);
+    registry().options = options;
+}
+
+SourceOptions sourceOptions() {
+    std::lock_guard g(registry().lock);
+    return registry().options;
+}
+
+void registerSourceReader(SourceReader reader) {
+    std::lock_guard g(registry().lock);
+    registry().readers.push_back(std::move(reader));
+}
+
+void setSourceNoteSink(std::function<void(const std::string&)> sink) {
+    std::lock_guard g(registry().lock);
+    registry().noteSink = std::move(sink);
+    registry().notesSaid.clear();
+}
+
+std::string otherSourcesFilter() {
+    const std::string patterns = "*.gpkg;*.geojson;*.json;*.fgb;*.kml;*.gml;*.csv;*.zip;TASKDATA.XML";
+    return "Other point data (" + patterns + ")|" + patterns;
+}
+
+std::string sourceFileOf(const std::string& path) { return splitLayer(path).first; }
+
+bool isOtherSourcePath(const std::string& path) {
+    const std::string file = splitLayer(path).first;
+    const std::string ext = lowerExtension(file);
+    for (const char* known : {".gpkg", ".geojson", ".json", ".fgb", ".kml", ".gml", ".csv", ".zip"})
+        if (ext == known) return true;
+    const std::filesystem::path p(file);
+    if (lower(p.filename().string()) == "taskdata.xml") return true;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(p, ec)) return false;
+    for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(p, ec)) {
+        const std::string name = lower(e.path().filename().string());
+        if (name == "taskdata.xml" || name == "taskdata") return true;
+    }
+    return false;
+}
+
+bool isShapefilePath(const std::string& path) { return lowerExtension(path) == ".shp"; }
+
+const std::vector<std::string>& eastingNames() {
+    static const std::vector<std::string> names = {"lon", "long", "longitude", "x", "easting"};
+    return names;
+}
+
+const std::vector<std::string>& northingNames() {
+    static const std::vector<std::string> names = {"lat", "latitude", "y", "northing"};
+    return names;
+}
+
+}  // namespace tarvel::map
+
+namespace tarvel::map::detail {
+
+std::optional<Outcome<std::shared_ptr<ShapefileData>>> openOtherSource(const std::string& path) {
+    using DataOutcome = Outcome<std::shared_ptr<ShapefileData>>;
+    if (path.empty() || path.rfind("/vsi", 0) == 0 || isShapefilePath(path)) return std::nullopt;
+    const auto [file, layer] = splitLayer(path);
+    std::vector<SourceReader> readers;
+    SourceOptions options;
+    {
+        std::lock_guard g(registry().lock);
+        readers = registry().readers;
+        options = registry().options;
+    }
+    std::optional<TableOutcome> read;
+    for (const SourceReader& reader : readers)
+        if (!read) read = reader(file, layer, options);
+    if (!read) {
+        if (isShapefilePath(file)) return std::nullopt;
+        const FileCheck check = checkFile(file);
+        if (check.kind != FileKind::Regular) return std::nullopt;
+        const std::string ext = lowerExtension(file);
+        if (ext == ".csv" || ext == ".txt" || ext == ".tsv") read = readCsv(file, options);
+        else read = readGdalVector(file, layer, options);
+    }
+    if (!read) return std::nullopt;
+    if (!*read) return DataOutcome::failure(read->reason(), read->code());
+    SourceTable table = std::move(read->value());
+    for (const std::string& n : table.notes) note(n);
+    {
+        std::lock_guard g(registry().lock);
+        registry().systems[path] = table.systemWkt;
+    }
+    return DataOutcome::success(dataOf(path, std::move(table)));
+}
+
+std::optional<std::string> otherSourceSystem(const std::string& path) {
+    std::lock_guard g(registry().lock);
+    const auto it = registry().systems.find(path);
+    if (it == registry().systems.end()) return std::nullopt;
+    return it->second;
+}
+
+}  // namespace tarvel::map::detail

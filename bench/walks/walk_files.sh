@@ -41,7 +41,9 @@ for line in sys.stdin:
         continue
     for f in json.loads(line)["files"]:
         name = f["file"]
-        if not name.startswith(root + "/src/"):
+        # The window driver answers the dialogs for the screenshot program:
+        # it is the user's part, not the walk's.
+        if not name.startswith(root + "/src/") or name.startswith(root + "/src/gui/window_driver/"):
             continue
         for l in f["lines"]:
             key = (name[len(root) + 1:], l["line_number"])

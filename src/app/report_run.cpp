@@ -294,7 +294,15 @@ std::string reportJson(const ReportOptions& o, const std::vector<std::string>& l
                     j << (k ? ", " : "") << number(pp.histograms.counts[s][k]);
                 j << "]";
             }
-            j << "]}";
+            j << "]}, \"delay_search\": [";
+            for (std::size_t c = 0; c < pp.delayCurves.size(); ++c) {
+                const rp::DelayCurve& d = pp.delayCurves[c];
+                j << (c ? ", " : "") << "{\"title\": " << jsonString(d.title)
+                  << ", \"first_shift_s\": " << number(d.firstShift) << ", \"moran_i\": [";
+                for (std::size_t k = 0; k < d.scores.size(); ++k) j << (k ? ", " : "") << number(d.scores[k]);
+                j << "], \"flow_delay_s\": " << (d.chosen ? number(*d.chosen) : std::string("null")) << "}";
+            }
+            j << "]";
         }
         j << "}";
     }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -132,6 +133,51 @@ TEST(ReportCommand, ThePagesAndTheJsonCarryTarvelComparesNumbers) {
     for (qsizetype k = 0; k < values.size(); ++k) row += (k ? "," : "") + values[k].toString().toStdString();
     EXPECT_EQ(csv.substr(csv.find('\n') + 1), row + "\n");
     EXPECT_EQ(values[7].toString().toStdString(), "0.");  // means_p as the box shows it
+}
+
+// With --clean the "Cleaning" page draws each field's flow delay search: the
+// JSON's curves are the scores tarvel-clean reports for the same field and
+// settings, and the page names them.
+TEST(ReportCommand, TheCleaningPageCarriesEachFieldsDelaySearch) {
+    test::TempDir dir;
+    const std::string a = kSamples + "/field_a.shp", b = kSamples + "/field_b.shp";
+    const ProgramRun report =
+        run(shellQuoted(kReport) + " " + shellQuoted(a) + " " + shellQuoted(b) +
+                " --yield YLD_VOL_DR --clean --labels 2022,2023 --pdf " + shellQuoted(dir.file("r.pdf")) +
+                " --json " + shellQuoted(dir.file("r.json")),
+            dir.path());
+    ASSERT_EQ(report.status, 0) << report.err;
+    const QJsonArray curves =
+        jsonOf(readFile(dir.file("r.json")))["pairs"].toArray()[0].toObject()["delay_search"].toArray();
+    ASSERT_EQ(curves.size(), 2);
+    const std::string text =
+        oneLine(run("pdftotext " + shellQuoted(dir.file("r.pdf")) + " -", dir.path()).out);
+    const std::string files[2] = {a, b}, labels[2] = {"2022", "2023"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(labels[i]);
+        const QJsonObject curve = curves[i].toObject();
+        const std::string title = curve["title"].toString().toStdString();
+        EXPECT_EQ(title, labels[i] + ": flow delay search");
+        EXPECT_NE(text.find(title), std::string::npos);
+        const ProgramRun clean =
+            run(shellQuoted(TARVEL_CLEAN_PATH) + " " + shellQuoted(files[i]) + " " +
+                    shellQuoted(dir.file("clean" + labels[i] + ".shp")) + " --yield YLD_VOL_DR --report " +
+                    shellQuoted(dir.file("clean" + labels[i] + ".json")),
+                dir.path());
+        ASSERT_EQ(clean.status, 0) << clean.err;
+        const QJsonObject cleaned = jsonOf(readFile(dir.file("clean" + labels[i] + ".json")));
+        const QJsonArray scores = curve["moran_i"].toArray(), expected = cleaned["delay_scores"].toArray();
+        ASSERT_EQ(scores.size(), expected.size());
+        ASSERT_GT(scores.size(), 1);
+        EXPECT_EQ(curve["first_shift_s"].toDouble(),
+                  cleaned["delay_search"].toArray()[0].toObject()["shift_s"].toDouble());
+        // tarvel-clean writes four significant digits.
+        for (int k = 0; k < scores.size(); ++k)
+            EXPECT_NEAR(scores[k].toDouble(), expected[k].toDouble(),
+                        5e-4 * std::fabs(expected[k].toDouble()))
+                << "shift " << k;
+        EXPECT_EQ(curve["flow_delay_s"], cleaned["flow_delay_s"]);
+    }
 }
 
 TEST(ReportCommand, FailuresEndWithTheirMessageAndLeaveNoReport) {

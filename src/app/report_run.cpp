@@ -343,7 +343,8 @@ DrawnReport drawReport(const ReportOptions& o, const std::vector<std::string>& l
     rp::ReportPages& pages = d.pages;
     fillPages(o, labels, pairs, options, pages, d.low, d.high);
     ensureGuiApplication();
-    d.maps = std::make_unique<ReportMapForms>(makeReportMaps(o.fields, o.yield, d.low, d.high, o.method));
+    d.maps =
+        std::make_unique<ReportMapForms>(makeReportMaps(o.fields, labels, o.yield, d.low, d.high, o.method));
     const ReportMapForms& maps = *d.maps;
     for (const auto& v : maps.fields)
         for (const std::string& m : v->messages) err << "tarvel-report: map: " << visibleText(m) << '\n';
@@ -359,9 +360,8 @@ DrawnReport drawReport(const ReportOptions& o, const std::vector<std::string>& l
         pdfMaps.fields.push_back(
             {labels[i] + ": " + o.yield + (o.yieldUnit.empty() ? "" : " (" + o.yieldUnit + ")"),
              maps.fields[i]->form.get(), -1});
-    // The viewer names the layers by A and B: the caption says which field each is.
-    const std::string which = o.fields.size() == 2 ? " (A " + labels[0] + ", B " + labels[1] + ")" : "";
-    for (int h : c.lastComparisonLayers) pdfMaps.differences.push_back({c.Map1.LayerName(h) + which, &c, h});
+    // The comparison's layers are named by the fields' labels ("2023 − 2022 (YLD_VOL_DR)").
+    for (int h : c.lastComparisonLayers) pdfMaps.differences.push_back({c.Map1.LayerName(h), &c, h});
     d.message = saveAtomically(*o.pdf, [&](const std::string& tmp) {
         return gui::report::writeReportPdf(pages, pdfMaps, tmp,
                                            o.letter ? gui::report::Paper::Letter : gui::report::Paper::A4);

@@ -180,6 +180,40 @@ TEST(ReportCommand, TheCleaningPageCarriesEachFieldsDelaySearch) {
     }
 }
 
+// Two years of one field, each year's file of one name in a folder of its
+// own: the comparison's layers are named by the fields' labels, and their
+// pages' captions name them once.
+TEST(ReportCommand, TheDifferenceMapsAreNamedByTheFieldsLabels) {
+    test::TempDir dir;
+    for (int seed : {0, 1}) {
+        const ProgramRun made = run(shellQuoted(TARVEL_MAKE_FIELDS_PATH) + " " +
+                                        shellQuoted(dir.file("y" + std::to_string(seed))) +
+                                        " --points 400 --seed " + std::to_string(seed),
+                                    dir.path());
+        ASSERT_EQ(made.status, 0) << made.err;
+    }
+    const ProgramRun report =
+        run(shellQuoted(kReport) + " " + shellQuoted(dir.file("y0/field_a.shp")) + " " +
+                shellQuoted(dir.file("y1/field_a.shp")) + " --yield YLD_VOL_DR --pdf " +
+                shellQuoted(dir.file("r.pdf")) + " --json " + shellQuoted(dir.file("r.json")),
+            dir.path());
+    ASSERT_EQ(report.status, 0) << report.err;
+    const QJsonArray layers =
+        jsonOf(readFile(dir.file("r.json")))["maps"].toObject()["comparison_layers"].toArray();
+    ASSERT_EQ(layers.size(), 2);
+    EXPECT_EQ(layers[0].toString().toStdString(), "y1/field_a \u2212 y0/field_a (YLD_VOL_DR)");
+    EXPECT_EQ(layers[1].toString().toStdString(), "y1/field_a / y0/field_a \u2212 1");
+    const std::string text =
+        oneLine(run("pdftotext " + shellQuoted(dir.file("r.pdf")) + " -", dir.path()).out);
+    for (const auto& layer : layers) {
+        const std::string name = layer.toString().toStdString();
+        EXPECT_NE(text.find("Where they differ"), std::string::npos);
+        EXPECT_NE(text.find(name), std::string::npos) << name;
+    }
+    EXPECT_EQ(text.find("(A y0/field_a"), std::string::npos);
+    EXPECT_EQ(text.find("(handle"), std::string::npos);
+}
+
 TEST(ReportCommand, FailuresEndWithTheirMessageAndLeaveNoReport) {
     test::TempDir dir;
     const std::string a = shellQuoted(kSamples + "/field_a.shp"), b = shellQuoted(kSamples + "/field_b.shp");

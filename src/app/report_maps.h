@@ -27,16 +27,18 @@ struct ReportMapForms {
 };
 
 // `low` and `high`: the yields' range over all fields; `method` the
-// surfaces' method (tarvel-map's --method).
-ReportMapForms makeReportMaps(const std::vector<std::string>& files, const std::string& yieldColumn,
-                              double low, double high, const std::string& method);
+// surfaces' method (tarvel-map's --method); `labels` name the compared layers.
+ReportMapForms makeReportMaps(const std::vector<std::string>& files, const std::vector<std::string>& labels,
+                              const std::string& yieldColumn, double low, double high,
+                              const std::string& method);
 
 // The steps of one field's map: added, coloured in classes over [low, high].
 std::vector<MapStep> fieldMapSteps(const std::string& file, const std::string& column, double low,
                                    double high);
-// The steps of the comparison: every file added in order, then compared with
-// the first as A (the bottom legend entry) and the others after it.
-std::vector<MapStep> comparisonSteps(const std::vector<std::string>& files, const std::string& column,
+// The steps of the comparison of the `fields` layers added in order (the
+// files' layers, each named by its label): compared with the first as A
+// (the bottom legend entry) and the others after it.
+std::vector<MapStep> comparisonSteps(std::size_t fields, const std::string& column,
                                      const std::string& method);
 
 }  // namespace tarvel::app

@@ -29,6 +29,12 @@ namespace {
 
 namespace rp = tarvel::report;
 
+// A pair of fields (their indices) and the statistics form of its run.
+struct PairForm {
+    std::size_t a = 0, b = 1;
+    const stats_form::StatsForm* form = nullptr;
+};
+
 // One pair's comparison: its form (kept for the pages) and what it printed.
 struct PairRun {
     std::size_t a = 0, b = 1;
@@ -40,6 +46,17 @@ struct PairRun {
 };
 
 std::string stemOf(const std::string& path) { return std::filesystem::path(path).stem().string(); }
+
+// The files' names; when two are alike (each year's file in a folder of its
+// own), with their folders' names.
+std::vector<std::string> defaultLabels(const std::vector<std::string>& fields) {
+    std::vector<std::string> labels;
+    for (const std::string& f : fields) labels.push_back(stemOf(f));
+    if (std::set<std::string>(labels.begin(), labels.end()).size() < labels.size())
+        for (std::size_t i = 0; i < labels.size(); ++i)
+            labels[i] = std::filesystem::path(fields[i]).parent_path().filename().string() + "/" + labels[i];
+    return labels;
+}
 
 std::string utcNow() {
     const std::time_t now = std::time(nullptr);
@@ -207,12 +224,12 @@ std::string mapsJson(const ReportMapForms& maps, double low, double high) {
 // The pages' words and numbers of the pairs and the fields, and the range
 // of the maps' classes (`low`, `high`).
 void fillPages(const ReportOptions& o, const std::vector<std::string>& labels,
-               const std::vector<std::unique_ptr<PairRun>>& pairs, rp::ReportPages& pages, double& low,
-               double& high) {
-    for (const auto& p : pairs) {
-        const stats_form::StatsForm& f = *p->form;
+               const std::vector<PairForm>& pairs, const std::string& options, rp::ReportPages& pages,
+               double& low, double& high) {
+    for (const PairForm& p : pairs) {
+        const stats_form::StatsForm& f = *p.form;
         pages.pairs.push_back(
-            rp::pairPages(f, labels[p->a], labels[p->b], o.yield, o.yieldUnit, o.regressor.value_or("")));
+            rp::pairPages(f, labels[p.a], labels[p.b], o.yield, o.yieldUnit, o.regressor.value_or("")));
         // The classes span the fields' 5th to 95th percentiles (the
         // "0.95" and "0.05" exceedance values of the medians' frames).
         for (int k = 2; k < 4; ++k) {
@@ -220,11 +237,11 @@ void fillPages(const ReportOptions& o, const std::vector<std::string>& labels,
             high = std::max(high, leadingNumber(f.txt05[k].text));
         }
     }
-    const stats_form::StatsForm& first = *pairs.front()->form;
+    const stats_form::StatsForm& first = *pairs.front().form;
     pages.cleaned = first.chkClean.checked();
     pages.regression = first.chkPlotGraphs.checked();
     for (std::size_t i = 0; i < o.fields.size(); ++i) {
-        const PairRun& p = *pairs[i == 0 ? 0 : i - 1];
+        const PairForm& p = pairs[i == 0 ? 0 : i - 1];
         const int k = i == 0 ? 0 : 1;
         const std::string read =
             pages.cleaned ? rp::trimmed(p.form->txtCleanRead[k].text) : recordsIn(o.fields[i]);
@@ -232,8 +249,6 @@ void fillPages(const ReportOptions& o, const std::vector<std::string>& labels,
     }
     pages.settings.push_back("Yield column: " + o.yield +
                              (o.yieldUnit.empty() ? "" : " (" + o.yieldUnit + ")"));
-    std::string options;
-    for (const std::string& a : o.compareArgs) options += (options.empty() ? "" : " ") + a;
     pages.settings.push_back("Comparison options: " + options);
     pages.settings.push_back(
         "Maps: one class scheme for every field, equal intervals from " + plainText(low) + " to " +
@@ -279,7 +294,15 @@ std::string reportJson(const ReportOptions& o, const std::vector<std::string>& l
                     j << (k ? ", " : "") << number(pp.histograms.counts[s][k]);
                 j << "]";
             }
-            j << "]}";
+            j << "]}, \"delay_search\": [";
+            for (std::size_t c = 0; c < pp.delayCurves.size(); ++c) {
+                const rp::DelayCurve& d = pp.delayCurves[c];
+                j << (c ? ", " : "") << "{\"title\": " << jsonString(d.title)
+                  << ", \"first_shift_s\": " << number(d.firstShift) << ", \"moran_i\": [";
+                for (std::size_t k = 0; k < d.scores.size(); ++k) j << (k ? ", " : "") << number(d.scores[k]);
+                j << "], \"flow_delay_s\": " << (d.chosen ? number(*d.chosen) : std::string("null")) << "}";
+            }
+            j << "]";
         }
         j << "}";
     }
@@ -289,6 +312,61 @@ std::string reportJson(const ReportOptions& o, const std::vector<std::string>& l
     j << ", \"headline\": {\"columns\": " << jsonList(headlineColumns()) << ", \"values\": " << jsonList(head)
       << "}, \"message\": " << (message.empty() ? std::string("null") : jsonString(message)) << "}\n";
     return j.str();
+}
+
+// The title block's title and date of a report.
+rp::ReportPages titledPages(const ReportOptions& o, const std::vector<std::string>& labels) {
+    rp::ReportPages pages;
+    pages.title = o.title ? *o.title : "Yield report: ";
+    if (!o.title)
+        for (std::size_t i = 0; i < labels.size(); ++i) pages.title += (i ? ", " : "") + labels[i];
+    pages.date = utcNow();
+    pages.yieldUnit = o.yieldUnit;
+    return pages;
+}
+
+// A report's pages of pairs already compared, its maps, and its PDF.
+struct DrawnReport {
+    rp::ReportPages pages;
+    std::unique_ptr<ReportMapForms> maps;
+    double low = std::numeric_limits<double>::infinity(), high = -low;
+    std::string message;  // the PDF could not be saved: why
+};
+
+// Fills the pages of `pairs`, makes the maps as tarvel-map makes them and
+// writes the PDF under a temporary name, renamed into place when complete.
+// `options`: the comparison's options, as the settings name them.
+DrawnReport drawReport(const ReportOptions& o, const std::vector<std::string>& labels,
+                       const std::vector<PairForm>& pairs, const std::string& options, std::ostream& err) {
+    DrawnReport d;
+    d.pages = titledPages(o, labels);
+    rp::ReportPages& pages = d.pages;
+    fillPages(o, labels, pairs, options, pages, d.low, d.high);
+    ensureGuiApplication();
+    d.maps =
+        std::make_unique<ReportMapForms>(makeReportMaps(o.fields, labels, o.yield, d.low, d.high, o.method));
+    const ReportMapForms& maps = *d.maps;
+    for (const auto& v : maps.fields)
+        for (const std::string& m : v->messages) err << "tarvel-report: map: " << visibleText(m) << '\n';
+    for (const std::string& m : maps.comparison->messages)
+        err << "tarvel-report: map: " << visibleText(m) << '\n';
+    map_viewer::ViewerForm& c = *maps.comparison->form;
+    if (!c.lblComparison.caption.empty()) pages.differenceLines.push_back(c.lblComparison.caption);
+    for (const std::string& m : maps.comparison->messages)
+        pages.differenceLines.push_back("The comparison maps could not be made: " + m);
+
+    gui::report::ReportMaps pdfMaps;
+    for (std::size_t i = 0; i < maps.fields.size(); ++i)
+        pdfMaps.fields.push_back(
+            {labels[i] + ": " + o.yield + (o.yieldUnit.empty() ? "" : " (" + o.yieldUnit + ")"),
+             maps.fields[i]->form.get(), -1});
+    // The comparison's layers are named by the fields' labels ("2023 − 2022 (YLD_VOL_DR)").
+    for (int h : c.lastComparisonLayers) pdfMaps.differences.push_back({c.Map1.LayerName(h), &c, h});
+    d.message = saveAtomically(*o.pdf, [&](const std::string& tmp) {
+        return gui::report::writeReportPdf(pages, pdfMaps, tmp,
+                                           o.letter ? gui::report::Paper::Letter : gui::report::Paper::A4);
+    });
+    return d;
 }
 
 }  // namespace
@@ -323,16 +401,7 @@ const std::vector<std::string>& headlineColumns() {
 }
 
 int runReport(const ReportOptions& o, std::ostream& err) {
-    std::vector<std::string> labels = o.labels;
-    if (labels.empty()) {
-        // The files' names; when two are alike (each year's file in a folder
-        // of its own), with their folders' names.
-        for (const std::string& f : o.fields) labels.push_back(stemOf(f));
-        if (std::set<std::string>(labels.begin(), labels.end()).size() < labels.size())
-            for (std::size_t i = 0; i < labels.size(); ++i)
-                labels[i] =
-                    std::filesystem::path(o.fields[i]).parent_path().filename().string() + "/" + labels[i];
-    }
+    const std::vector<std::string> labels = o.labels.empty() ? defaultLabels(o.fields) : o.labels;
 
     std::vector<std::unique_ptr<PairRun>> pairs;
     std::string message;
@@ -341,49 +410,21 @@ int runReport(const ReportOptions& o, std::ostream& err) {
         if (pairs.back()->message) message = pairs.back()->outcome.reason;
     }
 
-    rp::ReportPages pages;
-    pages.title = o.title ? *o.title : "Yield report: ";
-    if (!o.title)
-        for (std::size_t i = 0; i < labels.size(); ++i) pages.title += (i ? ", " : "") + labels[i];
-    pages.date = utcNow();
-    pages.yieldUnit = o.yieldUnit;
-
-    std::unique_ptr<ReportMapForms> maps;
-    double low = std::numeric_limits<double>::infinity(), high = -low;
+    std::vector<PairForm> forms;
+    for (const auto& p : pairs) forms.push_back({p->a, p->b, p->form.get()});
+    std::string options;
+    for (const std::string& a : o.compareArgs) options += (options.empty() ? "" : " ") + a;
+    DrawnReport drawn;
+    drawn.pages = titledPages(o, labels);
     if (message.empty()) {
-        fillPages(o, labels, pairs, pages, low, high);
-        ensureGuiApplication();
-        maps = std::make_unique<ReportMapForms>(makeReportMaps(o.fields, o.yield, low, high, o.method));
-        for (const auto& v : maps->fields)
-            for (const std::string& m : v->messages) err << "tarvel-report: map: " << visibleText(m) << '\n';
-        for (const std::string& m : maps->comparison->messages)
-            err << "tarvel-report: map: " << visibleText(m) << '\n';
-        const map_viewer::ViewerForm& c = *maps->comparison->form;
-        if (!c.lblComparison.caption.empty()) pages.differenceLines.push_back(c.lblComparison.caption);
-        for (const std::string& m : maps->comparison->messages)
-            pages.differenceLines.push_back("The comparison maps could not be made: " + m);
+        drawn = drawReport(o, labels, forms, options, err);
+        message = drawn.message;
     }
+    const rp::ReportPages& pages = drawn.pages;
+    const ReportMapForms* maps = drawn.maps.get();
+    const double low = drawn.low, high = drawn.high;
 
-    // The pages first: a PDF that cannot be saved ends the report with its reason.
-    if (message.empty()) {
-        gui::report::ReportMaps pdfMaps;
-        for (std::size_t i = 0; i < maps->fields.size(); ++i)
-            pdfMaps.fields.push_back(
-                {labels[i] + ": " + o.yield + (o.yieldUnit.empty() ? "" : " (" + o.yieldUnit + ")"),
-                 maps->fields[i]->form.get(), -1});
-        map_viewer::ViewerForm& c = *maps->comparison->form;
-        // The viewer names the layers by A and B: the caption says which field each is.
-        const std::string which = o.fields.size() == 2 ? " (A " + labels[0] + ", B " + labels[1] + ")" : "";
-        for (int h : c.lastComparisonLayers)
-            pdfMaps.differences.push_back({c.Map1.LayerName(h) + which, &c, h});
-        const std::string why = saveAtomically(*o.pdf, [&](const std::string& tmp) {
-            return gui::report::writeReportPdf(
-                pages, pdfMaps, tmp, o.letter ? gui::report::Paper::Letter : gui::report::Paper::A4);
-        });
-        if (!why.empty()) message = why;
-    }
-
-    const std::string jsonText = reportJson(o, labels, pairs, pages, maps.get(), low, high, message);
+    const std::string jsonText = reportJson(o, labels, pairs, pages, maps, low, high, message);
 
     int status = message.empty() ? 0 : 1;
     if (!message.empty()) err << "tarvel-report: " << visibleText(message) << '\n';
@@ -400,7 +441,7 @@ int runReport(const ReportOptions& o, std::ostream& err) {
         for (std::size_t k = 0; k < headlineColumns().size(); ++k)
             csv += (k ? "," : "") + headlineColumns()[k];
         csv += '\n';
-        const std::vector<std::string> head = headline(pairs, labels, maps.get(), message);
+        const std::vector<std::string> head = headline(pairs, labels, maps, message);
         for (std::size_t k = 0; k < head.size(); ++k) csv += (k ? "," : "") + csvCell(head[k]);
         csv += '\n';
         const std::string why =
@@ -411,6 +452,34 @@ int runReport(const ReportOptions& o, std::ostream& err) {
         }
     }
     return status;
+}
+
+namespace {
+
+// A column list's entry "i - NAME" as its name.
+std::string columnName(const std::string& entry) {
+    const auto dash = entry.find(" - ");
+    return dash == std::string::npos ? entry : entry.substr(dash + 3);
+}
+
+}  // namespace
+
+std::string saveWindowReport(const stats_form::StatsForm& f, const std::string& path) {
+    ReportOptions o;
+    o.fields = {f.cmbSF.text, f.cmbSF2.text};
+    o.yield = columnName(f.cmbSource.text);
+    if (f.chkPlotGraphs.checked()) o.regressor = columnName(f.cmbRegress.text);
+    o.pdf = path;
+    std::string options = "as set in the statistics window";
+    std::vector<std::string> ticked;
+    if (f.chkSpatial.checked()) ticked.push_back(f.chkSpatial.caption);
+    if (f.chkClean.checked()) ticked.push_back(f.chkClean.caption);
+    if (f.chkPlotGraphs.checked()) ticked.push_back(f.chkPlotGraphs.caption);
+    for (std::size_t i = 0; i < ticked.size(); ++i) options += (i ? ", " : " (") + ticked[i];
+    if (!ticked.empty()) options += ")";
+    std::ostringstream said;
+    const DrawnReport d = drawReport(o, defaultLabels(o.fields), {{0, 1, &f}}, options, said);
+    return d.message;
 }
 
 }  // namespace tarvel::app

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/report_options.h"
+#include "forms/stats_form/stats_form.h"
 
 namespace tarvel::app {
 
@@ -20,5 +21,11 @@ const std::vector<std::string>& headlineColumns();
 // cannot be read, a missing column, a file that cannot be saved): then no
 // PDF is left, and the JSON (when asked for) holds the message.
 int runReport(const ReportOptions& o, std::ostream& err);
+
+// "Save Report" of the statistics window: the pages of the run on the form
+// (its two fields, yield column and ticked options), the maps as the report
+// makes them, written to `path` under a temporary name and renamed into
+// place. Empty when written, else "Cannot save PATH: reason".
+std::string saveWindowReport(const stats_form::StatsForm& f, const std::string& path);
 
 }  // namespace tarvel::app

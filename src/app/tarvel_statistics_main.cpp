@@ -16,6 +16,7 @@
 #include "app/compare_run.h"
 #include "app/statistics_options.h"
 #include "app/qt_notices.h"
+#include "app/report_run.h"
 #include "app/source_options.h"
 #include "app/terminal_text.h"
 #include "gui/kit/qt_dialogs.h"
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
     gui::kit::QtDialogs dialogs;
     stats_form::StatsForm form(dialogs);
     gui::stats_window::StatsWindow window(form);
+    window.setReportWriter(app::saveWindowReport);
     dialogs.setParentWidget(&window);
     dialogs.setBeforeDialog([&window] { window.showForm(); });
     window.placeAtStart();

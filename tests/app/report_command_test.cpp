@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -132,6 +133,85 @@ TEST(ReportCommand, ThePagesAndTheJsonCarryTarvelComparesNumbers) {
     for (qsizetype k = 0; k < values.size(); ++k) row += (k ? "," : "") + values[k].toString().toStdString();
     EXPECT_EQ(csv.substr(csv.find('\n') + 1), row + "\n");
     EXPECT_EQ(values[7].toString().toStdString(), "0.");  // means_p as the box shows it
+}
+
+// With --clean the "Cleaning" page draws each field's flow delay search: the
+// JSON's curves are the scores tarvel-clean reports for the same field and
+// settings, and the page names them.
+TEST(ReportCommand, TheCleaningPageCarriesEachFieldsDelaySearch) {
+    test::TempDir dir;
+    const std::string a = kSamples + "/field_a.shp", b = kSamples + "/field_b.shp";
+    const ProgramRun report =
+        run(shellQuoted(kReport) + " " + shellQuoted(a) + " " + shellQuoted(b) +
+                " --yield YLD_VOL_DR --clean --labels 2022,2023 --pdf " + shellQuoted(dir.file("r.pdf")) +
+                " --json " + shellQuoted(dir.file("r.json")),
+            dir.path());
+    ASSERT_EQ(report.status, 0) << report.err;
+    const QJsonArray curves =
+        jsonOf(readFile(dir.file("r.json")))["pairs"].toArray()[0].toObject()["delay_search"].toArray();
+    ASSERT_EQ(curves.size(), 2);
+    const std::string text =
+        oneLine(run("pdftotext " + shellQuoted(dir.file("r.pdf")) + " -", dir.path()).out);
+    const std::string files[2] = {a, b}, labels[2] = {"2022", "2023"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(labels[i]);
+        const QJsonObject curve = curves[i].toObject();
+        const std::string title = curve["title"].toString().toStdString();
+        EXPECT_EQ(title, labels[i] + ": flow delay search");
+        EXPECT_NE(text.find(title), std::string::npos);
+        const ProgramRun clean =
+            run(shellQuoted(TARVEL_CLEAN_PATH) + " " + shellQuoted(files[i]) + " " +
+                    shellQuoted(dir.file("clean" + labels[i] + ".shp")) + " --yield YLD_VOL_DR --report " +
+                    shellQuoted(dir.file("clean" + labels[i] + ".json")),
+                dir.path());
+        ASSERT_EQ(clean.status, 0) << clean.err;
+        const QJsonObject cleaned = jsonOf(readFile(dir.file("clean" + labels[i] + ".json")));
+        const QJsonArray scores = curve["moran_i"].toArray(), expected = cleaned["delay_scores"].toArray();
+        ASSERT_EQ(scores.size(), expected.size());
+        ASSERT_GT(scores.size(), 1);
+        EXPECT_EQ(curve["first_shift_s"].toDouble(),
+                  cleaned["delay_search"].toArray()[0].toObject()["shift_s"].toDouble());
+        // tarvel-clean writes four significant digits.
+        for (int k = 0; k < scores.size(); ++k)
+            EXPECT_NEAR(scores[k].toDouble(), expected[k].toDouble(),
+                        5e-4 * std::fabs(expected[k].toDouble()))
+                << "shift " << k;
+        EXPECT_EQ(curve["flow_delay_s"], cleaned["flow_delay_s"]);
+    }
+}
+
+// Two years of one field, each year's file of one name in a folder of its
+// own: the comparison's layers are named by the fields' labels, and their
+// pages' captions name them once.
+TEST(ReportCommand, TheDifferenceMapsAreNamedByTheFieldsLabels) {
+    test::TempDir dir;
+    for (int seed : {0, 1}) {
+        const ProgramRun made = run(shellQuoted(TARVEL_MAKE_FIELDS_PATH) + " " +
+                                        shellQuoted(dir.file("y" + std::to_string(seed))) +
+                                        " --points 400 --seed " + std::to_string(seed),
+                                    dir.path());
+        ASSERT_EQ(made.status, 0) << made.err;
+    }
+    const ProgramRun report =
+        run(shellQuoted(kReport) + " " + shellQuoted(dir.file("y0/field_a.shp")) + " " +
+                shellQuoted(dir.file("y1/field_a.shp")) + " --yield YLD_VOL_DR --pdf " +
+                shellQuoted(dir.file("r.pdf")) + " --json " + shellQuoted(dir.file("r.json")),
+            dir.path());
+    ASSERT_EQ(report.status, 0) << report.err;
+    const QJsonArray layers =
+        jsonOf(readFile(dir.file("r.json")))["maps"].toObject()["comparison_layers"].toArray();
+    ASSERT_EQ(layers.size(), 2);
+    EXPECT_EQ(layers[0].toString().toStdString(), "y1/field_a \u2212 y0/field_a (YLD_VOL_DR)");
+    EXPECT_EQ(layers[1].toString().toStdString(), "y1/field_a / y0/field_a \u2212 1");
+    const std::string text =
+        oneLine(run("pdftotext " + shellQuoted(dir.file("r.pdf")) + " -", dir.path()).out);
+    for (const auto& layer : layers) {
+        const std::string name = layer.toString().toStdString();
+        EXPECT_NE(text.find("Where they differ"), std::string::npos);
+        EXPECT_NE(text.find(name), std::string::npos) << name;
+    }
+    EXPECT_EQ(text.find("(A y0/field_a"), std::string::npos);
+    EXPECT_EQ(text.find("(handle"), std::string::npos);
 }
 
 TEST(ReportCommand, FailuresEndWithTheirMessageAndLeaveNoReport) {

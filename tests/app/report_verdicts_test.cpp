@@ -81,6 +81,29 @@ TEST(ReportVerdicts, KnownDifferencesAreWordedAsTheTestsFindThem) {
     }
 }
 
+// The histograms' p-values are upper tails: equal fields are alike (p = 1),
+// not "significantly different" as a two-sided p near 0 would word them.
+TEST(ReportVerdicts, HistogramsOfKnownFieldsAreWordedAsTheUpperTailFindsThem) {
+    const struct {
+        const char* name;
+        std::vector<std::string> options;
+        std::vector<std::string> phrases;  // each in the histograms' sentence
+    } cases[] = {
+        {"equal fields", {}, {"do not differ significantly (chi-square 0, 29 degrees of freedom, p = 1)"}},
+        {"equal fields, corrected",
+         {"--spatial"},
+         {"do not differ significantly (chi-square 0, 29 degrees of freedom, p = 1)",
+          "allowing for spatial autocorrelation the distributions do not differ significantly (p = 1,"}},
+        {"shifted by 5 %", {"--scale-y2", "1.05"}, {"2022 and 2023 differ significantly (chi-square "}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string sentence = histogramsSentence(runOnSample(c.options));
+        for (const std::string& phrase : c.phrases)
+            EXPECT_NE(sentence.find(phrase), std::string::npos) << sentence << "\n  lacks: " << phrase;
+    }
+}
+
 TEST(ReportVerdicts, EachQuestionGetsItsSentenceWithItsNumbers) {
     PairTexts t;
     t.labelA = "2022";

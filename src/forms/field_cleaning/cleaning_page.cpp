@@ -92,6 +92,7 @@ void writeCleaningPage(stats_form::StatsForm& f, int field, const cleaning::Clea
         bar.backColor = field == 0 ? stats_form::kField1Color : stats_form::kField2Color;
         drawRemovalBar(bar, result, static_cast<cleaning::FilterId>(k));
     }
+    f.state.cleanDelay[i] = {firstDelayShift(result), result.delayScores, result.flowDelaySeconds};
     const std::string delay = drawDelayCurve(f.picCleanDelay[i], result);
     f.lblCleanDelay[i].caption = delay;
     f.lblCleanDelay[i].visible = !delay.empty();
@@ -117,6 +118,7 @@ void clearCleaningPage(stats_form::StatsForm& f) {
         f.picCleanMap[i].Cls();
         f.picCleanDelay[i].Cls();
         f.picCleanDelay[i].visible = false;
+        f.state.cleanDelay[i] = {};
     }
     for (auto& t : f.txtCleanFilterCount) t.text.clear();
     for (auto& t : f.txtCleanFilterLimit) t.text.clear(), t.toolTip.clear();

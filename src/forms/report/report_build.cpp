@@ -96,6 +96,18 @@ void cleaningPages(const stats_form::StatsForm& f, PairPages& p) {
                                     field_cleaning::reasonColor(static_cast<cleaning::FilterId>(k))});
         p.reasonMaps.push_back(std::move(m));
     }
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto& search = f.state.cleanDelay[i];
+        if (search.scores.empty()) continue;
+        DelayCurve c;
+        c.title = labels[i] + ": flow delay search";
+        c.xLabel = "Shift tried (s)";
+        c.yLabel = "Moran's I of the moved yields";
+        c.firstShift = search.firstShift;
+        c.scores = search.scores;
+        c.chosen = search.chosen;
+        p.delayCurves.push_back(std::move(c));
+    }
     p.removals.title = "Records removed by each filter";
     p.removals.valueLabel = "Records removed";
     p.removals.series = {p.labelA, p.labelB};

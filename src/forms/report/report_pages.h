@@ -43,6 +43,15 @@ struct Scatter {
     std::vector<std::string> lines;  // what each line colour is, in words
 };
 
+// The flow delay search of one field: the score of each shift tried (a
+// second apart from `firstShift`) and the shift the cleaning applied.
+struct DelayCurve {
+    std::string title, xLabel, yLabel;
+    double firstShift = 0;
+    std::vector<double> scores;
+    std::optional<double> chosen;
+};
+
 // A field's records at their places in metres, coloured by what the
 // cleaning did with each (as the "Cleaning" page draws them), with the
 // legend's colours.
@@ -55,11 +64,12 @@ struct ReasonMap {
 // What the pages say of one pair of fields (A the earlier, B the later).
 struct PairPages {
     std::string labelA, labelB;
-    std::vector<std::string> sentences;  // the summary's verdicts
-    std::optional<std::string> message;  // the run ended with it: no results
-    Table cleaning;                      // read / kept / removed per field (with --clean)
-    BarChart removals;                   // records removed by each filter
-    std::vector<ReasonMap> reasonMaps;   // per field, with --clean
+    std::vector<std::string> sentences;   // the summary's verdicts
+    std::optional<std::string> message;   // the run ended with it: no results
+    Table cleaning;                       // read / kept / removed per field (with --clean)
+    BarChart removals;                    // records removed by each filter
+    std::vector<DelayCurve> delayCurves;  // per field whose delay was searched, with --clean
+    std::vector<ReasonMap> reasonMaps;    // per field, with --clean
     Histograms histograms;
     Table quartiles;
     std::vector<std::string> normality;

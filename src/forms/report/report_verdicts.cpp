@@ -1,8 +1,9 @@
 #include "forms/report/report_verdicts.h"
 
-#include <cmath>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <functional>
 
 #include "common/number_text.h"
 
@@ -18,13 +19,18 @@ bool holdsNumber(const std::string& box) {
 
 // "; allowing for spatial autocorrelation the difference is not significant
 // (p = 0.43, effective sample sizes 47 and 52)"
-std::string spatialClause(const PairTexts& t, const std::string& p) {
+// `verdict` words the corrected test's finding (by default "the
+// difference is significant" or "... not significant").
+std::string spatialClause(const PairTexts& t, const std::string& p,
+                          const std::function<std::string(bool)>& verdict = {}) {
     if (!t.spatial) return "";
     if (!holdsNumber(p)) return "; the test allowing for spatial autocorrelation could not be made";
-    return std::string("; allowing for spatial autocorrelation the difference is ") +
-           (significant(p) ? "significant" : "not significant") + " (" + pWords(p) +
-           ", effective sample sizes " + significantText(leadingNumber(t.effNA), 3) + " and " +
-           significantText(leadingNumber(t.effNB), 3) + ")";
+    const bool differ = significant(p);
+    return "; allowing for spatial autocorrelation " +
+           (verdict ? verdict(differ)
+                    : std::string("the difference is ") + (differ ? "significant" : "not significant")) +
+           " (" + pWords(p) + ", effective sample sizes " + significantText(leadingNumber(t.effNA), 3) +
+           " and " + significantText(leadingNumber(t.effNB), 3) + ")";
 }
 
 // "2023 is 3.1 % higher than 2022"
@@ -98,11 +104,18 @@ std::string variancesSentence(const PairTexts& t) {
            " (F test, " + pWords(t.variancesP) + ")" + spatialClause(t, t.spVariancesP) + ".";
 }
 
+// Both p-values are the chi-square's upper tail: the chance of histograms
+// at least this far apart when the fields' yields are alike (1 for
+// identical ones), so only a small p says they differ.
 std::string histogramsSentence(const PairTexts& t) {
+    const auto differ = [](bool yes) {
+        return std::string(yes ? "the distributions differ significantly"
+                               : "the distributions do not differ significantly");
+    };
     return "Histograms: the distributions of " + t.labelA + " and " + t.labelB + " " +
            (significant(t.histogramsP) ? "differ significantly" : "do not differ significantly") +
            " (chi-square " + num(t.chiSquare) + ", " + num(t.chiDf) + " degrees of freedom, " +
-           pWords(t.histogramsP) + ")" + spatialClause(t, t.spHistogramsP) + ".";
+           pWords(t.histogramsP) + ")" + spatialClause(t, t.spHistogramsP, differ) + ".";
 }
 
 std::string slopesSentence(const PairTexts& t) {

@@ -31,6 +31,15 @@ struct AnalysisState {
     // kept" when the file is a cleaned log (map/cleaned_log.h), as the last
     // choice of the file or run read it; empty for any other file.
     std::array<std::string, 2> cleanedLogNotes;
+    // Per field, the flow delay search of the last run's cleaning: Moran's
+    // I of the moved yields for each shift tried, a second apart from
+    // `firstShift`, and the shift applied; no scores when none was searched.
+    struct DelaySearch {
+        double firstShift = 0;
+        std::vector<double> scores;
+        std::optional<double> chosen;
+    };
+    std::array<DelaySearch, 2> cleanDelay;
 
     float fieldMin = 0, fieldMax = 0;
     float fieldCount = 0;

@@ -79,6 +79,8 @@ StatsForm::StatsForm(Dialogs& d) : dialogs(d) {
     cmdMapView.caption = "Enter Mapview";
     cmdExecute.caption = "Calculate Statistics";
     cmdQuit.caption = "Quit";
+    cmdSaveReport.caption = "Save Report";
+    cmdSaveReport.backColor = rgb(153, 153, 255);
 
     SSTab1.captions = {"Histograms", "Plots", "Analysis"};
     SSTab2.captions = {"Means", "Medians", "Field 1 Map", "Field 2 Map", "Analysis", "Spatial", "Cleaning"};

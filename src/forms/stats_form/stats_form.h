@@ -108,6 +108,7 @@ public:
 
     // Buttons
     CommandButton cmdMapView, cmdExecute, cmdQuit;
+    CommandButton cmdSaveReport;  // "Save Report": the run's pages as a PDF
 
     // Result strips
     TabStrip SSTab1;  // "Histograms", "Plots", "Analysis"

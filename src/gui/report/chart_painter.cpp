@@ -282,4 +282,46 @@ void paintBars(QPainter& p, const QRectF& area, const rp::BarChart& b) {
     drawLegend(p, plot, b.series, colors);
 }
 
+void paintDelayCurve(QPainter& p, const QRectF& area, const rp::DelayCurve& c) {
+    double low = INFINITY, high = -INFINITY;
+    for (double v : c.scores)
+        if (std::isfinite(v)) low = std::min(low, v), high = std::max(high, v);
+    if (!std::isfinite(low)) return;
+    const double span = high > low ? high - low : std::max(std::fabs(high), 1.0) * 0.1;
+    const double last = c.firstShift + static_cast<double>(c.scores.size() - 1);
+    p.setFont(pageFont(8.5, false));
+    p.setPen(Qt::black);
+    p.drawText(QRectF(area.left(), area.top(), area.width(), 12), Qt::AlignHCenter, qs(c.title));
+    const Axes a =
+        drawAxes(p, QRectF(area.left(), area.top() + 14, area.width(), area.height() - 14),
+                 c.firstShift - 0.5, last + 0.5, low - 0.08 * span, high + 0.08 * span, c.xLabel, c.yLabel);
+    const QColor curve(0, 0, 160), chosen(220, 0, 0);
+    if (c.chosen) {
+        p.setPen(QPen(chosen, 1.0));
+        p.drawLine(QPointF(a.x(*c.chosen), a.plot.top()), QPointF(a.x(*c.chosen), a.plot.bottom()));
+    }
+    p.setPen(QPen(curve, 0.9));
+    p.setBrush(curve);
+    bool joined = false;
+    QPointF previous;
+    for (std::size_t k = 0; k < c.scores.size(); ++k) {
+        if (!std::isfinite(c.scores[k])) {
+            joined = false;
+            continue;
+        }
+        const QPointF at(a.x(c.firstShift + static_cast<double>(k)), a.y(c.scores[k]));
+        if (joined) p.drawLine(previous, at);
+        p.drawEllipse(at, 1.4, 1.4);
+        previous = at;
+        joined = true;
+    }
+    std::vector<std::string> names = {"score of each shift"};
+    std::vector<QColor> colors = {curve};
+    if (c.chosen) {
+        names.push_back("shift taken, " + significantText(*c.chosen, 4) + " s");
+        colors.push_back(chosen);
+    }
+    drawLegend(p, a.plot, names, colors);
+}
+
 }  // namespace tarvel::gui::report

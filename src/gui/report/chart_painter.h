@@ -1,7 +1,8 @@
 #pragma once
 // The report's charts drawn into a rectangle of a page, in points: the
 // histograms of several fields on one axis, a scatter plot replayed from
-// the run's drawing list with axes, and horizontal bars by category; each
+// the run's drawing list with axes, horizontal bars by category and the
+// flow delay search's curve; each
 // with labelled axes and a legend.
 #include <QFont>
 #include <QPainter>
@@ -20,6 +21,9 @@ void paintScatter(QPainter& p, const QRectF& area, const tarvel::report::Scatter
 // the legend of its colours beside it.
 void paintReasonMap(QPainter& p, const QRectF& area, const tarvel::report::ReasonMap& m);
 void paintBars(QPainter& p, const QRectF& area, const tarvel::report::BarChart& b);
+// The score of each shift as a line with a dot per shift, the shift taken
+// as a red upright line named in the legend.
+void paintDelayCurve(QPainter& p, const QRectF& area, const tarvel::report::DelayCurve& c);
 
 // "Nice" tick values over [low, high], about `count` of them.
 std::vector<double> niceTicks(double low, double high, int count);

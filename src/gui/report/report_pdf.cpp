@@ -203,6 +203,16 @@ void cleaningPage(Document& d, const rp::ReportPages& r) {
         d.heading(pair.labelA + " and " + pair.labelB);
         d.table(pair.cleaning);
         if (!pair.removals.categories.empty()) paintBars(d.painter(), d.reserve(230), pair.removals);
+        // The fields' delay curves side by side.
+        if (!pair.delayCurves.empty()) {
+            const QRectF row = d.reserve(190);
+            const double w = row.width() / static_cast<double>(pair.delayCurves.size());
+            for (std::size_t i = 0; i < pair.delayCurves.size(); ++i)
+                paintDelayCurve(
+                    d.painter(),
+                    QRectF(row.left() + w * static_cast<double>(i), row.top(), w - 10, row.height()),
+                    pair.delayCurves[i]);
+        }
         // The fields' maps side by side.
         if (!pair.reasonMaps.empty()) {
             const QRectF row = d.reserve(300);

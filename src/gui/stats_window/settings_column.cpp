@@ -200,13 +200,20 @@ QWidget* mainButtons(FormBinder& b, stats_form::StatsForm& f, const WindowAction
     QPushButton* quit = b.button(f.cmdQuit, "cmdQuit", [quit = actions.quit] {
         if (quit) quit();
     });
-    for (QPushButton* w : {mapView, execute, quit}) {
+    QPushButton* saveReport = b.button(
+        f.cmdSaveReport, "cmdSaveReport",
+        [saveReport = actions.saveReport] {
+            if (saveReport) saveReport();
+        },
+        Busy::Yes);
+    for (QPushButton* w : {mapView, execute, quit, saveReport}) {
         w->setFont(kit::mainButtonFont(w->font()));
         w->setMinimumHeight(28);
     }
     grid->addWidget(mapView, 0, 0);
     grid->addWidget(execute, 0, 1);
-    grid->addWidget(quit, 1, 0, 1, 2);
+    grid->addWidget(saveReport, 1, 0);
+    grid->addWidget(quit, 1, 1);
     return box;
 }
 

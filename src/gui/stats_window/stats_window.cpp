@@ -32,6 +32,9 @@ void compactRows(QWidget* window) {
 
 }  // namespace
 
+// The save dialog's choices for "Save Report".
+constexpr const char* kReportFilter = "PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*";
+
 int twipsToPixels(int twips, double dpi) {
     return static_cast<int>(std::lround(twips * dpi / kTwipsPerInch));
 }
@@ -56,6 +59,7 @@ StatsWindow::StatsWindow(stats_form::StatsForm& f, QWidget* parent)
     };
     actions.saveBitmap = [this](int i) { saveBitmap(i); };
     actions.mapView = [this] { enterMapview(); };
+    actions.saveReport = [this] { saveReport(); };
 
     auto* columns = new QHBoxLayout(this);
     tightLayout(columns, 4, 4);
@@ -91,6 +95,22 @@ void StatsWindow::saveBitmap(int index) {
     gui::picture_export::PanelArray panels{};
     for (int i = 0; i < stats_form::kResultPanelCount; ++i) panels[i] = capture_[i].get();
     gui::picture_export::cmdSaveMap_Click(f_, index, panels);
+}
+
+void StatsWindow::saveReport() {
+    // The pages read the run's boxes: before a run they would be empty.
+    if (f_.txtNum[0].text.empty() || !writeReport_) {
+        f_.dialogs.message(
+            writeReport_ ? "Press Calculate Statistics first: Save Report writes the pages of a finished run."
+                         : "Save Report is not available in this window.");
+        return;
+    }
+    const std::optional<std::string> name = f_.dialogs.saveFile(kReportFilter);
+    if (!name) {
+        f_.dialogs.message(form_kit::kDialogCancelled);
+        return;
+    }
+    if (const std::string why = writeReport_(f_, *name); !why.empty()) f_.dialogs.message(why);
 }
 
 void StatsWindow::placeAtStart() {

@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <QPointer>
 #include <QWidget>
@@ -52,11 +53,18 @@ public:
     using ViewerFactory = std::function<gui::map_viewer::MapViewerWindow*()>;
     void setViewerFactory(ViewerFactory make) { makeViewer_ = std::move(make); }
 
+    // What "Save Report" writes: the pages of the form's run to the PDF
+    // file; empty when written, else why not. The program that opens the
+    // window supplies it (the report's pages and maps are the programs' own).
+    using ReportWriter = std::function<std::string(const stats_form::StatsForm&, const std::string&)>;
+    void setReportWriter(ReportWriter write) { writeReport_ = std::move(write); }
+
     // The result panel PicMap(i), i = 0 .. 6.
     QWidget* panel(int i) const { return panels_.at(i); }
 
 private:
     void saveBitmap(int index);
+    void saveReport();
 
     stats_form::StatsForm& f_;
     kit::FormBinder* binder_;
@@ -64,6 +72,7 @@ private:
     std::array<std::unique_ptr<WidgetPanel>, stats_form::kResultPanelCount> capture_;
     std::function<void()> quit_;
     ViewerFactory makeViewer_;
+    ReportWriter writeReport_;
     QPointer<gui::map_viewer::MapViewerWindow> viewer_;
 };
 

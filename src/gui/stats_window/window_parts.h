@@ -23,6 +23,7 @@ struct WindowActions {
     std::function<void()> quit;           // "Quit"
     std::function<void(int)> saveBitmap;  // "Save Bitmap" of panel i
     std::function<void()> mapView;        // "Enter Mapview"
+    std::function<void()> saveReport;     // "Save Report"
 };
 
 QWidget* buildSettingsColumn(FormBinder& b, stats_form::StatsForm& f, const WindowActions& actions);

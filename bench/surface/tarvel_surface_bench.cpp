@@ -103,12 +103,12 @@ int contour(int argc, char** argv) {
         std::fprintf(stderr, "no column %s\n", column.c_str());
         return 1;
     }
-    const surface::LayerPoints lp =
-        surface::pointsOfLayer(layer, col, map::CoordinateSystem::ofVectorFile(layer.Path()));
-    if (!lp.failure.empty()) {
-        std::fprintf(stderr, "%s\n", lp.failure.c_str());
+    const auto found = surface::pointsOfLayer(layer, col, map::CoordinateSystem::ofVectorFile(layer.Path()));
+    if (!found) {
+        std::fprintf(stderr, "%s\n", found.reason().c_str());
         return 1;
     }
+    const surface::LayerPoints& lp = *found;
     const double tRead = since(t0);
     o.layerName = std::filesystem::path(path).stem().string();
     o.columnName = column;
@@ -161,10 +161,12 @@ std::vector<surface::SurfacePoint> pointsOfFile(const std::string& path, const s
         std::fprintf(stderr, "no column %s in %s\n", column.c_str(), path.c_str());
         return {};
     }
-    surface::LayerPoints lp =
-        surface::pointsOfLayer(layer, col, map::CoordinateSystem::ofVectorFile(layer.Path()));
-    if (!lp.failure.empty()) std::fprintf(stderr, "%s\n", lp.failure.c_str());
-    return std::move(lp.points);
+    auto found = surface::pointsOfLayer(layer, col, map::CoordinateSystem::ofVectorFile(layer.Path()));
+    if (!found) {
+        std::fprintf(stderr, "%s\n", found.reason().c_str());
+        return {};
+    }
+    return std::move(found->points);
 }
 
 // Point kriging against block kriging of two fields on one grid.

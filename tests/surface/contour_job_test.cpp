@@ -207,8 +207,9 @@ TEST(LayerPoints, LongLatLayerInMetresAndFailures) {
     test::writePointShapefile(path, lonlat, 4326);
     map::Shapefile sf;
     ASSERT_TRUE(sf.Open(path));
-    const LayerPoints lp = pointsOfLayer(sf, 0, map::CoordinateSystem::ofVectorFile(path));
-    ASSERT_TRUE(lp.failure.empty()) << lp.failure;
+    const auto found = pointsOfLayer(sf, 0, map::CoordinateSystem::ofVectorFile(path));
+    ASSERT_TRUE(found) << found.reason();
+    const LayerPoints& lp = *found;
     ASSERT_EQ(lp.points.size(), 20u);
     EXPECT_NE(lp.coordinateSystemWkt.find("UTM zone 15N"), std::string::npos);
     // 5e-4 degree of longitude at 42 degrees north.
@@ -235,12 +236,12 @@ TEST(LayerPoints, LongLatLayerInMetresAndFailures) {
     GDALClose(ds);
     map::Shapefile textLayer;
     ASSERT_TRUE(textLayer.Open(texts));
-    EXPECT_NE(pointsOfLayer(textLayer, 0, {}).failure.find("texts"), std::string::npos);
+    EXPECT_NE(pointsOfLayer(textLayer, 0, {}).reason().find("texts"), std::string::npos);
     const std::string empty = tmp.file("empty.shp");
     test::writePointShapefile(empty, {});
     map::Shapefile emptyLayer;
     ASSERT_TRUE(emptyLayer.Open(empty));
-    EXPECT_NE(pointsOfLayer(emptyLayer, 0, {}).failure.find("no shapes"), std::string::npos);
+    EXPECT_NE(pointsOfLayer(emptyLayer, 0, {}).reason().find("no shapes"), std::string::npos);
 }
 
 }  // namespace

@@ -59,16 +59,16 @@ bool centroidOf(const map::Shape& shape, double& cx, double& cy) {
 
 }  // namespace
 
-LayerPoints pointsOfLayer(const map::Shapefile& layer, int column, const map::CoordinateSystem& system) {
+Outcome<LayerPoints> pointsOfLayer(const map::Shapefile& layer, int column,
+                                   const map::CoordinateSystem& system) {
+    using Result = Outcome<LayerPoints>;
     LayerPoints out;
     const map::Field* field = layer.FieldByIndex(column);
     if (!layer.IsOpen() || layer.NumShapes() == 0) {
-        out.failure = "The layer has no shapes.";
-        return out;
+        return Result::failure("The layer has no shapes.");
     }
     if (!field) {
-        out.failure = "The layer has no column " + std::to_string(column) + ".";
-        return out;
+        return Result::failure("The layer has no column " + std::to_string(column) + ".");
     }
     const map::NumericColumn& cells = layer.NumericCells(column);
     const long n = layer.NumShapes();
@@ -98,15 +98,12 @@ LayerPoints pointsOfLayer(const map::Shapefile& layer, int column, const map::Co
     xyz.reserve(count);
     visit([&](double x, double y, double v) { xyz.push_back({x, y, v}); });
     if (xyz.size() < 3) {
-        const bool none = xyz.empty();
-        xyz = {};
         // The layer named by its file, as the legend names a file's layer.
         const std::string column = "The column \"" + field->name + "\" of " +
                                    std::filesystem::path(layer.Path()).filename().string();
-        out.failure = field->type == map::FieldType::String && none
-                          ? column + " holds texts, not numbers."
-                          : column + " has fewer than 3 shapes with a number.";
-        return out;
+        return Result::failure(field->type == map::FieldType::String && xyz.empty()
+                                   ? column + " holds texts, not numbers."
+                                   : column + " has fewer than 3 shapes with a number.");
     }
     if (system.isLongLat()) {
         // Distances in metres: the UTM zone of the points' centre.
@@ -124,9 +121,7 @@ LayerPoints pointsOfLayer(const map::Shapefile& layer, int column, const map::Co
         for (const SurfacePoint& p : xyz) xy.push_back({p.x, p.y});
         std::string reason;
         if (!map::transformPoints(system, utm, xy, &reason)) {
-            xyz = {};
-            out.failure = "The layer's points cannot be converted to metres: " + reason;
-            return out;
+            return Result::failure("The layer's points cannot be converted to metres: " + reason);
         }
         for (std::size_t i = 0; i < xy.size(); ++i) {
             xyz[i].x = xy[i].x;
@@ -136,7 +131,7 @@ LayerPoints pointsOfLayer(const map::Shapefile& layer, int column, const map::Co
     } else {
         out.coordinateSystemWkt = system.wkt();
     }
-    return out;
+    return Result::success(std::move(out));
 }
 
 }  // namespace tarvel::surface

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/outcome.h"
 #include "map/projection.h"
 #include "map/shapefile.h"
 #include "engine/surface/grid.h"
@@ -15,12 +16,14 @@ namespace tarvel::surface {
 struct LayerPoints {
     std::vector<SurfacePoint> points;  // shapes without geometry or without a number left out
     std::string coordinateSystemWkt;   // of the points; empty when the layer's is not known
-    std::string failure;               // why there are no points (then points is empty)
 };
 
 // shapes: the layer's shapes in `system` (the map's copy of a layer, already
 // in the map's system, or a file with the system of its .prj); an undefined
-// system takes the coordinates as they stand.
-LayerPoints pointsOfLayer(const map::Shapefile& shapes, int column, const map::CoordinateSystem& system);
+// system takes the coordinates as they stand. Fails, saying why, for a layer
+// without shapes or without the column, fewer than 3 shapes with a number,
+// or points that cannot be put into metres.
+Outcome<LayerPoints> pointsOfLayer(const map::Shapefile& shapes, int column,
+                                   const map::CoordinateSystem& system);
 
 }  // namespace tarvel::surface

@@ -86,10 +86,10 @@ surface::CompareSource sourceOf(const ViewerForm& f, int handle, int column) {
     if (column < 0 || column >= sf->NumFields())
         throw std::runtime_error("Choose a column of " + s.name + ".");
     s.column = sf->FieldByIndex(column)->name;
-    surface::LayerPoints lp = surface::pointsOfLayer(*sf, column, f.Map1.DrawnSystem(handle));
-    if (lp.points.empty()) throw std::runtime_error(lp.failure);
-    s.points = std::move(lp.points);
-    s.coordinateSystemWkt = lp.coordinateSystemWkt;
+    auto lp = surface::pointsOfLayer(*sf, column, f.Map1.DrawnSystem(handle));
+    if (!lp) throw std::runtime_error(lp.reason());
+    s.points = std::move(lp->points);
+    s.coordinateSystemWkt = lp->coordinateSystemWkt;
     return s;
 }
 

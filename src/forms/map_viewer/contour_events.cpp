@@ -115,10 +115,10 @@ void showAutomaticGrid(ViewerForm& f, int handle, int column) {
     f.txtSearchRadius.placeholder.clear();
     const map::Shapefile* layer = f.Map1.DrawnObject(handle);
     if (!layer || column < 0 || column >= layer->NumFields()) return;
-    const surface::LayerPoints lp = surface::pointsOfLayer(*layer, column, f.Map1.DrawnSystem(handle));
-    if (lp.points.size() < 3) return;
+    const auto lp = surface::pointsOfLayer(*layer, column, f.Map1.DrawnSystem(handle));
+    if (!lp) return;
     try {
-        const surface::SurfaceGrid grid = surface::surfaceGrid(lp.points, {});
+        const surface::SurfaceGrid grid = surface::surfaceGrid(lp->points, {});
         f.txtCellSize.placeholder = sizeText(grid.geometry.cellSize);
         f.txtSearchRadius.placeholder = sizeText(grid.settings.radius);
     } catch (const std::exception&) {
@@ -172,11 +172,12 @@ void cmdCreateContour_Click(ViewerForm& f) {
         const map::Shapefile* layer = f.Map1.DrawnObject(*h);
         if (column < 0 || !layer || column >= layer->NumFields()) return;
 
-        const surface::LayerPoints lp = surface::pointsOfLayer(*layer, column, f.Map1.DrawnSystem(*h));
-        if (lp.points.empty()) {
-            f.prompts.message(f.dialogs, lp.failure, MessageIcon::None);
+        auto found = surface::pointsOfLayer(*layer, column, f.Map1.DrawnSystem(*h));
+        if (!found) {
+            f.prompts.message(f.dialogs, found.reason(), MessageIcon::None);
             return;
         }
+        surface::LayerPoints& lp = found.value();
         options.layerName = f.Map1.LayerName(*h);
         options.columnName = layer->FieldByIndex(column)->name;
         options.coordinateSystemWkt = lp.coordinateSystemWkt;

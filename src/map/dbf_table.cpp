@@ -21,7 +21,7 @@ constexpr long kDescriptorSize = 32;
 constexpr std::size_t kChunkBytes = 1 << 16;
 // A part of the table worth its own thread, and at most this many threads.
 constexpr long kRecordsPerPart = 1 << 17;
-constexpr unsigned kMaxParts = 4;
+constexpr unsigned kMaxParts = 8;
 
 constexpr std::size_t kFrontSlack = 16;
 

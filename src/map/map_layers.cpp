@@ -113,7 +113,7 @@ int MapLayers::AddLayer(const Shapefile& shapefile, bool visible) {
         if (bounds)
             drawn = shapefile.WithPointsConvertedOnFirstUse(
                 [from = own, to = mapSystem_](std::vector<Point>& pts) {
-                    return transformPoints(from, to, pts);
+                    return transformPointsInPlace(from, to, pts);
                 },
                 *bounds);
         if (drawn) {

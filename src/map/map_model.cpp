@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <thread>
+
+#include "common/run_workers.h"
 
 namespace tarvel::map {
 
@@ -258,22 +261,29 @@ bool MapModel::ApplyLegendColors(const ColorScheme& scheme) {
         if (!lowest || lo < least) lowest = &b, least = lo;
         if (!highest || hi > most) highest = &b, most = hi;
     }
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!cells.isNumber(static_cast<long>(i))) continue;
-        const double v = cells.values[i];
-        bool placed = false;
-        for (const ColorBreak& b : scheme.breaks) {
-            const double lo = std::min(b.startValue, b.endValue), hi = std::max(b.startValue, b.endValue);
-            if (v >= lo && v <= hi) {
-                l->shapeFillColors[i] = graded(b, v);
-                placed = true;
-                break;
+    // Each shape's colour is its own: a large layer is coloured in blocks side by side.
+    constexpr std::size_t kShapesPerWorker = 1 << 17;
+    const auto workers = static_cast<unsigned>(std::clamp<std::size_t>(
+        n / kShapesPerWorker, 1, std::clamp(std::thread::hardware_concurrency(), 1u, 8u)));
+    runWorkers(workers, [&](unsigned w) {
+        const std::size_t first = n * w / workers, last = n * (w + 1) / workers;
+        for (std::size_t i = first; i < last; ++i) {
+            if (!cells.isNumber(static_cast<long>(i))) continue;
+            const double v = cells.values[i];
+            bool placed = false;
+            for (const ColorBreak& b : scheme.breaks) {
+                const double lo = std::min(b.startValue, b.endValue), hi = std::max(b.startValue, b.endValue);
+                if (v >= lo && v <= hi) {
+                    l->shapeFillColors[i] = graded(b, v);
+                    placed = true;
+                    break;
+                }
             }
+            if (placed) continue;
+            if (scheme.openBelow && lowest && v < least) l->shapeFillColors[i] = graded(*lowest, least);
+            else if (scheme.openAbove && highest && v > most) l->shapeFillColors[i] = graded(*highest, most);
         }
-        if (placed) continue;
-        if (scheme.openBelow && lowest && v < least) l->shapeFillColors[i] = graded(*lowest, least);
-        else if (scheme.openAbove && highest && v > most) l->shapeFillColors[i] = graded(*highest, most);
-    }
+    });
     l->appliedScheme = scheme;
     ++revision_;
     return true;

@@ -1,9 +1,12 @@
 #include "map/ogr_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include <cpl_conv.h>
@@ -16,6 +19,9 @@
 namespace tarvel::map::detail {
 
 namespace {
+
+// Text cells read by OGR on one thread before a second thread is worth it.
+constexpr long kTextsPerPart = 100000;
 
 FieldType fieldTypeOf(OGRFieldType t) {
     switch (t) {
@@ -74,10 +80,12 @@ private:
 // Calls visit(shapeIndex, feature, text) for every feature of the first
 // layer, reading only `column` (none when -1) and the geometry when asked
 // for. With numberTexts, text is the text of the feature's numeric cell when
-// OGR read it in part (see IncompleteNumberText), else nullopt.
+// OGR read it in part (see IncompleteNumberText), else nullopt. With
+// fidBegin < fidEnd (a layer indexed by feature id only), only the
+// features of ids [fidBegin, fidEnd) are visited.
 template <class Visit>
 bool forEachFeature(const std::string& path, const Layout& layout, int column, bool geometry,
-                    bool numberTexts, Visit&& visit) {
+                    bool numberTexts, Visit&& visit, long fidBegin = 0, long fidEnd = 0) {
     GdalQuiet quiet;
     std::optional<IncompleteNumberText> incomplete;
     if (numberTexts) incomplete.emplace();
@@ -94,10 +102,16 @@ bool forEachFeature(const std::string& path, const Layout& layout, int column, b
     ignored.push_back(nullptr);
     OGR_L_SetIgnoredFields(layer, ignored.data());
     OGR_L_ResetReading(layer);
+    const bool ranged = fidBegin < fidEnd;
+    if (ranged && (!layout.indexByFid || OGR_L_SetNextByIndex(layer, fidBegin) != OGRERR_NONE)) return false;
     long sequence = 0;
     while (OGRFeatureH f = OGR_L_GetNextFeature(layer)) {
         const long index = layout.indexByFid ? static_cast<long>(OGR_F_GetFID(f)) : sequence;
         ++sequence;
+        if (ranged && index >= fidEnd) {
+            OGR_F_Destroy(f);
+            break;
+        }
         std::optional<std::string> text = incomplete ? incomplete->take() : std::nullopt;
         if (index >= 0 && index < layout.numShapes) visit(index, f, text);
         OGR_F_Destroy(f);
@@ -241,10 +255,40 @@ bool ogrReadNumbers(const std::string& path, const Layout& layout, int column, N
 
 bool ogrReadTexts(const std::string& path, const Layout& layout, int column, TextColumn& out) {
     std::vector<std::string> cells(static_cast<std::size_t>(layout.numShapes));
-    const bool ok = forEachFeature(path, layout, column, false, false, [&](long i, OGRFeatureH f, auto&&) {
-        if (OGR_F_IsFieldSetAndNotNull(f, column))
-            cells[static_cast<std::size_t>(i)] = OGR_F_GetFieldAsString(f, column);
-    });
+    auto readCells = [&](long fidBegin, long fidEnd) {
+        return forEachFeature(
+            path, layout, column, false, false,
+            [&](long i, OGRFeatureH f, auto&&) {
+                if (OGR_F_IsFieldSetAndNotNull(f, column))
+                    cells[static_cast<std::size_t>(i)] = OGR_F_GetFieldAsString(f, column);
+            },
+            fidBegin, fidEnd);
+    };
+    // OGR hands out one feature at a time; on a large shapefile (shape
+    // index = feature id) a few threads each read their own range of ids
+    // through a data set of their own. Any part failing: read it all again
+    // on this thread.
+    const long n = layout.numShapes;
+    const unsigned parts =
+        layout.indexByFid && n >= kTextsPerPart * 2
+            ? static_cast<unsigned>(
+                  std::min<long>(n / kTextsPerPart, std::clamp(std::thread::hardware_concurrency(), 1u, 8u)))
+            : 1u;
+    bool ok = false;
+    if (parts > 1) {
+        std::vector<char> partOk(parts, 0);
+        std::vector<std::thread> threads;
+        try {
+            for (unsigned p = 1; p < parts; ++p)
+                threads.emplace_back([&, p] { partOk[p] = readCells(n * p / parts, n * (p + 1) / parts); });
+        } catch (const std::system_error&) {}
+        partOk[0] = readCells(0, n / parts);
+        for (std::thread& t : threads) t.join();
+        ok = threads.size() + 1 == parts &&
+             std::all_of(partOk.begin(), partOk.end(), [](char c) { return c; });
+        if (!ok) std::fill(cells.begin(), cells.end(), std::string());
+    }
+    if (!ok) ok = readCells(0, 0);
     if (!ok) return false;
     TextColumn result;
     std::size_t total = 0;

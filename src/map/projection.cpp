@@ -1,8 +1,14 @@
 #include "map/projection.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <filesystem>
+#include <list>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include <cpl_conv.h>
@@ -56,14 +62,68 @@ CoordinateSystem CoordinateSystem::fromText(const std::string& definition) {
     return cs;
 }
 
+namespace {
+
+// The state of a file and of its .prj as the system was read from them:
+// canonical path, then size, modification time and inode of each; empty
+// when the file cannot be stated (a virtual GDAL path), which is not kept.
+std::string systemFileStamp(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path canonical = std::filesystem::canonical(path, ec);
+    if (ec) return {};
+    std::string stamp = canonical.string();
+    std::filesystem::path prj = canonical;
+    for (const std::string& p : {canonical.string(), prj.replace_extension(".prj").string(),
+                                 prj.replace_extension(".PRJ").string()}) {
+        struct stat st {};
+        if (::stat(p.c_str(), &st) != 0) {
+            stamp += "|-";
+            continue;
+        }
+        stamp += '|' + std::to_string(st.st_size) + ',' + std::to_string(st.st_mtim.tv_sec) + '.' +
+                 std::to_string(st.st_mtim.tv_nsec) + ',' + std::to_string(st.st_ino);
+    }
+    return stamp;
+}
+
+}  // namespace
+
 CoordinateSystem CoordinateSystem::ofVectorFile(const std::string& path) {
+    // Opening a large shapefile reads its whole index: the systems of the
+    // last few files asked for are kept, and an unchanged file is not
+    // opened again for its system.
+    struct Known {
+        std::string stamp;
+        CoordinateSystem system;
+    };
+    static std::mutex knownMutex;
+    static std::list<Known> known;  // most recent first
+    constexpr std::size_t kKnownFiles = 4;
+    const std::string stamp = systemFileStamp(path);
+    // Each caller gets a system of its own, as OGR's are not to be shared
+    // between threads.
+    auto own = [](const CoordinateSystem& system) {
+        CoordinateSystem copy;
+        if (system.impl_) copy.impl_ = std::make_shared<Impl>(OSRClone(system.impl_->srs));
+        return copy;
+    };
+    if (!stamp.empty()) {
+        std::lock_guard lock(knownMutex);
+        for (const Known& k : known)
+            if (k.stamp == stamp) return own(k.system);
+    }
+
     detail::GdalQuiet quiet;
     CoordinateSystem cs;
     detail::Dataset ds = detail::openVector(path);
     if (!ds || GDALDatasetGetLayerCount(ds.get()) < 1) return cs;
-    OGRSpatialReferenceH layerSrs = OGR_L_GetSpatialRef(GDALDatasetGetLayer(ds.get(), 0));
-    if (!layerSrs) return cs;
-    cs.impl_ = std::make_shared<Impl>(OSRClone(layerSrs));
+    if (OGRSpatialReferenceH layerSrs = OGR_L_GetSpatialRef(GDALDatasetGetLayer(ds.get(), 0)))
+        cs.impl_ = std::make_shared<Impl>(OSRClone(layerSrs));
+    if (!stamp.empty() && systemFileStamp(path) == stamp) {
+        std::lock_guard lock(knownMutex);
+        known.push_front({stamp, own(cs)});
+        if (known.size() > kKnownFiles) known.pop_back();
+    }
     return cs;
 }
 
@@ -135,7 +195,81 @@ struct SystemCopy {
     SystemCopy& operator=(const SystemCopy&) = delete;
 };
 
+// Converts pts[0, count) where they are, a piece of kPiece points at a
+// time through buffers of that size, with a transformation of its own made
+// on the calling thread. The value says whether every point was converted
+// to finite coordinates; a failure with OGR's reason (which may be empty)
+// when the transformation cannot be made.
+Outcome<bool> transformInPlace(OGRSpatialReferenceH from, OGRSpatialReferenceH to, Point* pts,
+                               std::size_t count, const std::atomic<bool>& stop) {
+    detail::GdalQuiet quiet;
+    OGRCoordinateTransformationH ct = OCTNewCoordinateTransformation(from, to);
+    if (!ct) return Outcome<bool>::failure(quiet.lastMessage());
+    constexpr std::size_t kPiece = 1 << 14;
+    std::vector<double> xs(std::min(kPiece, count)), ys(xs.size());
+    std::vector<int> ok(xs.size());
+    bool all = true;
+    for (std::size_t start = 0; start < count && all && !stop.load(std::memory_order_relaxed);
+         start += kPiece) {
+        const std::size_t part = std::min(kPiece, count - start);
+        for (std::size_t i = 0; i < part; ++i) {
+            xs[i] = pts[start + i].x;
+            ys[i] = pts[start + i].y;
+        }
+        all = OCTTransformEx(ct, static_cast<int>(part), xs.data(), ys.data(), nullptr, ok.data()) != 0;
+        for (std::size_t i = 0; i < part && all; ++i)
+            all = ok[i] && std::isfinite(xs[i]) && std::isfinite(ys[i]);
+        if (all)
+            for (std::size_t i = 0; i < part; ++i) pts[start + i] = {xs[i], ys[i]};
+    }
+    OCTDestroyCoordinateTransformation(ct);
+    return Outcome<bool>::success(all);
+}
+
 }  // namespace
+
+bool transformPointsInPlace(const CoordinateSystem& from, const CoordinateSystem& to,
+                            std::vector<Point>& points, std::string* reason) {
+    auto fail = [&](const std::string& why) {
+        if (reason) *reason = why;
+        return false;
+    };
+    if (!from.defined() || !to.defined()) return fail("the coordinate system is not known.");
+    const std::size_t n = points.size();
+    const auto fromSrs = static_cast<OGRSpatialReferenceH>(from.handle());
+    const auto toSrs = static_cast<OGRSpatialReferenceH>(to.handle());
+    constexpr std::size_t kPointsPerThread = 1 << 16;
+    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+    const auto threads =
+        static_cast<unsigned>(std::clamp<std::size_t>(n / kPointsPerThread, 1, std::min(hardware, 16u)));
+    std::atomic<bool> stop{false};
+    std::vector<Outcome<bool>> slices(threads, Outcome<bool>::success(false));
+    if (threads == 1) {
+        slices[0] = transformInPlace(fromSrs, toSrs, points.data(), n, stop);
+    } else {
+        std::vector<std::unique_ptr<SystemCopy>> fromCopies, toCopies;
+        {
+            detail::GdalQuiet quiet;
+            for (unsigned t = 0; t < threads; ++t) {
+                fromCopies.push_back(std::make_unique<SystemCopy>(fromSrs));
+                toCopies.push_back(std::make_unique<SystemCopy>(toSrs));
+            }
+        }
+        runWorkers(threads, [&](unsigned t) {
+            const std::size_t begin = n * t / threads, end = n * (t + 1) / threads;
+            slices[t] = transformInPlace(fromCopies[t]->srs, toCopies[t]->srs, points.data() + begin,
+                                         end - begin, stop);
+            if (!slices[t].ok() || !*slices[t]) stop = true;
+        });
+    }
+    for (const Outcome<bool>& slice : slices) {
+        if (!slice.ok() && !slice.reason().empty())
+            return fail("no conversion between the two coordinate systems (" + slice.reason() + ").");
+        if (!slice.ok() || !*slice)
+            return fail("a point cannot be converted to the map's coordinate system.");
+    }
+    return true;
+}
 
 bool transformPoints(const CoordinateSystem& from, const CoordinateSystem& to, std::vector<Point>& points,
                      std::string* reason) {

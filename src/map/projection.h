@@ -49,4 +49,11 @@ int utmEpsgFor(double longitude, double latitude);
 bool transformPoints(const CoordinateSystem& from, const CoordinateSystem& to, std::vector<Point>& points,
                      std::string* reason = nullptr);
 
+// The same for a large array, without a copy of it: the points are
+// converted where they are, a cache-sized piece at a time, on several
+// threads. Each point is converted alone, so the points come out as from
+// transformPoints; on failure they are left partly converted.
+bool transformPointsInPlace(const CoordinateSystem& from, const CoordinateSystem& to,
+                            std::vector<Point>& points, std::string* reason = nullptr);
+
 }  // namespace tarvel::map

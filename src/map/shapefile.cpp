@@ -190,9 +190,14 @@ const detail::ShapeSet& shapesOf(ShapefileData& d) {
     std::call_once(d.shapesOnce, [&d] {
         if (d.makeShapes) d.makeShapes(d.shapes);
         else readShapes(d, d.shapes);
+        d.shapesRead = true;
     });
     return d.shapes;
 }
+
+// The data holding the table of d: d's own, or that of the file a converted
+// copy was made from.
+ShapefileData& tableOf(ShapefileData& d) { return d.tableSource ? *d.tableSource : d; }
 
 const detail::TextColumn& textsOf(ShapefileData& d, int column) {
     auto& slot = d.columns[static_cast<std::size_t>(column)];
@@ -330,7 +335,7 @@ const Field* Shapefile::FieldByIndex(int index) const {
 const NumericColumn& Shapefile::NumericCells(int column) const {
     static const NumericColumn empty;
     if (column < 0 || column >= NumFields()) return empty;
-    ShapefileData& d = *data_;
+    ShapefileData& d = tableOf(*data_);
     auto& slot = d.columns[static_cast<std::size_t>(column)];
     std::call_once(slot.numbersOnce, [&] {
         readNumbers(d, column, slot.numbers);
@@ -341,7 +346,7 @@ const NumericColumn& Shapefile::NumericCells(int column) const {
 
 void Shapefile::PrefetchNumericCells(const std::vector<int>& columns) const {
     if (!data_) return;
-    ShapefileData& d = *data_;
+    ShapefileData& d = tableOf(*data_);
     // The columns still to read that the table can give straight.
     std::vector<int> straight;
     std::vector<detail::ColumnRequest> requests;
@@ -380,7 +385,7 @@ CellValue Shapefile::CellValueAt(int column, long shape) const {
         if (!c.isNumber(shape)) return std::monostate{};
         return c.values[static_cast<std::size_t>(shape)];
     }
-    const std::string_view text = textsOf(*data_, column).at(shape);
+    const std::string_view text = textsOf(tableOf(*data_), column).at(shape);
     if (text.empty()) return std::monostate{};
     return std::string(text);
 }
@@ -402,8 +407,10 @@ Shape Shapefile::ShapeByIndex(long shape) const {
 }
 
 bool Shapefile::RecordIsDeleted(long shape) const {
-    if (!data_ || !data_->deletedKnown) return false;
-    return std::binary_search(data_->deleted.begin(), data_->deleted.end(), shape);
+    if (!data_) return false;
+    const ShapefileData& table = tableOf(*data_);
+    if (!table.deletedKnown) return false;
+    return std::binary_search(table.deleted.begin(), table.deleted.end(), shape);
 }
 
 bool Shapefile::ShapeIsNull(long shape) const {
@@ -466,23 +473,28 @@ const std::string& Shapefile::TableProblem() const {
 
 namespace {
 
-// `in` with every point passed through `convert`; its extents and the bounds
-// of its shapes follow. False when `convert` fails.
-bool convertShapeSet(const detail::ShapeSet& in, const std::function<bool(std::vector<Point>&)>& convert,
-                     detail::ShapeSet& out, Extents& bounds) {
-    out = in;
-    std::vector<Point> all;
-    if (out.pointsOnly) {
-        all = out.points;
+// Passes every point of `set` through `convert`, in place: a point layer's
+// own array of points, other layers' points gathered shape by shape and put
+// back; the extents and the bounds of the shapes follow. False when
+// `convert` fails, and the points are then partly converted.
+bool convertShapeSetInPlace(detail::ShapeSet& set, const std::function<bool(std::vector<Point>&)>& convert,
+                            Extents& bounds) {
+    if (set.pointsOnly) {
+        if (!convert(set.points)) return false;
     } else {
+        std::vector<Point> all;
         std::size_t count = 0;
-        for (const Shape& s : out.shapes)
+        for (const Shape& s : set.shapes)
             for (const auto& part : s.parts) count += part.size();
         all.reserve(count);
-        for (const Shape& s : out.shapes)
+        for (const Shape& s : set.shapes)
             for (const auto& part : s.parts) all.insert(all.end(), part.begin(), part.end());
+        if (!convert(all)) return false;
+        std::size_t at = 0;
+        for (Shape& s : set.shapes)
+            for (auto& part : s.parts)
+                for (Point& p : part) p = all[at++];
     }
-    if (!convert(all)) return false;
 
     bool anyShape = false;
     bounds = {};
@@ -495,26 +507,33 @@ bool convertShapeSet(const detail::ShapeSet& in, const std::function<bool(std::v
         bounds = {std::min(bounds.xMin, e.xMin), std::min(bounds.yMin, e.yMin), std::max(bounds.xMax, e.xMax),
                   std::max(bounds.yMax, e.yMax)};
     };
-    if (out.pointsOnly) {
-        out.points = std::move(all);
-        for (std::size_t k = 0; k < out.points.size(); ++k)
-            if (!out.isNull[k]) widen({out.points[k].x, out.points[k].y, out.points[k].x, out.points[k].y});
+    if (set.pointsOnly) {
+        for (std::size_t k = 0; k < set.points.size(); ++k)
+            if (!set.isNull[k]) widen({set.points[k].x, set.points[k].y, set.points[k].x, set.points[k].y});
     } else {
-        std::size_t at = 0;
-        for (std::size_t k = 0; k < out.shapes.size(); ++k) {
-            Shape& s = out.shapes[k];
-            for (auto& part : s.parts)
-                for (Point& p : part) p = all[at++];
-            if (!s.parts.empty() && !s.parts[0].empty()) out.points[k] = s.parts[0][0];
-            out.extents[k] = s.extents();
-            if (!out.isNull[k]) widen(out.extents[k]);
+        for (std::size_t k = 0; k < set.shapes.size(); ++k) {
+            const Shape& s = set.shapes[k];
+            if (!s.parts.empty() && !s.parts[0].empty()) set.points[k] = s.parts[0][0];
+            set.extents[k] = s.extents();
+            if (!set.isNull[k]) widen(set.extents[k]);
         }
     }
     // A null shape's stand-in point is the centre of the new bounds.
     const Point centre{std::midpoint(bounds.xMin, bounds.xMax), std::midpoint(bounds.yMin, bounds.yMax)};
-    for (std::size_t k = 0; k < out.points.size(); ++k)
-        if (out.isNull[k]) out.points[k] = centre;
+    for (std::size_t k = 0; k < set.points.size(); ++k)
+        if (set.isNull[k]) set.points[k] = centre;
     return true;
+}
+
+// The shapes of `source` passed through `convert` into `out`, made from the
+// source's shapes where they are already held, else read from the file
+// straight into `out` and converted there, so that only the converted points
+// are kept. False when `convert` fails.
+bool convertedShapes(ShapefileData& source, const std::function<bool(std::vector<Point>&)>& convert,
+                     detail::ShapeSet& out, Extents& bounds) {
+    if (source.shapesRead || source.makeShapes) out = shapesOf(source);
+    else readShapes(source, out);
+    return convertShapeSetInPlace(out, convert, bounds);
 }
 
 }  // namespace
@@ -524,16 +543,13 @@ std::shared_ptr<ShapefileData> Shapefile::tableCopy(const Extents& bounds) const
     d->path = data_->path;
     d->layout = data_->layout;
     d->layout.bounds = bounds;
-    d->dbf = data_->dbf;
     d->tableRecords = data_->tableRecords;
-    d->dbfFieldUsable = data_->dbfFieldUsable;
     d->shpPath = data_->shpPath;
     d->shxPath = data_->shxPath;
     d->hasDbfFile = data_->hasDbfFile;
     d->tableProblem = data_->tableProblem;
-    d->makeNumbers = data_->makeNumbers;
-    d->makeTexts = data_->makeTexts;
-    d->fileRecords = data_->fileRecords;
+    // The columns are read into, and kept by, the data the table is in.
+    d->tableSource = data_->tableSource ? data_->tableSource : data_;
     d->columns = std::make_unique<ShapefileData::ColumnSlot[]>(d->layout.fields.size());
     return d;
 }
@@ -543,9 +559,12 @@ std::optional<Shapefile> Shapefile::WithPointsConverted(
     if (!data_) return std::nullopt;
     detail::ShapeSet out;
     Extents bounds;
-    if (!convertShapeSet(shapesOf(*data_), convert, out, bounds)) return std::nullopt;
+    if (!convertedShapes(*data_, convert, out, bounds)) return std::nullopt;
     std::shared_ptr<ShapefileData> d = tableCopy(bounds);
-    std::call_once(d->shapesOnce, [&] { d->shapes = std::move(out); });
+    std::call_once(d->shapesOnce, [&] {
+        d->shapes = std::move(out);
+        d->shapesRead = true;
+    });
     Shapefile copy;
     copy.data_ = std::move(d);
     copy.path_ = path_;
@@ -557,9 +576,8 @@ std::optional<Shapefile> Shapefile::WithPointsConvertedOnFirstUse(
     if (!data_) return std::nullopt;
     std::shared_ptr<ShapefileData> d = tableCopy(bounds);
     d->makeShapes = [source = data_, convert = std::move(convert)](detail::ShapeSet& shapes) {
-        const detail::ShapeSet& own = shapesOf(*source);
         Extents ignored;
-        if (!convertShapeSet(own, convert, shapes, ignored)) shapes = own;
+        if (!convertedShapes(*source, convert, shapes, ignored)) shapes = shapesOf(*source);
     };
     Shapefile copy;
     copy.data_ = std::move(d);
@@ -630,10 +648,10 @@ std::optional<Shapefile> Shapefile::WithRecordsKept(std::vector<long> records, i
     d->layout = data_->layout;
     d->layout.numShapes = static_cast<long>(records.size());
     d->tableProblem = data_->tableProblem;
+    const std::vector<long>& fileRecords = tableOf(*data_).fileRecords;
     d->fileRecords.reserve(records.size());
     for (long r : records)
-        d->fileRecords.push_back(
-            data_->fileRecords.empty() ? r : data_->fileRecords[static_cast<std::size_t>(r)]);
+        d->fileRecords.push_back(fileRecords.empty() ? r : fileRecords[static_cast<std::size_t>(r)]);
     d->columns = std::make_unique<ShapefileData::ColumnSlot[]>(d->layout.fields.size());
 
     Shapefile source;
@@ -685,7 +703,7 @@ std::optional<Shapefile> Shapefile::WithRecordsKept(std::vector<long> records, i
         out = keptNumbers(source.NumericCells(column), *kept);
     };
     d->makeTexts = [source, kept](int column, detail::TextColumn& out) {
-        out = keptTexts(textsOf(*source.data_, column), *kept);
+        out = keptTexts(textsOf(tableOf(*source.data_), column), *kept);
     };
 
     Shapefile copy;
@@ -695,8 +713,9 @@ std::optional<Shapefile> Shapefile::WithRecordsKept(std::vector<long> records, i
 }
 
 long Shapefile::RecordInFile(long shape) const {
-    if (!data_ || data_->fileRecords.empty() || shape < 0 || shape >= NumShapes()) return shape;
-    return data_->fileRecords[static_cast<std::size_t>(shape)];
+    if (!data_ || shape < 0 || shape >= NumShapes()) return shape;
+    const std::vector<long>& records = tableOf(*data_).fileRecords;
+    return records.empty() ? shape : records[static_cast<std::size_t>(shape)];
 }
 
 int Shapefile::LastErrorCode() const { return lastError_; }

@@ -127,9 +127,11 @@ public:
     // data set that keeps its attributes in itself.
     const std::string& TableProblem() const;
     // A copy whose shapes have every point passed through `convert` (all
-    // points of the file in one array, shape by shape, part by part); its
-    // extents follow. The table is the same file's. Nullopt when nothing is
-    // open or `convert` fails.
+    // points of the file in one array, shape by shape, part by part; it may
+    // leave them partly converted when it fails); its extents follow. The
+    // table is this object's own: a column read through either is read and
+    // kept once. Only the converted points are kept where this object has
+    // not read its shapes. Nullopt when nothing is open or `convert` fails.
     std::optional<Shapefile> WithPointsConverted(
         const std::function<bool(std::vector<Point>&)>& convert) const;
     // The same, converting the shapes only when they are first asked for

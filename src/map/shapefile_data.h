@@ -80,6 +80,7 @@ struct ShapefileData {
     std::vector<long> deleted;
 
     std::once_flag shapesOnce;
+    std::atomic<bool> shapesRead{false};  // set once shapes is filled
     detail::ShapeSet shapes;
     // Set for a copy whose shapes are made from another's on first use
     // instead of being read from the file.
@@ -95,6 +96,10 @@ struct ShapefileData {
     std::function<void(int, NumericColumn&)> makeNumbers;
     std::function<void(int, detail::TextColumn&)> makeTexts;
     std::vector<long> fileRecords;
+    // Set for a copy whose shapes are converted into another system: the
+    // data whose table it is. Its columns, texts, deleted records and file
+    // records are read and kept there alone, once for both.
+    std::shared_ptr<ShapefileData> tableSource;
 };
 
 }  // namespace tarvel::map

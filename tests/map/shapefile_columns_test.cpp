@@ -2,6 +2,7 @@
 // and through OGR, which must agree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -265,6 +266,38 @@ TEST_F(ShapefileColumns, ThreadsSharingTheTableGiveTheSameColumns) {
     }
 }
 
+// A text column of a large shapefile is read through OGR by several
+// threads, each its own range of record numbers: every text in its record,
+// empty cells and deleted records (also at the ends of the ranges) empty.
+TEST_F(ShapefileColumns, LargeTextColumnReadInRangesKeepsEveryTextInItsRecord) {
+    constexpr long kRecords = 350000;
+    auto isEmpty = [](long r) { return r % 1001 == 7; };
+    std::vector<std::vector<std::optional<std::string>>> cells;
+    cells.reserve(static_cast<std::size_t>(kRecords));
+    for (long r = 0; r < kRecords; ++r)
+        cells.push_back({std::nullopt, std::nullopt,
+                         isEmpty(r) ? std::nullopt : std::optional<std::string>("t" + std::to_string(r)),
+                         std::nullopt});
+    const std::string shp =
+        test::writeShapefile(dir.file("large.shp"), wkbPoint, kMixedColumns, test::pointRows(cells));
+    const std::vector<long> deleted = {0, 116666, 116667, 233334, kRecords - 1};
+    for (long r : deleted) test::patchDbfDeletionFlag(test::dbfOf(shp), r, '*');
+    const auto layout = detail::ogrReadLayout(shp);
+    ASSERT_TRUE(layout);
+    ASSERT_EQ(layout->numShapes, kRecords);
+    detail::TextColumn texts;
+    ASSERT_TRUE(detail::ogrReadTexts(shp, *layout, 2, texts));
+    ASSERT_EQ(texts.ends.size(), static_cast<std::size_t>(kRecords));
+    long wrong = 0;
+    for (long r = 0; r < kRecords; ++r) {
+        const bool none = isEmpty(r) || std::binary_search(deleted.begin(), deleted.end(), r);
+        const std::string want = none ? "" : "t" + std::to_string(r);
+        if (texts.at(r) != want && ++wrong <= 5)
+            ADD_FAILURE() << "record " << r << ": \"" << texts.at(r) << "\", not \"" << want << "\"";
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 // A cell as a numeric column reads it: a number, empty, or a text that is
 // not a number (kept for the message).
 struct CellReading {
@@ -375,6 +408,47 @@ TEST_F(ShapefileColumns, DeletedRecordKeepsItsIndexWithoutNumbers) {
     }
     EXPECT_EQ(sf.CellValueAt(2, 4), CellValue{});
     EXPECT_EQ(sf.CellText(2, 0), "42");
+}
+
+// A copy with its points converted holds the file's table, not a second
+// one: a column read through either is the same array, the deleted records
+// known through either are known to both, and its points are converted
+// alike whether the file had read its shapes first or not.
+TEST_F(ShapefileColumns, ConvertedCopySharesTheFilesTable) {
+    const std::string shp =
+        test::writeShapefile(dir.file("shared.shp"), wkbPoint, kMixedColumns, mixedRows());
+    test::patchDbfDeletionFlag(test::dbfOf(shp), 2, '*');
+    auto shift = [](std::vector<Point>& p) {
+        for (Point& q : p) q.x += 100;
+        return true;
+    };
+    for (const bool shapesFirst : {false, true}) {
+        SCOPED_TRACE(shapesFirst ? "the file's shapes read first" : "the file's shapes unread");
+        detail::cacheClear();
+        Shapefile sf;
+        ASSERT_TRUE(sf.Open(shp));
+        std::vector<Point> own;
+        if (shapesFirst) own = sf.ShapePoints();
+        const std::optional<Shapefile> eager = sf.WithPointsConverted(shift);
+        const std::optional<Shapefile> lazy = sf.WithPointsConvertedOnFirstUse(shift, sf.Bounds());
+        ASSERT_TRUE(eager && lazy);
+        EXPECT_EQ(&eager->NumericCells(1), &sf.NumericCells(1));
+        EXPECT_EQ(&lazy->NumericCells(0), &sf.NumericCells(0));
+        EXPECT_TRUE(eager->RecordIsDeleted(2));
+        EXPECT_TRUE(sf.RecordIsDeleted(2));
+        EXPECT_FALSE(lazy->RecordIsDeleted(1));
+        EXPECT_EQ(lazy->CellText(2, 0), "42");
+        for (const Shapefile* copy : {&*eager, &*lazy}) {
+            ASSERT_EQ(copy->ShapePoints().size(), 6u);
+            EXPECT_TRUE(copy->ShapeIsNull(2));
+            EXPECT_EQ(copy->ShapePoints()[1].x, 101);
+            EXPECT_EQ(copy->ShapePoints()[1].y, 2);
+        }
+        if (shapesFirst) {
+            EXPECT_TRUE(sf.ShapePoints() == own);  // the file's own points stay as they were
+        }
+        EXPECT_EQ(sf.ShapePoints()[1].x, 1);
+    }
 }
 
 TEST_F(ShapefileColumns, SameNumbersAndTextsUnderADecimalCommaLocale) {

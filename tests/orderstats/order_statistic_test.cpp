@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <optional>
 #include <random>
 
 namespace tarvel::orderstats {
@@ -69,13 +72,43 @@ TEST(Shelsort, MatchesTheGapSortOnRandomSamplesWithTies) {
             gapSort(reference, n);
             shelsort(fast, n);
             ASSERT_TRUE(sameBits(reference, fast)) << "n=" << n << " variant=" << variant;
+            auto zeroOfSign = [&](bool negative) {
+                return std::any_of(v.begin() + 1, v.end(),
+                                   [&](float x) { return x == 0 && std::signbit(x) == negative; });
+            };
+            const bool mixedZeros = zeroOfSign(true) && zeroOfSign(false);
             for (double p : fractions) {
                 const float sorted = orderStatistic(reference, n, p);
                 const float selected = selectOrderStatistic(v, n, p);
                 ASSERT_EQ(std::memcmp(&sorted, &selected, sizeof(float)), 0)
                     << "n=" << n << " variant=" << variant << " p=" << p;
+                // The same sample made value by value, without the array:
+                // the same bits, or none where the array is needed.
+                const std::optional<float> made =
+                    selectOrderStatisticOf(n, p, [&](std::size_t i) { return v[i + 1]; });
+                const double pos = p * static_cast<double>(n);
+                const long k = static_cast<long>(std::floor(pos));
+                const long rank = pos == static_cast<double>(k) ? k : k + 1;
+                const bool needsArray = n <= 64 || mixedZeros || rank < 1 || rank >= n;
+                ASSERT_EQ(made.has_value(), !needsArray) << "n=" << n << " variant=" << variant << " p=" << p;
+                if (made) {
+                    ASSERT_EQ(std::memcmp(&sorted, &*made, sizeof(float)), 0)
+                        << "n=" << n << " variant=" << variant << " p=" << p;
+                }
             }
         }
+    }
+}
+
+// A NaN in a sample made value by value asks for the array.
+TEST(OrderStatistic, MadeSampleWithANanNeedsTheArray) {
+    for (const long n : {100L, 1001L}) {
+        std::vector<float> v(static_cast<std::size_t>(n));
+        for (std::size_t i = 0; i < v.size(); ++i) v[i] = static_cast<float>(i % 17);
+        auto made = [&] { return selectOrderStatisticOf(n, 0.5, [&](std::size_t i) { return v.at(i); }); };
+        EXPECT_TRUE(made()) << n;
+        v[static_cast<std::size_t>(n / 2)] = std::nanf("");
+        EXPECT_FALSE(made()) << n;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "surface_fixture.h"
 
@@ -58,8 +59,12 @@ TEST(Transform, ManyPointsAsInSmallCalls) {
         std::copy(part.begin(), part.end(), pieces.begin() + static_cast<long>(start));
     }
     std::vector<Point> bad = many;
+    std::vector<Point> inPlace = many;
     ASSERT_TRUE(transformPoints(wgs84, utm15, many));
     EXPECT_TRUE(many == pieces);
+    // Converted where they are, a piece at a time: the same bits.
+    ASSERT_TRUE(transformPointsInPlace(wgs84, utm15, inPlace));
+    EXPECT_TRUE(inPlace == pieces);
 
     bad[150001] = {-93.0, 100.0};  // beyond the pole
     const std::vector<Point> before = bad;
@@ -67,6 +72,10 @@ TEST(Transform, ManyPointsAsInSmallCalls) {
     EXPECT_FALSE(transformPoints(wgs84, utm15, bad, &reason));
     EXPECT_FALSE(reason.empty());
     EXPECT_TRUE(bad == before);
+    reason.clear();
+    std::vector<Point> badInPlace = before;
+    EXPECT_FALSE(transformPointsInPlace(wgs84, utm15, badInPlace, &reason));
+    EXPECT_FALSE(reason.empty());
 }
 
 TEST(Transform, UnknownSystemLeavesPointsAlone) {
@@ -93,6 +102,28 @@ TEST(ShapefileSystem, ReadFromItsPrj) {
         EXPECT_EQ(cs.isLongLat(), c.longLat) << c.epsg;
     }
     EXPECT_FALSE(CoordinateSystem::ofVectorFile(tmp.file("missing.shp")).defined());
+}
+
+// The system of a file asked for again is the file's as it is now: a file
+// written anew with another .prj, or without one, gives that.
+TEST(ShapefileSystem, FollowsTheFileWrittenAgain) {
+    TempFolder tmp;
+    const std::vector<surface::SurfacePoint> pts{{-93.6, 42.0, 1}, {-93.5, 42.1, 2}};
+    const std::string path = tmp.file("again.shp");
+    struct Step {
+        int epsg;
+        bool defined, longLat;
+    };
+    for (const Step& s :
+         {Step{4326, true, true}, Step{32615, true, false}, Step{0, false, false}, Step{4326, true, true}}) {
+        std::filesystem::remove(tmp.file("again.prj"));
+        surface::test::writePointShapefile(path, pts, s.epsg);
+        for (int ask = 0; ask < 2; ++ask) {
+            const CoordinateSystem cs = CoordinateSystem::ofVectorFile(path);
+            EXPECT_EQ(cs.defined(), s.defined) << s.epsg;
+            EXPECT_EQ(cs.isLongLat(), s.longLat) << s.epsg;
+        }
+    }
 }
 
 }  // namespace

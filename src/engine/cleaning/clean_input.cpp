@@ -4,10 +4,12 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <future>
 #include <system_error>
 
 #include "engine/cleaning/time_text.h"
+#include "engine/geostat/chunked_work.h"
 #include "map/projection.h"
 
 namespace tarvel::cleaning {
@@ -51,14 +53,32 @@ void readTimeTexts(const map::Shapefile& file, int column, CleanInput& in) {
     const auto n = static_cast<std::size_t>(file.NumShapes());
     in.time.resize(n);
     std::vector<TimeFormat> formats(n);
+    // Each cell reads on its own: chunks of the column on several threads,
+    // their counts added up in chunk order.
+    constexpr std::int64_t kChunk = 1 << 15;
+    struct Counts {
+        std::array<long, kTimeFormatCount> perFormat{};
+        long firstUnparsed = -1;
+    };
+    std::vector<Counts> chunks(
+        static_cast<std::size_t>(geostat::chunkCount(static_cast<std::int64_t>(n), kChunk)));
+    geostat::forEachChunk(
+        static_cast<std::int64_t>(n), kChunk, [&](std::int64_t c, std::int64_t b, std::int64_t e) {
+            Counts& counts = chunks[static_cast<std::size_t>(c)];
+            for (auto i = static_cast<std::size_t>(b); i < static_cast<std::size_t>(e); ++i) {
+                const TimeReading r = readTimeText(file.CellText(column, static_cast<long>(i)));
+                in.time[i] = r.seconds;
+                formats[i] = r.format;
+                ++counts.perFormat[static_cast<std::size_t>(r.format)];
+                if (r.format == TimeFormat::None && counts.firstUnparsed < 0)
+                    counts.firstUnparsed = static_cast<long>(i);
+            }
+        });
     std::array<long, kTimeFormatCount> perFormat{};
     long firstUnparsed = -1;
-    for (std::size_t i = 0; i < n; ++i) {
-        const TimeReading r = readTimeText(file.CellText(column, static_cast<long>(i)));
-        in.time[i] = r.seconds;
-        formats[i] = r.format;
-        ++perFormat[static_cast<std::size_t>(r.format)];
-        if (r.format == TimeFormat::None && firstUnparsed < 0) firstUnparsed = static_cast<long>(i);
+    for (const Counts& counts : chunks) {
+        for (std::size_t f = 0; f < perFormat.size(); ++f) perFormat[f] += counts.perFormat[f];
+        if (firstUnparsed < 0) firstUnparsed = counts.firstUnparsed;
     }
     const std::string label = columnLabel(file, column);
     std::string kinds;

@@ -38,12 +38,43 @@ Plane fitPlane(const std::vector<Neighbour2>& near, const std::vector<double>& w
     return p;
 }
 
-double medianAbsResidual(const std::vector<Neighbour2>& near, const Plane& p, std::vector<double>& scratch) {
+// The middle value (rank size / 2) of v, as nth_element over all of v finds
+// it. Where `guess` (a spread found close by) is near it, the counts of the
+// values below a band around the guess show whether the middle value lies
+// in the band; then only the band's values are searched.
+double middleValue(std::vector<double>& v, double guess, std::vector<double>& band) {
+    const std::size_t k = v.size() / 2;
+    if (v.size() >= 32 && guess > 0 && std::isfinite(guess)) {
+        const double low = 0.75 * guess, high = 1.25 * guess;
+        std::size_t below = 0, inside = 0;
+        bool unordered = false;  // a NaN: the whole search, as before
+        for (const double d : v) {
+            below += d < low;
+            inside += (d >= low) & (d < high);
+            unordered |= std::isnan(d);
+        }
+        if (!unordered && below <= k && k < below + inside) {
+            band.resize(inside + 1);
+            std::size_t j = 0;
+            for (const double d : v) {
+                band[j] = d;
+                j += (d >= low) & (d < high);
+            }
+            const auto mid = band.begin() + static_cast<std::ptrdiff_t>(k - below);
+            std::nth_element(band.begin(), mid, band.begin() + static_cast<std::ptrdiff_t>(inside));
+            return *mid;
+        }
+    }
+    const auto mid = v.begin() + static_cast<std::ptrdiff_t>(k);
+    std::nth_element(v.begin(), mid, v.end());
+    return *mid;
+}
+
+double medianAbsResidual(const std::vector<Neighbour2>& near, const Plane& p, double guess,
+                         std::vector<double>& scratch, std::vector<double>& band) {
     scratch.clear();
     for (const Neighbour2& q : near) scratch.push_back(std::fabs(q.value - p.at(q.dx, q.dy)));
-    const auto mid = scratch.begin() + static_cast<std::ptrdiff_t>(scratch.size() / 2);
-    std::nth_element(scratch.begin(), mid, scratch.end());
-    return *mid;
+    return middleValue(scratch, guess, band);
 }
 
 }  // namespace
@@ -51,7 +82,10 @@ double medianAbsResidual(const std::vector<Neighbour2>& near, const Plane& p, st
 LocalTrend localTrend(std::vector<Neighbour2>& near, double radius) {
     // Called once per record on each worker thread: the scratch lists are
     // the thread's own and keep their room from call to call.
-    thread_local std::vector<double> w, robust, scratch;
+    thread_local std::vector<double> w, robust, scratch, band;
+    // The records come in log order, so the last record's first spread is
+    // a close guess at this one's.
+    thread_local double lastMad = 0;
     w.resize(near.size());
     for (std::size_t k = 0; k < near.size(); ++k) {
         const double u = std::min(1.0, std::hypot(near[k].dx, near[k].dy) / radius);
@@ -59,7 +93,9 @@ LocalTrend localTrend(std::vector<Neighbour2>& near, double radius) {
         w[k] = t * t * t + 1e-3;
     }
     Plane p = fitPlane(near, w);
-    double spread = 1.4826 * medianAbsResidual(near, p, scratch);
+    const double mad = medianAbsResidual(near, p, lastMad, scratch, band);
+    lastMad = mad;
+    double spread = 1.4826 * mad;
     if (spread > 0) {
         robust = w;
         for (std::size_t k = 0; k < near.size(); ++k) {
@@ -67,7 +103,7 @@ LocalTrend localTrend(std::vector<Neighbour2>& near, double radius) {
             robust[k] *= std::fabs(u) < 1 ? (1 - u * u) * (1 - u * u) : 0;
         }
         p = fitPlane(near, robust);
-        spread = 1.4826 * medianAbsResidual(near, p, scratch);
+        spread = 1.4826 * medianAbsResidual(near, p, mad, scratch, band);
     }
     return {p.a, spread};
 }

@@ -1,7 +1,8 @@
 // Overlap: in log order, each record's footprint (its swath across, the
 // distance from the previous record along the travel direction) is laid on
 // a fine bitmap of the field; a record whose footprint was already harvested
-// by more than the allowed share is removed.
+// by more than the allowed share is removed. The footprints are worked out
+// on several threads; only their laying follows the log order.
 #include <algorithm>
 #include <cmath>
 #include <bit>
@@ -10,6 +11,7 @@
 
 #include "engine/cleaning/run_state.h"
 #include "common/number_text.h"
+#include "engine/geostat/chunked_work.h"
 
 namespace tarvel::cleaning {
 namespace {
@@ -55,6 +57,89 @@ private:
     std::vector<std::uint64_t> bits_;
 };
 
+// The cells of one row a footprint covers, columns c0..c1.
+struct RowSpan {
+    std::int64_t row, c0, c1;
+};
+
+// The bitmap's frame as the footprints need it.
+struct FootprintFrame {
+    double x0, y0, cell;
+    std::int64_t columns, rows;
+    double longest;  // the longest step laid
+};
+
+// Appends to `out` the row spans of record i's footprint: the rectangle
+// from the record back along its travel direction (the heading column, else
+// from `previous`, the record laid before it, when of the same pass, or to
+// the next record for a pass's first), its swath across.
+void appendFootprint(const RunState& run, const FootprintFrame& map, std::size_t i, long previous,
+                     std::vector<RowSpan>& out) {
+    const CleanInput& in = run.in;
+    const double cell = map.cell, longest = map.longest;
+    double ux = NAN, uy = NAN, length = run.medianStep;
+    const bool samePass = previous >= 0 && run.pass[static_cast<std::size_t>(previous)] == run.pass[i];
+    if (samePass) {
+        const double dx = in.x[i] - in.x[static_cast<std::size_t>(previous)];
+        const double dy = in.y[i] - in.y[static_cast<std::size_t>(previous)];
+        const double d = std::hypot(dx, dy);
+        length = d;
+        if (d > 1e-6) ux = dx / d, uy = dy / d;
+    } else if (i + 1 < run.n && run.pass[i + 1] == run.pass[i] && std::isfinite(in.x[i + 1]) &&
+               std::isfinite(in.y[i + 1])) {
+        const double dx = in.x[i + 1] - in.x[i], dy = in.y[i + 1] - in.y[i];
+        const double d = std::hypot(dx, dy);
+        if (d > 1e-6) ux = dx / d, uy = dy / d;
+    }
+    if (!in.heading.empty() && std::isfinite(in.heading[i])) {
+        const double h = in.heading[i] * std::numbers::pi / 180.0;
+        ux = std::sin(h), uy = std::cos(h);
+    }
+    if (!std::isfinite(ux)) ux = 0, uy = 1;
+    length = std::clamp(length, 0.1, longest);
+    double width = in.swath.empty() ? run.usualSwath : in.swath[i];
+    if (!std::isfinite(width) || width <= 0) width = run.usualSwath;
+    width = std::min(width, 4 * run.usualSwath);
+
+    const double px = in.x[i], py = in.y[i];
+    const double half = width / 2;
+    double by0 = INFINITY, by1 = -INFINITY;
+    for (double a : {0.0, -length})
+        for (double b : {-half, half}) {
+            const double cy = py + a * uy - b * ux;
+            by0 = std::min(by0, cy), by1 = std::max(by1, cy);
+        }
+    const auto r0 = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor((by0 - map.y0) / cell)));
+    const auto r1 =
+        std::min<std::int64_t>(map.rows - 1, static_cast<std::int64_t>(std::floor((by1 - map.y0) / cell)));
+    for (std::int64_t r = r0; r <= r1; ++r) {
+        // The cell centres of this row inside the rectangle: along the
+        // travel direction in [-length, 0], across it within half the
+        // swath; each bound is linear in x, so they meet in one interval.
+        const double dy = map.y0 + (static_cast<double>(r) + 0.5) * cell - py;
+        double xa = -INFINITY, xb = INFINITY;
+        auto within = [&](double slope, double offset, double low, double high) {
+            // low <= slope * dx + offset <= high
+            if (std::fabs(slope) < 1e-12) {
+                if (offset < low || offset > high) xa = INFINITY, xb = -INFINITY;
+                return;
+            }
+            double a = (low - offset) / slope, b = (high - offset) / slope;
+            if (a > b) std::swap(a, b);
+            xa = std::max(xa, a), xb = std::min(xb, b);
+        };
+        within(ux, dy * uy, -length, 0);    // along = dx*ux + dy*uy
+        within(uy, -dy * ux, -half, half);  // across = dx*uy - dy*ux
+        if (!(xa <= xb)) continue;
+        const auto c0 =
+            std::max<std::int64_t>(0, static_cast<std::int64_t>(std::ceil((px + xa - map.x0) / cell - 0.5)));
+        const auto c1 = std::min<std::int64_t>(
+            map.columns - 1, static_cast<std::int64_t>(std::floor((px + xb - map.x0) / cell - 0.5)));
+        if (c0 > c1) continue;
+        out.push_back({r, c0, c1});
+    }
+}
+
 }  // namespace
 
 void overlapFilter(RunState& run) {
@@ -95,81 +180,47 @@ void overlapFilter(RunState& run) {
                static_cast<std::int64_t>(std::ceil((yHigh - yLow) / cell)) + 1);
     run.report(FilterId::Overlap).thresholds = {{"max_share", maxShare}, {"cell_m", cell}};
 
+    // The footprints are worked out on several threads, a block of records
+    // at a time, and laid on the bitmap in log order on this one.
+    std::vector<std::size_t> order;  // the records taking part, in log order
+    for (std::size_t i = 0; i < run.n; ++i)
+        if (placed(i)) order.push_back(i);
+    const FootprintFrame frame{map.x0(), map.y0(), cell, map.columns(), map.rows(), longest};
+    constexpr std::size_t kBlock = 1 << 16;
+    constexpr std::int64_t kChunk = 2048;
+    std::vector<std::vector<RowSpan>> spans(static_cast<std::size_t>(geostat::chunkCount(kBlock, kChunk)));
+    std::vector<std::vector<std::size_t>> spanEnds(spans.size());  // per record of the chunk
     std::vector<std::size_t> doomed;
-    long previous = -1;  // the last record laid, in log order
-    for (std::size_t i = 0; i < run.n; ++i) {
-        if (!placed(i)) continue;
-        // Travel direction: the heading column, else from the previous
-        // record of the pass (or to the next one for a pass's first).
-        double ux = NAN, uy = NAN, length = run.medianStep;
-        const bool samePass = previous >= 0 && run.pass[static_cast<std::size_t>(previous)] == run.pass[i];
-        if (samePass) {
-            const double dx = in.x[i] - in.x[static_cast<std::size_t>(previous)];
-            const double dy = in.y[i] - in.y[static_cast<std::size_t>(previous)];
-            const double d = std::hypot(dx, dy);
-            length = d;
-            if (d > 1e-6) ux = dx / d, uy = dy / d;
-        } else if (i + 1 < run.n && run.pass[i + 1] == run.pass[i] && std::isfinite(in.x[i + 1]) &&
-                   std::isfinite(in.y[i + 1])) {
-            const double dx = in.x[i + 1] - in.x[i], dy = in.y[i + 1] - in.y[i];
-            const double d = std::hypot(dx, dy);
-            if (d > 1e-6) ux = dx / d, uy = dy / d;
-        }
-        if (!in.heading.empty() && std::isfinite(in.heading[i])) {
-            const double h = in.heading[i] * std::numbers::pi / 180.0;
-            ux = std::sin(h), uy = std::cos(h);
-        }
-        previous = static_cast<long>(i);
-        if (!std::isfinite(ux)) ux = 0, uy = 1;
-        length = std::clamp(length, 0.1, longest);
-        double width = in.swath.empty() ? run.usualSwath : in.swath[i];
-        if (!std::isfinite(width) || width <= 0) width = run.usualSwath;
-        width = std::min(width, 4 * run.usualSwath);
-
-        // The rectangle from the record back along the travel direction.
-        const double px = in.x[i], py = in.y[i];
-        const double half = width / 2;
-        double by0 = INFINITY, by1 = -INFINITY;
-        for (double a : {0.0, -length})
-            for (double b : {-half, half}) {
-                const double cy = py + a * uy - b * ux;
-                by0 = std::min(by0, cy), by1 = std::max(by1, cy);
-            }
-        const auto r0 =
-            std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor((by0 - map.y0()) / cell)));
-        const auto r1 = std::min<std::int64_t>(
-            map.rows() - 1, static_cast<std::int64_t>(std::floor((by1 - map.y0()) / cell)));
-        long cells = 0, harvested = 0;
-        for (std::int64_t r = r0; r <= r1; ++r) {
-            // The cell centres of this row inside the rectangle: along the
-            // travel direction in [-length, 0], across it within half the
-            // swath; each bound is linear in x, so they meet in one interval.
-            const double dy = map.y0() + (static_cast<double>(r) + 0.5) * cell - py;
-            double xa = -INFINITY, xb = INFINITY;
-            auto within = [&](double slope, double offset, double low, double high) {
-                // low <= slope * dx + offset <= high
-                if (std::fabs(slope) < 1e-12) {
-                    if (offset < low || offset > high) xa = INFINITY, xb = -INFINITY;
-                    return;
+    for (std::size_t b0 = 0; b0 < order.size(); b0 += kBlock) {
+        const std::size_t b1 = std::min(order.size(), b0 + kBlock);
+        geostat::forEachChunk(
+            static_cast<std::int64_t>(b1 - b0), kChunk, [&](std::int64_t c, std::int64_t b, std::int64_t e) {
+                std::vector<RowSpan>& out = spans[static_cast<std::size_t>(c)];
+                std::vector<std::size_t>& ends = spanEnds[static_cast<std::size_t>(c)];
+                out.clear();
+                ends.clear();
+                for (auto k = b0 + static_cast<std::size_t>(b); k < b0 + static_cast<std::size_t>(e); ++k) {
+                    appendFootprint(run, frame, order[k], k > 0 ? static_cast<long>(order[k - 1]) : -1, out);
+                    ends.push_back(out.size());
                 }
-                double a = (low - offset) / slope, b = (high - offset) / slope;
-                if (a > b) std::swap(a, b);
-                xa = std::max(xa, a), xb = std::min(xb, b);
-            };
-            within(ux, dy * uy, -length, 0);    // along = dx*ux + dy*uy
-            within(uy, -dy * ux, -half, half);  // across = dx*uy - dy*ux
-            if (!(xa <= xb)) continue;
-            const auto c0 = std::max<std::int64_t>(
-                0, static_cast<std::int64_t>(std::ceil((px + xa - map.x0()) / cell - 0.5)));
-            const auto c1 = std::min<std::int64_t>(
-                map.columns() - 1, static_cast<std::int64_t>(std::floor((px + xb - map.x0()) / cell - 0.5)));
-            if (c0 > c1) continue;
-            cells += static_cast<long>(c1 - c0 + 1);
-            harvested += map.countAndSet(r, c0, c1);
+            });
+        for (std::int64_t c = 0; c < geostat::chunkCount(static_cast<std::int64_t>(b1 - b0), kChunk); ++c) {
+            const std::vector<RowSpan>& out = spans[static_cast<std::size_t>(c)];
+            const std::vector<std::size_t>& ends = spanEnds[static_cast<std::size_t>(c)];
+            std::size_t from = 0;
+            for (std::size_t r = 0; r < ends.size(); ++r) {
+                const std::size_t i = order[b0 + static_cast<std::size_t>(c) * kChunk + r];
+                long cells = 0, harvested = 0;
+                for (std::size_t q = from; q < ends[r]; ++q) {
+                    cells += static_cast<long>(out[q].c1 - out[q].c0 + 1);
+                    harvested += map.countAndSet(out[q].row, out[q].c0, out[q].c1);
+                }
+                from = ends[r];
+                if (run.alive(i) && cells > 0 &&
+                    static_cast<double>(harvested) > maxShare * static_cast<double>(cells))
+                    doomed.push_back(i);
+            }
         }
-        if (run.alive(i) && cells > 0 &&
-            static_cast<double>(harvested) > maxShare * static_cast<double>(cells))
-            doomed.push_back(i);
     }
     addMixedNeighbours(run, doomed, static_cast<long>(run.param(FilterId::Overlap, "mixed_records")));
     for (std::size_t i : doomed) run.remove(i, FilterId::Overlap);

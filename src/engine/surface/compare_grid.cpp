@@ -61,26 +61,31 @@ Outcome<PlacedLayer> placed(const CompareSource& s, const map::CoordinateSystem&
             other ? (p.extents.xMax - p.extents.xMin) / std::max(1, s.cells->columns) : s.cells->cellSize();
         return Outcome<PlacedLayer>::success(std::move(p));
     }
-    for (const SurfacePoint& q : s.points)
-        if (std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z)) p.points.push_back(q);
-    if (p.points.size() < 3)
+    auto finite = [](const SurfacePoint& q) {
+        return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
+    };
+    p.sourcePoints = !other && std::all_of(s.points.begin(), s.points.end(), finite);
+    if (!p.sourcePoints)
+        for (const SurfacePoint& q : s.points)
+            if (finite(q)) p.ownPoints.push_back(q);
+    if (p.points().size() < 3)
         return Outcome<PlacedLayer>::failure("The column \"" + s.column +
                                              "\" has fewer than 3 points with a number.");
     if (other) {
         std::vector<map::Point> xy;
-        xy.reserve(p.points.size());
-        for (const SurfacePoint& q : p.points) xy.push_back({q.x, q.y});
+        xy.reserve(p.ownPoints.size());
+        for (const SurfacePoint& q : p.ownPoints) xy.push_back({q.x, q.y});
         std::string reason;
         if (!map::transformPoints(own, gridSystem, xy, &reason))
             return Outcome<PlacedLayer>::failure(
                 s.name + " cannot be put into the common coordinate system: " + reason);
         for (std::size_t k = 0; k < xy.size(); ++k) {
-            p.points[k].x = xy[k].x;
-            p.points[k].y = xy[k].y;
+            p.ownPoints[k].x = xy[k].x;
+            p.ownPoints[k].y = xy[k].y;
         }
     }
-    p.extents = boundsOf(p.points);
-    p.cellSize = chooseCellSize(p.points);
+    p.extents = boundsOf(p.points());
+    p.cellSize = chooseCellSize(p.points());
     return Outcome<PlacedLayer>::success(std::move(p));
 }
 

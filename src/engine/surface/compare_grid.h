@@ -31,11 +31,15 @@ constexpr double kCompareNoData = -9999;
 // its system relates to the grid's.
 struct PlacedLayer {
     const CompareSource* source = nullptr;
-    std::vector<SurfacePoint> points;  // the finite ones, in the grid's system
-    map::CoordinateSystem own;         // a grid layer's, when it is another than the grid's
-    bool converted = false;            // the grid layer's cells lie in `own`
-    map::Extents extents;              // in the grid's system
-    double cellSize = 0;               // its own choice, in the grid's units
+    // The finite points, in the grid's system: the source's own when every
+    // one is finite and already there, so that they are not held twice.
+    const std::vector<SurfacePoint>& points() const { return sourcePoints ? source->points : ownPoints; }
+    bool sourcePoints = false;
+    std::vector<SurfacePoint> ownPoints;  // when not the source's
+    map::CoordinateSystem own;            // a grid layer's, when it is another than the grid's
+    bool converted = false;               // the grid layer's cells lie in `own`
+    map::Extents extents;                 // in the grid's system
+    double cellSize = 0;                  // its own choice, in the grid's units
 };
 
 struct CommonGrid {

@@ -28,12 +28,13 @@ LayerSurface layerSurface(const PlacedLayer& layer, const CommonGrid& grid, cons
         progress.check(1);
     } else if (recipe.method == Method::OrdinaryKriging) {
         KrigedSurface k =
-            krigeWithVariance(layer.points, grid.geometry, recipe.settings, recipe.kriging, progress);
+            krigeWithVariance(layer.points(), grid.geometry, recipe.settings, recipe.kriging, progress);
         s.krigingModel = modelText(k.estimate);
         s.standardError = k.standardError().values;
         s.values = std::move(k.estimate.values);
     } else {
-        s.values = interpolate(layer.points, grid.geometry, recipe.method, recipe.settings, progress).values;
+        s.values =
+            interpolate(layer.points(), grid.geometry, recipe.method, recipe.settings, progress).values;
     }
     return s;
 }
@@ -66,7 +67,7 @@ Outcome<CommonCells> commonCells(const CommonGrid& grid, const std::vector<Layer
     const GridGeometry& g = grid.geometry;
     for (std::size_t i = 0; i < surfaces.size(); ++i) {
         const bool none = std::none_of(surfaces[i].values.begin(), surfaces[i].values.end(), hasValue);
-        const std::vector<SurfacePoint>& points = grid.layers[i].points;
+        const std::vector<SurfacePoint>& points = grid.layers[i].points();
         const bool pointsOnGrid = std::any_of(points.begin(), points.end(), [&](const SurfacePoint& q) {
             return q.x >= g.originX && q.x <= g.xMax() && q.y >= g.yMin() && q.y <= g.originY;
         });

@@ -72,38 +72,46 @@ LayerPoints pointsOfLayer(const map::Shapefile& layer, int column, const map::Co
     }
     const map::NumericColumn& cells = layer.NumericCells(column);
     const long n = layer.NumShapes();
-    std::vector<map::Point> xy;
-    std::vector<double> z;
     const bool points = layer.IsPointLayer();
+    // A point layer's points are read from its one array of points; the
+    // surface points are written once, into an array of the size they need.
     const std::vector<map::Point>* pointList = points ? &layer.ShapePoints() : nullptr;
-    for (long i = 0; i < n; ++i) {
-        if (!cells.isNumber(i) || layer.ShapeIsNull(i)) continue;
-        const double v = cells.values[static_cast<std::size_t>(i)];
-        if (!std::isfinite(v)) continue;
-        double x, y;
-        if (points) {
-            x = (*pointList)[static_cast<std::size_t>(i)].x;
-            y = (*pointList)[static_cast<std::size_t>(i)].y;
-        } else if (!centroidOf(layer.ShapeByIndex(i), x, y)) {
-            continue;
+    auto visit = [&](auto&& take) {
+        for (long i = 0; i < n; ++i) {
+            if (!cells.isNumber(i) || layer.ShapeIsNull(i)) continue;
+            const double v = cells.values[static_cast<std::size_t>(i)];
+            if (!std::isfinite(v)) continue;
+            double x, y;
+            if (points) {
+                x = (*pointList)[static_cast<std::size_t>(i)].x;
+                y = (*pointList)[static_cast<std::size_t>(i)].y;
+            } else if (!centroidOf(layer.ShapeByIndex(i), x, y)) {
+                continue;
+            }
+            if (!std::isfinite(x) || !std::isfinite(y)) continue;
+            take(x, y, v);
         }
-        if (!std::isfinite(x) || !std::isfinite(y)) continue;
-        xy.push_back({x, y});
-        z.push_back(v);
-    }
-    if (xy.size() < 3) {
+    };
+    std::size_t count = 0;
+    if (points) visit([&](double, double, double) { ++count; });
+    std::vector<SurfacePoint>& xyz = out.points;
+    xyz.reserve(count);
+    visit([&](double x, double y, double v) { xyz.push_back({x, y, v}); });
+    if (xyz.size() < 3) {
+        const bool none = xyz.empty();
+        xyz = {};
         // The layer named by its file, as the legend names a file's layer.
         const std::string column = "The column \"" + field->name + "\" of " +
                                    std::filesystem::path(layer.Path()).filename().string();
-        out.failure = field->type == map::FieldType::String && xy.empty()
+        out.failure = field->type == map::FieldType::String && none
                           ? column + " holds texts, not numbers."
                           : column + " has fewer than 3 shapes with a number.";
         return out;
     }
     if (system.isLongLat()) {
         // Distances in metres: the UTM zone of the points' centre.
-        double x0 = xy[0].x, x1 = x0, y0 = xy[0].y, y1 = y0;
-        for (const map::Point& p : xy) {
+        double x0 = xyz[0].x, x1 = x0, y0 = xyz[0].y, y1 = y0;
+        for (const SurfacePoint& p : xyz) {
             x0 = std::min(x0, p.x);
             x1 = std::max(x1, p.x);
             y0 = std::min(y0, p.y);
@@ -111,17 +119,23 @@ LayerPoints pointsOfLayer(const map::Shapefile& layer, int column, const map::Co
         }
         const map::CoordinateSystem utm =
             map::CoordinateSystem::fromEpsg(map::utmEpsgFor(std::midpoint(x0, x1), std::midpoint(y0, y1)));
+        std::vector<map::Point> xy;
+        xy.reserve(xyz.size());
+        for (const SurfacePoint& p : xyz) xy.push_back({p.x, p.y});
         std::string reason;
         if (!map::transformPoints(system, utm, xy, &reason)) {
+            xyz = {};
             out.failure = "The layer's points cannot be converted to metres: " + reason;
             return out;
+        }
+        for (std::size_t i = 0; i < xy.size(); ++i) {
+            xyz[i].x = xy[i].x;
+            xyz[i].y = xy[i].y;
         }
         out.coordinateSystemWkt = utm.wkt();
     } else {
         out.coordinateSystemWkt = system.wkt();
     }
-    out.points.reserve(xy.size());
-    for (std::size_t i = 0; i < xy.size(); ++i) out.points.push_back({xy[i].x, xy[i].y, z[i]});
     return out;
 }
 

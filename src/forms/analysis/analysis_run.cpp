@@ -30,6 +30,7 @@
 #include "forms/spatial/spatial_tests.h"
 #include "forms/stats_form/field_access.h"
 #include "forms/stats_form/stage_results.h"
+#include "map/projection.h"
 
 namespace tarvel::analysis {
 
@@ -107,6 +108,65 @@ struct Lines {
     double a[2] = {0, 0}, b[2] = {0, 0}, c[2] = {0, 0};
 };
 
+// A field's table read ahead on a thread of its own: the file opened and
+// the columns the run will use parsed (each table in parallel blocks), the
+// two fields side by side. The run waits for it before it opens the field,
+// and then finds the file and its columns read: it computes the same,
+// through the same open file, each column read once.
+std::future<void> startReadAhead(stats_form::StatsForm& f, int field) {
+    std::vector<int> columns{f.cmbSourceOf(field).listIndex};
+    columns.push_back(f.chkPlotGraphs.checked() ? f.cmbRegressOf(field).listIndex : columns[0]);
+    if (f.chkLimits.checked()) columns.push_back(f.cmbRangeOf(field).listIndex);
+    std::erase_if(columns, [](int c) { return c < 0; });
+    auto read = [path = f.cmbSFOf(field).text, columns] {
+        map::Shapefile file;
+        if (!file.Open(path) || !file.TableProblem().empty()) return;
+        // The system of the field's map, known from now on, while little
+        // else is held (finding it opens the file's index in full).
+        map::CoordinateSystem::ofVectorFile(path);
+        file.PrefetchNumericCells(columns);
+    };
+    try {
+        return std::async(std::launch::async, read);
+    } catch (const std::system_error&) {  // no thread to be had: the run reads as it goes
+        return {};
+    }
+}
+
+// The Jarque-Bera p-value of a field's retained yields, found on a thread of
+// its own while the field's other stages run; its box is written when the
+// field's analysis ends (also when a later stage fails, as it was written
+// before that stage).
+class NormalityPValue {
+public:
+    NormalityPValue(stats_form::StatsForm& f, int field) : f_(f), field_(field) {}
+    NormalityPValue(const NormalityPValue&) = delete;
+    NormalityPValue& operator=(const NormalityPValue&) = delete;
+    void start(std::shared_ptr<const std::vector<double>> sample) {
+        auto find = [sample] { return jarqueBeraPValue(*sample); };
+        try {
+            p_ = std::async(std::launch::async, find);
+        } catch (const std::system_error&) {  // no thread to be had: here and now
+            writeNormalityPValue(f_, field_, find());
+        }
+    }
+    void finish() {
+        if (p_.valid()) writeNormalityPValue(f_, field_, p_.get());
+    }
+    ~NormalityPValue() {
+        if (!p_.valid()) return;
+        try {
+            finish();
+        } catch (...) {  // the run is failing already for an earlier reason, which is the one told
+        }
+    }
+
+private:
+    stats_form::StatsForm& f_;
+    int field_;
+    std::future<double> p_;
+};
+
 // records: the field's records for this run; results: what its stages hand on.
 void analyseField(stats_form::StatsForm& f, int field, const map::Shapefile& records, Lines& lines,
                   double& aa, double& m, double& sres, SpatialWork& spatialWork,
@@ -116,16 +176,18 @@ void analyseField(stats_form::StatsForm& f, int field, const map::Shapefile& rec
     const auto medianBox = static_cast<stats_form::BoxIndex>(field + 2);
     const bool robust = f.chkRLS.checked();
 
+    NormalityPValue normality(f, field);
     {
-        std::vector<double> retained;
+        auto retained = std::make_shared<std::vector<double>>();
         std::vector<long> shapes;
         const bool spatial = f.chkSpatial.checked();
-        Regression(f, records, aa, m, sres, FitType::LeastSquares, ik, &retained,
+        Regression(f, records, aa, m, sres, FitType::LeastSquares, ik, retained.get(),
                    spatial ? &shapes : nullptr);
         lines.a[field] = aa;
         lines.b[field] = m;
-        writeNormalityTest(f, field, retained);
-        if (spatial) startSpatialAnalysis(f, field, records, shapes, retained, spatialWork);
+        writeNormalityFigures(f, field);
+        normality.start(retained);
+        if (spatial) startSpatialAnalysis(f, field, records, shapes, *retained, spatialWork);
     }
     float& slopeVariance = field == 0 ? s.slopeVariance1 : s.slopeVariance2;
     float& t = field == 0 ? s.slopeT1 : s.slopeT2;
@@ -161,6 +223,7 @@ void analyseField(stats_form::StatsForm& f, int field, const map::Shapefile& rec
 
     results.gaussian = CalculateStatistics(f, ik, results.descriptives);
     results.medianSpread = field_summaries::Median(f, records, medianBox, results.medians.median);
+    normality.finish();
 }
 
 void drawCharts(stats_form::StatsForm& f, int field, const FieldChoice& choice, const Lines& lines,
@@ -199,9 +262,15 @@ void analysisRun(stats_form::StatsForm& f) {
     // Declared before anything can throw, so that a failing run still waits
     // for them (their destructors do) before it leaves.
     SpatialWork spatialWork[2];
+    // Without cleaning, both fields' tables are read ahead side by side; with
+    // it, the fields are cleaned one after the other.
+    std::future<void> readAhead[2];
+    if (!f.chkClean.checked())
+        for (int field = 0; field < 2; ++field) readAhead[field] = startReadAhead(f, field);
     for (int field = 0; field < 2; ++field) {
         setupField(f, field, choice[field]);
         if (f.chkClean.checked()) field_cleaning::CleanField(f, field);
+        if (readAhead[field].valid()) readAhead[field].get();
         s.cleanedLogNotes[static_cast<std::size_t>(field)] = stats_form::openFieldRecords(
             s, records[field], f.cmbSFOf(field).text, field, stats_form::recordChoiceOf(f));
         analyseField(f, field, records[field], lines, aa, m, sres, spatialWork[field], results[field]);

@@ -41,19 +41,25 @@ double jarqueBeraPValue(const std::vector<double>& sample) {
     return p;
 }
 
-void writeNormalityTest(stats_form::StatsForm& f, int field, const std::vector<double>& sample) {
+void writeNormalityFigures(stats_form::StatsForm& f, int field) {
     const stats_form::AnalysisState& s = f.state;
     const double S = s.fieldSkewness, K = s.fieldKurtosis, N = s.fieldCount;
     const double JB = N / 6 * (S * S + K * K / 4);
-    const double p = jarqueBeraPValue(sample);
     form_kit::TextBox& skew = field == 0 ? f.txtNormSkewness : f.txtNormSkewness2;
     form_kit::TextBox& kurt = field == 0 ? f.txtNormKurtosis : f.txtNormKurtosis2;
     form_kit::TextBox& test = field == 0 ? f.txtNormTest : f.txtNormTest2;
-    form_kit::TextBox& pval = field == 0 ? f.txtNormpValue : f.txtNormpValue2;
     skew.text = patternText(S, "##0.##");
     kurt.text = patternText(K, "##0.##");
     test.text = patternText(std::fabs(JB), "##0.###");
-    pval.text = patternText(p, "##0.####");
+}
+
+void writeNormalityPValue(stats_form::StatsForm& f, int field, double p) {
+    (field == 0 ? f.txtNormpValue : f.txtNormpValue2).text = patternText(p, "##0.####");
+}
+
+void writeNormalityTest(stats_form::StatsForm& f, int field, const std::vector<double>& sample) {
+    writeNormalityFigures(f, field);
+    writeNormalityPValue(f, field, jarqueBeraPValue(sample));
 }
 
 float gaussianExceedance(float mean, float sd, double oneMinusE) {

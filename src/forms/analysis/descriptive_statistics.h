@@ -23,6 +23,10 @@ void writeDescriptiveBoxes(stats_form::StatsForm& f, int field, const stats_form
 // Skewness, kurtosis, |JB| and its p-value; `sample` is the retained yield
 // values of the least-squares call.
 void writeNormalityTest(stats_form::StatsForm& f, int field, const std::vector<double>& sample);
+// The same in two steps: the skewness, kurtosis and |JB| of the state now,
+// the p-value (jarqueBeraPValue of the sample) when it is known.
+void writeNormalityFigures(stats_form::StatsForm& f, int field);
+void writeNormalityPValue(stats_form::StatsForm& f, int field, double p);
 
 // The Jarque-Bera p-value of the sample as the numerical library assigns it
 // (1 for fewer than 5 values).

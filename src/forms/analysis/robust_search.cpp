@@ -5,6 +5,7 @@
 #include <cmath>
 #include <thread>
 #include <numbers>
+#include <optional>
 
 #include "common/number_text.h"
 #include "common/run_workers.h"
@@ -19,18 +20,31 @@ using stats_form::fieldLabel;
 namespace {
 constexpr int kMaxIterations = 100000;
 
-// Squared residual of every shape about the line (a, b), as a single, at
-// positions 1..S of the buffer.
+// Squared residual of shape i about the line (a, b), as a single.
+inline float squaredResidual(const RobustSample& smp, double a, double b, std::size_t i) {
+    const double y = smp.yScale * (*smp.yCells)[i];
+    const double x = smp.xScale * (*smp.xCells)[i];
+    const float e = static_cast<float>(y - a - x * b);
+    return e * e;
+}
+
+// Squared residual of every shape about the line (a, b) at positions 1..S
+// of the buffer.
 void squaredResiduals(const RobustSample& smp, double a, double b, std::vector<float>& out) {
-    const auto& yc = *smp.yCells;
-    const auto& xc = *smp.xCells;
-    const std::size_t S = yc.size();
-    for (std::size_t i = 0; i < S; ++i) {
-        const double y = smp.yScale * yc[i];
-        const double x = smp.xScale * xc[i];
-        const float e = static_cast<float>(y - a - x * b);
-        out[i + 1] = e * e;
-    }
+    const std::size_t S = smp.yCells->size();
+    for (std::size_t i = 0; i < S; ++i) out[i + 1] = squaredResidual(smp, a, b, i);
+}
+
+// The median squared residual about (a, b): made as it is counted, without an
+// array of them, unless the sample needs one (then `buffer`, filled first).
+float medianSquaredResidual(const RobustSample& smp, double a, double b, std::vector<float>& buffer) {
+    const long S = static_cast<long>(smp.yCells->size());
+    const std::optional<float> med = orderstats::selectOrderStatisticOf(
+        S, 0.5, [&](std::size_t i) { return squaredResidual(smp, a, b, i); });
+    if (med) return *med;
+    buffer.assign(static_cast<std::size_t>(S) + 1, 0.0f);
+    squaredResiduals(smp, a, b, buffer);
+    return orderstats::selectOrderStatistic(buffer, S, 0.5);
 }
 }  // namespace
 
@@ -80,21 +94,17 @@ void robustSearchAndWeights(stats_form::StatsForm& f, const RobustSample& smp, d
     }
 
     // Each candidate's median squared residual is independent of the others:
-    // they are evaluated side by side, each worker with a buffer of its own.
+    // they are evaluated side by side, the residuals made as they are counted
+    // (a worker fills a buffer of its own only for a sample that needs one).
     const unsigned workers = std::max(
         1u, std::min({std::thread::hardware_concurrency(), 8u, static_cast<unsigned>(candidates.size()),
                       static_cast<unsigned>(S / 20000 + 1)}));
     std::atomic<std::size_t> next{0};
-    auto work = [&](std::vector<float>& buffer) {
-        for (std::size_t j; (j = next++) < candidates.size();) {
-            squaredResiduals(smp, candidates[j].a, candidates[j].b, buffer);
-            candidates[j].med = orderstats::selectOrderStatistic(buffer, S, 0.5);
-        }
-    };
-    {
-        std::vector<std::vector<float>> buffers(workers - 1, std::vector<float>(S + 1, 0.0f));
-        runWorkers(workers, [&](unsigned w) { work(w == 0 ? s.workValues : buffers[w - 1]); });
-    }
+    runWorkers(workers, [&](unsigned) {
+        std::vector<float> buffer;
+        for (std::size_t j; (j = next++) < candidates.size();)
+            candidates[j].med = medianSquaredResidual(smp, candidates[j].a, candidates[j].b, buffer);
+    });
 
     double chosenA = aa, chosenB = m;
     for (const Candidate& c : candidates) {

@@ -1,10 +1,13 @@
 #include "forms/charts/histograms.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "common/number_text.h"
+#include "common/run_workers.h"
 #include "forms/form_kit/box_value.h"
 #include "forms/stats_form/field_access.h"
 
@@ -76,15 +79,27 @@ void Histograms(stats_form::StatsForm& f, const map::Shapefile& records, std::in
         f.chkLimits.checked() ? &stats_form::numericColumn(records, st.rangeColumn, k) : nullptr;
 
     const float width = high - low;  // the bin width is taken in single precision
-    for (long i = 0; i < S; ++i) {
-        const double y = ScalefactorY * yield[i];
-        if (range) {
-            const double c = (*range)[i];
-            if (!(st.lowerLimit <= c && c <= st.upperLimit)) continue;
+    // Whole counts: a large field is counted in blocks side by side, and the
+    // blocks' counts added.
+    constexpr long kShapesPerWorker = 1 << 18;
+    const auto workers = static_cast<unsigned>(std::clamp<long>(S / kShapesPerWorker, 1, 8));
+    std::vector<std::array<std::int32_t, kBins + 1>> blockCounts(workers);
+    runWorkers(workers, [&](unsigned w) {
+        std::array<std::int32_t, kBins + 1>& mine = blockCounts[w];
+        mine.fill(0);
+        const long first = S * w / workers, last = S * (w + 1) / workers;
+        for (long i = first; i < last; ++i) {
+            const double y = ScalefactorY * yield[i];
+            if (range) {
+                const double c = (*range)[i];
+                if (!(st.lowerLimit <= c && c <= st.upperLimit)) continue;
+            }
+            if (!(st.lowerThreshold <= y && y <= st.upperThreshold)) continue;
+            ++mine[binOf(y, low, width)];
         }
-        if (!(st.lowerThreshold <= y && y <= st.upperThreshold)) continue;
-        ++counts[binOf(y, low, width)];
-    }
+    });
+    for (const auto& block : blockCounts)
+        for (std::size_t b = 0; b < counts.size(); ++b) counts[b] += block[b];
 
     std::int32_t maxCount = 0;
     for (int b = 1; b <= kBins; ++b)

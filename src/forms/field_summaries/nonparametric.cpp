@@ -1,8 +1,10 @@
 #include "forms/field_summaries/nonparametric.h"
 
+#include <array>
 #include <cmath>
 
 #include "common/number_text.h"
+#include "common/run_workers.h"
 #include "engine/orderstats/order_statistic.h"
 #include "forms/field_summaries/yield_sample.h"
 #include "forms/stats_form/field_access.h"
@@ -10,6 +12,11 @@
 namespace tarvel::field_summaries {
 
 using orderstats::selectOrderStatistic;
+
+namespace {
+// Below this many values the order statistics are found on the calling thread.
+constexpr long kSamplePerWorker = 50000;
+}  // namespace
 
 stats_form::FieldMedians NonParametric(stats_form::StatsForm& f, const map::Shapefile& records,
                                        stats_form::BoxIndex ik) {
@@ -22,14 +29,21 @@ stats_form::FieldMedians NonParametric(stats_form::StatsForm& f, const map::Shap
         collectYieldSample(f, records, field, scale, s.sourceColumn,
                            f.chkLimits.checked() ? s.rangeColumn : -1, s.lowerThreshold, s.upperThreshold);
 
-    auto at = [&](double p) { return selectOrderStatistic(s.workValues, n, p); };
-    const float median = at(0.5);
-    const float upper = at(0.25), lower = at(0.75);
+    // The five order statistics only read the sample: found side by side.
+    constexpr std::array<double, 5> kShares{0.5, 0.25, 0.75, 0.95, 0.05};
+    std::array<float, kShares.size()> at{};
+    const unsigned workers = n >= kSamplePerWorker ? static_cast<unsigned>(kShares.size()) : 1;
+    runWorkers(workers, [&](unsigned w) {
+        for (std::size_t k = w; k < kShares.size(); k += workers)
+            at[k] = selectOrderStatistic(s.workValues, n, kShares[k]);
+    });
+    const float median = at[0];
+    const float upper = at[1], lower = at[2];
     const float iqRange = upper - lower;
     const float ratio = upper / lower;
     const stats_form::FieldMedians shown{
         shownNumber(signPaddedText(median)), shownNumber(signPaddedText(iqRange)),
-        shownNumber(signPaddedText(at(0.95))), shownNumber(signPaddedText(at(0.05)))};
+        shownNumber(signPaddedText(at[3])), shownNumber(signPaddedText(at[4]))};
     f.txtAvg[ik].text = shown.median.text;
     f.txtStDev[ik].text = shown.iqRange.text;
     f.txtStDev[ik + 2].text = std::isfinite(ratio) ? signPaddedText(ratio) : kUndefinedRatio;

@@ -34,6 +34,8 @@ int main(int argc, char** argv) {
     const auto sourceNotes = app::prepareSources(cl.options.sources, "tarvel-compare", std::cerr);
     form_kit::ScriptedDialogs dialogs;
     stats_form::StatsForm f(dialogs);
+    // The command writes boxes and reports, never a picture.
+    f.drawPointPictures = false;
     app::CompareOutcome outcome;
     try {
         outcome = app::runCompare(cl.options, f, dialogs);

@@ -347,11 +347,28 @@ const NumericColumn& Shapefile::NumericCells(int column) const {
     if (column < 0 || column >= NumFields()) return empty;
     ShapefileData& d = tableOf(*data_);
     auto& slot = d.columns[static_cast<std::size_t>(column)];
-    std::call_once(slot.numbersOnce, [&] {
-        readNumbers(d, column, slot.numbers);
-        slot.numbersRead = true;
-    });
+    if (!slot.numbersRead.load(std::memory_order_acquire)) {
+        std::lock_guard lock(slot.numbersMutex);
+        if (!slot.numbersRead.load(std::memory_order_relaxed)) {
+            readNumbers(d, column, slot.numbers);
+            slot.numbersRead.store(true, std::memory_order_release);
+        }
+    }
     return slot.numbers;
+}
+
+bool Shapefile::ReleaseNumericCells(int column) const {
+    if (column < 0 || column >= NumFields() || data_->tableSource) return false;
+    // Another object sharing the data (a map layer, a second open of the
+    // file) may hold the column: only this object and the cache may.
+    const long holders = 1 + (detail::cacheHolds(data_.get()) ? 1 : 0);
+    if (data_.use_count() > holders) return false;
+    auto& slot = data_->columns[static_cast<std::size_t>(column)];
+    std::lock_guard lock(slot.numbersMutex);
+    if (!slot.numbersRead.load(std::memory_order_relaxed)) return false;
+    slot.numbers = NumericColumn{};
+    slot.numbersRead.store(false, std::memory_order_release);
+    return true;
 }
 
 void Shapefile::PrefetchNumericCells(const std::vector<int>& columns) const {
@@ -376,10 +393,11 @@ void Shapefile::PrefetchNumericCells(const std::vector<int>& columns) const {
             keepDeleted(d, deleted);
             for (std::size_t i = 0; i < straight.size(); ++i) {
                 auto& slot = d.columns[static_cast<std::size_t>(straight[i])];
-                std::call_once(slot.numbersOnce, [&] {
+                std::lock_guard lock(slot.numbersMutex);
+                if (!slot.numbersRead.load(std::memory_order_relaxed)) {
                     slot.numbers = std::move(read[i]);
-                    slot.numbersRead = true;
-                });
+                    slot.numbersRead.store(true, std::memory_order_release);
+                }
             }
         }
     }

@@ -100,6 +100,11 @@ public:
     // where it can), so the NumericCells calls that follow are memory reads.
     // Columns out of range or already read are passed over.
     void PrefetchNumericCells(const std::vector<int>& columns) const;
+    // Frees a column read as numbers, to be read again on its next use, when
+    // nothing but this object (and the cache of opened files) shares the
+    // file's data; false when it frees nothing. References NumericCells gave
+    // for the column no longer hold: for an owner done with the column.
+    bool ReleaseNumericCells(int column) const;
     CellValue CellValueAt(int column, long shape) const;
     std::string CellText(int column, long shape) const;  // a cell as shown in a label
 

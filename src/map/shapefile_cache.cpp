@@ -65,6 +65,13 @@ std::shared_ptr<map::ShapefileData> cacheFind(const std::string& identity) {
     return nullptr;
 }
 
+bool cacheHolds(const map::ShapefileData* data) {
+    std::lock_guard lock(cacheMutex());
+    for (const Entry& e : entries())
+        if (e.data.get() == data) return true;
+    return false;
+}
+
 void cacheStore(const std::string& identity, std::shared_ptr<map::ShapefileData> data) {
     std::lock_guard lock(cacheMutex());
     auto& list = entries();

@@ -26,6 +26,9 @@ std::shared_ptr<map::ShapefileData> cacheFind(const std::string& identity);
 // oldest beyond kCachedFiles.
 void cacheStore(const std::string& identity, std::shared_ptr<map::ShapefileData> data);
 
+// True when an entry holds data.
+bool cacheHolds(const map::ShapefileData* data);
+
 // Forgets every entry.
 void cacheClear();
 

@@ -65,7 +65,7 @@ struct ShapefileData {
     std::string tableProblem;
 
     struct ColumnSlot {
-        std::once_flag numbersOnce;
+        std::mutex numbersMutex;               // guards the read and the release of numbers
         std::atomic<bool> numbersRead{false};  // set once numbers is filled
         NumericColumn numbers;
         std::once_flag textsOnce;

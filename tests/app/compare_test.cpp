@@ -115,13 +115,14 @@ protected:
         std::unique_ptr<stats_form::StatsForm> form;
         CompareOutcome outcome;
     };
-    std::unique_ptr<Result> run(std::vector<std::string> extra) {
+    std::unique_ptr<Result> run(std::vector<std::string> extra, bool pointPictures = true) {
         std::vector<std::string> args{a, b};
         args.insert(args.end(), extra.begin(), extra.end());
         const auto cl = parseCommandLine(args);
         EXPECT_TRUE(cl.error.empty()) << cl.error;
         auto r = std::make_unique<Result>();
         r->form = std::make_unique<stats_form::StatsForm>(r->dialogs);
+        r->form->drawPointPictures = pointPictures;
         r->outcome = runCompare(cl.options, *r->form, r->dialogs);
         return r;
     }
@@ -210,6 +211,46 @@ TEST_F(Compare, BoxesOutputListsEveryBoxThenTheMessage) {
     std::ostringstream withMessage;
     writeBoxes(withMessage, *r->form, std::string("Specify  Source Column"));
     EXPECT_NE(withMessage.str().find("\nmessage\tSpecify  Source Column\n"), std::string::npos);
+}
+
+// The command draws no picture of the points (it shows none): every box, the
+// JSON and the report are those of a run that draws them, also when the
+// thresholds are reset after it (the run again, its regressor read again).
+TEST_F(Compare, WithoutPointPicturesEveryOutputIsTheSame) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--yield", "YLD"},
+        {"--yield", "YLD", "--regressor", "ELEV", "--robust"},
+        {"--yield", "YLD", "--regressor", "ELEV", "--constraint", "SPEED", "--limits", "2", "7"},
+        {"--yield", "YLD", "--regressor", "ELEV", "--robust", "--constraint", "SPEED", "--limits", "2", "7",
+         "--reset-thresholds", "0.05"},
+        {"--yield", "YLD", "--regressor", "SPEED", "--constraint", "SPEED", "--limits", "0", "10"},
+    };
+    for (const auto& args : cases) {
+        const std::string what = args.back();
+        auto drawn = run(args, true), bare = run(args, false);
+        ASSERT_FALSE(drawn->outcome.endedWithMessage) << what << ": " << drawn->outcome.lastMessage;
+        std::ostringstream boxes[2], json[2], report[2];
+        int k = 0;
+        for (const auto* r : {drawn.get(), bare.get()}) {
+            writeBoxes(boxes[k], *r->form, std::nullopt);
+            writeJson(json[k], *r->form, std::nullopt);
+            writeReport(report[k], *r->form, std::nullopt);
+            ++k;
+        }
+        EXPECT_EQ(boxes[0].str(), boxes[1].str()) << what;
+        EXPECT_EQ(json[0].str(), json[1].str()) << what;
+        EXPECT_EQ(report[0].str(), report[1].str()) << what;
+        EXPECT_EQ(bare->outcome.notes, drawn->outcome.notes) << what;
+        for (int field = 0; field < 2; ++field) {
+            EXPECT_FALSE(drawn->form->picLine[field].pointRuns().empty()) << what;
+            EXPECT_TRUE(bare->form->picLine[field].pointRuns().empty()) << what;
+            EXPECT_EQ(drawn->form->Fmap[field].NumLayers(), 1) << what;
+            EXPECT_EQ(bare->form->Fmap[field].NumLayers(), 0) << what;
+            EXPECT_EQ(bare->form->picHist[field].commands().size(),
+                      drawn->form->picHist[field].commands().size())
+                << what;
+        }
+    }
 }
 
 TEST_F(Compare, JsonOutputEscapesAndNamesTheMessage) {

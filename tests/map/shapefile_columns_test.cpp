@@ -242,6 +242,30 @@ TEST_F(ShapefileColumns, PrefetchReadsColumnsTogetherWithTheSameResult) {
     EXPECT_EQ(together.ShapeByIndex(4).kind, ShapeKind::Point);
 }
 
+// A column let go is read again, the same, on its next use; one the file's
+// data shares with another open object is kept (it may be holding it).
+TEST_F(ShapefileColumns, AReleasedColumnIsReadAgainAndASharedOneIsKept) {
+    const std::string shp = test::writeShapefile(dir.file("mixed.shp"), wkbPoint, kMixedColumns, mixedRows());
+    detail::cacheClear();
+    Shapefile sf;
+    ASSERT_TRUE(sf.Open(shp));
+    sf.PrefetchNumericCells({0, 1});
+    const NumericColumn before = sf.NumericCells(1);
+    const double* zero = sf.NumericCells(0).values.data();
+    {
+        Shapefile second;
+        ASSERT_TRUE(second.Open(shp));  // the cached data, shared
+        EXPECT_FALSE(sf.ReleaseNumericCells(1));
+        EXPECT_EQ(&second.NumericCells(1), &sf.NumericCells(1));
+    }
+    EXPECT_TRUE(sf.ReleaseNumericCells(1));
+    EXPECT_FALSE(sf.ReleaseNumericCells(1));  // nothing left to free
+    expectSameColumn(sf.NumericCells(1), before, "column 1 read again");
+    EXPECT_EQ(sf.NumericCells(0).values.data(), zero);  // the other column kept, not read again
+    for (int column : {-1, sf.NumFields()}) EXPECT_FALSE(sf.ReleaseNumericCells(column)) << column;
+    EXPECT_FALSE(Shapefile().ReleaseNumericCells(0));
+}
+
 TEST_F(ShapefileColumns, ThreadsSharingTheTableGiveTheSameColumns) {
     std::vector<std::vector<std::optional<std::string>>> cells;
     for (int r = 0; r < 1000; ++r) {

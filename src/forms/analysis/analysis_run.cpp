@@ -143,7 +143,13 @@ public:
     NormalityPValue(const NormalityPValue&) = delete;
     NormalityPValue& operator=(const NormalityPValue&) = delete;
     void start(std::shared_ptr<const std::vector<double>> sample) {
-        auto find = [sample] { return jarqueBeraPValue(*sample); };
+        // The sample is let go as soon as the test has it, not when the box
+        // is written: the field's later stages need room of their own.
+        auto find = [sample]() mutable {
+            const double p = jarqueBeraPValue(*sample);
+            sample.reset();
+            return p;
+        };
         try {
             p_ = std::async(std::launch::async, find);
         } catch (const std::system_error&) {  // no thread to be had: here and now
@@ -207,6 +213,9 @@ void analyseField(stats_form::StatsForm& f, int field, const map::Shapefile& rec
         slopeBetweenFields(f, robust ? s.robustSlope1 : lines.b[0], robust ? s.robustSlope2 : lines.b[1]);
     }
 
+    // The test's sample (a double per retained point) is let go before the
+    // order statistics take their own copies of the yields.
+    normality.finish();
     results.medians = field_summaries::NonParametric(f, records, medianBox);
 
     if (robust) {
@@ -274,6 +283,12 @@ void analysisRun(stats_form::StatsForm& f) {
         s.cleanedLogNotes[static_cast<std::size_t>(field)] = stats_form::openFieldRecords(
             s, records[field], f.cmbSFOf(field).text, field, stats_form::recordChoiceOf(f));
         analyseField(f, field, records[field], lines, aa, m, sres, spatialWork[field], results[field]);
+        // Without pictures the regressor has no later use in this run: its
+        // column is let go before the next field's arrays are made.
+        const FieldChoice& c = choice[field];
+        if (!f.drawPointPictures && f.chkPlotGraphs.checked() && c.regressor != c.source &&
+            !(f.chkLimits.checked() && c.regressor == c.range))
+            records[field].ReleaseNumericCells(c.regressor);
     }
     for (int field = 0; field < 2; ++field)
         drawCharts(f, field, choice[field], lines, records[field], results);

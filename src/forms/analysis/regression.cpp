@@ -1,5 +1,6 @@
 #include "forms/analysis/regression.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "forms/analysis/robust_search.h"
@@ -91,8 +92,18 @@ FitSums retainedSums(stats_form::AnalysisState& s, const FitSample& sample, cons
                      FitType itype, int field, std::vector<double>* retainedYield,
                      std::vector<long>* retainedShapes) {
     FitSums t;
-    if (retainedYield) retainedYield->clear();
-    if (retainedShapes) retainedShapes->clear();
+    // Room for every shape up front: a growing array would hold its old and
+    // new storage at once while it moves; the pages past the retained ones
+    // are never touched.
+    const auto most = static_cast<std::size_t>(std::max(sample.shapes, 0L));
+    if (retainedYield) {
+        retainedYield->clear();
+        retainedYield->reserve(most);
+    }
+    if (retainedShapes) {
+        retainedShapes->clear();
+        retainedShapes->reserve(most);
+    }
     for (long i = 0; i < sample.shapes; ++i) {
         const double y = sample.yScale * (*sample.y)[i];
         const double x = sample.xScale * (*sample.x)[i];

@@ -130,19 +130,23 @@ void LinearPlots(stats_form::StatsForm& f, const map::Shapefile& records, std::i
     pic.Cls();
     pic.Scale(left, top, right, bottom);
 
-    const std::vector<double>& yield = stats_form::numericColumn(records, st.sourceColumn, k);
-    const std::vector<double>& regressor = stats_form::numericColumn(records, st.regressorColumn, k);
-    const std::vector<double>* range =
-        f.chkLimits.checked() ? &stats_form::numericColumn(records, st.rangeColumn, k) : nullptr;
-    for (long i = 0; i < S; ++i) {
-        const double y = ScalefactorY * yield[i];
-        const double x = ScaleFactorX * regressor[i];
-        if (range) {
-            const double c = (*range)[i];
-            if (!(st.lowerLimit <= c && c <= st.upperLimit)) continue;
+    // Without pictures the columns are not looked at: the field's analysis
+    // read the same ones, and a batch run may have let its regressor go.
+    if (f.drawPointPictures) {
+        const std::vector<double>& yield = stats_form::numericColumn(records, st.sourceColumn, k);
+        const std::vector<double>& regressor = stats_form::numericColumn(records, st.regressorColumn, k);
+        const std::vector<double>* range =
+            f.chkLimits.checked() ? &stats_form::numericColumn(records, st.rangeColumn, k) : nullptr;
+        for (long i = 0; i < S; ++i) {
+            const double y = ScalefactorY * yield[i];
+            const double x = ScaleFactorX * regressor[i];
+            if (range) {
+                const double c = (*range)[i];
+                if (!(st.lowerLimit <= c && c <= st.upperLimit)) continue;
+            }
+            if (!(st.lowerThreshold <= y && y <= st.upperThreshold)) continue;
+            pic.PSet(x, y, kPointColor);
         }
-        if (!(st.lowerThreshold <= y && y <= st.upperThreshold)) continue;
-        pic.PSet(x, y, kPointColor);
     }
 
     pic.Line(xr.low, C + m * xr.low, xr.high, C + m * xr.high, kLeastSquaresColor);
@@ -163,6 +167,7 @@ void LinearPlots(stats_form::StatsForm& f, const map::Shapefile& records, std::i
 
 void ColourFieldMap(stats_form::StatsForm& f, const map::Shapefile& records, std::int16_t k,
                     const stats_form::BothFields& results) {
+    if (!f.drawPointPictures) return;
     // Graded from the minimum colour at the lower Gaussian 0.95 value of both
     // fields to the maximum colour at the higher 0.05 value.
     const stats_form::GaussianExceedances &g1 = results[0].gaussian, &g2 = results[1].gaussian;

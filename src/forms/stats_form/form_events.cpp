@@ -37,7 +37,7 @@ bool chooseShapefile(StatsForm& f, int field, const std::string& path, std::stri
 
     map::MapModel& fmap = f.Fmap[field];
     fmap.RemoveAllLayers();
-    fmap.AddLayer(shapefile, true);
+    if (f.drawPointPictures) fmap.AddLayer(shapefile, true);
 
     for (ComboBox* box : {&f.cmbSourceOf(field), &f.cmbRegressOf(field), &f.cmbRangeOf(field)}) {
         box->Clear();

@@ -179,6 +179,11 @@ public:
     // zone of its centre, true to its shape.
     std::array<map::MapControl, 2> Fmap;
     std::array<CommandButton, kResultPanelCount> cmdSaveMap;
+    // Whether a run draws the pictures made of every retained point: the
+    // scatter plots' points and the coloured field maps. A caller that shows
+    // and saves no picture (tarvel-compare) turns it off; on two fields of
+    // 10^7 points they would hold about 320 MB. Every box is written as before.
+    bool drawPointPictures = true;
 
     // Per-field access: field 0 = Field 1, 1 = Field 2.
     Frame& fraFile(int f) { return f == 0 ? fraFile1 : fraFile2; }

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -122,9 +121,11 @@ TEST_F(OtherSources, SamplesGiveTheShapefilesMapState) {
                                         dir->file(std::string("field_a.") + ext) + steps);
         EXPECT_EQ(code, 0) << ext << ": " << out.substr(out.find("\"messages\""));
         // The states are long: only whether they are the same is shown.
-        EXPECT_TRUE(std::regex_replace(out, std::regex(std::string("field_a\\.") + ext), "field_a.shp") ==
-                    shp)
-            << ext;
+        std::string named = out;
+        const std::string file = std::string("field_a.") + ext;
+        for (std::size_t at; (at = named.find(file)) != std::string::npos;)
+            named.replace(at, file.size(), "field_a.shp");
+        EXPECT_TRUE(named == shp) << ext;
     }
 }
 

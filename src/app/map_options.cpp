@@ -366,7 +366,9 @@ ParsedMapCommandLine parseMapCommandLine(const std::vector<std::string>& args) {
             }
             step.values.push_back(v);
         }
-        if (std::string error; takeSourceOption(r.script.sources, a, step.values.front(), error)) {
+        // A switch has no value; the source options all take one.
+        const std::string first = step.values.empty() ? std::string() : step.values.front();
+        if (std::string error; takeSourceOption(r.script.sources, a, first, error)) {
             if (!error.empty()) {
                 r.error = error;
                 return r;

@@ -102,6 +102,16 @@ const std::vector<Row>& rows() {
           "record is written"},
          nullptr,
          [](Reading& r, const std::string&, const std::string&) { r.command.keptOnly = true; }},
+        {{"--yield-unit",
+          {"TEXT"},
+          "the unit of the yields (\"t/ha\", \"bu/ac\"; as for tarvel-report), written as \"yieldUnit\" in "
+          "the "
+          "report (default: not known, not written)"},
+         "a value",
+         [](Reading& r, const std::string& option, const std::string& v) {
+             if (!r.command.yieldUnit.empty()) r.error = option + " is given twice.";
+             else r.command.yieldUnit = v;
+         }},
     };
     return table;
 }

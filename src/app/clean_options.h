@@ -31,6 +31,7 @@ struct CleanCommand {
     std::string input, output;
     std::optional<std::string> report;  // --report FILE.json
     bool keptOnly = false;              // --kept-only: the kept records alone
+    std::string yieldUnit;              // --yield-unit: the yields' unit; empty, not known
     CleaningOptions cleaning;
     map::SourceOptions sources;  // --x, --y, --crs, --task: how an input other than a shapefile is read
 };

@@ -119,6 +119,7 @@ std::string cleanReportJson(const CleanReportHeader& header, const cleaning::Cle
              ": " + (c.empty() ? "null" : quoted(c));
     }
     j += "},\n";
+    if (!header.yieldUnit.empty()) j += "  \"yieldUnit\": " + quoted(header.yieldUnit) + ",\n";
     j += "  \"read\": " + std::to_string(r.read) + ",\n";
     j += "  \"kept\": " + std::to_string(r.kept) + ",\n";
     j += "  \"removed\": " + std::to_string(r.removed) + ",\n";

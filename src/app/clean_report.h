@@ -13,6 +13,7 @@ struct CleanReportHeader {
     std::string input, output;
     // The column used for each role, empty for none.
     std::array<std::string, cleaning::kRoleCount> columns;
+    std::string yieldUnit;  // --yield-unit; empty: not known (no "yieldUnit" key)
 };
 
 // {"input", "output", "columns", "read", "kept", "removed", "kept_pct",

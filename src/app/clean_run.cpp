@@ -112,7 +112,7 @@ int runClean(const CleanCommand& command, std::ostream& out, std::ostream& err) 
     if (!input.ok()) return message(input.reason());
 
     const cleaning::CleanResult result = cleaning::clean(*input, prepared.settings);
-    CleanReportHeader header{command.input, command.output, {}};
+    CleanReportHeader header{command.input, command.output, {}, command.yieldUnit};
     for (int r = 0; r < cleaning::kRoleCount; ++r)
         header.columns[static_cast<std::size_t>(r)] =
             columnName(file, prepared.columns.column[static_cast<std::size_t>(r)]);

@@ -6,6 +6,7 @@
 #include "app/clean_options.h"
 #include "app/source_options.h"
 #include "common/number_text.h"
+#include "common/yield_units.h"
 #include "engine/cleaning/filter_settings.h"
 
 namespace tarvel::app {
@@ -126,6 +127,25 @@ const std::vector<Row>& rows() {
         {shared("--swath"), takeCleanColumn<3>},
         {shared("--moisture"), takeCleanColumn<4>},
         {shared("--heading"), takeCleanColumn<5>},
+        {{"--yield-unit",
+          {"TEXT"},
+          "the unit of the yields (\"t/ha\", \"bu/ac\"; any text), shown in the report and as \"yieldUnit\" "
+          "in "
+          "the JSON (default: not known, not shown)"},
+         [](Reading& r, const Values& v) { r.o.yieldUnit = v[0]; }},
+        {{"--convert-yield",
+          {"UNIT"},
+          "convert the yields from --yield-unit into UNIT as they are read (kg/ha, t/ha, bu/ac, lb/ac; both "
+          "given); the yield \"Scale Factor\" boxes show the factor times --scale-y"},
+         [](Reading& r, const Values& v) { r.o.convertYield = v[0]; }},
+        {{"--test-weight",
+          {"KG_PER_BU"},
+          "the test weight in kilograms per bushel, needed when --convert-yield goes from or to bu/ac"},
+         [](Reading& r, const Values& v) {
+             const double w = leadingNumber(v[0]);
+             if (!(w > 0)) r.error = "--test-weight takes kilograms per bushel above 0, not \"" + v[0] + "\"";
+             else r.o.testWeight = w;
+         }},
         {{"--output",
           {"report|boxes|json"},
           "what is printed: a report laid out like the window's tabs, one NAME<TAB>TEXT line per result "
@@ -191,6 +211,23 @@ std::vector<std::string> warningsFor(const CompareOptions& o) {
         if (o.scaleX[1]) w.push_back("--scale-x2 is ignored without --regressor");
     }
     return w;
+}
+
+// --convert-yield's factor from --yield-unit; a message when either is not
+// a unit it converts, or bu/ac lacks a test weight.
+std::string takeConversion(CompareOptions& o) {
+    const std::optional<YieldUnit> to = yieldUnitNamed(*o.convertYield);
+    if (!to) return "--convert-yield takes kg/ha, t/ha, bu/ac or lb/ac, not \"" + *o.convertYield + "\"";
+    if (o.yieldUnit.empty()) return "--convert-yield needs --yield-unit: the unit the yields are in";
+    const std::optional<YieldUnit> from = yieldUnitNamed(o.yieldUnit);
+    if (!from)
+        return "--convert-yield converts kg/ha, t/ha, bu/ac or lb/ac, not --yield-unit \"" + o.yieldUnit +
+               "\"";
+    const Outcome<double> factor = yieldConversionFactor(*from, *to, o.testWeight);
+    if (!factor) return factor.reason();
+    o.yieldFactor = *factor;
+    o.convertYield = yieldUnitName(*to);
+    return {};
 }
 
 }  // namespace
@@ -268,6 +305,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     for (const std::string& setting : o.cleanSet)
         if (std::string why = cleaning::applySetting(check, setting); !why.empty() && r.error.empty())
             r.error = why;
+    if (r.error.empty() && o.convertYield) r.error = takeConversion(o);
     if (r.error.empty()) r.warnings = warningsFor(o);
     return r;
 }

@@ -33,6 +33,16 @@ struct CompareOptions {
     std::optional<std::string> scaleY[2], scaleX[2];
     std::optional<std::string> probability;
     std::optional<std::string> resetThresholds;
+    // --yield-unit: the unit the yields are in, as given (empty: not known);
+    // --convert-yield and --test-weight: the unit they are turned into, and
+    // the kilograms per bushel for bu/ac.
+    std::string yieldUnit;
+    std::optional<std::string> convertYield;
+    std::optional<double> testWeight;
+    // The factor the yields are multiplied by as they are read (1 without
+    // --convert-yield), and the unit they are shown in (empty: not known).
+    double yieldFactor = 1.0;
+    std::string shownYieldUnit() const { return convertYield ? *convertYield : yieldUnit; }
     OutputKind output = OutputKind::Report;
 };
 

@@ -140,7 +140,8 @@ void writeCleaningJson(std::ostream& out, const stats_form::StatsForm& f) {
 }
 }  // namespace
 
-void writeJson(std::ostream& out, const stats_form::StatsForm& f, const std::optional<std::string>& message) {
+void writeJson(std::ostream& out, const stats_form::StatsForm& f, const std::optional<std::string>& message,
+               const std::string& yieldUnit) {
     out << "{\"boxes\": {";
     bool first = true;
     for (const auto& [name, box] : stats_form::resultBoxes(f)) {
@@ -171,6 +172,7 @@ void writeJson(std::ostream& out, const stats_form::StatsForm& f, const std::opt
             out << (i ? ", " : "") << (notes[i].empty() ? std::string("null") : jsonString(notes[i]));
         out << "]";
     }
+    if (!yieldUnit.empty()) out << ", \"yieldUnit\": " << jsonString(yieldUnit);
     out << ", \"message\": " << (message ? jsonString(*message) : std::string("null")) << "}\n";
 }
 
@@ -231,8 +233,8 @@ void writeMessageReport(std::ostream& out, const CompareOptions& o, const stats_
     out << "\nMessage: " << visibleText(message) << '\n';
 }
 
-void writeReport(std::ostream& out, const stats_form::StatsForm& f,
-                 const std::optional<std::string>& message) {
+void writeReport(std::ostream& out, const stats_form::StatsForm& f, const std::optional<std::string>& message,
+                 const std::string& yieldUnit) {
     Report r(out);
     out << "Tarvel Statistics\n";
     out << "  Field 1: " << visibleText(f.cmbSF.text) << "\n  Field 2: " << visibleText(f.cmbSF2.text)
@@ -240,6 +242,7 @@ void writeReport(std::ostream& out, const stats_form::StatsForm& f,
     for (int i = 0; i < 2; ++i)
         if (const std::string& note = f.state.cleanedLogNotes[static_cast<std::size_t>(i)]; !note.empty())
             out << "  Field " << i + 1 << ": " << visibleText(note) << '\n';
+    if (!yieldUnit.empty()) out << "  Yield unit: " << visibleText(yieldUnit) << '\n';
     out << "  Lower Threshold " << f.txtLthresh.text << "   Upper Threshold " << f.txtUThresh.text << '\n';
 
     auto frame = [&](const char* tab, int a, int b, const char* centre, const char* spread,

@@ -18,9 +18,12 @@ namespace tarvel::app {
 std::string jsonString(const std::string& s);
 
 void writeBoxes(std::ostream& out, const stats_form::StatsForm& f, const std::optional<std::string>& message);
-void writeJson(std::ostream& out, const stats_form::StatsForm& f, const std::optional<std::string>& message);
-void writeReport(std::ostream& out, const stats_form::StatsForm& f,
-                 const std::optional<std::string>& message);
+// yieldUnit: the yields' unit where known (a "yieldUnit" key in the JSON, a
+// line in the report); empty, nothing is added.
+void writeJson(std::ostream& out, const stats_form::StatsForm& f, const std::optional<std::string>& message,
+               const std::string& yieldUnit = {});
+void writeReport(std::ostream& out, const stats_form::StatsForm& f, const std::optional<std::string>& message,
+                 const std::string& yieldUnit = {});
 
 // The report of a run that ended with a message: the settings the command
 // line gave, then the message (the result boxes would be empty or partial).

@@ -2,17 +2,26 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "forms/analysis/analysis_events.h"
 #include "app/column_lookup.h"
+#include "common/number_text.h"
 #include "engine/cleaning/column_roles.h"
 #include "forms/stats_form/form_events.h"
 
 namespace tarvel::app {
 
 namespace {
+// The scale factor box's text times a conversion factor, to ten digits.
+std::string factorText(double factor, const std::string& scale) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", factor * leadingNumber(scale));
+    return text;
+}
+
 // Splits an entry "i - NAME"; false for any other entry.
 bool splitEntry(const std::string& entry, std::string& index, std::string& name) {
     const auto dash = entry.find(" - ");
@@ -168,6 +177,9 @@ CompareOutcome setCompareControls(const CompareOptions& o, stats_form::StatsForm
                 choose(f.cmbRangeOf(field), *o.constraint[field], "constraint", field, o.field[field], out);
         }
         if (o.scaleY[field]) f.txtScaleYOf(field).text = *o.scaleY[field];
+        // A conversion multiplies the yields as they are read: the window's
+        // yield scale factor does that.
+        if (o.convertYield) f.txtScaleYOf(field).text = factorText(o.yieldFactor, f.txtScaleYOf(field).text);
         if (o.scaleX[field]) f.txtScaleXOf(field).text = *o.scaleX[field];
     }
     if (o.iterations) f.txtIter.text = *o.iterations;

@@ -201,6 +201,12 @@ const std::vector<Row>& rows() {
           "the colours of the next --compare's \"B - A\" reach -V to V (\"B / A - 1\" as far in per cent of "
           "A's mean); default: the 98th percentile of the cells' differences",
           {Positive}}},
+        {{"--yield-unit",
+          {"TEXT"},
+          "the unit of the columns of the next --compare (\"t/ha\", \"bu/ac\"; as for tarvel-report), shown "
+          "in its "
+          "legends over the one a column's name carries",
+          {Text}}},
         {{"--compare",
           {"N1", "N2"},
           "\"Compare Layers\" with legend entries N1 (A), N2 (B) and more chosen, with the columns above "

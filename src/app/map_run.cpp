@@ -345,6 +345,7 @@ Steps ScriptRun::surfaceSteps() {
         {"cv-threshold", [this](const Values& v) { f.compareCvThreshold = v[0]; }},
         {"block-size", [this](const Values& v) { f.compareBlockSize = v[0]; }},
         {"compare-range", [this](const Values& v) { f.compareColourRange = v[0]; }},
+        {"yield-unit", [this](const Values& v) { f.compareYieldUnit = v[0]; }},
         {"compare", [this](const Values& v) { compare(v); }},
     };
 }

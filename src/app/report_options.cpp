@@ -216,11 +216,14 @@ const std::vector<Row>& ownRows() {
     return rows;
 }
 
-// tarvel-compare's options that a report takes: all but --output.
+// tarvel-compare's options that a report takes: all but --output and the
+// yields' unit and conversion (a report has its own --yield-unit).
 std::vector<cli::Option> compareOptionsTaken() {
+    static const std::set<std::string> notTaken = {"--output", "--yield-unit", "--convert-yield",
+                                                   "--test-weight"};
     std::vector<cli::Option> options;
     for (const cli::Option& o : compareTable().options)
-        if (o.name != "--output") options.push_back(o);
+        if (!notTaken.count(o.name)) options.push_back(o);
     return options;
 }
 

@@ -56,11 +56,11 @@ int main(int argc, char** argv) {
             app::writeBoxes(std::cout, f, message);
             break;
         case app::OutputKind::Json:
-            app::writeJson(std::cout, f, message);
+            app::writeJson(std::cout, f, message, cl.options.shownYieldUnit());
             break;
         case app::OutputKind::Report:
             if (message) app::writeMessageReport(std::cout, cl.options, f, outcome.reason);
-            else app::writeReport(std::cout, f, std::nullopt);
+            else app::writeReport(std::cout, f, std::nullopt, cl.options.shownYieldUnit());
             break;
     }
     std::cout.flush();

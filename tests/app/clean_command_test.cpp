@@ -188,6 +188,7 @@ TEST_F(CleanCommand, TheReportHoldsCountsDelayFiltersAndFigures) {
     EXPECT_EQ(j["read"].toInt(), 2500);
     EXPECT_EQ(j["kept"].toInt() + j["removed"].toInt(), 2500);
     EXPECT_TRUE(j["flow_delay_s"].isDouble());
+    EXPECT_FALSE(j.contains("yieldUnit"));  // not given: not known
     const QJsonArray filters = j["filters"].toArray();
     ASSERT_EQ(filters.size(), cleaning::kFilterCount);
     long sum = 0;
@@ -235,15 +236,16 @@ TEST_F(CleanCommand, TheReportHoldsCountsDelayFiltersAndFigures) {
     EXPECT_NEAR(box["x_min"].toDouble() * 100, std::round(box["x_min"].toDouble() * 100), 1e-4);
     EXPECT_TRUE(filters[6].toObject()["thresholds"].toObject().contains("low_pct"));
 
-    ASSERT_EQ(
-        runClean(in() + " " + out("r.shp") + " --yield YLD_VOL_DR --time '(none)' --report " + out("r.json"))
-            .first,
-        0);
+    ASSERT_EQ(runClean(in() + " " + out("r.shp") +
+                       " --yield YLD_VOL_DR --time '(none)' --yield-unit bu/ac --report " + out("r.json"))
+                  .first,
+              0);
     const QJsonObject k = QJsonDocument::fromJson(QByteArray::fromStdString(bytesOf(out("r.json")))).object();
     // Without a time column the records, in log order, give the clock: the
     // delay is searched on their order, and the notes say so.
     EXPECT_TRUE(k["flow_delay_s"].isDouble());
     EXPECT_TRUE(k["columns"].toObject()["time"].isNull());
+    EXPECT_EQ(k["yieldUnit"].toString().toStdString(), "bu/ac");
     EXPECT_NE(
         QJsonDocument(k["notes"].toArray()).toJson().indexOf("No time column: the records are in log order"),
         -1);

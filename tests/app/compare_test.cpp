@@ -265,6 +265,67 @@ TEST_F(Compare, JsonOutputEscapesAndNamesTheMessage) {
     EXPECT_NE(odd.str().find("\"message\": \"caf\xC3\xA9 \xEF\xBF\xBD\"}"), std::string::npos) << odd.str();
 }
 
+TEST(CommandLine, YieldConversionNeedsUnitsItKnowsAndATestWeightForBushels) {
+    const std::vector<std::string> base = {"a.shp", "b.shp", "--yield", "Y"};
+    const struct {
+        std::vector<std::string> extra;
+        std::string error;  // empty: taken
+        double factor;
+    } cases[] = {
+        {{"--yield-unit", "bu/ac"}, "", 1.0},
+        {{"--yield-unit", "Tonnes"}, "", 1.0},  // any text names a unit to show
+        {{"--yield-unit", "t/ha", "--convert-yield", "kg/ha"}, "", 1000.0},
+        {{"--yield-unit", "lb/ac", "--convert-yield", "KG/HA"}, "", 1.12085},
+        {{"--yield-unit", "bu/ac", "--convert-yield", "t/ha", "--test-weight", "27.2155"}, "", 0.0672518},
+        {{"--convert-yield", "t/ha"}, "--convert-yield needs --yield-unit", 0},
+        {{"--yield-unit", "bu/ac", "--convert-yield", "t/ha"}, "needs --test-weight", 0},
+        {{"--yield-unit", "t/ha", "--convert-yield", "bu/ha"}, "--convert-yield takes kg/ha", 0},
+        {{"--yield-unit", "Tonnes", "--convert-yield", "t/ha"}, "not --yield-unit \"Tonnes\"", 0},
+        {{"--yield-unit", "bu/ac", "--convert-yield", "t/ha", "--test-weight", "0"},
+         "--test-weight takes",
+         0},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = base;
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const auto r = parseCommandLine(args);
+        if (c.error.empty()) {
+            ASSERT_TRUE(r.error.empty()) << r.error;
+            EXPECT_NEAR(r.options.yieldFactor / c.factor, 1.0, 2e-5) << c.extra.back();
+        } else {
+            EXPECT_NE(r.error.find(c.error), std::string::npos) << c.extra.back() << ": " << r.error;
+        }
+    }
+}
+
+TEST_F(Compare, AConvertedYieldIsScaledAsItIsReadAndItsUnitShown) {
+    // The thresholds are in the unit converted to: the default upper one
+    // (99999) would cut the kilograms.
+    auto plain = run({"--yield", "YLD", "--scale-y2", "2"});
+    auto converted = run({"--yield", "YLD", "--scale-y2", "2", "--yield-unit", "t/ha", "--convert-yield",
+                          "kg/ha", "--thresholds", "0", "1e9"});
+    ASSERT_FALSE(converted->outcome.endedWithMessage) << converted->outcome.lastMessage;
+    EXPECT_EQ(converted->form->txtScaleY.text, "1000");
+    EXPECT_EQ(converted->form->txtScaleY2.text, "2000");
+    for (int i = 0; i < 2; ++i)
+        EXPECT_NEAR(std::stod(converted->form->txtAvg[i].text), 1000 * std::stod(plain->form->txtAvg[i].text),
+                    std::stod(plain->form->txtAvg[i].text))
+            << "field " << i;
+    EXPECT_EQ(converted->form->txtNum[0].text, plain->form->txtNum[0].text);
+
+    // The unit is in the JSON and the report only where it is known.
+    std::ostringstream json, jsonWithout, report, reportWithout;
+    writeJson(json, *converted->form, std::nullopt, "kg/ha");
+    writeJson(jsonWithout, *plain->form, std::nullopt);
+    writeReport(report, *converted->form, std::nullopt, "kg/ha");
+    writeReport(reportWithout, *plain->form, std::nullopt);
+    EXPECT_NE(json.str().find(", \"yieldUnit\": \"kg/ha\", \"message\": null}"), std::string::npos)
+        << json.str();
+    EXPECT_EQ(jsonWithout.str().find("yieldUnit"), std::string::npos);
+    EXPECT_NE(report.str().find("\n  Yield unit: kg/ha\n"), std::string::npos) << report.str();
+    EXPECT_EQ(reportWithout.str().find("Yield unit"), std::string::npos);
+}
+
 TEST(TerminalText, ControlCharactersBecomeVisibleEscapes) {
     const std::pair<std::string, std::string> cases[] = {
         {"plain 12.5", "plain 12.5"},

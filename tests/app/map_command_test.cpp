@@ -709,6 +709,15 @@ TEST_F(TarvelMap, CompareWithoutColumnsTakesTheYieldAndUselessGridsSaySo) {
     EXPECT_EQ(rows[0].toObject()["text"].toString().toStdString(), "≤ -3 bu/ac");
     EXPECT_EQ(rows[4].toObject()["text"].toString().toStdString(), "≥ 3 bu/ac");
     EXPECT_EQ(rows[5].toObject()["text"].toString().toStdString(), "no value");
+    // A unit given takes precedence over the one the column's name carries.
+    MapRun given = run({"--add", y2022, "--add", y2023, "--method", "IDW2", "--compare-range", "3",
+                        "--yield-unit", "t/ha", "--compare", "2", "1", "--state", "-"});
+    ASSERT_EQ(given.status, 0) << given.err;
+    const QJsonArray givenRows =
+        given.state()["layers"].toArray()[2].toObject()["grid"].toObject()["legend"].toArray();
+    ASSERT_EQ(givenRows.size(), 6);
+    EXPECT_EQ(givenRows[0].toObject()["text"].toString().toStdString(), "≤ -3 t/ha");
+    EXPECT_EQ(givenRows[4].toObject()["text"].toString().toStdString(), "≥ 3 t/ha");
 
     struct Case {
         std::vector<std::string> args;

@@ -278,6 +278,38 @@ TEST_F(OtherSources, TaskDataCleanedWithItsColumnsRecognised) {
     EXPECT_EQ(columns.value("speed").toString().toStdString(), "SPEED") << s.str();
     EXPECT_EQ(columns.value("swath").toString().toStdString(), "WIDTH") << s.str();
 
+    // The work state is the header-up signal: the place passed with the
+    // header off (state 0) is removed by the header filter though its yield
+    // is above the filter's minimum; no place with the header on is.
+    EXPECT_NE(text.find("The work state column \"WORK_STATE\""), std::string::npos) << text;
+    map::Shapefile cleaned;
+    ASSERT_TRUE(cleaned.Open(out)) << cleaned.ErrorMsg(cleaned.LastErrorCode());
+    int stateColumn = -1, reasonColumn = -1, yieldColumn = -1;
+    for (int c = 0; c < cleaned.NumFields(); ++c) {
+        const std::string& name = cleaned.FieldByIndex(c)->name;
+        if (name == "WORK_STATE") stateColumn = c;
+        if (name == "TV_REASON") reasonColumn = c;
+        if (name == "YLD_MASS") yieldColumn = c;
+    }
+    ASSERT_GE(stateColumn, 0);
+    ASSERT_GE(reasonColumn, 0);
+    ASSERT_GE(yieldColumn, 0);
+    const std::vector<double> state = cleaned.NumericCells(stateColumn).values;
+    const std::vector<double> yield = cleaned.NumericCells(yieldColumn).values;
+    long headerUp = 0;
+    for (long i = 0; i < cleaned.NumShapes(); ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        const std::string reason = cleaned.CellText(reasonColumn, i);
+        if (state[k] == 0) {
+            ++headerUp;
+            EXPECT_GT(yield[k], 0) << "record " << i;
+            EXPECT_EQ(reason, "header") << "record " << i;
+        } else {
+            EXPECT_NE(reason, "header") << "record " << i << ", work state " << state[k];
+        }
+    }
+    EXPECT_EQ(headerUp, 1);
+
     // The second time log by name, and a task chosen with --task.
     const std::string second = dir->file("second.csv");
     const auto [secondCode, secondText] = run(std::string(TARVEL_CLEAN_PATH) + " " + data.string() +

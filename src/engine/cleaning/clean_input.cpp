@@ -146,6 +146,18 @@ auto beside(Work work) -> std::future<decltype(work())> {
     }
 }
 
+// The work-state column of the file, when it is numeric and no role took it;
+// -1 otherwise.
+int workStateOf(const map::Shapefile& file, const ColumnChoice& choice) {
+    std::vector<std::string> names;
+    for (int c = 0; c < file.NumFields(); ++c) names.push_back(file.FieldByIndex(c)->name);
+    const int w = workStateColumn(names);
+    if (w < 0 || !isNumericField(*file.FieldByIndex(w))) return -1;
+    for (const int taken : choice.column)
+        if (taken == w) return -1;
+    return w;
+}
+
 }  // namespace
 
 Result inputFromShapefile(const map::Shapefile& file, const ColumnChoice& choice) {
@@ -202,6 +214,13 @@ Result inputFromShapefile(const map::Shapefile& file, const ColumnChoice& choice
     optional(Role::Swath, in.swath);
     optional(Role::Moisture, in.moisture);
     optional(Role::Heading, in.heading);
+    if (const int w = workStateOf(file, choice); w >= 0) {
+        in.workState = numbersOf(file, w);
+        in.workState.resize(static_cast<std::size_t>(n), NAN);
+        in.notes.push_back("The work state column " + columnLabel(file, w) +
+                           " is the header-up signal: records with the work state off are removed by the "
+                           "header filter.");
+    }
 
     if (const int t = choice[Role::Time]; t >= 0) {
         const map::Field& f = *file.FieldByIndex(t);

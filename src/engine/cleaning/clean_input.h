@@ -23,6 +23,9 @@ struct CleanInput {
     std::vector<double> swath;     // metres
     std::vector<double> moisture;  // %
     std::vector<double> heading;   // degrees clockwise from north
+    // The work state (0 off: header up, 1 on, 2 error, 3 not known) when the log
+    // has a column workStateColumn recognises and no role took it.
+    std::vector<double> workState;
     // What the reading found worth saying (units assumed, cells that did not
     // parse); copied into the result's notes.
     std::vector<std::string> notes;
@@ -40,7 +43,8 @@ struct CleanInput {
 // between dated ones take the date of the records around them (a note says
 // so). A swath column is taken as feet when its name says so ("FT",
 // "FEET") or its median exceeds 15, else as metres (a note says which;
-// none when it holds no width). Fails with a one-line message naming the
+// none when it holds no width). A numeric work-state column is read as
+// well (a note names it). Fails with a one-line message naming the
 // column when a chosen column does not exist or (all but time) is not
 // numeric, naming the file when it holds no records or its points cannot
 // be put into metres, and naming the yield column when it holds no number.

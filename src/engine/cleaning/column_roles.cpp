@@ -83,6 +83,13 @@ ColumnChoice proposeColumns(const std::vector<std::string>& columnNames) {
     return choice;
 }
 
+int workStateColumn(const std::vector<std::string>& columnNames) {
+    for (std::size_t c = 0; c < columnNames.size(); ++c)
+        if (const std::string name = upper(columnNames[c]); name == "WORK_STATE" || name == "WORKSTATE")
+            return static_cast<int>(c);
+    return -1;
+}
+
 std::string unitInName(const std::string& columnName) {
     struct Ending {
         std::string_view ending, unit;

@@ -31,6 +31,11 @@ struct ColumnChoice {
 // where no name is recognised.
 ColumnChoice proposeColumns(const std::vector<std::string>& columnNames);
 
+// The column of the work state (task data's WORK_STATE, 0 off, 1 on), the
+// header-up signal, by its whole name ("WORK_STATE", "WORKSTATE", letter
+// case ignored); -1 for none.
+int workStateColumn(const std::vector<std::string>& columnNames);
+
 // The name of the column a cleaned log's yield is written to (beside
 // TV_KEEP and TV_REASON).
 inline constexpr std::string_view kCleanedYieldColumn = "TV_YIELD";

@@ -92,11 +92,17 @@ void positionFilter(RunState& run) {
 void headerFilter(RunState& run) {
     const double minimum = run.param(FilterId::Header, "min_yield");
     run.report(FilterId::Header).thresholds = {{"min_yield", minimum}};
+    // With a work-state column a place whose header was up when it was
+    // passed (state 0, off) is removed whatever its yield; a yield at or
+    // below the minimum is removed as without one. (The state of the place's
+    // own record: the header cuts there; its grain is the corrected yield.)
+    const std::vector<double>& state = run.in.workState;
     std::vector<std::size_t> doomed;
     for (std::size_t i = 0; i < run.n; ++i) {
         if (!run.alive(i)) continue;
         const double y = run.result.correctedYield[i];
-        if (!std::isfinite(y) || y <= minimum) doomed.push_back(i);
+        const bool headerUp = !state.empty() && state[i] == 0;
+        if (!std::isfinite(y) || y <= minimum || headerUp) doomed.push_back(i);
     }
     addMixedNeighbours(run, doomed, static_cast<long>(run.param(FilterId::Header, "mixed_records")));
     for (std::size_t i : doomed) run.remove(i, FilterId::Header);

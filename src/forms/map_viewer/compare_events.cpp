@@ -212,7 +212,8 @@ void cmdCompareLayers_Click(ViewerForm& f) {
             sources.push_back(sourceOf(f, choice->handles[i], columns.back()));
             compared.columns.push_back(sources.back().column);
         }
-        compared.unit = unitOfColumns(f, choice->handles, columns);
+        compared.unit =
+            f.compareYieldUnit.empty() ? unitOfColumns(f, choice->handles, columns) : f.compareYieldUnit;
         surface::CompareOptions options;
         options.surface = contourOptions(f).surface;
         options.surface.method = surface::methodAt(choice->method).value_or(surface::Method::IDW1);

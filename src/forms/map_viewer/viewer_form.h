@@ -343,6 +343,9 @@ public:
     std::string compareColourRange;  // "Colour range ±" of B − A; empty: the 98th percentile
     std::string compareCvThreshold = "30";
     std::string compareBlockSize;  // the dialog's "Block Size": empty, the cell
+    // The unit of the compared columns when the user gave it (tarvel-map
+    // --yield-unit); empty: the one their names carry, if any.
+    std::string compareYieldUnit;
 
     // A cleaned log (map/cleaned_log.h) is added as its kept records unless
     // allRecords is set (tarvel-map --all-records); what adding it said

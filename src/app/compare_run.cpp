@@ -15,11 +15,10 @@
 namespace tarvel::app {
 
 namespace {
-// The scale factor box's text times a conversion factor, to ten digits.
+// The scale factor box's text times a conversion factor, to ten digits,
+// with "." as the point whatever the locale.
 std::string factorText(double factor, const std::string& scale) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.10g", factor * leadingNumber(scale));
-    return text;
+    return significantText(factor * leadingNumber(scale), 10);
 }
 
 // Splits an entry "i - NAME"; false for any other entry.

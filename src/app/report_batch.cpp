@@ -99,6 +99,18 @@ bool upToDate(const BatchOptions& b, const ManifestRow& row) {
     return pdf > inputs && json > inputs;
 }
 
+// Whether the process still runs: one that has ended but is not yet reaped
+// by its parent (a zombie, as the rows of a killed batch are for a while)
+// has gone as far as its files are concerned.
+bool processRuns(long pid) {
+    if (pid <= 0 || (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)) return false;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;  // no /proc: take the answer of kill
+    const std::size_t close = line.rfind(')');   // the state follows the command's name
+    return close == std::string::npos || close + 2 >= line.size() || line[close + 2] != 'Z';
+}
+
 // Temporary files a killed batch left in the folder: those
 // "<stem>.tarvel-tmp-<pid>-<n><ext>" whose writing process is gone. A file
 // of a process still running (another batch into the same folder) stays.
@@ -110,7 +122,7 @@ void removeLeftovers(const std::string& dir) {
         const std::size_t at = name.find(mark);
         if (at == std::string::npos) continue;
         const long pid = std::strtol(name.c_str() + at + mark.size(), nullptr, 10);
-        if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) fs::remove(entry.path(), ec);
+        if (pid > 0 && !processRuns(pid)) fs::remove(entry.path(), ec);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "forms/report/report_verdicts.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -80,9 +81,11 @@ std::string changePercent(const std::string& a, const std::string& b) {
     if (!holdsNumber(a) || !holdsNumber(b)) return "";
     const double va = leadingNumber(a), vb = leadingNumber(b);
     if (va == 0) return "";
+    // One decimal, "." as the point whatever the locale.
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f", 100.0 * (vb / va - 1.0));
-    return buf;
+    const auto end =
+        std::to_chars(buf, buf + sizeof buf, 100.0 * (vb / va - 1.0), std::chars_format::fixed, 1).ptr;
+    return std::string(buf, end);
 }
 
 std::string meansSentence(const PairTexts& t) {

@@ -35,7 +35,12 @@ bool OnOff(const std::string& v) { return v == "on" || v == "off"; }
 bool Dpi(const std::string& v) { return isInt(v, 10, 1200); }
 bool BreakIndex(const std::string& v) { return isInt(v, 0, 6); }
 bool Pixel(const std::string& v) { return isNumber(v); }
-bool Positive(const std::string& v) { return isNumber(v) && std::stod(v) > 0; }
+bool Positive(const std::string& v) {
+    double x = 0;
+    const char* first = v.data() + (!v.empty() && v[0] == '+' ? 1 : 0);
+    const auto [end, ec] = std::from_chars(first, v.data() + v.size(), x);
+    return ec == std::errc() && end == v.data() + v.size() && x > 0;
+}
 bool Steps(const std::string& v) { return isInt(v, -1000, 1000); }
 bool Metres(const std::string& v) {
     double m = -1;

@@ -15,6 +15,7 @@
 #include "common/number_text.h"
 #include "map/file_check.h"
 #include "map/gpkg_points.h"
+#include "map/lower_text.h"
 #include "map/gdal_session.h"
 #include "map/number_parse.h"
 #include "map/ogr_reader.h"
@@ -38,15 +39,8 @@ Registry& registry() {
     return r;
 }
 
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return s;
-}
-
-std::string lowerExtension(const std::string& path) {
-    return lower(std::filesystem::path(path).extension().string());
-}
+using detail::lower;
+using detail::lowerExtension;
 
 bool exists(const std::string& path) {
     std::error_code ec;

@@ -198,6 +198,20 @@ struct SystemCopy {
     SystemCopy& operator=(const SystemCopy&) = delete;
 };
 
+// The two systems of a conversion, copied once for each of `threads` threads.
+struct ThreadSystems {
+    std::vector<std::unique_ptr<SystemCopy>> from, to;
+};
+ThreadSystems systemsPerThread(OGRSpatialReferenceH fromSrs, OGRSpatialReferenceH toSrs, unsigned threads) {
+    detail::GdalQuiet quiet;
+    ThreadSystems copies;
+    for (unsigned t = 0; t < threads; ++t) {
+        copies.from.push_back(std::make_unique<SystemCopy>(fromSrs));
+        copies.to.push_back(std::make_unique<SystemCopy>(toSrs));
+    }
+    return copies;
+}
+
 // Converts pts[0, count) where they are, a piece of kPiece points at a
 // time through buffers of that size, with a transformation of its own made
 // on the calling thread. The value says whether every point was converted
@@ -250,17 +264,10 @@ bool transformPointsInPlace(const CoordinateSystem& from, const CoordinateSystem
     if (threads == 1) {
         slices[0] = transformInPlace(fromSrs, toSrs, points.data(), n, stop);
     } else {
-        std::vector<std::unique_ptr<SystemCopy>> fromCopies, toCopies;
-        {
-            detail::GdalQuiet quiet;
-            for (unsigned t = 0; t < threads; ++t) {
-                fromCopies.push_back(std::make_unique<SystemCopy>(fromSrs));
-                toCopies.push_back(std::make_unique<SystemCopy>(toSrs));
-            }
-        }
+        const ThreadSystems copies = systemsPerThread(fromSrs, toSrs, threads);
         runWorkers(threads, [&](unsigned t) {
             const std::size_t begin = n * t / threads, end = n * (t + 1) / threads;
-            slices[t] = transformInPlace(fromCopies[t]->srs, toCopies[t]->srs, points.data() + begin,
+            slices[t] = transformInPlace(copies.from[t]->srs, copies.to[t]->srs, points.data() + begin,
                                          end - begin, stop);
             if (!slices[t].ok() || !*slices[t]) stop = true;
         });
@@ -310,18 +317,11 @@ bool transformPoints(const CoordinateSystem& from, const CoordinateSystem& to, s
         if (hasReason(slice)) return refused(slice);
         all = slice.ok() && *slice;
     } else {
-        std::vector<std::unique_ptr<SystemCopy>> fromCopies, toCopies;
-        {
-            detail::GdalQuiet quiet;
-            for (unsigned t = 0; t < threads; ++t) {
-                fromCopies.push_back(std::make_unique<SystemCopy>(fromSrs));
-                toCopies.push_back(std::make_unique<SystemCopy>(toSrs));
-            }
-        }
+        const ThreadSystems copies = systemsPerThread(fromSrs, toSrs, threads);
         std::vector<Outcome<bool>> slices(threads, Outcome<bool>::success(false));
         runWorkers(threads, [&](unsigned t) {
             const std::size_t begin = n * t / threads, end = n * (t + 1) / threads;
-            slices[t] = transformSlice(fromCopies[t]->srs, toCopies[t]->srs, xs.data() + begin,
+            slices[t] = transformSlice(copies.from[t]->srs, copies.to[t]->srs, xs.data() + begin,
                                        ys.data() + begin, ok.data() + begin, end - begin);
         });
         for (unsigned t = 0; t < threads && all; ++t) {

@@ -198,6 +198,14 @@ struct SystemCopy {
     SystemCopy& operator=(const SystemCopy&) = delete;
 };
 
+// The threads n points are converted on: one for each 65 536 points, at
+// most the hardware's and 16.
+unsigned conversionThreads(std::size_t n) {
+    constexpr std::size_t kPointsPerThread = 1 << 16;
+    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+    return static_cast<unsigned>(std::clamp<std::size_t>(n / kPointsPerThread, 1, std::min(hardware, 16u)));
+}
+
 // The two systems of a conversion, copied once for each of `threads` threads.
 struct ThreadSystems {
     std::vector<std::unique_ptr<SystemCopy>> from, to;
@@ -255,10 +263,7 @@ bool transformPointsInPlace(const CoordinateSystem& from, const CoordinateSystem
     const std::size_t n = points.size();
     const auto fromSrs = static_cast<OGRSpatialReferenceH>(from.handle());
     const auto toSrs = static_cast<OGRSpatialReferenceH>(to.handle());
-    constexpr std::size_t kPointsPerThread = 1 << 16;
-    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-    const auto threads =
-        static_cast<unsigned>(std::clamp<std::size_t>(n / kPointsPerThread, 1, std::min(hardware, 16u)));
+    const unsigned threads = conversionThreads(n);
     std::atomic<bool> stop{false};
     std::vector<Outcome<bool>> slices(threads, Outcome<bool>::success(false));
     if (threads == 1) {
@@ -301,10 +306,7 @@ bool transformPoints(const CoordinateSystem& from, const CoordinateSystem& to, s
     // Many points are converted on several threads, each on its own slice
     // with its own copies of the systems; every point is converted alone,
     // so the result is the same as on one thread.
-    constexpr std::size_t kPointsPerThread = 1 << 16;
-    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-    const auto threads =
-        static_cast<unsigned>(std::clamp<std::size_t>(n / kPointsPerThread, 1, std::min(hardware, 16u)));
+    const unsigned threads = conversionThreads(n);
     // A slice whose transformation cannot be made ends the conversion with
     // OGR's reason; without one, its points count as not converted.
     auto refused = [&](const Outcome<bool>& slice) {

@@ -37,23 +37,13 @@ fi
 a=$dir/field_a.shp
 b=$dir/field_b.shp
 
-median() { sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
+. "$here/timed_runs.sh"
 
 # time_runs NAME ARGS...: prints one line per run, then the medians.
 time_runs() {
   local name=$1; shift
   "$build/tarvel-compare" "$a" "$b" "$@" >"$work/out.txt" 2>/dev/null || { echo "$name: the warm-up run failed" >&2; return 1; }
-  : >"$work/wall"; : >"$work/rss"
-  for ((i = 1; i <= runs; ++i)); do
-    /usr/bin/time -v "$build/tarvel-compare" "$a" "$b" "$@" >"$work/out.txt" 2>"$work/time.txt" ||
-      { echo "$name: run $i failed" >&2; return 1; }
-    local wall rss
-    wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {n=split($2, p, ":"); s=0; for (k=1; k<=n; ++k) s=s*60+p[k]; print s}' "$work/time.txt")
-    rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt")
-    echo "$name run $i: ${wall} s, ${rss} kB"
-    echo "$wall" >>"$work/wall"; echo "$rss" >>"$work/rss"
-  done
-  echo "$name median: $(median <"$work/wall") s wall, $(median <"$work/rss") kB peak (load $(cut -d' ' -f1-3 /proc/loadavg))"
+  time_each "$name" "$build/tarvel-compare" "$a" "$b" "$@"
 }
 
 echo "fields: $a, $b ($(nproc) cores, load $(cut -d' ' -f1 /proc/loadavg))"

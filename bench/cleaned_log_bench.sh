@@ -50,7 +50,7 @@ for f in a b; do
     { echo "tarvel-clean --kept-only failed" >&2; exit 1; }
 done
 
-median() { sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
+. "$here/timed_runs.sh"
 
 # time_runs NAME KIND ARGS...: the pair DIR/a_KIND.shp DIR/b_KIND.shp; one
 # line per run, then the medians.
@@ -59,17 +59,7 @@ time_runs() {
   local a=$dir/a_$kind.shp b=$dir/b_$kind.shp
   "$build/tarvel-compare" "$a" "$b" "$@" --output boxes >"$work/out_$name.txt" 2>"$work/err_$name.txt" ||
     { echo "$name: the warm-up run failed" >&2; cat "$work/err_$name.txt" >&2; return 1; }
-  : >"$work/wall"; : >"$work/rss"
-  for ((i = 1; i <= runs; ++i)); do
-    /usr/bin/time -v "$build/tarvel-compare" "$a" "$b" "$@" --output boxes >"$work/out.txt" 2>"$work/time.txt" ||
-      { echo "$name: run $i failed" >&2; return 1; }
-    local wall rss
-    wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {n=split($2, p, ":"); s=0; for (k=1; k<=n; ++k) s=s*60+p[k]; print s}' "$work/time.txt")
-    rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt")
-    echo "$name run $i: ${wall} s, ${rss} kB"
-    echo "$wall" >>"$work/wall"; echo "$rss" >>"$work/rss"
-  done
-  echo "$name median: $(median <"$work/wall") s wall, $(median <"$work/rss") kB peak (load $(cut -d' ' -f1-3 /proc/loadavg))"
+  time_each "$name" "$build/tarvel-compare" "$a" "$b" "$@" --output boxes
 }
 
 echo "logs: $dir, $records records each ($(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg))"

@@ -162,14 +162,7 @@ ParsedCleanCommandLine parseCleanCommandLine(const std::vector<std::string>& arg
     std::vector<std::string> positional;
     for (std::size_t i = 0; i < args.size() && p.error.empty(); ++i) {
         const std::string& a = args[i];
-        if (cli::isHelp(a)) {
-            p.help = true;
-            return p;
-        }
-        if (cli::isVersion(a)) {
-            p.version = true;
-            return p;
-        }
+        if (cli::takeHelpOrVersion(a, p)) return p;
         if (cli::findOption(sourceOptionRows(), a)) {
             if (i + 1 >= args.size()) p.error = a + " needs a value.";
             else takeSourceOption(p.command.sources, a, args[++i], p.error);

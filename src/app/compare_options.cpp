@@ -239,14 +239,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     std::vector<std::string> positional;
     for (std::size_t i = 0; i < args.size() && r.error.empty(); ++i) {
         const std::string& a = args[i];
-        if (cli::isHelp(a)) {
-            r.help = true;
-            return r;
-        }
-        if (cli::isVersion(a)) {
-            r.version = true;
-            return r;
-        }
+        if (cli::takeHelpOrVersion(a, r)) return r;
         if (cli::findOption(sourceOptionRows(), a)) {
             if (i + 1 >= args.size()) r.error = a + " needs 1 value";
             else takeSourceOption(r.options.sources, a, args[++i], r.error);

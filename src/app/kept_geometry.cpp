@@ -9,36 +9,24 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "map/shp_bytes.h"
+
 namespace tarvel::app {
 namespace {
+
+using map::big32;
+using map::little32;
+using map::littleDouble;
 
 [[noreturn]] void fail(const std::string& path, const std::string& why) {
     throw std::runtime_error("Cannot write \"" + path + "\": " + why);
 }
 
-std::uint32_t big32(const unsigned char* p) {
-    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
-           static_cast<std::uint32_t>(p[2]) << 8 | static_cast<std::uint32_t>(p[3]);
-}
 void putBig32(unsigned char* p, std::uint32_t v) {
     p[0] = static_cast<unsigned char>(v >> 24);
     p[1] = static_cast<unsigned char>(v >> 16);
     p[2] = static_cast<unsigned char>(v >> 8);
     p[3] = static_cast<unsigned char>(v);
-}
-std::int32_t little32(const unsigned char* p) {
-    std::uint32_t v = static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-                      static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-    std::int32_t s;
-    std::memcpy(&s, &v, 4);
-    return s;
-}
-double littleDouble(const unsigned char* p) {
-    std::uint64_t v = 0;
-    for (int k = 7; k >= 0; --k) v = v << 8 | p[k];
-    double d;
-    std::memcpy(&d, &v, 8);
-    return d;
 }
 void putLittleDouble(unsigned char* p, double d) {
     std::uint64_t v;

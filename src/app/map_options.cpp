@@ -333,14 +333,7 @@ ParsedMapCommandLine parseMapCommandLine(const std::vector<std::string>& args) {
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (cli::isHelp(a)) {
-            r.help = true;
-            return r;
-        }
-        if (cli::isVersion(a)) {
-            r.version = true;
-            return r;
-        }
+        if (cli::takeHelpOrVersion(a, r)) return r;
         const Row* row = a.rfind("--", 0) == 0 ? cli::findRow(rows(), a) : nullptr;
         if (!row) {
             r.error = (a.rfind("--", 0) == 0 ? "unknown option " : "unexpected argument ") + a;

@@ -286,14 +286,7 @@ ParsedReportCommandLine parseReportCommandLine(const std::vector<std::string>& a
     bool haveYield = false;
     for (std::size_t i = 0; i < args.size() && r.error.empty(); ++i) {
         const std::string& a = args[i];
-        if (cli::isHelp(a)) {
-            r.help = true;
-            return r;
-        }
-        if (cli::isVersion(a)) {
-            r.version = true;
-            return r;
-        }
+        if (cli::takeHelpOrVersion(a, r)) return r;
         if (!(a.size() > 2 && a.rfind("--", 0) == 0)) {
             o.fields.push_back(a);
             continue;

@@ -23,22 +23,6 @@ namespace {
 // Text cells read by OGR on one thread before a second thread is worth it.
 constexpr long kTextsPerPart = 100000;
 
-FieldType fieldTypeOf(OGRFieldType t) {
-    switch (t) {
-        case OFTInteger:
-        case OFTInteger64:
-            return FieldType::Integer;
-        case OFTReal:
-            return FieldType::Double;
-        case OFTString:
-            return FieldType::String;
-        case OFTDate:
-            return FieldType::Date;
-        default:
-            return FieldType::Other;
-    }
-}
-
 // OGR reads a numeric cell's text into a number itself and keeps only the
 // number; when the text does not read as a number in full it warns "Value
 // 'TEXT' of field LAYER.FIELD parsed incompletely to ...". While this guard
@@ -178,6 +162,22 @@ Shape toShape(OGRGeometryH g) {
 }
 
 }  // namespace
+
+FieldType fieldTypeOf(OGRFieldType t) {
+    switch (t) {
+        case OFTInteger:
+        case OFTInteger64:
+            return FieldType::Integer;
+        case OFTReal:
+            return FieldType::Double;
+        case OFTString:
+            return FieldType::String;
+        case OFTDate:
+            return FieldType::Date;
+        default:
+            return FieldType::Other;
+    }
+}
 
 Outcome<Layout> ogrReadLayout(const std::string& path) {
     GdalQuiet quiet;

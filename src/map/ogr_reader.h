@@ -6,10 +6,15 @@
 // reported through the return values.
 #include <string>
 
+#include <ogr_core.h>
+
 #include "common/outcome.h"
 #include "map/shapefile_data.h"
 
 namespace tarvel::map::detail {
+
+// The field type a column of OGR's type is read as.
+FieldType fieldTypeOf(OGRFieldType t);
 
 // The layout of the first layer; a failure's code is Shapefile::NotVectorData
 // (with OGR's reason, which may be empty) or Shapefile::NoLayer.

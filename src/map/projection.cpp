@@ -198,6 +198,28 @@ struct SystemCopy {
     SystemCopy& operator=(const SystemCopy&) = delete;
 };
 
+// The threads n points are converted on: one for each 65 536 points, at
+// most the hardware's and 16.
+unsigned conversionThreads(std::size_t n) {
+    constexpr std::size_t kPointsPerThread = 1 << 16;
+    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+    return static_cast<unsigned>(std::clamp<std::size_t>(n / kPointsPerThread, 1, std::min(hardware, 16u)));
+}
+
+// The two systems of a conversion, copied once for each of `threads` threads.
+struct ThreadSystems {
+    std::vector<std::unique_ptr<SystemCopy>> from, to;
+};
+ThreadSystems systemsPerThread(OGRSpatialReferenceH fromSrs, OGRSpatialReferenceH toSrs, unsigned threads) {
+    detail::GdalQuiet quiet;
+    ThreadSystems copies;
+    for (unsigned t = 0; t < threads; ++t) {
+        copies.from.push_back(std::make_unique<SystemCopy>(fromSrs));
+        copies.to.push_back(std::make_unique<SystemCopy>(toSrs));
+    }
+    return copies;
+}
+
 // Converts pts[0, count) where they are, a piece of kPiece points at a
 // time through buffers of that size, with a transformation of its own made
 // on the calling thread. The value says whether every point was converted
@@ -241,26 +263,16 @@ bool transformPointsInPlace(const CoordinateSystem& from, const CoordinateSystem
     const std::size_t n = points.size();
     const auto fromSrs = static_cast<OGRSpatialReferenceH>(from.handle());
     const auto toSrs = static_cast<OGRSpatialReferenceH>(to.handle());
-    constexpr std::size_t kPointsPerThread = 1 << 16;
-    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-    const auto threads =
-        static_cast<unsigned>(std::clamp<std::size_t>(n / kPointsPerThread, 1, std::min(hardware, 16u)));
+    const unsigned threads = conversionThreads(n);
     std::atomic<bool> stop{false};
     std::vector<Outcome<bool>> slices(threads, Outcome<bool>::success(false));
     if (threads == 1) {
         slices[0] = transformInPlace(fromSrs, toSrs, points.data(), n, stop);
     } else {
-        std::vector<std::unique_ptr<SystemCopy>> fromCopies, toCopies;
-        {
-            detail::GdalQuiet quiet;
-            for (unsigned t = 0; t < threads; ++t) {
-                fromCopies.push_back(std::make_unique<SystemCopy>(fromSrs));
-                toCopies.push_back(std::make_unique<SystemCopy>(toSrs));
-            }
-        }
+        const ThreadSystems copies = systemsPerThread(fromSrs, toSrs, threads);
         runWorkers(threads, [&](unsigned t) {
             const std::size_t begin = n * t / threads, end = n * (t + 1) / threads;
-            slices[t] = transformInPlace(fromCopies[t]->srs, toCopies[t]->srs, points.data() + begin,
+            slices[t] = transformInPlace(copies.from[t]->srs, copies.to[t]->srs, points.data() + begin,
                                          end - begin, stop);
             if (!slices[t].ok() || !*slices[t]) stop = true;
         });
@@ -294,10 +306,7 @@ bool transformPoints(const CoordinateSystem& from, const CoordinateSystem& to, s
     // Many points are converted on several threads, each on its own slice
     // with its own copies of the systems; every point is converted alone,
     // so the result is the same as on one thread.
-    constexpr std::size_t kPointsPerThread = 1 << 16;
-    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-    const auto threads =
-        static_cast<unsigned>(std::clamp<std::size_t>(n / kPointsPerThread, 1, std::min(hardware, 16u)));
+    const unsigned threads = conversionThreads(n);
     // A slice whose transformation cannot be made ends the conversion with
     // OGR's reason; without one, its points count as not converted.
     auto refused = [&](const Outcome<bool>& slice) {
@@ -310,18 +319,11 @@ bool transformPoints(const CoordinateSystem& from, const CoordinateSystem& to, s
         if (hasReason(slice)) return refused(slice);
         all = slice.ok() && *slice;
     } else {
-        std::vector<std::unique_ptr<SystemCopy>> fromCopies, toCopies;
-        {
-            detail::GdalQuiet quiet;
-            for (unsigned t = 0; t < threads; ++t) {
-                fromCopies.push_back(std::make_unique<SystemCopy>(fromSrs));
-                toCopies.push_back(std::make_unique<SystemCopy>(toSrs));
-            }
-        }
+        const ThreadSystems copies = systemsPerThread(fromSrs, toSrs, threads);
         std::vector<Outcome<bool>> slices(threads, Outcome<bool>::success(false));
         runWorkers(threads, [&](unsigned t) {
             const std::size_t begin = n * t / threads, end = n * (t + 1) / threads;
-            slices[t] = transformSlice(fromCopies[t]->srs, toCopies[t]->srs, xs.data() + begin,
+            slices[t] = transformSlice(copies.from[t]->srs, copies.to[t]->srs, xs.data() + begin,
                                        ys.data() + begin, ok.data() + begin, end - begin);
         });
         for (unsigned t = 0; t < threads && all; ++t) {

@@ -7,6 +7,7 @@
 
 #include "common/number_text.h"
 #include "map/dbf_table.h"
+#include "map/lower_text.h"
 #include "map/ogr_reader.h"
 #include "map/shape_geometry.h"
 #include "map/shapefile_cache.h"
@@ -22,12 +23,7 @@ namespace {
 
 bool isVirtualPath(const std::string& path) { return path.rfind("/vsi", 0) == 0; }
 
-std::string lowerExtension(const std::string& path) {
-    std::string ext = std::filesystem::path(path).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-    return ext;
-}
+using detail::lowerExtension;
 
 // The companion file with the extension in lower, then upper case, as the
 // shapefile driver looks for it; empty when neither exists.

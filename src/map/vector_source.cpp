@@ -15,8 +15,10 @@
 #include "common/number_text.h"
 #include "map/file_check.h"
 #include "map/gpkg_points.h"
+#include "map/lower_text.h"
 #include "map/gdal_session.h"
 #include "map/number_parse.h"
+#include "map/ogr_reader.h"
 #include "map/shapefile_data.h"
 
 namespace tarvel::map {
@@ -37,15 +39,8 @@ Registry& registry() {
     return r;
 }
 
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return s;
-}
-
-std::string lowerExtension(const std::string& path) {
-    return lower(std::filesystem::path(path).extension().string());
-}
+using detail::lower;
+using detail::lowerExtension;
 
 bool exists(const std::string& path) {
     std::error_code ec;
@@ -91,22 +86,6 @@ std::string layerNames(GDALDatasetH ds, int except) {
     return names;
 }
 
-FieldType fieldTypeOf(OGRFieldType t) {
-    switch (t) {
-        case OFTInteger:
-        case OFTInteger64:
-            return FieldType::Integer;
-        case OFTReal:
-            return FieldType::Double;
-        case OFTString:
-            return FieldType::String;
-        case OFTDate:
-            return FieldType::Date;
-        default:
-            return FieldType::Other;
-    }
-}
-
 bool isNumeric(FieldType t) { return t == FieldType::Integer || t == FieldType::Double; }
 
 // Every feature's cells and point, one pass over the layer.
@@ -116,8 +95,8 @@ SourceTable readLayer(OGRLayerH layer, int xField, int yField) {
     const int nFields = OGR_FD_GetFieldCount(defn);
     for (int i = 0; i < nFields; ++i) {
         OGRFieldDefnH fd = OGR_FD_GetFieldDefn(defn, i);
-        t.fields.push_back({OGR_Fld_GetNameRef(fd), fieldTypeOf(OGR_Fld_GetType(fd)), OGR_Fld_GetWidth(fd),
-                            OGR_Fld_GetPrecision(fd)});
+        t.fields.push_back({OGR_Fld_GetNameRef(fd), detail::fieldTypeOf(OGR_Fld_GetType(fd)),
+                            OGR_Fld_GetWidth(fd), OGR_Fld_GetPrecision(fd)});
     }
     t.numbers.resize(t.fields.size());
     t.texts.resize(t.fields.size());
@@ -294,8 +273,8 @@ std::optional<SourceTable> readGeoPackageStraight(const std::string& path, OGRLa
     OGRFeatureDefnH defn = OGR_L_GetLayerDefn(layer);
     for (int i = 0; i < OGR_FD_GetFieldCount(defn); ++i) {
         OGRFieldDefnH fd = OGR_FD_GetFieldDefn(defn, i);
-        g.fields.push_back({OGR_Fld_GetNameRef(fd), fieldTypeOf(OGR_Fld_GetType(fd)), OGR_Fld_GetWidth(fd),
-                            OGR_Fld_GetPrecision(fd)});
+        g.fields.push_back({OGR_Fld_GetNameRef(fd), detail::fieldTypeOf(OGR_Fld_GetType(fd)),
+                            OGR_Fld_GetWidth(fd), OGR_Fld_GetPrecision(fd)});
     }
     return detail::readGeoPackagePoints(g);
 }

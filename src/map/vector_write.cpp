@@ -9,20 +9,14 @@
 
 #include "common/file_set_replace.h"
 #include "map/gdal_session.h"
+#include "map/lower_text.h"
 
 namespace tarvel::map {
 
 namespace {
 
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return s;
-}
-
-std::string lowerExtension(const std::string& path) {
-    return lower(std::filesystem::path(path).extension().string());
-}
+using detail::lower;
+using detail::lowerExtension;
 
 const char* driverOf(VectorFormat f) {
     switch (f) {

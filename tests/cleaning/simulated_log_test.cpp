@@ -47,6 +47,18 @@ double mean(const std::vector<double>& v) {
     return s / static_cast<double>(v.size());
 }
 
+// By artefact kind: the records of that kind, and how many of them the
+// cleaning removed (keep[i] false).
+std::map<Artefact, std::pair<long, long>> removedByArtefact(const auto& records, const auto& keep) {
+    std::map<Artefact, std::pair<long, long>> seen;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        auto& [count, removed] = seen[records[i].artefact];
+        ++count;
+        removed += keep[i] ? 0 : 1;
+    }
+    return seen;
+}
+
 TEST(SimulatedLog, TheFlowDelayIsFoundWithinASecond) {
     const CleanResult& r = standard().result;
     ASSERT_TRUE(r.flowDelaySeconds);
@@ -75,12 +87,7 @@ TEST(SimulatedLog, EachArtefactIsMostlyRemovedAndFewGoodRecordsAre) {
     const auto& records = test::simulatedLog("standard").records;
     const CleanResult& r = standard().result;
     ASSERT_EQ(r.keep.size(), records.size());
-    std::map<Artefact, std::pair<long, long>> seen;  // records, removed
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        auto& [count, removed] = seen[records[i].artefact];
-        ++count;
-        removed += r.keep[i] ? 0 : 1;
-    }
+    auto seen = removedByArtefact(records, r.keep);
     for (int k = 0; k < fieldgen::kArtefactCount; ++k) {
         const auto a = static_cast<Artefact>(k);
         const auto [count, removed] = seen[a];
@@ -214,12 +221,7 @@ TEST(PatternedField, EachArtefactKindIsRemovedAtLeastAtItsDocumentedShare) {
         const auto& records = test::simulatedLog(which).records;
         const CleanResult& r = patterned(which).result;
         ASSERT_EQ(r.keep.size(), records.size());
-        std::map<Artefact, std::pair<long, long>> seen;  // records, removed
-        for (std::size_t i = 0; i < records.size(); ++i) {
-            auto& [count, removed] = seen[records[i].artefact];
-            ++count;
-            removed += r.keep[i] ? 0 : 1;
-        }
+        auto seen = removedByArtefact(records, r.keep);
         for (const auto& [kind, share] : kDocumentedShare) {
             const auto [count, removed] = seen[kind];
             ASSERT_GT(count, 0) << which << " " << fieldgen::artefactName(kind);

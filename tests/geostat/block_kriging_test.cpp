@@ -100,13 +100,7 @@ TEST(BlockKriging, SideZeroIsThePointAndATinyBlockIsThePointWithoutItsNugget) {
 TEST(BlockKriging, AgreesWithGstatKrigeBlock) {
     if (!geostat_test::referenceAvailable()) GTEST_SKIP() << "Rscript with gstat and spdep not found";
     const Columns c = geostat_test::smoothField(300, 9);
-    std::mt19937 gen(5);
-    std::uniform_real_distribution<double> ux(0.0, 100.0), uy(0.0, 80.0);
-    std::vector<double> tx, ty;
-    for (int i = 0; i < 30; ++i) {
-        tx.push_back(ux(gen));
-        ty.push_back(uy(gen));
-    }
+    auto [tx, ty] = geostat_test::scatteredTargets(30, 5);
     // A target at a data point and one outside the points' extent.
     tx.push_back(c.x[7]);
     ty.push_back(c.y[7]);

@@ -71,13 +71,7 @@ TEST(OrdinaryKriging, AnObjectInTheEarlierOnesPlaceSolvesWithItsOwnModel) {
 TEST(OrdinaryKriging, AgreesWithGstatKrigeForTheSameModel) {
     if (!geostat_test::referenceAvailable()) GTEST_SKIP() << "Rscript with gstat and spdep not found";
     const Columns c = geostat_test::smoothField(300, 9);
-    std::mt19937 gen(4);
-    std::uniform_real_distribution<double> ux(0.0, 100.0), uy(0.0, 80.0);
-    std::vector<double> tx, ty;
-    for (int i = 0; i < 60; ++i) {
-        tx.push_back(ux(gen));
-        ty.push_back(uy(gen));
-    }
+    auto [tx, ty] = geostat_test::scatteredTargets(60, 4);
     const VariogramModel models[] = {{VariogramKind::Sph, 0.08, 0.6, 35.0},
                                      {VariogramKind::Exp, 0.05, 0.7, 12.0},
                                      {VariogramKind::Gau, 0.09, 0.5, 15.0}};

@@ -63,4 +63,14 @@ std::string versionLine(std::string_view program);
 inline bool isHelp(std::string_view a) { return a == "--help" || a == "-h"; }
 inline bool isVersion(std::string_view a) { return a == "--version"; }
 
+// Marks `parsed` (any parse result with `help` and `version` flags) when `a`
+// is --help/-h or --version; true then, and the parse ends there.
+template <class Parsed>
+bool takeHelpOrVersion(std::string_view a, Parsed& parsed) {
+    if (isHelp(a)) parsed.help = true;
+    else if (isVersion(a)) parsed.version = true;
+    else return false;
+    return true;
+}
+
 }  // namespace tarvel::app::cli

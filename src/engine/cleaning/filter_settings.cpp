@@ -18,6 +18,11 @@ struct ParameterRule {
     const char* description;
 };
 
+// The description of mixed_records, the same for each filter that has it.
+constexpr const char* kMixedRecords =
+    "records of the pass on each side of a removed one that are removed with it (grain mixed in the "
+    "elevator)";
+
 constexpr ParameterRule kRules[] = {
     {FilterId::Position, "low_pct", 2, 0, 50, "lower percentile of x and y for the box"},
     {FilterId::Position, "high_pct", 98, 50, 100, "upper percentile of x and y for the box"},
@@ -31,9 +36,7 @@ constexpr ParameterRule kRules[] = {
     {FilterId::Delay, "fixed_s", -1, -1, 600, "flow delay fixed by hand, s; -1 searches it"},
     {FilterId::Delay, "sample", 50000, 100, 1e9, "records whose neighbours score each shift"},
     {FilterId::Header, "min_yield", 0, -1e12, 1e12, "yields at or below this are removed"},
-    {FilterId::Header, "mixed_records", 0, 0, 100,
-     "records of the pass on each side of a removed one that are removed with it (grain mixed in the "
-     "elevator)"},
+    {FilterId::Header, "mixed_records", 0, 0, 100, kMixedRecords},
     {FilterId::PassEnds, "start_s", 4, 0, 600, "seconds removed at the start of each pass"},
     {FilterId::PassEnds, "end_s", 3, 0, 600, "seconds removed at the end of each pass"},
     {FilterId::PassEnds, "gap_s", 5, 1, 1e6,
@@ -44,16 +47,12 @@ constexpr ParameterRule kRules[] = {
     {FilterId::Speed, "high_pct", 95, 50, 100, "upper speed quantile, %"},
     {FilterId::Speed, "widen", 0.5, 0, 100, "share of the quantiles' span added on both sides"},
     {FilterId::Speed, "jump", 0.2, 0, 100, "largest relative speed change from the previous record"},
-    {FilterId::Speed, "mixed_records", 2, 0, 100,
-     "records of the pass on each side of a removed one that are removed with it (grain mixed in the "
-     "elevator)"},
+    {FilterId::Speed, "mixed_records", 2, 0, 100, kMixedRecords},
     {FilterId::Swath, "min_share", 0.9, 0, 1, "swaths narrower than this share of the usual one are removed"},
     {FilterId::Moisture, "sd", 3, 0, 1e6, "standard deviations about the mean kept"},
     {FilterId::Overlap, "max_share", 0.5, 0, 1, "largest share of a footprint already harvested"},
     {FilterId::Overlap, "cell_m", 0.5, 0.05, 100, "cell size of the harvested bitmap, m"},
-    {FilterId::Overlap, "mixed_records", 2, 0, 100,
-     "records of the pass on each side of a removed one that are removed with it (grain mixed in the "
-     "elevator)"},
+    {FilterId::Overlap, "mixed_records", 2, 0, 100, kMixedRecords},
     {FilterId::Global, "mads", 5, 0, 1e6, "robust standard deviations (1.4826 MAD) about the median kept"},
     {FilterId::Local, "radius_swaths", 3, 0.1, 1000, "neighbourhood radius in usual swath widths"},
     {FilterId::Local, "radius_m", 0, 0, 1e6, "neighbourhood radius in metres; 0 uses radius_swaths"},

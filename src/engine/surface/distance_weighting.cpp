@@ -15,6 +15,20 @@ namespace {
 // A point this close (squared distance) to a cell centre gives the cell its value.
 constexpr double kCoincident2 = 0.0000000000001;
 
+// The point within kCoincident2 of a cell centre that gives the cell its
+// value: of several, the first in the input.
+struct CoincidentPoint {
+    std::uint32_t index = std::numeric_limits<std::uint32_t>::max();
+    double z = 0;
+    bool found() const { return index != std::numeric_limits<std::uint32_t>::max(); }
+    void take(std::uint32_t i, double pz) {
+        if (i < index) {
+            index = i;
+            z = pz;
+        }
+    }
+};
+
 struct Candidate {
     double d2;
     double z;
@@ -37,16 +51,12 @@ void inverseDistanceNearest(const PointBuckets& points, const GridGeometry& g, d
             for (int col = 0; col < g.columns; ++col) {
                 const double x = g.centreX(col);
                 best.clear();
-                std::uint32_t hit = std::numeric_limits<std::uint32_t>::max();
-                double hitZ = 0;
+                CoincidentPoint hit;
                 points.forEachNear(x, y, s.radius, [&](double px, double py, double pz, std::uint32_t index) {
                     const double dx = px - x, dy = py - y;
                     const double d2 = dx * dx + dy * dy;
                     if (d2 < kCoincident2) {
-                        if (index < hit) {
-                            hit = index;
-                            hitZ = pz;
-                        }
+                        hit.take(index, pz);
                         return;
                     }
                     if (!(d2 <= radius2)) return;
@@ -59,8 +69,8 @@ void inverseDistanceNearest(const PointBuckets& points, const GridGeometry& g, d
                 });
                 double& cell = out[static_cast<std::size_t>(row) * static_cast<std::size_t>(g.columns) +
                                    static_cast<std::size_t>(col)];
-                if (hit != std::numeric_limits<std::uint32_t>::max()) {
-                    cell = hitZ;
+                if (hit.found()) {
+                    cell = hit.z;
                     continue;
                 }
                 double num = 0, den = 0;
@@ -114,17 +124,13 @@ void windowInverseDistance(const PointBuckets& points, const GridGeometry& g, do
             for (int col = 0; col < g.columns; ++col) {
                 const double x = g.centreX(col);
                 double num = 0, den = 0;
-                std::uint32_t hit = std::numeric_limits<std::uint32_t>::max();
-                double hitZ = 0;
+                CoincidentPoint hit;
                 points.forEachNear(x, y, s.radius, [&](double px, double py, double pz, std::uint32_t index) {
                     const double dx = px - x, dy = py - y;
                     if (!(r2 * dx * dx + r2 * dy * dy <= r12)) return;
                     const double d2 = dx * dx + dy * dy;
                     if (d2 < kCoincident2) {
-                        if (index < hit) {
-                            hit = index;
-                            hitZ = pz;
-                        }
+                        hit.take(index, pz);
                         return;
                     }
                     const double inv = 1.0 / std::pow(d2, halfPower);
@@ -133,7 +139,7 @@ void windowInverseDistance(const PointBuckets& points, const GridGeometry& g, do
                 });
                 double& cell = out[static_cast<std::size_t>(row) * static_cast<std::size_t>(g.columns) +
                                    static_cast<std::size_t>(col)];
-                if (hit != std::numeric_limits<std::uint32_t>::max()) cell = hitZ;
+                if (hit.found()) cell = hit.z;
                 else cell = den == 0 ? s.noData : num / den;
             }
         },

@@ -42,7 +42,7 @@ for line in sys.stdin:
     for f in json.loads(line)["files"]:
         name = f["file"]
         # The window driver answers the dialogs for the screenshot program:
-        # it is the user's part, not the walk's.
+        # it stands for the user, it is not part of the walk.
         if not name.startswith(root + "/src/") or name.startswith(root + "/src/gui/window_driver/"):
             continue
         for l in f["lines"]:

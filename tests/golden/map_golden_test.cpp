@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 struct Row {
@@ -47,7 +49,7 @@ class GoldenMap : public ::testing::TestWithParam<Row> {};
 TEST_P(GoldenMap, EqualIntervalsAsBefore) {
     const Row& row = GetParam();
     const std::filesystem::path dir =
-        std::filesystem::path(::testing::TempDir()) / (std::string("golden_") + row.name);
+        std::filesystem::path(::testing::TempDir()) / ("golden_" + std::to_string(::getpid()) + "_" + row.name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::string options = row.options;

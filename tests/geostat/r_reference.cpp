@@ -37,8 +37,8 @@ void writeCsv(const std::string& path, const std::vector<std::string>& header,
 }
 
 std::string freshFolder(const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
-                                      ("geostat_" + std::to_string(::getpid()) + "_" + name);
+    const std::filesystem::path dir =
+        std::filesystem::path(::testing::TempDir()) / ("geostat_" + std::to_string(::getpid()) + "_" + name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string();

@@ -48,8 +48,8 @@ class GoldenMap : public ::testing::TestWithParam<Row> {};
 
 TEST_P(GoldenMap, EqualIntervalsAsBefore) {
     const Row& row = GetParam();
-    const std::filesystem::path dir =
-        std::filesystem::path(::testing::TempDir()) / ("golden_" + std::to_string(::getpid()) + "_" + row.name);
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
+                                      ("golden_" + std::to_string(::getpid()) + "_" + row.name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::string options = row.options;

@@ -108,7 +108,7 @@ TEST(CompareCaptions, LegendsAreTheRampsValuesOrTheClasses) {
         {stability, "", {"high, stable", "low, stable", "unstable", "no value"}, {1, 2, 3}},
         {significant,
          "",
-         {"B significantly higher", "not significant", "B significantly lower", "no value"},
+         {"significantly higher", "not significant", "significantly lower", "no value"},
          {1, 0, -1}},
     };
     for (const Case& k : cases) {

@@ -137,9 +137,9 @@ std::vector<ComparisonLegendRow> comparisonLegend(const surface::ComparisonLayer
             rows = rampLegend(s, "%", false, true);
             break;
         case ComparisonKind::Significant:
-            rows = {{"B significantly higher", s.colorOf(static_cast<double>(surface::Significance::Higher))},
+            rows = {{"significantly higher", s.colorOf(static_cast<double>(surface::Significance::Higher))},
                     {"not significant", s.colorOf(static_cast<double>(surface::Significance::None))},
-                    {"B significantly lower", s.colorOf(static_cast<double>(surface::Significance::Lower))}};
+                    {"significantly lower", s.colorOf(static_cast<double>(surface::Significance::Lower))}};
             break;
         case ComparisonKind::Stability:
             rows = {{"high, stable", s.colorOf(static_cast<double>(surface::StabilityClass::HighStable))},

@@ -11,6 +11,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include "gui/kit/fitted_text.h"
 #include "gui/kit/window_look.h"
 #include "gui/map_canvas/map_decorations.h"
 #include "gui/map_canvas/map_render.h"
@@ -143,9 +144,11 @@ void MapViewerWindow::build() {
     // The last comparison's summary, beside the layer buttons under the class lists, wrapped.
     QLabel* summary = binder_->label(f.lblComparison, "lblComparison");
     summary->setParent(this);
-    summary->setWordWrap(true);
     summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     place(summary, this, 6600, 8355, 3780, 645);
+    // Layer names can make it longer than its three lines: a smaller font then.
+    kit::fitWrappedText(summary);
+    binder_->addShow([summary] { kit::refitWrappedText(summary); });
     fraMaps->raise();
     fraMapL->raise();
     resize(twips(f.width), twips(f.height));

@@ -13,7 +13,6 @@
 #include <cmath>
 #include <optional>
 
-#include "engine/cleaning/local_trend.h"
 #include "engine/cleaning/point_grid.h"
 
 namespace tarvel::cleaning {
@@ -38,13 +37,14 @@ std::vector<std::vector<std::size_t>> passSequences(const RunState& run) {
     return passes;
 }
 
-// What the neighbouring passes expect at each record: the local plane of
-// the records still in within `radius` that belong to other passes;
-// worked out when first asked for, NaN with fewer than `fewest` of them.
-class CrossPassExpectation {
+// The records still in of the neighbouring passes beside a run: within
+// `reach` across the run's pass and between its first and last record along
+// it (a record's step beyond each). A grid of the records still in, asked
+// only about the runs the pass's own records already mark as low.
+class BesideRuns {
 public:
-    CrossPassExpectation(const RunState& run, double radius, std::size_t fewest)
-        : run_(run), radius_(radius), fewest_(fewest), slot_(run.n, kNone) {
+    BesideRuns(const RunState& run, double reach, std::size_t fewest)
+        : run_(run), reach_(reach), fewest_(std::max<std::size_t>(fewest, 1)), slot_(run.n, kNone) {
         for (std::size_t i = 0; i < run.n; ++i)
             if (run.alive(i) && std::isfinite(run.result.correctedYield[i]) && std::isfinite(run.in.x[i]) &&
                 std::isfinite(run.in.y[i])) {
@@ -53,38 +53,53 @@ public:
                 x_.push_back(run.in.x[i]);
                 y_.push_back(run.in.y[i]);
             }
-        expected_.assign(record_.size(), NAN);
-        known_.assign(record_.size(), 0);
-        if (!record_.empty()) grid_.emplace(x_, y_, radius);
+        // Queried at the run's middle record: far enough to reach its ends
+        // (runs are a few records long) and the passes beside.
+        if (!record_.empty()) grid_.emplace(x_, y_, 2 * reach);
     }
 
-    double at(std::size_t i) {
-        const std::size_t s = slot_[i];
+    // The mean yield beside the run from record `first` to `last` (NaN with
+    // fewer than `fewest` records beside it), the run's middle record
+    // being `middle`, still in.
+    double meanBeside(std::size_t first, std::size_t middle, std::size_t last) const {
+        const std::size_t s = slot_[middle];
         if (s == kNone) return NAN;
-        if (known_[s]) return expected_[s];
-        known_[s] = 1;
-        around_.clear();
+        const double dx = run_.in.x[last] - run_.in.x[first], dy = run_.in.y[last] - run_.in.y[first];
+        const double length = std::hypot(dx, dy);
+        if (!(length > 0)) return NAN;
+        const double ux = dx / length, uy = dy / length;
+        const double step = std::isfinite(run_.medianStep) ? run_.medianStep : 0;
+        // Along the run, measured from the middle record.
+        const double from = (run_.in.x[first] - x_[s]) * ux + (run_.in.y[first] - y_[s]) * uy - step;
+        const double to = (run_.in.x[last] - x_[s]) * ux + (run_.in.y[last] - y_[s]) * uy + step;
+        double sum[2] = {0, 0};
+        std::size_t count[2] = {0, 0};
         grid_->forNeighbours(s, [&](std::size_t k) {
             const std::size_t j = record_[k];
-            if (run_.pass[j] == run_.pass[i]) return;
-            around_.push_back({x_[k] - x_[s], y_[k] - y_[s], run_.result.correctedYield[j]});
+            if (run_.pass[j] == run_.pass[middle]) return;
+            const double ox = x_[k] - x_[s], oy = y_[k] - y_[s];
+            const double along = ox * ux + oy * uy, across = ox * uy - oy * ux;
+            if (along < from || along > to || std::fabs(across) > reach_) return;
+            const int side = across > 0 ? 1 : 0;
+            sum[side] += run_.result.correctedYield[j];
+            ++count[side];
         });
-        if (around_.size() >= std::max<std::size_t>(fewest_, 3))
-            expected_[s] = localTrend(around_, radius_).expected;
-        return expected_[s];
+        if (count[0] + count[1] < fewest_) return NAN;
+        double lower = INFINITY;
+        for (int side = 0; side < 2; ++side)
+            if (count[side] >= 2) lower = std::min(lower, sum[side] / static_cast<double>(count[side]));
+        return std::isfinite(lower) ? lower : NAN;
     }
 
 private:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     const RunState& run_;
-    double radius_;
+    double reach_;
     std::size_t fewest_;
     std::vector<std::size_t> slot_;    // by record: its place among the records still in
     std::vector<std::size_t> record_;  // by place: the record
-    std::vector<double> x_, y_, expected_;
-    std::vector<std::uint8_t> known_;
+    std::vector<double> x_, y_;
     std::optional<PointGrid> grid_;
-    std::vector<Neighbour2> around_;
 };
 
 }  // namespace
@@ -95,7 +110,7 @@ std::vector<std::size_t> alongPassDips(const RunState& run, const DipSettings& s
     const auto longest = static_cast<std::size_t>(settings.longestRun);
     if (!(share > 0) || longest < 2 || !(settings.crossRadius > 0)) return dips;
     const std::vector<double>& v = run.result.correctedYield;
-    CrossPassExpectation cross(run, settings.crossRadius, settings.fewestNeighbours);
+    BesideRuns cross(run, settings.crossRadius, settings.fewestNeighbours);
     std::vector<std::uint8_t> marked(run.n, 0);
     for (const std::vector<std::size_t>& seq : passSequences(run)) {
         const std::size_t m = seq.size();
@@ -123,20 +138,11 @@ std::vector<std::size_t> alongPassDips(const RunState& run, const DipSettings& s
                 }
                 const double runMean = sum / static_cast<double>(length);
                 if (!allLow || runMean > level * (1 - share)) continue;
-                // ... and than the neighbouring passes at its place.
-                double expected = 0;
-                long count = 0;
-                for (std::size_t k = a; k < end; ++k) {
-                    if (!run.alive(seq[k])) continue;
-                    const double e = cross.at(seq[k]);
-                    if (!std::isfinite(e)) {
-                        count = -1;
-                        break;
-                    }
-                    expected += e;
-                    ++count;
-                }
-                if (count <= 0 || runMean > expected / static_cast<double>(count) * (1 - share)) continue;
+                // ... and than the neighbouring passes beside it.
+                std::size_t middle = seq[a + length / 2];
+                for (std::size_t k = a; k < end && !run.alive(middle); ++k) middle = seq[k];
+                const double beside = cross.meanBeside(seq[a], middle, seq[end - 1]);
+                if (!std::isfinite(beside) || runMean > beside * (1 - share)) continue;
                 for (std::size_t k = a; k < end; ++k)
                     if (run.alive(seq[k])) marked[seq[k]] = 1;
             }

@@ -169,7 +169,7 @@ void localFilter(RunState& run) {
     // Dips along the pass, judged on what the tests above left.
     const std::vector<std::size_t> dips =
         alongPassDips(run, {run.param(FilterId::Local, "dip_share"),
-                            run.param(FilterId::Local, "dip_records"), 2 * run.usualSwath, fewest});
+                            run.param(FilterId::Local, "dip_records"), 1.5 * run.usualSwath, fewest});
     for (const std::size_t i : dips) run.remove(i, FilterId::Local);
     std::string note = "local: ";
     if (spikeCount > 0) note += std::to_string(spikeCount) + " spike(s) along the pass, ";

@@ -112,6 +112,7 @@ std::vector<std::size_t> alongPassDips(const RunState& run, const DipSettings& s
     const std::vector<double>& v = run.result.correctedYield;
     BesideRuns cross(run, settings.crossRadius, settings.fewestNeighbours);
     std::vector<std::uint8_t> marked(run.n, 0);
+    std::vector<std::size_t> edge;
     for (const std::vector<std::size_t>& seq : passSequences(run)) {
         const std::size_t m = seq.size();
         for (std::size_t a = 2; a < m; ++a)
@@ -146,7 +147,28 @@ std::vector<std::size_t> alongPassDips(const RunState& run, const DipSettings& s
                 for (std::size_t k = a; k < end; ++k)
                     if (run.alive(seq[k])) marked[seq[k]] = 1;
             }
+        // The edges of a dip: the elevator mixed part of the raised seconds
+        // into the records beside them. A record still in next to a lower
+        // one that is gone (in a dip, or removed by the header or local
+        // filter) goes too when it lies a third of the share below the
+        // lower of the next two records on its other side, all four within
+        // 6 records of the log.
+        for (std::size_t k = 0; k < m; ++k)
+            for (const bool goneBefore : {true, false}) {
+                // gone, i, o1, o2 in the pass's order (or the reverse).
+                if (goneBefore ? (k < 1 || k + 2 >= m) : (k + 1 >= m || k < 2)) continue;
+                const std::size_t i = seq[k];
+                const std::size_t gone = goneBefore ? seq[k - 1] : seq[k + 1];
+                const std::size_t o1 = goneBefore ? seq[k + 1] : seq[k - 1];
+                const std::size_t o2 = goneBefore ? seq[k + 2] : seq[k - 2];
+                if (!run.alive(i) || marked[i] || (run.alive(gone) && !marked[gone]) || !(v[gone] < v[i]))
+                    continue;
+                if (!run.alive(o1) || !run.alive(o2) || marked[o1] || marked[o2]) continue;
+                if (std::max(gone, o2) - std::min(gone, o2) > 5) continue;
+                if (v[i] <= std::min(v[o1], v[o2]) * (1 - share / 3)) edge.push_back(i);
+            }
     }
+    for (const std::size_t i : edge) marked[i] = 1;
     for (std::size_t i = 0; i < run.n; ++i)
         if (marked[i]) dips.push_back(i);
     return dips;

@@ -43,7 +43,8 @@ std::vector<std::vector<std::size_t>> passSequences(const RunState& run) {
 // only about the runs the pass's own records already mark as low.
 class BesideRuns {
 public:
-    BesideRuns(const RunState& run, double reach, std::size_t fewest)
+    // longest: the most records a run and its passed-over records span.
+    BesideRuns(const RunState& run, double reach, double longest, std::size_t fewest)
         : run_(run), reach_(reach), fewest_(std::max<std::size_t>(fewest, 1)), slot_(run.n, kNone) {
         for (std::size_t i = 0; i < run.n; ++i)
             if (run.alive(i) && std::isfinite(run.result.correctedYield[i]) && std::isfinite(run.in.x[i]) &&
@@ -53,14 +54,16 @@ public:
                 x_.push_back(run.in.x[i]);
                 y_.push_back(run.in.y[i]);
             }
-        // Queried at the run's middle record: far enough to reach its ends
-        // (runs are a few records long) and the passes beside.
-        if (!record_.empty()) grid_.emplace(x_, y_, 2 * reach);
+        // Queried at a record of the run: far enough to reach the passes
+        // beside either end of it.
+        const double step = std::isfinite(run.medianStep) && run.medianStep > 0 ? run.medianStep : reach;
+        if (!record_.empty()) grid_.emplace(x_, y_, std::hypot(reach, (longest + 1) * step));
     }
 
-    // The mean yield beside the run from record `first` to `last` (NaN with
-    // fewer than `fewest` records beside it), the run's middle record
-    // being `middle`, still in.
+    // The mean yield beside the run from record `first` to `last`, on the
+    // lower of its two sides (a side counts with 2 records or more; NaN
+    // with fewer than `fewest` records beside it on both), asked at
+    // `middle`, a record of the run still in.
     double meanBeside(std::size_t first, std::size_t middle, std::size_t last) const {
         const std::size_t s = slot_[middle];
         if (s == kNone) return NAN;
@@ -108,9 +111,9 @@ std::vector<std::size_t> alongPassDips(const RunState& run, const DipSettings& s
     std::vector<std::size_t> dips;
     const double share = settings.share;
     const auto longest = static_cast<std::size_t>(settings.longestRun);
-    if (!(share > 0) || longest < 2 || !(settings.crossRadius > 0)) return dips;
+    if (!(share > 0) || longest < 2 || !(settings.besideReach > 0)) return dips;
     const std::vector<double>& v = run.result.correctedYield;
-    BesideRuns cross(run, settings.crossRadius, settings.fewestNeighbours);
+    BesideRuns beside(run, settings.besideReach, settings.longestRun + 4, settings.fewestBeside);
     std::vector<std::uint8_t> marked(run.n, 0);
     std::vector<std::size_t> edge;
     for (const std::vector<std::size_t>& seq : passSequences(run)) {
@@ -142,8 +145,8 @@ std::vector<std::size_t> alongPassDips(const RunState& run, const DipSettings& s
                 // ... and than the neighbouring passes beside it.
                 std::size_t middle = seq[a + length / 2];
                 for (std::size_t k = a; k < end && !run.alive(middle); ++k) middle = seq[k];
-                const double beside = cross.meanBeside(seq[a], middle, seq[end - 1]);
-                if (!std::isfinite(beside) || runMean > beside * (1 - share)) continue;
+                const double besideMean = beside.meanBeside(seq[a], middle, seq[end - 1]);
+                if (!std::isfinite(besideMean) || runMean > besideMean * (1 - share)) continue;
                 for (std::size_t k = a; k < end; ++k)
                     if (run.alive(seq[k])) marked[seq[k]] = 1;
             }

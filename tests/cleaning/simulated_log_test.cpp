@@ -215,6 +215,10 @@ const Cleaned& patterned(const std::string& which) {
 }
 
 const char* const kPatternStrengths[] = {"patches15", "patches25", "patches35"};
+// The strongest pattern on several seeds: the truth checks that do not
+// hang on one log's draw of patches and artefacts.
+const char* const kPatternedFields[] = {"patches15",       "patches25",       "patches35",
+                                        "patches35_seed1", "patches35_seed2", "patches35_seed3"};
 
 TEST(PatternedField, EachArtefactKindIsRemovedAtLeastAtItsDocumentedShare) {
     for (const char* which : kPatternStrengths) {
@@ -232,7 +236,7 @@ TEST(PatternedField, EachArtefactKindIsRemovedAtLeastAtItsDocumentedShare) {
 }
 
 TEST(PatternedField, AtMostThreePercentOfTheGoodRecordsGoAndTheKeptMeanIsTheTruths) {
-    for (const char* which : kPatternStrengths) {
+    for (const char* which : kPatternedFields) {
         SCOPED_TRACE(which);
         const auto& records = test::simulatedLog(which).records;
         const CleanResult& r = patterned(which).result;
@@ -250,15 +254,46 @@ TEST(PatternedField, AtMostThreePercentOfTheGoodRecordsGoAndTheKeptMeanIsTheTrut
     }
 }
 
+// The header raised for a few seconds leaves a short dip along the pass
+// that the local trend, whose neighbours include the dip, takes for a
+// small low patch: the dips along the pass find most of what it leaves,
+// and more of them than of the good records.
+TEST(PatternedField, ShortDipsAlongThePassAreTheHeaderRaisedMoreOftenThanRealGround) {
+    for (const char* which : {"patches35", "patches35_seed1", "patches35_seed2", "patches35_seed3"}) {
+        SCOPED_TRACE(which);
+        const auto& records = test::simulatedLog(which).records;
+        CleaningSettings noDips = CleaningSettings::defaults();
+        ASSERT_EQ(applySetting(noDips, "local.dip_share=0"), "");
+        const CleanResult without = clean(patterned(which).input, noDips);
+        const CleanResult& with = patterned(which).result;
+        long headerUp = 0, headerUpAdded = 0, goodAdded = 0, headerUpRemoved = 0;
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const bool added = without.keep[i] && !with.keep[i];
+            ASSERT_FALSE(with.keep[i] && !without.keep[i]) << i;
+            if (records[i].artefact == Artefact::HeaderUp) {
+                ++headerUp;
+                headerUpAdded += added;
+                headerUpRemoved += !with.keep[i];
+            }
+            if (records[i].artefact == Artefact::Good) goodAdded += added;
+        }
+        EXPECT_GT(headerUpAdded, goodAdded);
+        EXPECT_GE(static_cast<double>(headerUpRemoved), 0.8 * static_cast<double>(headerUp));
+    }
+}
+
 // The pattern is what a comparison of fields is about: the old flat median
 // judge removes more of the good records of a strongly patterned field
-// than the trend the local filter now fits.
+// than the trend the local filter now fits (the two judges alone, without
+// the dips along the pass, which look at the pass and not at the judge).
 TEST(PatternedField, TheLocalTrendKeepsMoreOfTheGoodRecordsThanTheFlatMedian) {
     const auto& records = test::simulatedLog("patches35").records;
-    CleaningSettings flat = CleaningSettings::defaults();
+    CleaningSettings flat = CleaningSettings::defaults(), trend = CleaningSettings::defaults();
     ASSERT_EQ(applySetting(flat, "local.trend=0"), "");
+    ASSERT_EQ(applySetting(flat, "local.dip_share=0"), "");
+    ASSERT_EQ(applySetting(trend, "local.dip_share=0"), "");
     const CleanResult old = clean(patterned("patches35").input, flat);
-    const CleanResult& now = patterned("patches35").result;
+    const CleanResult now = clean(patterned("patches35").input, trend);
     long byNow = 0, byOld = 0;
     for (std::size_t i = 0; i < records.size(); ++i)
         if (records[i].artefact == Artefact::Good) {

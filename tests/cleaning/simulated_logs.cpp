@@ -17,6 +17,7 @@ struct Variant {
     fieldgen::LogLayout layout;
     std::size_t records = 6000;
     double patches = 0;
+    unsigned seed = 4;
 };
 
 fieldgen::LogLayout withoutTime() {
@@ -33,7 +34,10 @@ const Variant kVariants[] = {{"standard", 12, {}},
                              {"no_time_pass_12", 12, {false, false, false}},
                              {"patches15", 12, {}, 20000, 0.15},
                              {"patches25", 12, {}, 20000, 0.25},
-                             {"patches35", 12, {}, 20000, 0.35}};
+                             {"patches35", 12, {}, 20000, 0.35},
+                             {"patches35_seed1", 12, {}, 20000, 0.35, 1},
+                             {"patches35_seed2", 12, {}, 20000, 0.35, 2},
+                             {"patches35_seed3", 12, {}, 20000, 0.35, 3}};
 
 }  // namespace
 
@@ -49,7 +53,7 @@ const SimulatedLog& simulatedLog(const std::string& which) {
         if (which != v.name) continue;
         fieldgen::LogOptions options;
         options.records = v.records;
-        options.seed = 4;
+        options.seed = v.seed;
         options.delaySeconds = v.delay;
         options.patchStrength = v.patches;
         SimulatedLog log{dir->file(which + ".shp"), fieldgen::simulateLog(options), v.delay};

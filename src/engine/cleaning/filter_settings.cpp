@@ -65,6 +65,10 @@ constexpr ParameterRule kRules[] = {
     {FilterId::Local, "spike_sds", 6, 0, 1e6,
      "a yield off the mean of the records before and after it in its pass by more than this many robust "
      "SDs of such differences (over the log) is a spike; 0: no such test"},
+    {FilterId::Local, "dip_share", 0.25, 0, 1,
+     "a run of 2 to dip_records records of a pass whose mean lies this share below the records on each "
+     "side of it and below the neighbouring passes is a dip (header raised); 0: no such test"},
+    {FilterId::Local, "dip_records", 9, 2, 1000, "longest run of records judged as a dip"},
     {FilterId::Local, "min_neighbours", 5, 1, 1e6, "fewest neighbours for a local decision"},
     {FilterId::Local, "moran", 0, 0, 1, "1: also remove spatial outliers by local Moran's I"},
     {FilterId::Local, "moran_z", 3, 0, 100, "local Moran's z below minus this marks a spatial outlier"},

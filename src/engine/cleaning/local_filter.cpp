@@ -9,6 +9,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/cleaning/dip_runs.h"
 #include "engine/cleaning/local_moran.h"
 #include "engine/cleaning/local_trend.h"
 #include "engine/cleaning/point_grid.h"
@@ -165,8 +166,14 @@ void localFilter(RunState& run) {
         else if (byMoran[s]) ++moranCount;
         if (spiked[index[s]] || byMedian[s] || byMoran[s]) run.remove(index[s], FilterId::Local);
     }
+    // Dips along the pass, judged on what the tests above left.
+    const std::vector<std::size_t> dips =
+        alongPassDips(run, {run.param(FilterId::Local, "dip_share"),
+                            run.param(FilterId::Local, "dip_records"), 1.5 * run.usualSwath, fewest});
+    for (const std::size_t i : dips) run.remove(i, FilterId::Local);
     std::string note = "local: ";
     if (spikeCount > 0) note += std::to_string(spikeCount) + " spike(s) along the pass, ";
+    if (!dips.empty()) note += std::to_string(dips.size()) + " in dips along the pass, ";
     note += std::to_string(medianCount) +
             (byTrend ? " removed by the local trend and spread" : " removed by the local median and MAD");
     if (useMoran) note += ", " + std::to_string(moranCount) + " more by local Moran's I";

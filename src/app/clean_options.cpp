@@ -220,9 +220,9 @@ ParsedCleanCommandLine parseCleanCommandLine(const std::vector<std::string>& arg
     // column's source gives, once the input is open.
     if (p.error.empty() && p.command.convertYield) {
         const Outcome<YieldConversion> c =
-            p.command.yieldUnit.empty() ? yieldConversion("kg/ha", *p.command.convertYield, 1.0)
-                                        : yieldConversion(p.command.yieldUnit, *p.command.convertYield,
-                                                          p.command.testWeight);
+            p.command.yieldUnit.empty()
+                ? yieldConversion("kg/ha", *p.command.convertYield, 1.0)
+                : yieldConversion(p.command.yieldUnit, *p.command.convertYield, p.command.testWeight);
         if (!c) p.error = c.reason() + ".";
     }
     return p;

@@ -216,7 +216,8 @@ const std::vector<Row>& rows() {
           {Text}}},
         {{"--convert-yield",
           {"UNIT"},
-          "the next --compare reads its point layers' columns converted into UNIT (kg/ha, t/ha, bu/ac, lb/ac) "
+          "the next --compare reads its point layers' columns converted into UNIT (kg/ha, t/ha, bu/ac, "
+          "lb/ac) "
           "from --yield-unit or the unit each column's source gives, and its legends are in UNIT",
           {YieldUnitName}}},
         {{"--test-weight",

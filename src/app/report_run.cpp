@@ -413,7 +413,8 @@ int runReport(const ReportOptions& given, std::ostream& err) {
     // Without --yield-unit the unit the fields' sources give (task data), as
     // the first pair's window knows it.
     ReportOptions o = given;
-    if (o.yieldUnit.empty() && !pairs.empty()) o.yieldUnit = stats_form::comparisonYieldUnit(*pairs.front()->form);
+    if (o.yieldUnit.empty() && !pairs.empty())
+        o.yieldUnit = stats_form::comparisonYieldUnit(*pairs.front()->form);
 
     std::vector<PairForm> forms;
     for (const auto& p : pairs) forms.push_back({p->a, p->b, p->form.get()});

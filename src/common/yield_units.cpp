@@ -97,12 +97,13 @@ Outcome<YieldConversion> yieldConversion(const std::string& from, const std::str
                                          const std::string& sourceColumn) {
     using Result = Outcome<YieldConversion>;
     const std::optional<YieldUnit> target = yieldUnitNamed(to);
-    if (!target) return Result::failure("--convert-yield takes kg/ha, t/ha, bu/ac or lb/ac, not \"" + to + "\"");
+    if (!target)
+        return Result::failure("--convert-yield takes kg/ha, t/ha, bu/ac or lb/ac, not \"" + to + "\"");
     const std::string shownFrom = shownYieldUnit(from);
     if (shownFrom.empty())
-        return Result::failure("--convert-yield needs --yield-unit: the unit the yields are in" +
-                               (sourceColumn.empty() ? std::string()
-                                                     : " (the source of " + sourceColumn + " gives none)"));
+        return Result::failure(
+            "--convert-yield needs --yield-unit: the unit the yields are in" +
+            (sourceColumn.empty() ? std::string() : " (the source of " + sourceColumn + " gives none)"));
     if (isMilligramsPerSquareMetre(shownFrom)) {
         const Outcome<double> toKg = yieldConversionFactor(YieldUnit::KgPerHa, *target, testWeightKgPerBu);
         if (!toKg) return Result::failure(toKg.reason());
@@ -111,8 +112,9 @@ Outcome<YieldConversion> yieldConversion(const std::string& from, const std::str
     const std::optional<YieldUnit> source = yieldUnitNamed(shownFrom);
     if (!source)
         return Result::failure("--convert-yield converts kg/ha, t/ha, bu/ac, lb/ac or mg/m², not " +
-                               (sourceColumn.empty() ? "--yield-unit \"" + shownFrom + "\""
-                                                     : shownFrom + ", the unit the source gives " + sourceColumn));
+                               (sourceColumn.empty()
+                                    ? "--yield-unit \"" + shownFrom + "\""
+                                    : shownFrom + ", the unit the source gives " + sourceColumn));
     const Outcome<double> factor = yieldConversionFactor(*source, *target, testWeightKgPerBu);
     if (!factor) return Result::failure(factor.reason());
     return Result::success({*factor, yieldUnitName(*target)});

@@ -341,7 +341,8 @@ const Field* Shapefile::FieldByIndex(int index) const {
 std::string Shapefile::FieldUnit(int index) const {
     if (index < 0 || index >= NumFields()) return {};
     const std::vector<std::string>& units = data_->layout.fieldUnits;
-    return static_cast<std::size_t>(index) < units.size() ? units[static_cast<std::size_t>(index)] : std::string();
+    return static_cast<std::size_t>(index) < units.size() ? units[static_cast<std::size_t>(index)]
+                                                          : std::string();
 }
 
 const NumericColumn& Shapefile::NumericCells(int column) const {

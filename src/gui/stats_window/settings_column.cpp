@@ -50,14 +50,15 @@ QWidget* fieldPanel(FormBinder& b, stats_form::StatsForm& f, int field) {
                      [&b, &f, field] { b.runEvent([&f, field] { stats_form::cmbSource_Click(f, field); }); });
     QComboBox* unit = b.comboBox(f.cmbYieldUnitOf(field), one ? "cmbYieldUnit" : "cmbYieldUnit2",
                                  [&f, field] { stats_form::cmbYieldUnit_Change(f, field); });
-    QObject::connect(unit, &QComboBox::activated, &b,
-                     [&b, &f, field] { b.runEvent([&f, field] { stats_form::cmbYieldUnit_Change(f, field); }); });
+    QObject::connect(unit, &QComboBox::activated, &b, [&b, &f, field] {
+        b.runEvent([&f, field] { stats_form::cmbYieldUnit_Change(f, field); });
+    });
     unit->setFixedWidth(kUnitBoxWidth);
     QLineEdit* yieldScale = b.textBox(f.txtScaleYOf(field), one ? "txtScaleY" : "txtScaleY2");
     yieldScale->setFixedWidth(kScaleBoxWidth);
     grid->addWidget(b.label(one ? f.lblSource : f.lblSource2, one ? "lblSource" : "lblSource2"), 1, 0);
-    grid->addWidget(b.label(one ? f.lblYieldUnit : f.lblYieldUnit2, one ? "lblYieldUnit" : "lblYieldUnit2"), 1,
-                    1);
+    grid->addWidget(b.label(one ? f.lblYieldUnit : f.lblYieldUnit2, one ? "lblYieldUnit" : "lblYieldUnit2"),
+                    1, 1);
     grid->addWidget(b.label(one ? f.lblScaleY : f.lblScaleY2, one ? "lblScaleY" : "lblScaleY2"), 1, 2);
     grid->addWidget(yield, 2, 0);
     grid->addWidget(unit, 2, 1);

@@ -208,7 +208,7 @@ void ScriptRun::compare(const std::vector<std::string>& entries) {
     choice.blockSize = f.compareBlockSize;
     choice.colourRange = f.compareColourRange;
     const std::string givenUnit = f.compareYieldUnit;
-    if (convertYield && !convertLayers(choice)) return;
+    if (!convertLayers(choice)) return;
     prompts.compareAnswers = {choice};
     cmdCompareLayers_Click(f);
     prompts.compareAnswers.clear();
@@ -216,12 +216,14 @@ void ScriptRun::compare(const std::vector<std::string>& entries) {
     f.compareYieldFactors.clear();
 }
 
-// --convert-yield for the compared point layers: each one's factor from
-// --yield-unit or the unit its column's source gives (the column the
-// comparison will read), and the legends' unit; false, with the usage
-// error set, when a layer's unit is not known or not converted.
+// The unit of the compared point layers' columns (the columns the
+// comparison will read): a note where --yield-unit differs from the one a
+// column's source gives; with --convert-yield each layer's factor from
+// --yield-unit or the layer's own unit, and the legends' unit. False, with
+// the usage error set, when a layer's unit is not known or not converted.
 bool ScriptRun::convertLayers(const map_viewer::CompareChoice& choice) {
     std::vector<int> columns = map_viewer::defaultColumns(f, choice.handles);
+    const bool given = !f.compareYieldUnit.empty();
     for (std::size_t i = 0; i < choice.handles.size(); ++i) {
         const int handle = choice.handles[i];
         const map::Shapefile* sf = f.Map1.GetObject(handle);
@@ -229,17 +231,19 @@ bool ScriptRun::convertLayers(const map_viewer::CompareChoice& choice) {
         const int column = choice.columns[i] >= 0 ? choice.columns[i] : columns[i];
         if (column < 0 || column >= sf->NumFields()) continue;  // the comparison says so
         const std::string name = f.Map1.LayerName(handle) + " " + sf->FieldByIndex(column)->name;
-        const bool given = !f.compareYieldUnit.empty();
+        const KnownYieldUnit known = knownYieldUnit(f.compareYieldUnit, sf->FieldUnit(column), name);
+        if (!known.note.empty()) notes.push_back("--compare: " + known.note);
+        if (!convertYield) continue;
         const Outcome<YieldConversion> c =
-            yieldConversion(given ? f.compareYieldUnit : map_viewer::unitOfColumn(f, handle, column),
-                            *convertYield, testWeight, given ? std::string() : name);
+            yieldConversion(given ? known.unit : map_viewer::unitOfColumn(f, handle, column), *convertYield,
+                            testWeight, given ? std::string() : name);
         if (!c) {
             usageError = "--compare: " + c.reason();
             return false;
         }
         f.compareYieldFactors[handle] = c->factor;
     }
-    f.compareYieldUnit = yieldUnitName(*yieldUnitNamed(*convertYield));
+    if (convertYield) f.compareYieldUnit = yieldUnitName(*yieldUnitNamed(*convertYield));
     return true;
 }
 

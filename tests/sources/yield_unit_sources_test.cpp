@@ -251,7 +251,7 @@ TEST_F(YieldUnitSources, MapLegendsInTheSourcesUnitOrTheOneConvertedTo) {
                              ":TLG00002 --method IDW2 ";
     const UnitCase cases[] = {
         {"", 0, "kg/ha", 1, ""},
-        {"--yield-unit t/ha", 0, "t/ha", 1, ""},
+        {"--yield-unit t/ha", 0, "t/ha", 1, "--compare: the yield unit t/ha given is taken over kg/ha"},
         {"--convert-yield t/ha", 0, "t/ha", 0.001, ""},
         {"--convert-yield bu/ac --test-weight 27.2155", 0, "bu/ac", 1 / kWheatBuPerAc, ""},
         {"--yield-unit t/ha --convert-yield kg/ha", 0, "kg/ha", 1000, ""},

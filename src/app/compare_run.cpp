@@ -147,15 +147,17 @@ void setCleaning(const CompareOptions& o, stats_form::StatsForm& f, const bool c
 void setYieldUnit(const CompareOptions& o, stats_form::StatsForm& f, int field, CompareOutcome& out) {
     const std::vector<std::string> names = entryNames(f.cmbSourceOf(field));
     const int at = f.cmbSourceOf(field).listIndex;
-    // A yield column not found has its own message.
-    if (at < 0 || at >= static_cast<int>(names.size())) return;
-    const std::string& column = names[static_cast<std::size_t>(at)];
-    stats_form::fillYieldUnit(f, field);  // the column was chosen without its event
+    const bool haveColumn = at >= 0 && at < static_cast<int>(names.size());
+    const std::string column = haveColumn ? names[static_cast<std::size_t>(at)] : std::string();
+    if (haveColumn) stats_form::fillYieldUnit(f, field);  // the column was chosen without its event
     const std::string label = "Field " + std::to_string(field + 1);
-    const KnownYieldUnit known = knownYieldUnit(o.yieldUnit, stats_form::sourceYieldUnit(f, field), column);
+    const KnownYieldUnit known = knownYieldUnit(
+        o.yieldUnit, haveColumn ? stats_form::sourceYieldUnit(f, field) : std::string(), column);
     if (!known.note.empty()) out.notes.push_back(label + ": " + known.note);
     if (!o.yieldUnit.empty()) stats_form::setYieldUnit(f, field, known.unit);
-    if (!o.convertYield) return;
+    // Without --yield-unit a file or column that could not be used has no
+    // unit to convert from: its own message says why.
+    if (!o.convertYield || (o.yieldUnit.empty() && !haveColumn)) return;
     const Outcome<YieldConversion> conversion =
         o.yieldUnit.empty() ? yieldConversion(known.unit, *o.convertYield, o.testWeight, column)
                             : Outcome<YieldConversion>::success({o.yieldFactor, *o.convertYield});
@@ -205,7 +207,7 @@ CompareOutcome setCompareControls(const CompareOptions& o, stats_form::StatsForm
                 choose(f.cmbRangeOf(field), *o.constraint[field], "constraint", field, o.field[field], out);
         }
         if (o.scaleY[field]) f.txtScaleYOf(field).text = *o.scaleY[field];
-        if (chosen[field]) setYieldUnit(o, f, field, out);
+        setYieldUnit(o, f, field, out);
         if (o.scaleX[field]) f.txtScaleXOf(field).text = *o.scaleX[field];
     }
     if (o.iterations) f.txtIter.text = *o.iterations;

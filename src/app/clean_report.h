@@ -26,7 +26,8 @@ struct CleanReportHeader {
     std::optional<Conversion> convertedFrom;
 };
 
-// {"input", "output", "columns", "read", "kept", "removed", "kept_pct",
+// {"input", "output", "columns", ("yieldUnit", "yieldConvertedFrom",
+// "yieldFactor" where known and converted), "read", "kept", "removed", "kept_pct",
 // "removed_pct", "flow_delay_s" (a number, or null when no delay was
 // searched or fixed), "delay_searched", "delay_scores", "delay_search"
 // ([{"shift_s", "moran_i"}, ...]: the same scores with their shifts),

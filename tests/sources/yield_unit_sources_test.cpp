@@ -1,6 +1,6 @@
 // The unit a task data set gives its yield column, through the programs:
 // tarvel-compare's JSON and report, tarvel-clean's report, tarvel-map's
-// comparison legends; --yield-unit over it with a note; --convert-yield from
+// comparison legends, tarvel-report's settings; --yield-unit over it with a note; --convert-yield from
 // it (or from --yield-unit) with the values converted, a value in and the
 // converted value out for each command; a conversion without a unit to go
 // from, or from one it does not convert, a bad command line (exit 2).
@@ -276,6 +276,20 @@ TEST_F(YieldUnitSources, MapLegendsInTheSourcesUnitOrTheOneConvertedTo) {
         ASSERT_EQ(rows.size(), 6);
         const std::string low = rows[0].toObject()["text"].toString().toStdString();
         EXPECT_EQ(low.substr(low.size() - c.unit.size() - 1), " " + c.unit) << low;
+    }
+}
+
+TEST_F(YieldUnitSources, ReportShowsTheSourcesUnitUnlessOneIsGiven) {
+    const std::string base = std::string(TARVEL_REPORT_PATH) + " " + task() + ":TLG00001 " + task() +
+                             ":TLG00002 --yield YLD_MASS --pdf " + dir->file("report.pdf") + " --json " +
+                             dir->file("report.json");
+    const std::pair<std::string, std::string> cases[] = {{"", "kg/ha"}, {" --yield-unit t/ha", "t/ha"}};
+    for (const auto& [options, unit] : cases) {
+        SCOPED_TRACE(options);
+        const Ran r = run(base + options, *dir);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const QJsonObject j = jsonOf(fileText(dir->file("report.json")));
+        EXPECT_EQ(j["settings"].toObject()["yield_unit"].toString().toStdString(), unit);
     }
 }
 

@@ -3,6 +3,8 @@
 #include <charconv>
 
 #include "app/source_options.h"
+#include "common/number_text.h"
+#include "common/yield_units.h"
 #include "engine/cleaning/filter_settings.h"
 
 namespace tarvel::app {
@@ -112,6 +114,24 @@ const std::vector<Row>& rows() {
              if (!r.command.yieldUnit.empty()) r.error = option + " is given twice.";
              else r.command.yieldUnit = v;
          }},
+        {{"--convert-yield",
+          {"UNIT"},
+          "convert the yields into UNIT (kg/ha, t/ha, bu/ac, lb/ac) from --yield-unit or the unit the yield "
+          "column's source gives: TV_YIELD and the report's yields are in UNIT"},
+         "a unit",
+         [](Reading& r, const std::string& option, const std::string& v) {
+             if (r.command.convertYield) r.error = option + " is given twice.";
+             else r.command.convertYield = v;
+         }},
+        {{"--test-weight",
+          {"KG_PER_BU"},
+          "the test weight in kilograms per bushel, needed when --convert-yield goes from or to bu/ac"},
+         "kilograms per bushel",
+         [](Reading& r, const std::string&, const std::string& v) {
+             const double w = leadingNumber(v);
+             if (!(w > 0)) r.error = "--test-weight takes kilograms per bushel above 0, not \"" + v + "\".";
+             else r.command.testWeight = w;
+         }},
     };
     return table;
 }
@@ -196,6 +216,15 @@ ParsedCleanCommandLine parseCleanCommandLine(const std::vector<std::string>& arg
         if (p.error.empty()) p.error = cleaning::switchOff(probe, off);
     for (const std::string& set : p.command.cleaning.sets)
         if (p.error.empty()) p.error = cleaning::applySetting(probe, set);
+    // A conversion from --yield-unit is checked here; one from the unit the
+    // column's source gives, once the input is open.
+    if (p.error.empty() && p.command.convertYield) {
+        const Outcome<YieldConversion> c =
+            p.command.yieldUnit.empty()
+                ? yieldConversion("kg/ha", *p.command.convertYield, 1.0)
+                : yieldConversion(p.command.yieldUnit, *p.command.convertYield, p.command.testWeight);
+        if (!c) p.error = c.reason() + ".";
+    }
     return p;
 }
 

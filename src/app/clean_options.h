@@ -32,6 +32,10 @@ struct CleanCommand {
     std::optional<std::string> report;  // --report FILE.json
     bool keptOnly = false;              // --kept-only: the kept records alone
     std::string yieldUnit;              // --yield-unit: the yields' unit; empty, not known
+    // --convert-yield: the unit TV_YIELD and the report's yields are put in;
+    // --test-weight: kilograms per bushel, for bu/ac.
+    std::optional<std::string> convertYield;
+    std::optional<double> testWeight;
     CleaningOptions cleaning;
     map::SourceOptions sources;  // --x, --y, --crs, --task: how an input other than a shapefile is read
 };

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/number_text.h"
+
 namespace tarvel::app {
 namespace {
 
@@ -120,6 +122,9 @@ std::string cleanReportJson(const CleanReportHeader& header, const cleaning::Cle
     }
     j += "},\n";
     if (!header.yieldUnit.empty()) j += "  \"yieldUnit\": " + quoted(header.yieldUnit) + ",\n";
+    if (header.convertedFrom)
+        j += "  \"yieldConvertedFrom\": " + quoted(header.convertedFrom->from) +
+             ",\n  \"yieldFactor\": " + significantText(header.convertedFrom->factor, 10) + ",\n";
     j += "  \"read\": " + std::to_string(r.read) + ",\n";
     j += "  \"kept\": " + std::to_string(r.kept) + ",\n";
     j += "  \"removed\": " + std::to_string(r.removed) + ",\n";

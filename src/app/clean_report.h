@@ -2,6 +2,7 @@
 // The report of a cleaning run: one JSON object, and the lines tarvel-clean
 // prints.
 #include <array>
+#include <optional>
 #include <string>
 
 #include "engine/cleaning/clean_result.h"
@@ -13,10 +14,20 @@ struct CleanReportHeader {
     std::string input, output;
     // The column used for each role, empty for none.
     std::array<std::string, cleaning::kRoleCount> columns;
-    std::string yieldUnit;  // --yield-unit; empty: not known (no "yieldUnit" key)
+    // The yields' unit (--yield-unit, else the one the column's source
+    // gives, or --convert-yield's); empty: not known (no "yieldUnit" key).
+    std::string yieldUnit;
+    // Under --convert-yield: the unit the column was read in and the factor
+    // applied ("yieldConvertedFrom", "yieldFactor").
+    struct Conversion {
+        std::string from;
+        double factor = 1.0;
+    };
+    std::optional<Conversion> convertedFrom;
 };
 
-// {"input", "output", "columns", "read", "kept", "removed", "kept_pct",
+// {"input", "output", "columns", ("yieldUnit", "yieldConvertedFrom",
+// "yieldFactor" where known and converted), "read", "kept", "removed", "kept_pct",
 // "removed_pct", "flow_delay_s" (a number, or null when no delay was
 // searched or fixed), "delay_searched", "delay_scores", "delay_search"
 // ([{"shift_s", "moran_i"}, ...]: the same scores with their shifts),

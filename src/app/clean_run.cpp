@@ -1,6 +1,7 @@
 #include "app/clean_run.h"
 
 #include <charconv>
+#include <cmath>
 #include <exception>
 #include <ostream>
 
@@ -11,6 +12,8 @@
 #include "app/clean_report.h"
 #include "app/clean_shapefile.h"
 #include "app/terminal_text.h"
+#include "common/number_text.h"
+#include "common/yield_units.h"
 #include "map/vector_write.h"
 
 namespace tarvel::app {
@@ -25,6 +28,42 @@ bool sameInAnyCase(const std::string& a, const std::string& b) {
 std::string columnName(const map::Shapefile& file, int column) {
     const map::Field* f = file.FieldByIndex(column);
     return f != nullptr ? f->name : std::string();
+}
+
+// The yields' unit (--yield-unit over the one the column's source gives)
+// and --convert-yield's factor; a failure when a conversion has no unit to
+// go from or cannot convert it.
+struct YieldUnitUsed {
+    std::string unit, from;  // the unit shown, and the unit read when converted
+    double factor = 1.0;
+    std::vector<std::string> notes;
+};
+
+Outcome<YieldUnitUsed> yieldUnitUsed(const CleanCommand& command, const map::Shapefile& file, int column) {
+    const std::string name = columnName(file, column);
+    const KnownYieldUnit known = knownYieldUnit(command.yieldUnit, file.FieldUnit(column), name);
+    YieldUnitUsed used{known.unit, known.unit, 1.0, {}};
+    if (!known.note.empty()) used.notes.push_back(known.note);
+    if (!command.convertYield) return Outcome<YieldUnitUsed>::success(used);
+    const Outcome<YieldConversion> c = yieldConversion(known.unit, *command.convertYield, command.testWeight,
+                                                       command.yieldUnit.empty() ? name : std::string());
+    if (!c) return Outcome<YieldUnitUsed>::failure(c.reason());
+    used.unit = c->unit;
+    used.factor = c->factor;
+    used.notes.push_back(std::string(cleaning::kCleanedYieldColumn) + " and the report's yields are " + name +
+                         " converted from " + used.from + " to " + used.unit + " (x " +
+                         significantText(used.factor, 6) + ")");
+    return Outcome<YieldUnitUsed>::success(used);
+}
+
+// TV_YIELD's width and decimals: the yield column's, with the digits a
+// conversion moves across the point (kg/ha to t/ha: three more decimals).
+map::Field cleanedYieldField(map::Field field, double factor) {
+    if (factor == 1.0 || !(factor > 0)) return field;
+    const int shift = static_cast<int>(std::ceil(std::abs(std::log10(factor)) - 1e-9));
+    if (factor < 1) field.precision += shift;
+    field.width += shift;
+    return field;
 }
 
 }  // namespace
@@ -108,16 +147,28 @@ int runClean(const CleanCommand& command, std::ostream& out, std::ostream& err) 
     const PreparedCleaning prepared = prepareCleaning(file, command.cleaning);
     if (!prepared.error.empty()) return message(prepared.error);
     for (const std::string& note : prepared.notes) err << "tarvel-clean: " << visibleText(note) << '\n';
-    const auto input = cleaning::inputFromShapefile(file, prepared.columns);
+    auto input = cleaning::inputFromShapefile(file, prepared.columns);
     if (!input.ok()) return message(input.reason());
+    const int yieldColumn = prepared.columns[cleaning::Role::Yield];
+    const Outcome<YieldUnitUsed> unit = yieldUnitUsed(command, file, yieldColumn);
+    if (!unit) {
+        err << "tarvel-clean: " << visibleText(unit.reason()) << ". See tarvel-clean --help.\n";
+        return 2;
+    }
+    for (const std::string& note : unit->notes) err << "tarvel-clean: " << visibleText(note) << '\n';
+    for (double& y : input->yield) y *= unit->factor;
 
     const cleaning::CleanResult result = cleaning::clean(*input, prepared.settings);
-    CleanReportHeader header{command.input, command.output, {}, command.yieldUnit};
+    CleanReportHeader header;
+    header.input = command.input;
+    header.output = command.output;
+    header.yieldUnit = unit->unit;
+    if (command.convertYield) header.convertedFrom = {unit->from, unit->factor};
     for (int r = 0; r < cleaning::kRoleCount; ++r)
         header.columns[static_cast<std::size_t>(r)] =
             columnName(file, prepared.columns.column[static_cast<std::size_t>(r)]);
     try {
-        const map::Field& yieldField = *file.FieldByIndex(prepared.columns[cleaning::Role::Yield]);
+        const map::Field yieldField = cleanedYieldField(*file.FieldByIndex(yieldColumn), unit->factor);
         if (cleanedLayerIsRewritten(command.input, command.output))
             writeCleanedLayer(file, command.output, yieldField, result, command.keptOnly);
         else writeCleanedShapefile(command.input, command.output, yieldField, result, command.keptOnly);

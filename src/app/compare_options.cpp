@@ -214,19 +214,18 @@ std::vector<std::string> warningsFor(const CompareOptions& o) {
 }
 
 // --convert-yield's factor from --yield-unit; a message when either is not
-// a unit it converts, or bu/ac lacks a test weight.
+// a unit it converts, or bu/ac lacks a test weight. Without --yield-unit the
+// factor waits for the unit the yield columns' sources give
+// (setCompareControls).
 std::string takeConversion(CompareOptions& o) {
-    const std::optional<YieldUnit> to = yieldUnitNamed(*o.convertYield);
-    if (!to) return "--convert-yield takes kg/ha, t/ha, bu/ac or lb/ac, not \"" + *o.convertYield + "\"";
-    if (o.yieldUnit.empty()) return "--convert-yield needs --yield-unit: the unit the yields are in";
-    const std::optional<YieldUnit> from = yieldUnitNamed(o.yieldUnit);
-    if (!from)
-        return "--convert-yield converts kg/ha, t/ha, bu/ac or lb/ac, not --yield-unit \"" + o.yieldUnit +
-               "\"";
-    const Outcome<double> factor = yieldConversionFactor(*from, *to, o.testWeight);
-    if (!factor) return factor.reason();
-    o.yieldFactor = *factor;
-    o.convertYield = yieldUnitName(*to);
+    if (o.yieldUnit.empty()) {
+        const Outcome<YieldConversion> named = yieldConversion("kg/ha", *o.convertYield, 1.0);
+        return named ? std::string() : named.reason();
+    }
+    const Outcome<YieldConversion> conversion = yieldConversion(o.yieldUnit, *o.convertYield, o.testWeight);
+    if (!conversion) return conversion.reason();
+    o.yieldFactor = conversion->factor;
+    o.convertYield = conversion->unit;
     return {};
 }
 

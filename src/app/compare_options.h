@@ -39,10 +39,10 @@ struct CompareOptions {
     std::string yieldUnit;
     std::optional<std::string> convertYield;
     std::optional<double> testWeight;
-    // The factor the yields are multiplied by as they are read (1 without
-    // --convert-yield), and the unit they are shown in (empty: not known).
+    // The factor the yields are multiplied by as they are read, worked out
+    // from --yield-unit (1 without it: each field's factor then follows from
+    // the unit its yield column's source gives, in setCompareControls).
     double yieldFactor = 1.0;
-    std::string shownYieldUnit() const { return convertYield ? *convertYield : yieldUnit; }
     OutputKind output = OutputKind::Report;
 };
 

@@ -10,7 +10,9 @@
 #include "app/column_lookup.h"
 #include "common/number_text.h"
 #include "engine/cleaning/column_roles.h"
+#include "common/yield_units.h"
 #include "forms/stats_form/form_events.h"
+#include "forms/stats_form/yield_unit.h"
 
 namespace tarvel::app {
 
@@ -138,6 +140,35 @@ void setCleaning(const CompareOptions& o, stats_form::StatsForm& f, const bool c
     }
 }
 
+// The field's "Unit" box from --yield-unit (over the unit the column's source
+// gives, with a note when they differ) and --convert-yield: a conversion
+// multiplies the yields as they are read, which the window's yield scale
+// factor does, from --yield-unit's unit or else the source's.
+void setYieldUnit(const CompareOptions& o, stats_form::StatsForm& f, int field, CompareOutcome& out) {
+    const std::vector<std::string> names = entryNames(f.cmbSourceOf(field));
+    const int at = f.cmbSourceOf(field).listIndex;
+    const bool haveColumn = at >= 0 && at < static_cast<int>(names.size());
+    const std::string column = haveColumn ? names[static_cast<std::size_t>(at)] : std::string();
+    if (haveColumn) stats_form::fillYieldUnit(f, field);  // the column was chosen without its event
+    const std::string label = "Field " + std::to_string(field + 1);
+    const KnownYieldUnit known = knownYieldUnit(
+        o.yieldUnit, haveColumn ? stats_form::sourceYieldUnit(f, field) : std::string(), column);
+    if (!known.note.empty()) out.notes.push_back(label + ": " + known.note);
+    if (!o.yieldUnit.empty()) stats_form::setYieldUnit(f, field, known.unit);
+    // Without --yield-unit a file or column that could not be used has no
+    // unit to convert from: its own message says why.
+    if (!o.convertYield || (o.yieldUnit.empty() && !haveColumn)) return;
+    const Outcome<YieldConversion> conversion =
+        o.yieldUnit.empty() ? yieldConversion(known.unit, *o.convertYield, o.testWeight, column)
+                            : Outcome<YieldConversion>::success({o.yieldFactor, *o.convertYield});
+    if (!conversion) {
+        if (!out.conversionProblem) out.conversionProblem = label + ": " + conversion.reason();
+        return;
+    }
+    f.txtScaleYOf(field).text = factorText(conversion->factor, f.txtScaleYOf(field).text);
+    stats_form::setYieldUnit(f, field, conversion->unit);
+}
+
 }  // namespace
 
 int findColumnEntry(const form_kit::ComboBox& box, const std::string& col) {
@@ -176,9 +207,7 @@ CompareOutcome setCompareControls(const CompareOptions& o, stats_form::StatsForm
                 choose(f.cmbRangeOf(field), *o.constraint[field], "constraint", field, o.field[field], out);
         }
         if (o.scaleY[field]) f.txtScaleYOf(field).text = *o.scaleY[field];
-        // A conversion multiplies the yields as they are read: the window's
-        // yield scale factor does that.
-        if (o.convertYield) f.txtScaleYOf(field).text = factorText(o.yieldFactor, f.txtScaleYOf(field).text);
+        setYieldUnit(o, f, field, out);
         if (o.scaleX[field]) f.txtScaleXOf(field).text = *o.scaleX[field];
     }
     if (o.iterations) f.txtIter.text = *o.iterations;
@@ -199,6 +228,7 @@ CompareOutcome setCompareControls(const CompareOptions& o, stats_form::StatsForm
 CompareOutcome runCompare(const CompareOptions& o, stats_form::StatsForm& f,
                           form_kit::ScriptedDialogs& dialogs) {
     CompareOutcome out = setCompareControls(o, f);
+    if (out.conversionProblem) return out;
     const std::optional<std::string>& fileMessage = out.fileMessage;
     const std::size_t before = dialogs.messages.size();
     analysis::cmdExecute_Click(f);

@@ -24,6 +24,10 @@ struct CompareOutcome {
     // The first column named on the command line that its file does not have:
     // "no column COL in FILE; did you mean NEAR? Columns: ...".
     std::optional<std::string> columnMessage;
+    // Why --convert-yield cannot convert a field's yields (no unit known, a
+    // unit it does not convert): the command line's fault, found once the
+    // files' columns are known; the run stops before "Calculate Statistics".
+    std::optional<std::string> conversionProblem;
     // Why the run ended, in the user's words: the file's message, else the
     // missing column's, else the run's last message.
     std::string reason;

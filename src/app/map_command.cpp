@@ -86,6 +86,10 @@ int runTarvelMap(const std::vector<std::string>& args, std::ostream& out, std::o
     form->allRecords = cl.script.allRecords;
     const auto sourceNotes = prepareSources(cl.script.sources, "tarvel-map", err);
     const MapScriptNotes notes = runMapScript(cl.script, *form, dialogs, prompts);
+    if (notes.usageError) {
+        err << "tarvel-map: " << *notes.usageError << "; see tarvel-map --help\n";
+        return 2;
+    }
     for (const auto& [handle, note] : form->cleanedLogNotes) err << "tarvel-map: " << note << '\n';
     for (const std::string& n : notes.notes) err << "tarvel-map: " << n << '\n';
     for (const std::string& n : notes.notFound) err << "tarvel-map: " << n << '\n';

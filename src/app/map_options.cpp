@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/source_options.h"
+#include "common/yield_units.h"
 
 namespace tarvel::app {
 
@@ -42,6 +43,7 @@ bool Positive(const std::string& v) {
     return ec == std::errc() && end == v.data() + v.size() && x > 0;
 }
 bool Steps(const std::string& v) { return isInt(v, -1000, 1000); }
+bool YieldUnitName(const std::string& v) { return yieldUnitNamed(v).has_value(); }
 bool Metres(const std::string& v) {
     double m = -1;
     const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), m);
@@ -210,8 +212,18 @@ const std::vector<Row>& rows() {
           {"TEXT"},
           "the unit of the columns of the next --compare (\"t/ha\", \"bu/ac\"; as for tarvel-report), shown "
           "in its "
-          "legends over the one a column's name carries",
+          "legends over the one a column's source gives or its name carries",
           {Text}}},
+        {{"--convert-yield",
+          {"UNIT"},
+          "the next --compare reads its point layers' columns converted into UNIT (kg/ha, t/ha, bu/ac, "
+          "lb/ac) "
+          "from --yield-unit or the unit each column's source gives, and its legends are in UNIT",
+          {YieldUnitName}}},
+        {{"--test-weight",
+          {"KG_PER_BU"},
+          "the test weight in kilograms per bushel, needed when --convert-yield goes from or to bu/ac",
+          {Positive}}},
         {{"--compare",
           {"N1", "N2"},
           "\"Compare Layers\" with legend entries N1 (A), N2 (B) and more chosen, with the columns above "
@@ -292,6 +304,7 @@ std::string valueRule(cli::ValueCheck check) {
     if (check == OnOff) return "on or off";
     if (check == Color) return "R,G,B, each a whole number from 0 to 255";
     if (check == Entry) return "a legend entry number, 1 or more";
+    if (check == YieldUnitName) return "kg/ha, t/ha, bu/ac or lb/ac";
     return {};
 }
 

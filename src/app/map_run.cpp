@@ -5,6 +5,9 @@
 #include <map>
 
 #include "app/column_lookup.h"
+#include "common/number_text.h"
+#include "common/yield_units.h"
+#include "forms/map_viewer/compare_defaults.h"
 #include "forms/map_viewer/viewer_events.h"
 
 namespace tarvel::app {
@@ -87,6 +90,10 @@ struct ScriptRun {
     map_viewer::ScriptedPrompts& prompts;
     std::vector<std::string> notes, notFound;
     std::vector<std::string> compareColumns;  // of the next --compare
+    // --convert-yield and --test-weight, for the next --compare.
+    std::optional<std::string> convertYield;
+    std::optional<double> testWeight;
+    std::optional<std::string> usageError;
 
     // The colour dialog answers `c` for the click.
     void withColor(const std::string& c, const std::function<void()>& click) {
@@ -121,6 +128,7 @@ struct ScriptRun {
     void label(const std::string& layer, const std::string& col);
     void contour(const std::string& col);
     void compare(const std::vector<std::string>& entries);
+    bool convertLayers(const map_viewer::CompareChoice& choice);
 
     // The steps by option name, by kind.
     using Values = std::vector<std::string>;
@@ -199,9 +207,44 @@ void ScriptRun::compare(const std::vector<std::string>& entries) {
     choice.cvThreshold = f.compareCvThreshold;
     choice.blockSize = f.compareBlockSize;
     choice.colourRange = f.compareColourRange;
+    const std::string givenUnit = f.compareYieldUnit;
+    if (!convertLayers(choice)) return;
     prompts.compareAnswers = {choice};
     cmdCompareLayers_Click(f);
     prompts.compareAnswers.clear();
+    f.compareYieldUnit = givenUnit;
+    f.compareYieldFactors.clear();
+}
+
+// The unit of the compared point layers' columns (the columns the
+// comparison will read): a note where --yield-unit differs from the one a
+// column's source gives; with --convert-yield each layer's factor from
+// --yield-unit or the layer's own unit, and the legends' unit. False, with
+// the usage error set, when a layer's unit is not known or not converted.
+bool ScriptRun::convertLayers(const map_viewer::CompareChoice& choice) {
+    std::vector<int> columns = map_viewer::defaultColumns(f, choice.handles);
+    const bool given = !f.compareYieldUnit.empty();
+    for (std::size_t i = 0; i < choice.handles.size(); ++i) {
+        const int handle = choice.handles[i];
+        const map::Shapefile* sf = f.Map1.GetObject(handle);
+        if (!sf || f.gridLayers.count(handle)) continue;
+        const int column = choice.columns[i] >= 0 ? choice.columns[i] : columns[i];
+        if (column < 0 || column >= sf->NumFields()) continue;  // the comparison says so
+        const std::string name = f.Map1.LayerName(handle) + " " + sf->FieldByIndex(column)->name;
+        const KnownYieldUnit known = knownYieldUnit(f.compareYieldUnit, sf->FieldUnit(column), name);
+        if (!known.note.empty()) notes.push_back("--compare: " + known.note);
+        if (!convertYield) continue;
+        const Outcome<YieldConversion> c =
+            yieldConversion(given ? known.unit : map_viewer::unitOfColumn(f, handle, column), *convertYield,
+                            testWeight, given ? std::string() : name);
+        if (!c) {
+            usageError = "--compare: " + c.reason();
+            return false;
+        }
+        f.compareYieldFactors[handle] = c->factor;
+    }
+    if (convertYield) f.compareYieldUnit = yieldUnitName(*yieldUnitNamed(*convertYield));
+    return true;
 }
 
 // The legend and the layers: adding, choosing, ordering, removing.
@@ -346,6 +389,8 @@ Steps ScriptRun::surfaceSteps() {
         {"block-size", [this](const Values& v) { f.compareBlockSize = v[0]; }},
         {"compare-range", [this](const Values& v) { f.compareColourRange = v[0]; }},
         {"yield-unit", [this](const Values& v) { f.compareYieldUnit = v[0]; }},
+        {"convert-yield", [this](const Values& v) { convertYield = v[0]; }},
+        {"test-weight", [this](const Values& v) { testWeight = leadingNumber(v[0]); }},
         {"compare", [this](const Values& v) { compare(v); }},
     };
 }
@@ -355,12 +400,15 @@ Steps ScriptRun::surfaceSteps() {
 MapScriptNotes runMapScript(const MapScript& script, ViewerForm& f, form_kit::ScriptedDialogs& dialogs,
                             map_viewer::ScriptedPrompts& prompts) {
     f.Map1.Resize(script.width, script.height);
-    ScriptRun run{f, dialogs, prompts, {}, {}, {}};
+    ScriptRun run{f, dialogs, prompts, {}, {}, {}, {}, {}, {}};
     Steps steps;
     for (Steps part : {run.layerSteps(), run.colourSteps(), run.navigationSteps(), run.surfaceSteps()})
         steps.merge(part);
-    for (const MapStep& step : script.steps) steps.at(step.name)(step.values);
-    return {run.notes, run.notFound};
+    for (const MapStep& step : script.steps) {
+        steps.at(step.name)(step.values);
+        if (run.usageError) break;
+    }
+    return {run.notes, run.notFound, run.usageError};
 }
 
 }  // namespace tarvel::app

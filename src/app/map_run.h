@@ -1,6 +1,7 @@
 #pragma once
 // Performs a tarvel-map script's operations on one viewer form, answering
 // each dialog and "Continue" from the option's values.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct MapScriptNotes {
     // an entry number out of range), each with what there is: each fails
     // the run.
     std::vector<std::string> notFound;
+    // A fault of the command line found as the script ran (--convert-yield
+    // without a unit to convert from): the run stopped there.
+    std::optional<std::string> usageError;
 };
 
 // Runs the steps in order on `f` (after its start-up, sized to the script's

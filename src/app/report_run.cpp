@@ -20,6 +20,7 @@
 #include "common/file_set_replace.h"
 #include "common/number_text.h"
 #include "forms/report/report_build.h"
+#include "forms/stats_form/yield_unit.h"
 #include "gui/report/report_pdf.h"
 #include "map/shapefile.h"
 
@@ -400,15 +401,20 @@ const std::vector<std::string>& headlineColumns() {
     return columns;
 }
 
-int runReport(const ReportOptions& o, std::ostream& err) {
-    const std::vector<std::string> labels = o.labels.empty() ? defaultLabels(o.fields) : o.labels;
+int runReport(const ReportOptions& given, std::ostream& err) {
+    const std::vector<std::string> labels = given.labels.empty() ? defaultLabels(given.fields) : given.labels;
 
     std::vector<std::unique_ptr<PairRun>> pairs;
     std::string message;
-    for (std::size_t b = 1; b < o.fields.size() && message.empty(); ++b) {
-        pairs.push_back(runPair(o, b - 1, b, err));
+    for (std::size_t b = 1; b < given.fields.size() && message.empty(); ++b) {
+        pairs.push_back(runPair(given, b - 1, b, err));
         if (pairs.back()->message) message = pairs.back()->outcome.reason;
     }
+    // Without --yield-unit the unit the fields' sources give (task data), as
+    // the first pair's window knows it.
+    ReportOptions o = given;
+    if (o.yieldUnit.empty() && !pairs.empty())
+        o.yieldUnit = stats_form::comparisonYieldUnit(*pairs.front()->form);
 
     std::vector<PairForm> forms;
     for (const auto& p : pairs) forms.push_back({p->a, p->b, p->form.get()});
@@ -468,6 +474,7 @@ std::string saveWindowReport(const stats_form::StatsForm& f, const std::string& 
     ReportOptions o;
     o.fields = {f.cmbSF.text, f.cmbSF2.text};
     o.yield = columnName(f.cmbSource.text);
+    o.yieldUnit = stats_form::comparisonYieldUnit(f);
     if (f.chkPlotGraphs.checked()) o.regressor = columnName(f.cmbRegress.text);
     o.pdf = path;
     std::string options = "as set in the statistics window";

@@ -10,6 +10,7 @@
 #include "app/compare_run.h"
 #include "app/terminal_text.h"
 #include "common/large_blocks.h"
+#include "forms/stats_form/yield_unit.h"
 
 int main(int argc, char** argv) {
     using namespace tarvel;
@@ -44,6 +45,11 @@ int main(int argc, char** argv) {
         outcome.endedWithMessage = true;
         outcome.lastMessage = outcome.reason = dialogs.messages.back();
     }
+    if (outcome.conversionProblem) {
+        std::cerr << "tarvel-compare: " << app::visibleText(*outcome.conversionProblem)
+                  << "; see tarvel-compare --help\n";
+        return 2;
+    }
     // Texts from the files may hold control characters: shown as escapes.
     for (const auto& note : outcome.notes) std::cerr << "tarvel-compare: " << app::visibleText(note) << '\n';
     for (const auto& m : dialogs.messages)
@@ -56,11 +62,11 @@ int main(int argc, char** argv) {
             app::writeBoxes(std::cout, f, message);
             break;
         case app::OutputKind::Json:
-            app::writeJson(std::cout, f, message, cl.options.shownYieldUnit());
+            app::writeJson(std::cout, f, message, stats_form::comparisonYieldUnit(f));
             break;
         case app::OutputKind::Report:
             if (message) app::writeMessageReport(std::cout, cl.options, f, outcome.reason);
-            else app::writeReport(std::cout, f, std::nullopt, cl.options.shownYieldUnit());
+            else app::writeReport(std::cout, f, std::nullopt, stats_form::comparisonYieldUnit(f));
             break;
     }
     std::cout.flush();

@@ -91,6 +91,13 @@ int main(int argc, char** argv) {
     // A file that cannot be used is named in the message box.
     if (options) {
         const app::CompareOutcome set = app::setCompareControls(*options, form);
+        // --convert-yield without a unit to convert a field's yields from
+        // is the command line's fault, as tarvel-compare says.
+        if (set.conversionProblem) {
+            std::cerr << "tarvel-statistics: " << app::visibleText(*set.conversionProblem) << "\n\n"
+                      << app::statisticsUsageText();
+            return 2;
+        }
         for (const auto& note : set.notes)
             std::cerr << "tarvel-statistics: " << app::visibleText(note) << '\n';
         if (set.columnMessage) dialogs.message(*set.columnMessage);

@@ -37,11 +37,15 @@ map::SourceTable tableOf(const isoxml::TaskLayer& layer, std::vector<std::string
     t.driver = "ISOXML";
     const std::size_t n = layer.size();
     t.fields.push_back({std::string(isoxml::kTimeColumn), map::FieldType::String, 23, 0});
+    t.units.emplace_back();
     t.numbers.emplace_back();
     t.texts.emplace_back();
     for (const std::string& time : layer.time) t.texts.back().push(time);
     for (const isoxml::LayerColumn& c : layer.columns) {
         t.fields.push_back({c.name, map::FieldType::Double, 19, 6});
+        // The unit the values are scaled to (the device's presentation or
+        // the dictionary's) goes with the column, for the yield unit.
+        t.units.push_back(c.unit);
         t.numbers.push_back(c.values);
         t.texts.emplace_back();
     }

@@ -338,6 +338,13 @@ const Field* Shapefile::FieldByIndex(int index) const {
     return &data_->layout.fields[static_cast<std::size_t>(index)];
 }
 
+std::string Shapefile::FieldUnit(int index) const {
+    if (index < 0 || index >= NumFields()) return {};
+    const std::vector<std::string>& units = data_->layout.fieldUnits;
+    return static_cast<std::size_t>(index) < units.size() ? units[static_cast<std::size_t>(index)]
+                                                          : std::string();
+}
+
 const NumericColumn& Shapefile::NumericCells(int column) const {
     static const NumericColumn empty;
     if (column < 0 || column >= NumFields()) return empty;

@@ -91,6 +91,10 @@ public:
     bool IsPointLayer() const;
     int NumFields() const;
     const Field* FieldByIndex(int index) const;  // nullptr when out of range
+    // The unit the source gives a field's values ("kg/ha", "mg/m²": a task
+    // data set's dictionary or device description); empty when it gives
+    // none, as a shapefile never does.
+    std::string FieldUnit(int index) const;
 
     // Whole column as numbers (read on first use); an empty column when
     // column is out of range. The reference lives as long as this object's

@@ -40,6 +40,9 @@ struct ShapeSet {
 struct Layout {
     std::string driver;
     std::vector<Field> fields;
+    // Per field, the unit its source gives ("kg/ha"; "" none); empty when
+    // the source gives no units (a shapefile, GDAL's formats).
+    std::vector<std::string> fieldUnits;
     long numShapes = 0;
     Extents bounds;
     bool pointLayer = false;  // every shape is a point (or null)

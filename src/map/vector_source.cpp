@@ -358,6 +358,7 @@ std::shared_ptr<ShapefileData> dataOf(const std::string& path, SourceTable table
     d->path = path;
     d->layout.driver = table.driver;
     d->layout.fields = table.fields;
+    d->layout.fieldUnits = table.units;
     d->layout.numShapes = static_cast<long>(table.points.size());
     d->layout.pointLayer = true;
     detail::ShapeSet shapes;
@@ -377,7 +378,13 @@ std::shared_ptr<ShapefileData> dataOf(const std::string& path, SourceTable table
     const Point centre{std::midpoint(b.xMin, b.xMax), std::midpoint(b.yMin, b.yMax)};
     for (std::size_t i = 0; i < shapes.points.size(); ++i)
         if (shapes.isNull[i]) shapes.points[i] = centre;
-    std::call_once(d->shapesOnce, [&] { d->shapes = std::move(shapes); });
+    // Read already: a copy in another system converts these points rather
+    // than reading the source again (a registered reader's source, task
+    // data, cannot be read again through GDAL).
+    std::call_once(d->shapesOnce, [&] {
+        d->shapes = std::move(shapes);
+        d->shapesRead = true;
+    });
     d->columns = std::make_unique<ShapefileData::ColumnSlot[]>(table.fields.size());
     auto shared = std::make_shared<const SourceTable>(std::move(table));
     const auto records = static_cast<std::size_t>(d->layout.numShapes);

@@ -59,6 +59,7 @@ struct TextCells {
 struct SourceTable {
     std::string driver;  // the format's name
     std::vector<Field> fields;
+    std::vector<std::string> units;            // per field, the unit the source gives ("" none); may be empty
     std::vector<std::vector<double>> numbers;  // per field; empty for a text field
     std::vector<TextCells> texts;              // per field; empty for a numeric field
     std::vector<Point> points;

@@ -10,6 +10,7 @@
 #include "app/compare_options.h"
 #include "app/compare_output.h"
 #include "app/compare_run.h"
+#include "forms/stats_form/yield_unit.h"
 #include "forms/analysis/analysis_events.h"
 #include "forms/stats_form/result_boxes.h"
 #include "app/terminal_text.h"
@@ -277,7 +278,10 @@ TEST(CommandLine, YieldConversionNeedsUnitsItKnowsAndATestWeightForBushels) {
         {{"--yield-unit", "t/ha", "--convert-yield", "kg/ha"}, "", 1000.0},
         {{"--yield-unit", "lb/ac", "--convert-yield", "KG/HA"}, "", 1.12085},
         {{"--yield-unit", "bu/ac", "--convert-yield", "t/ha", "--test-weight", "27.2155"}, "", 0.0672518},
-        {{"--convert-yield", "t/ha"}, "--convert-yield needs --yield-unit", 0},
+        // Without --yield-unit the factor waits for the source's unit (the
+        // run's case below); a unit it does not convert to is still refused.
+        {{"--convert-yield", "t/ha"}, "", 1.0},
+        {{"--convert-yield", "t/acre"}, "--convert-yield takes kg/ha", 0},
         {{"--yield-unit", "bu/ac", "--convert-yield", "t/ha"}, "needs --test-weight", 0},
         {{"--yield-unit", "t/ha", "--convert-yield", "bu/ha"}, "--convert-yield takes kg/ha", 0},
         {{"--yield-unit", "Tonnes", "--convert-yield", "t/ha"}, "not --yield-unit \"Tonnes\"", 0},
@@ -324,6 +328,18 @@ TEST_F(Compare, AConvertedYieldIsScaledAsItIsReadAndItsUnitShown) {
     EXPECT_EQ(jsonWithout.str().find("yieldUnit"), std::string::npos);
     EXPECT_NE(report.str().find("\n  Yield unit: kg/ha\n"), std::string::npos) << report.str();
     EXPECT_EQ(reportWithout.str().find("Yield unit"), std::string::npos);
+    // The window's unit boxes hold the unit converted to.
+    EXPECT_EQ(stats_form::comparisonYieldUnit(*converted->form), "kg/ha");
+    EXPECT_EQ(stats_form::comparisonYieldUnit(*plain->form), "");
+
+    // A shapefile's column gives no unit: converting without --yield-unit
+    // stops before the run with the command line's message.
+    auto unknown = run({"--yield", "YLD", "--convert-yield", "kg/ha"});
+    ASSERT_TRUE(unknown->outcome.conversionProblem);
+    EXPECT_NE(unknown->outcome.conversionProblem->find("Field 1: --convert-yield needs --yield-unit"),
+              std::string::npos)
+        << *unknown->outcome.conversionProblem;
+    EXPECT_TRUE(unknown->form->txtNum[0].text.empty());
 }
 
 TEST(TerminalText, ControlCharactersBecomeVisibleEscapes) {

@@ -718,6 +718,31 @@ TEST_F(TarvelMap, CompareWithoutColumnsTakesTheYieldAndUselessGridsSaySo) {
     ASSERT_EQ(givenRows.size(), 6);
     EXPECT_EQ(givenRows[0].toObject()["text"].toString().toStdString(), "≤ -3 t/ha");
     EXPECT_EQ(givenRows[4].toObject()["text"].toString().toStdString(), "≥ 3 t/ha");
+    // Converted from the unit the name carries (bu/ac of wheat, 27.2155 kg):
+    // B - A's mean of 4 bu/ac is 4 × 67.251 kg/ha; the range is in kg/ha.
+    MapRun converted =
+        run({"--add", y2022, "--add", y2023, "--method", "IDW2", "--compare-range", "300", "--convert-yield",
+             "kg/ha", "--test-weight", "27.2155", "--compare", "2", "1", "--state", "-"});
+    ASSERT_EQ(converted.status, 0) << converted.err;
+    EXPECT_NEAR(converted.state()["comparison"].toObject()["mean"].toDouble(),
+                4 * 27.2155 * 2.4710538146716536, 1e-6);
+    EXPECT_EQ(converted.state()["layers"]
+                  .toArray()[2]
+                  .toObject()["grid"]
+                  .toObject()["legend"]
+                  .toArray()[0]
+                  .toObject()["text"]
+                  .toString()
+                  .toStdString(),
+              "≤ -300 kg/ha");
+    // A second --compare (the first added two entries above the layers)
+    // converts the layers' own values again, not those the first converted.
+    MapRun twice =
+        run({"--add", y2022, "--add", y2023, "--method", "IDW2", "--convert-yield", "kg/ha", "--test-weight",
+             "27.2155", "--compare", "2", "1", "--compare", "4", "3", "--state", "-"});
+    ASSERT_EQ(twice.status, 0) << twice.err;
+    EXPECT_NEAR(twice.state()["comparison"].toObject()["mean"].toDouble(), 4 * 27.2155 * 2.4710538146716536,
+                1e-6);
 
     struct Case {
         std::vector<std::string> args;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/yield_units.h"
 #include "engine/cleaning/column_roles.h"
 #include "forms/map_viewer/viewer_form.h"
 
@@ -72,13 +73,19 @@ std::vector<int> defaultColumns(const ViewerForm& f, const std::vector<int>& han
 std::string unitOfColumn(const ViewerForm& f, int handle, int column) {
     const map::Shapefile* sf = pointLayer(f, handle);
     if (!sf || column < 0 || column >= sf->NumFields()) return {};
+    // The unit the source gives the column (a task data set's) over the one
+    // its name carries.
+    const auto unitOf = [sf](int k) {
+        const std::string given = shownYieldUnit(sf->FieldUnit(k));
+        return given.empty() ? cleaning::unitInName(sf->FieldByIndex(k)->name) : given;
+    };
     const std::string name = sf->FieldByIndex(column)->name;
-    if (!sameName(name, cleaning::kCleanedYieldColumn)) return cleaning::unitInName(name);
+    if (!sameName(name, cleaning::kCleanedYieldColumn)) return unitOf(column);
     std::vector<std::string> names;
     for (int k = 0; k < sf->NumFields(); ++k)
         names.push_back(k == column ? std::string() : sf->FieldByIndex(k)->name);
     const int yield = cleaning::proposeColumns(names)[cleaning::Role::Yield];
-    return yield >= 0 ? cleaning::unitInName(names[static_cast<std::size_t>(yield)]) : std::string();
+    return yield >= 0 ? unitOf(yield) : std::string();
 }
 
 std::vector<int> inOrderAdded(std::vector<int> handles) {

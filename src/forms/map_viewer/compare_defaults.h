@@ -28,7 +28,8 @@ int ownDefaultColumn(const ViewerForm& f, int handle);
 // else its own default; -1 for a grid layer.
 std::vector<int> defaultColumns(const ViewerForm& f, const std::vector<int>& handles);
 
-// The unit of the layer's column as its name tells it (column_roles.h); a
+// The unit of the layer's column: the one its source gives (a task data
+// set's, Shapefile::FieldUnit), else as its name tells it (column_roles.h); a
 // cleaned log's TV_YIELD has the unit of the yield column it was cleaned
 // from. Empty when not known.
 std::string unitOfColumn(const ViewerForm& f, int handle, int column);

@@ -89,6 +89,8 @@ surface::CompareSource sourceOf(const ViewerForm& f, int handle, int column) {
     auto lp = surface::pointsOfLayer(*sf, column, f.Map1.DrawnSystem(handle));
     if (!lp) throw std::runtime_error(lp.reason());
     s.points = std::move(lp->points);
+    if (const auto factor = f.compareYieldFactors.find(handle); factor != f.compareYieldFactors.end())
+        for (surface::SurfacePoint& p : s.points) p.z *= factor->second;
     s.coordinateSystemWkt = lp->coordinateSystemWkt;
     return s;
 }

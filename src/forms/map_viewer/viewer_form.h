@@ -346,6 +346,10 @@ public:
     // The unit of the compared columns when the user gave it (tarvel-map
     // --yield-unit); empty: the one their names carry, if any.
     std::string compareYieldUnit;
+    // By layer handle, the factor a compared column's values are multiplied
+    // by as the comparison reads them (tarvel-map --convert-yield); a layer
+    // not named keeps its values.
+    std::map<int, double> compareYieldFactors;
 
     // A cleaned log (map/cleaned_log.h) is added as its kept records unless
     // allRecords is set (tarvel-map --all-records); what adding it said

@@ -31,6 +31,11 @@ struct AnalysisState {
     // kept" when the file is a cleaned log (map/cleaned_log.h), as the last
     // choice of the file or run read it; empty for any other file.
     std::array<std::string, 2> cleanedLogNotes;
+    // Per field, the unit its source gives each column ("" none), as the
+    // file was chosen; and whether the user (or a command line) has set the
+    // field's "Unit" box, which a column's choice then leaves as it is.
+    std::array<std::vector<std::string>, 2> columnUnits;
+    std::array<bool, 2> yieldUnitSet{};
     // Per field, the flow delay search of the last run's cleaning: Moran's
     // I of the moved yields for each shift tried, a second apart from
     // `firstShift`, and the shift applied; no scores when none was searched.

@@ -2,6 +2,7 @@
 
 #include "forms/stats_form/cleaning_controls.h"
 #include "forms/stats_form/field_access.h"
+#include "forms/stats_form/yield_unit.h"
 
 namespace tarvel::stats_form {
 
@@ -51,6 +52,11 @@ bool chooseShapefile(StatsForm& f, int field, const std::string& path, std::stri
         f.cmbSourceOf(field).SetListIndex(tvYield);
     if (!cleanedLogNote.empty()) sf.toolTip = path + "\n" + cleanedLogNote;
     f.state.cleanedLogNotes[static_cast<std::size_t>(field)] = cleanedLogNote;
+    auto& units = f.state.columnUnits[static_cast<std::size_t>(field)];
+    units.clear();
+    for (int i = 0; i < shapefile.NumFields(); ++i) units.push_back(shapefile.FieldUnit(i));
+    f.state.yieldUnitSet[static_cast<std::size_t>(field)] = false;
+    fillYieldUnit(f, field);
     fillCleaningColumns(f, field, shapefile);
     // What an earlier run's cleaning kept belongs to the file chosen then.
     f.state.keptRecords[static_cast<std::size_t>(field)].reset();
@@ -67,7 +73,12 @@ void picSF_Click(StatsForm& f, int field) {
     chooseShapefile(f, field, *path);
 }
 
-void cmbSource_Change(StatsForm& f, int) { resetThresholds(f); }
+void cmbSource_Change(StatsForm& f, int field) {
+    resetThresholds(f);
+    fillYieldUnit(f, field);
+}
+
+void cmbSource_Click(StatsForm& f, int field) { fillYieldUnit(f, field); }
 
 void chkPlotGraphs_Click(StatsForm& f) {
     const bool e = f.chkPlotGraphs.checked();

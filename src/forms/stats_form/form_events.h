@@ -20,6 +20,9 @@ bool chooseShapefile(StatsForm& f, int field, const std::string& path, std::stri
 
 // The text of cmbSource / cmbSource2 was edited by the user.
 void cmbSource_Change(StatsForm& f, int field);
+// A yield column was chosen from cmbSource's list: the "Unit" box takes the
+// unit its source gives (forms/stats_form/yield_unit.h).
+void cmbSource_Click(StatsForm& f, int field);
 
 void chkPlotGraphs_Click(StatsForm& f);
 void chkLimits_Click(StatsForm& f);

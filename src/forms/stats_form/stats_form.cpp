@@ -1,6 +1,7 @@
 #include "forms/stats_form/stats_form.h"
 
 #include "forms/stats_form/cleaning_controls.h"
+#include "forms/stats_form/yield_unit.h"
 
 namespace tarvel::stats_form {
 
@@ -25,6 +26,11 @@ StatsForm::StatsForm(Dialogs& d) : dialogs(d) {
     lblSource2.caption = "Yield Column";
     startColumnBox(cmbSource, "Yield Column");
     startColumnBox(cmbSource2, "Yield Column");
+    lblYieldUnit.caption = lblYieldUnit2.caption = "Unit";
+    for (ComboBox* box : {&cmbYieldUnit, &cmbYieldUnit2}) {
+        box->items = yieldUnitChoices();
+        box->toolTip = "The yields' unit (empty: not known)";
+    }
     lblScaleY.caption = lblScaleY2.caption = "Scale Factor";
     txtScaleY.text = txtScaleY2.text = "1.0";
 

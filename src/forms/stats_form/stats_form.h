@@ -65,6 +65,10 @@ public:
     CommandButton picSF, picSF2;
     Label lblSource, lblSource2;  // "Yield Column " / "Yield Column"
     ComboBox cmbSource, cmbSource2;
+    // "Unit": the yields' unit, filled from the column's source when it
+    // gives one, else typed or chosen (forms/stats_form/yield_unit.h).
+    Label lblYieldUnit, lblYieldUnit2;
+    ComboBox cmbYieldUnit, cmbYieldUnit2;
     Label lblScaleY, lblScaleY2;  // "Scale Factor"
     TextBox txtScaleY, txtScaleY2;
     Label lblRegress, lblRegress2;  // "Regressor Column "
@@ -191,6 +195,7 @@ public:
     ComboBox& cmbSourceOf(int f) { return f == 0 ? cmbSource : cmbSource2; }
     ComboBox& cmbRegressOf(int f) { return f == 0 ? cmbRegress : cmbRegress2; }
     ComboBox& cmbRangeOf(int f) { return f == 0 ? cmbRange : cmbRange2; }
+    ComboBox& cmbYieldUnitOf(int f) { return f == 0 ? cmbYieldUnit : cmbYieldUnit2; }
     TextBox& txtScaleYOf(int f) { return f == 0 ? txtScaleY : txtScaleY2; }
     TextBox& txtScaleXOf(int f) { return f == 0 ? txtScaleX : txtScaleX2; }
     std::array<ComboBox, kCleanColumnCount>& cmbCleanColumnOf(int f) {

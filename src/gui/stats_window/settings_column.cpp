@@ -14,15 +14,18 @@
 #include "gui/stats_window/cleaning_options.h"
 #include "gui/stats_window/window_parts.h"
 #include "forms/stats_form/form_events.h"
+#include "forms/stats_form/yield_unit.h"
 
 namespace tarvel::gui::stats_window {
 
 namespace {
 
 constexpr int kScaleBoxWidth = 44;
+constexpr int kUnitBoxWidth = 62;
 
 // "Field 1" / "Field 2": the path box with its file button, then the yield
-// and regressor columns, each with its scale factor.
+// column with its unit and scale factor, and the regressor column with its
+// scale factor.
 QWidget* fieldPanel(FormBinder& b, stats_form::StatsForm& f, int field) {
     const bool one = field == 0;
     kit::CaptionGroupBox* frame = b.frame(f.fraFile(field), one ? "fraFile1" : "fraFile2");
@@ -36,26 +39,40 @@ QWidget* fieldPanel(FormBinder& b, stats_form::StatsForm& f, int field) {
     choose->setIcon(choose->style()->standardIcon(QStyle::SP_DirOpenIcon));
     choose->setToolTip(QStringLiteral("Choose the shapefile"));
     choose->setFixedWidth(26);
-    grid->addWidget(path, 0, 0);
-    grid->addWidget(choose, 0, 1);
+    // Columns: the lists (stretching), the yield's unit, the scale factors
+    // and the file button.
+    grid->addWidget(path, 0, 0, 1, 2);
+    grid->addWidget(choose, 0, 2);
 
-    auto scaleRow = [&](int row, QLabel* columnLabel, QComboBox* column, QLabel* scaleLabel,
-                        QLineEdit* scale) {
-        grid->addWidget(columnLabel, row, 0);
-        grid->addWidget(scaleLabel, row, 1, 1, 2);
-        grid->addWidget(column, row + 1, 0);
-        grid->addWidget(scale, row + 1, 1, 1, 2);
-        scale->setFixedWidth(kScaleBoxWidth);
-    };
-    scaleRow(1, b.label(one ? f.lblSource : f.lblSource2, one ? "lblSource" : "lblSource2"),
-             b.comboBox(f.cmbSourceOf(field), one ? "cmbSource" : "cmbSource2",
-                        [&f, field] { stats_form::cmbSource_Change(f, field); }),
-             b.label(one ? f.lblScaleY : f.lblScaleY2, one ? "lblScaleY" : "lblScaleY2"),
-             b.textBox(f.txtScaleYOf(field), one ? "txtScaleY" : "txtScaleY2"));
-    scaleRow(3, b.label(one ? f.lblRegress : f.lblRegress2, one ? "lblRegress" : "lblRegress2"),
-             b.comboBox(f.cmbRegressOf(field), one ? "cmbRegress" : "cmbRegress2"),
-             b.label(one ? f.lblScaleX : f.lblScaleX2, one ? "lblScaleX" : "lblScaleX2"),
-             b.textBox(f.txtScaleXOf(field), one ? "txtScaleX" : "txtScaleX2"));
+    QComboBox* yield = b.comboBox(f.cmbSourceOf(field), one ? "cmbSource" : "cmbSource2",
+                                  [&f, field] { stats_form::cmbSource_Change(f, field); });
+    QObject::connect(yield, &QComboBox::activated, &b,
+                     [&b, &f, field] { b.runEvent([&f, field] { stats_form::cmbSource_Click(f, field); }); });
+    QComboBox* unit = b.comboBox(f.cmbYieldUnitOf(field), one ? "cmbYieldUnit" : "cmbYieldUnit2",
+                                 [&f, field] { stats_form::cmbYieldUnit_Change(f, field); });
+    QObject::connect(unit, &QComboBox::activated, &b, [&b, &f, field] {
+        b.runEvent([&f, field] { stats_form::cmbYieldUnit_Change(f, field); });
+    });
+    unit->setFixedWidth(kUnitBoxWidth);
+    QLineEdit* yieldScale = b.textBox(f.txtScaleYOf(field), one ? "txtScaleY" : "txtScaleY2");
+    yieldScale->setFixedWidth(kScaleBoxWidth);
+    grid->addWidget(b.label(one ? f.lblSource : f.lblSource2, one ? "lblSource" : "lblSource2"), 1, 0);
+    grid->addWidget(b.label(one ? f.lblYieldUnit : f.lblYieldUnit2, one ? "lblYieldUnit" : "lblYieldUnit2"),
+                    1, 1);
+    grid->addWidget(b.label(one ? f.lblScaleY : f.lblScaleY2, one ? "lblScaleY" : "lblScaleY2"), 1, 2);
+    grid->addWidget(yield, 2, 0);
+    grid->addWidget(unit, 2, 1);
+    grid->addWidget(yieldScale, 2, 2);
+
+    // Widgets are made in the order the Tab key visits them.
+    QComboBox* regressor = b.comboBox(f.cmbRegressOf(field), one ? "cmbRegress" : "cmbRegress2");
+    QLineEdit* regressorScale = b.textBox(f.txtScaleXOf(field), one ? "txtScaleX" : "txtScaleX2");
+    regressorScale->setFixedWidth(kScaleBoxWidth);
+    grid->addWidget(b.label(one ? f.lblRegress : f.lblRegress2, one ? "lblRegress" : "lblRegress2"), 3, 0, 1,
+                    2);
+    grid->addWidget(b.label(one ? f.lblScaleX : f.lblScaleX2, one ? "lblScaleX" : "lblScaleX2"), 3, 2);
+    grid->addWidget(regressor, 4, 0, 1, 2);
+    grid->addWidget(regressorScale, 4, 2);
     grid->setColumnStretch(0, 1);
     return frame;
 }

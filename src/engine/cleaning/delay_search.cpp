@@ -8,8 +8,8 @@
 #include <cmath>
 
 #include "common/number_text.h"
+#include "engine/cleaning/point_grid.h"
 #include "engine/geostat/chunked_work.h"
-#include "engine/geostat/kd_tree.h"
 
 namespace tarvel::cleaning {
 namespace {
@@ -81,21 +81,21 @@ struct ScoreSample {
 };
 
 ScoreSample sampleWithNeighbours(const Candidates& c, std::size_t sampled, long window) {
-    const geostat::KdTree tree(c.x, c.y);
+    const PointGrid grid = PointGrid::forNearest(c.x, c.y, kCandidates);
     const double stride = static_cast<double>(c.index.size()) / static_cast<double>(sampled);
     ScoreSample s;
     s.who.resize(sampled);
     s.nb.assign(sampled * kScoreNeighbours, -1);
     geostat::forEachChunk(static_cast<std::int64_t>(sampled), 4096,
                           [&](std::int64_t, std::int64_t b, std::int64_t e) {
-                              std::vector<geostat::Neighbour> found;
+                              std::vector<PointGrid::Near> found;
                               for (std::int64_t q = b; q < e; ++q) {
                                   const auto k = static_cast<std::size_t>(static_cast<double>(q) * stride);
                                   const auto row = static_cast<std::size_t>(q);
                                   s.who[row] = c.index[k];
-                                  tree.knn(c.x[k], c.y[k], kCandidates, found, static_cast<long>(k));
+                                  grid.nearest(k, kCandidates, found);
                                   int kept = 0;
-                                  for (const geostat::Neighbour& f : found) {
+                                  for (const PointGrid::Near& f : found) {
                                       const long j = c.index[static_cast<std::size_t>(f.index)];
                                       if (std::labs(j - c.index[k]) <= window) continue;
                                       s.nb[row * kScoreNeighbours + static_cast<std::size_t>(kept)] = j;

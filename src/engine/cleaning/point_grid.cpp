@@ -34,8 +34,89 @@ PointGrid::PointGrid(const std::vector<double>& x, const std::vector<double>& y,
     }
     for (std::size_t b = 0; b < buckets; ++b) start_[b + 1] += start_[b];
     order_.resize(n);
+    xs_.resize(n);
+    ys_.resize(n);
     std::vector<std::uint32_t> fill(start_.begin(), start_.end() - 1);
-    for (std::size_t i = 0; i < n; ++i) order_[fill[bucketOf[i]]++] = static_cast<std::uint32_t>(i);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t p = fill[bucketOf[i]]++;
+        order_[p] = static_cast<std::uint32_t>(i);
+        xs_[p] = x[i];
+        ys_[p] = y[i];
+    }
+}
+
+PointGrid PointGrid::forNearest(const std::vector<double>& x, const std::vector<double>& y, std::size_t k) {
+    double xLow = INFINITY, xHigh = -INFINITY, yLow = INFINITY, yHigh = -INFINITY;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        xLow = std::min(xLow, x[i]), xHigh = std::max(xHigh, x[i]);
+        yLow = std::min(yLow, y[i]), yHigh = std::max(yHigh, y[i]);
+    }
+    const double n = static_cast<double>(std::max<std::size_t>(x.size(), 1));
+    double side = std::sqrt(static_cast<double>(std::max<std::size_t>(k, 1)) * (xHigh - xLow) *
+                            (yHigh - yLow) / (4 * n));
+    if (!(side > 0)) side = std::max(xHigh - xLow, yHigh - yLow) / n;  // the points on one line
+    if (!(side > 0) || !std::isfinite(side)) side = 1;
+    return PointGrid(x, y, 2 * side);
+}
+
+void PointGrid::nearest(std::size_t i, std::size_t k, std::vector<Near>& out) const {
+    out.clear();
+    if (k == 0) return;
+    const double px = x_[i], py = y_[i];
+    const std::int64_t c = column(px), rw = row(py);
+    auto offer = [&](std::uint32_t p) {
+        const std::uint32_t j = order_[p];
+        if (j == i) return;
+        const double dx = xs_[p] - px, dy = ys_[p] - py;
+        const Near q{dx * dx + dy * dy, j};
+        auto before = [](const Near& a, const Near& b) {
+            return a.dist2 < b.dist2 || (a.dist2 == b.dist2 && a.index < b.index);
+        };
+        if (out.size() == k) {
+            if (!before(q, out.back())) return;
+            out.back() = q;
+        } else {
+            out.push_back(q);
+        }
+        for (std::size_t s = out.size() - 1; s > 0 && before(out[s], out[s - 1]); --s)
+            std::swap(out[s], out[s - 1]);
+    };
+    // Buckets of row r from column a to b, both clipped to the grid.
+    auto visitRow = [&](std::int64_t r, std::int64_t a, std::int64_t b) {
+        if (r < 0 || r >= rows_) return;
+        a = std::max<std::int64_t>(a, 0), b = std::min(b, columns_ - 1);
+        if (a > b) return;
+        const std::uint32_t end = start_[static_cast<std::size_t>(r * columns_ + b) + 1];
+        for (std::uint32_t p = start_[static_cast<std::size_t>(r * columns_ + a)]; p < end; ++p) offer(p);
+    };
+    const std::int64_t rings = std::max(std::max(c, columns_ - 1 - c), std::max(rw, rows_ - 1 - rw));
+    for (std::int64_t ring = 0; ring <= rings; ++ring) {
+        if (ring == 0) {
+            visitRow(rw, c, c);
+        } else {
+            visitRow(rw - ring, c - ring, c + ring);
+            visitRow(rw + ring, c - ring, c + ring);
+            for (std::int64_t r = std::max<std::int64_t>(rw - ring + 1, 0);
+                 r <= std::min(rw + ring - 1, rows_ - 1); ++r) {
+                visitRow(r, c - ring, c - ring);
+                visitRow(r, c + ring, c + ring);
+            }
+        }
+        if (out.size() < k) continue;
+        // Every point not yet seen lies beyond the block of buckets searched
+        // (a side at the grid's edge has none beyond it). Its distance is
+        // checked with a margin for where the division put a point near a
+        // bucket's edge; at exactly the k-th distance a point may still win
+        // by its index, so only a strictly nearer k-th point ends the search.
+        double gap = INFINITY;
+        if (c - ring > 0) gap = std::min(gap, px - (x0_ + static_cast<double>(c - ring) * cell_));
+        if (c + ring < columns_ - 1)
+            gap = std::min(gap, x0_ + static_cast<double>(c + ring + 1) * cell_ - px);
+        if (rw - ring > 0) gap = std::min(gap, py - (y0_ + static_cast<double>(rw - ring) * cell_));
+        if (rw + ring < rows_ - 1) gap = std::min(gap, y0_ + static_cast<double>(rw + ring + 1) * cell_ - py);
+        gap -= 1e-6 * cell_;
+        if (gap > 0 && out.back().dist2 < gap * gap) return;
+    }
 }
 
 std::int64_t PointGrid::column(double x) const {

@@ -72,22 +72,22 @@ std::vector<Found> allByDistance(const Points& p, std::size_t i) {
 TEST(PointGrid, NearestAreThoseOfABruteForceSearch) {
     const std::size_t ks[] = {1, 8, 40};
     for (const Points& p : pointSets()) {
-        std::vector<PointGrid> grids;
-        for (const std::size_t k : ks) grids.push_back(PointGrid::forNearest(p.x, p.y, k));
+        // The grid for nearest points, and one of much wider buckets.
+        const PointGrid grids[] = {PointGrid::forNearest(p.x, p.y), PointGrid(p.x, p.y, 50)};
         std::vector<PointGrid::Near> got;
         for (std::size_t i = 0; i < p.x.size(); ++i) {
             const std::vector<Found> all = allByDistance(p, i);
-            for (std::size_t g = 0; g < grids.size(); ++g) {
-                const std::size_t k = ks[g];
-                grids[g].nearest(i, k, got);
-                const std::size_t want = std::min(k, all.size());
-                ASSERT_EQ(got.size(), want) << p.name << ", k " << k << ", point " << i;
-                for (std::size_t r = 0; r < want; ++r) {
-                    ASSERT_EQ(got[r].index, all[r].index)
-                        << p.name << ", k " << k << ", point " << i << ", rank " << r;
-                    ASSERT_EQ(got[r].dist2, all[r].dist2) << p.name << ", k " << k << ", point " << i;
+            for (const PointGrid& grid : grids)
+                for (const std::size_t k : ks) {
+                    grid.nearest(i, k, got);
+                    const std::size_t want = std::min(k, all.size());
+                    ASSERT_EQ(got.size(), want) << p.name << ", k " << k << ", point " << i;
+                    for (std::size_t r = 0; r < want; ++r) {
+                        ASSERT_EQ(got[r].index, all[r].index)
+                            << p.name << ", k " << k << ", point " << i << ", rank " << r;
+                        ASSERT_EQ(got[r].dist2, all[r].dist2) << p.name << ", k " << k << ", point " << i;
+                    }
                 }
-            }
         }
     }
 }

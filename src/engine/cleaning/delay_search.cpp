@@ -81,7 +81,7 @@ struct ScoreSample {
 };
 
 ScoreSample sampleWithNeighbours(const Candidates& c, std::size_t sampled, long window) {
-    const PointGrid grid = PointGrid::forNearest(c.x, c.y, kCandidates);
+    const PointGrid grid = PointGrid::forNearest(c.x, c.y);
     const double stride = static_cast<double>(c.index.size()) / static_cast<double>(sampled);
     ScoreSample s;
     s.who.resize(sampled);

@@ -45,15 +45,16 @@ PointGrid::PointGrid(const std::vector<double>& x, const std::vector<double>& y,
     }
 }
 
-PointGrid PointGrid::forNearest(const std::vector<double>& x, const std::vector<double>& y, std::size_t k) {
+PointGrid PointGrid::forNearest(const std::vector<double>& x, const std::vector<double>& y) {
     double xLow = INFINITY, xHigh = -INFINITY, yLow = INFINITY, yHigh = -INFINITY;
     for (std::size_t i = 0; i < x.size(); ++i) {
         xLow = std::min(xLow, x[i]), xHigh = std::max(xHigh, x[i]);
         yLow = std::min(yLow, y[i]), yHigh = std::max(yHigh, y[i]);
     }
+    // Small buckets: the rings searched follow the circle of the k-th
+    // nearest point closely, and few points are offered that do not win.
     const double n = static_cast<double>(std::max<std::size_t>(x.size(), 1));
-    double side = std::sqrt(static_cast<double>(std::max<std::size_t>(k, 1)) * (xHigh - xLow) *
-                            (yHigh - yLow) / (4 * n));
+    double side = std::sqrt(0.5 * (xHigh - xLow) * (yHigh - yLow) / n);
     if (!(side > 0)) side = std::max(xHigh - xLow, yHigh - yLow) / n;  // the points on one line
     if (!(side > 0) || !std::isfinite(side)) side = 1;
     return PointGrid(x, y, 2 * side);

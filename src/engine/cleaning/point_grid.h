@@ -14,9 +14,9 @@ public:
     // x, y: finite coordinates; r > 0.
     PointGrid(const std::vector<double>& x, const std::vector<double>& y, double r);
 
-    // A grid whose buckets suit k-nearest queries: about k / 4 points to a
+    // A grid whose buckets suit k-nearest queries: about half a point to a
     // bucket where the points spread evenly over their bounding box.
-    static PointGrid forNearest(const std::vector<double>& x, const std::vector<double>& y, std::size_t k);
+    static PointGrid forNearest(const std::vector<double>& x, const std::vector<double>& y);
 
     // Calls visit(j) for every point j within distance r of point i
     // (boundary included), i itself left out; bucket row by bucket row, in

@@ -35,7 +35,7 @@ YieldFigures yieldFigures(const CleanInput& in, const std::vector<double>& value
     std::vector<std::int64_t> nb;
     if (z.size() > k) {
         nb.resize(z.size() * k);
-        const PointGrid grid = PointGrid::forNearest(x, y, k);
+        const PointGrid grid = PointGrid::forNearest(x, y);
         geostat::forEachChunk(
             static_cast<std::int64_t>(z.size()), 1 << 14, [&](std::int64_t, std::int64_t b, std::int64_t e) {
                 std::vector<PointGrid::Near> found;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -102,6 +103,11 @@ TEST(PointGrid, NeighboursAreEveryPointWithinTheRadius) {
             for (std::size_t g = 0; g < grids.size(); ++g) {
                 std::vector<std::size_t> got, want;
                 grids[g].forNeighbours(i, [&](std::size_t j) { got.push_back(j); });
+                // The list holds the same points in the order of the visits.
+                std::vector<std::uint32_t> listed;
+                grids[g].neighbours(i, listed);
+                ASSERT_TRUE(std::equal(got.begin(), got.end(), listed.begin(), listed.end()))
+                    << p.name << ", radius " << radii[g] << ", point " << i;
                 for (const Found& f : all)
                     if (f.dist2 <= radii[g] * radii[g]) want.push_back(f.index);
                 std::sort(got.begin(), got.end());

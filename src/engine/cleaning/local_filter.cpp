@@ -124,17 +124,19 @@ void localFilter(RunState& run) {
         static_cast<std::int64_t>(m), 2048, [&](std::int64_t, std::int64_t b, std::int64_t e) {
             std::vector<double> near;
             std::vector<Neighbour2> around;
+            std::vector<std::uint32_t> found;
             for (std::int64_t s = b; s < e; ++s) {
                 const auto i = static_cast<std::size_t>(s);
                 near.clear();
                 around.clear();
                 double sum = 0;
                 // The trend needs the offsets, the median the values alone.
-                grid.forNeighbours(i, [&](std::size_t j) {
-                    if (byTrend) around.push_back({x[j] - x[i], y[j] - y[i], v[j]});
-                    else near.push_back(v[j]);
-                    sum += v[j];
-                });
+                grid.neighbours(i, found);
+                if (byTrend)
+                    for (const std::uint32_t j : found) around.push_back({x[j] - x[i], y[j] - y[i], v[j]});
+                else
+                    for (const std::uint32_t j : found) near.push_back(v[j]);
+                for (const std::uint32_t j : found) sum += v[j];
                 const std::size_t count = byTrend ? around.size() : near.size();
                 if (count < fewest) continue;
                 if (useMoran) {

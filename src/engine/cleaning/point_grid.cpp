@@ -120,6 +120,34 @@ void PointGrid::nearest(std::size_t i, std::size_t k, std::vector<Near>& out) co
     }
 }
 
+void PointGrid::neighbours(std::size_t i, std::vector<std::uint32_t>& out) const {
+    const double* xs = xs_.data();
+    const double* ys = ys_.data();
+    const std::uint32_t* order = order_.data();
+    const double px = x_[i], py = y_[i], r2 = r2_;
+    const auto self = static_cast<std::uint32_t>(i);
+    const std::int64_t c = column(px), rw = row(py);
+    const std::int64_t c0 = std::max<std::int64_t>(0, c - reach_), c1 = std::min(columns_ - 1, c + reach_);
+    const std::int64_t r0 = std::max<std::int64_t>(0, rw - reach_), r1 = std::min(rows_ - 1, rw + reach_);
+    std::size_t room = 0;
+    for (std::int64_t r = r0; r <= r1; ++r)
+        room += start_[static_cast<std::size_t>(r * columns_ + c1) + 1] -
+                start_[static_cast<std::size_t>(r * columns_ + c0)];
+    out.resize(room);
+    std::uint32_t* to = out.data();
+    std::size_t count = 0;
+    for (std::int64_t r = r0; r <= r1; ++r) {
+        const std::uint32_t end = start_[static_cast<std::size_t>(r * columns_ + c1) + 1];
+        for (std::uint32_t p = start_[static_cast<std::size_t>(r * columns_ + c0)]; p < end; ++p) {
+            const double dx = xs[p] - px, dy = ys[p] - py;
+            const std::uint32_t j = order[p];
+            to[count] = j;
+            count += static_cast<std::size_t>((dx * dx + dy * dy <= r2) & (j != self));
+        }
+    }
+    out.resize(count);
+}
+
 std::int64_t PointGrid::column(double x) const {
     return std::clamp<std::int64_t>(static_cast<std::int64_t>((x - x0_) / cell_), 0, columns_ - 1);
 }

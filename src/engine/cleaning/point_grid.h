@@ -23,7 +23,11 @@ public:
     // each row column by column, in each bucket by ascending j.
     template <typename Visit>
     void forNeighbours(std::size_t i, Visit&& visit) const {
-        const double px = x_[i], py = y_[i];
+        // Local copies: the visits' writes cannot then be taken to change them.
+        const double* xs = xs_.data();
+        const double* ys = ys_.data();
+        const std::uint32_t* order = order_.data();
+        const double px = x_[i], py = y_[i], r2 = r2_;
         const std::int64_t c = column(px), rw = row(py);
         const std::int64_t c0 = std::max<std::int64_t>(0, c - reach_),
                            c1 = std::min(columns_ - 1, c + reach_);
@@ -32,14 +36,18 @@ public:
             // The row's buckets c0..c1 lie one after the other in order_.
             const std::uint32_t end = start_[static_cast<std::size_t>(r * columns_ + c1) + 1];
             for (std::uint32_t p = start_[static_cast<std::size_t>(r * columns_ + c0)]; p < end; ++p) {
-                const double dx = xs_[p] - px, dy = ys_[p] - py;
-                if (dx * dx + dy * dy <= r2_) {
-                    const std::uint32_t j = order_[p];
+                const double dx = xs[p] - px, dy = ys[p] - py;
+                if (dx * dx + dy * dy <= r2) {
+                    const std::uint32_t j = order[p];
                     if (j != i) visit(static_cast<std::size_t>(j));
                 }
             }
         }
     }
+
+    // The points forNeighbours(i, ...) visits, in its order, into `out`
+    // (found without a branch per point).
+    void neighbours(std::size_t i, std::vector<std::uint32_t>& out) const;
 
     struct Near {
         double dist2;  // squared distance

@@ -54,7 +54,7 @@ PointGrid PointGrid::forNearest(const std::vector<double>& x, const std::vector<
     // Small buckets: the rings searched follow the circle of the k-th
     // nearest point closely, and few points are offered that do not win.
     const double n = static_cast<double>(std::max<std::size_t>(x.size(), 1));
-    double side = std::sqrt(0.5 * (xHigh - xLow) * (yHigh - yLow) / n);
+    double side = std::sqrt((xHigh - xLow) * (yHigh - yLow) / n);
     if (!(side > 0)) side = std::max(xHigh - xLow, yHigh - yLow) / n;  // the points on one line
     if (!(side > 0) || !std::isfinite(side)) side = 1;
     return PointGrid(x, y, 2 * side);

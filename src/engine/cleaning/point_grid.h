@@ -14,7 +14,7 @@ public:
     // x, y: finite coordinates; r > 0.
     PointGrid(const std::vector<double>& x, const std::vector<double>& y, double r);
 
-    // A grid whose buckets suit k-nearest queries: about half a point to a
+    // A grid whose buckets suit k-nearest queries: about one point to a
     // bucket where the points spread evenly over their bounding box.
     static PointGrid forNearest(const std::vector<double>& x, const std::vector<double>& y);
 

@@ -61,26 +61,34 @@ PointGrid PointGrid::forNearest(const std::vector<double>& x, const std::vector<
 }
 
 void PointGrid::nearest(std::size_t i, std::size_t k, std::vector<Near>& out) const {
-    out.clear();
+    out.resize(k);
     if (k == 0) return;
+    const double* xs = xs_.data();
+    const double* ys = ys_.data();
+    const std::uint32_t* order = order_.data();
+    Near* best = out.data();
+    std::size_t held = 0;  // best[0, held) sorted by distance, then index
     const double px = x_[i], py = y_[i];
+    const auto self = static_cast<std::uint32_t>(i);
     const std::int64_t c = column(px), rw = row(py);
     auto offer = [&](std::uint32_t p) {
-        const std::uint32_t j = order_[p];
-        if (j == i) return;
-        const double dx = xs_[p] - px, dy = ys_[p] - py;
-        const Near q{dx * dx + dy * dy, j};
-        auto before = [](const Near& a, const Near& b) {
-            return a.dist2 < b.dist2 || (a.dist2 == b.dist2 && a.index < b.index);
-        };
-        if (out.size() == k) {
-            if (!before(q, out.back())) return;
-            out.back() = q;
+        const std::uint32_t j = order[p];
+        const double dx = xs[p] - px, dy = ys[p] - py;
+        const double d2 = dx * dx + dy * dy;
+        std::size_t at;
+        if (held == k) {
+            const Near& worst = best[k - 1];
+            if (d2 > worst.dist2 || (d2 == worst.dist2 && j > worst.index) || j == self) return;
+            at = k - 1;
         } else {
-            out.push_back(q);
+            if (j == self) return;
+            at = held++;
         }
-        for (std::size_t s = out.size() - 1; s > 0 && before(out[s], out[s - 1]); --s)
-            std::swap(out[s], out[s - 1]);
+        while (at > 0 && (d2 < best[at - 1].dist2 || (d2 == best[at - 1].dist2 && j < best[at - 1].index))) {
+            best[at] = best[at - 1];
+            --at;
+        }
+        best[at] = Near{d2, j};
     };
     // Buckets of row r from column a to b, both clipped to the grid.
     auto visitRow = [&](std::int64_t r, std::int64_t a, std::int64_t b) {
@@ -103,7 +111,7 @@ void PointGrid::nearest(std::size_t i, std::size_t k, std::vector<Near>& out) co
                 visitRow(r, c + ring, c + ring);
             }
         }
-        if (out.size() < k) continue;
+        if (held < k) continue;
         // Every point not yet seen lies beyond the block of buckets searched
         // (a side at the grid's edge has none beyond it). Its distance is
         // checked with a margin for where the division put a point near a
@@ -116,8 +124,9 @@ void PointGrid::nearest(std::size_t i, std::size_t k, std::vector<Near>& out) co
         if (rw - ring > 0) gap = std::min(gap, py - (y0_ + static_cast<double>(rw - ring) * cell_));
         if (rw + ring < rows_ - 1) gap = std::min(gap, y0_ + static_cast<double>(rw + ring + 1) * cell_ - py);
         gap -= 1e-6 * cell_;
-        if (gap > 0 && out.back().dist2 < gap * gap) return;
+        if (gap > 0 && best[k - 1].dist2 < gap * gap) return;
     }
+    out.resize(held);  // fewer other points than k
 }
 
 void PointGrid::neighbours(std::size_t i, std::vector<std::uint32_t>& out) const {

@@ -62,6 +62,8 @@ Candidates innerRecords(const RunState& run, double margin) {
         begin = end;
     }
     Candidates c;
+    // Room for every record (pages not filled are never touched).
+    c.x.reserve(run.n), c.y.reserve(run.n), c.index.reserve(run.n);
     for (std::size_t i = 0; i < run.n; ++i)
         if (run.alive(i) && inner[i] && run.stretch[i] >= 0 && std::isfinite(run.in.x[i]) &&
             std::isfinite(run.in.y[i])) {

@@ -105,6 +105,8 @@ void localFilter(RunState& run) {
 
     std::vector<double> x, y, v;
     std::vector<std::size_t> index;
+    // Room for every record (pages not filled are never touched).
+    x.reserve(run.n), y.reserve(run.n), v.reserve(run.n), index.reserve(run.n);
     for (std::size_t i = 0; i < run.n; ++i)
         if (run.alive(i) && std::isfinite(run.result.correctedYield[i]) && std::isfinite(run.in.x[i]) &&
             std::isfinite(run.in.y[i])) {

@@ -10,6 +10,8 @@ namespace tarvel::cleaning {
 YieldFigures yieldFigures(const CleanInput& in, const std::vector<double>& values,
                           const std::vector<std::uint8_t>* use) {
     std::vector<double> x, y, z;
+    // Room for every record (pages not filled are never touched).
+    x.reserve(values.size()), y.reserve(values.size()), z.reserve(values.size());
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (use != nullptr && !(*use)[i]) continue;
         if (!std::isfinite(values[i]) || !std::isfinite(in.x[i]) || !std::isfinite(in.y[i])) continue;

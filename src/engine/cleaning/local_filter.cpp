@@ -7,7 +7,9 @@
 // among high).
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <string>
+#include <system_error>
 
 #include "engine/cleaning/local_moran.h"
 #include "engine/cleaning/local_trend.h"
@@ -117,6 +119,16 @@ void localFilter(RunState& run) {
         }
     const std::size_t m = v.size();
     if (m < 3) return;
+    // The spikes along the pass need nothing of the neighbourhoods: they
+    // are found beside them.
+    std::future<std::vector<std::uint8_t>> spikes;
+    const double spikeSds = run.param(FilterId::Local, "spike_sds");
+    try {
+        spikes = std::async(std::launch::async, [&run, spikeSds] { return alongPassSpikes(run, spikeSds); });
+    } catch (const std::system_error&) {
+        spikes =
+            std::async(std::launch::deferred, [&run, spikeSds] { return alongPassSpikes(run, spikeSds); });
+    }
     const PointGrid grid(x, y, radius);
     const MoranMoments moments = moranMoments(v);
     std::vector<std::uint8_t> byMedian(m, 0), byMoran(m, 0);
@@ -161,7 +173,7 @@ void localFilter(RunState& run) {
             }
         });
     if (byTrend) growAlongPass(run, index, standardised, run.param(FilterId::Local, "grow_sds"), byMedian);
-    const std::vector<std::uint8_t> spiked = alongPassSpikes(run, run.param(FilterId::Local, "spike_sds"));
+    const std::vector<std::uint8_t> spiked = spikes.get();
     long moranCount = 0, medianCount = 0, spikeCount = 0;
     for (std::size_t s = 0; s < m; ++s) {
         if (spiked[index[s]]) ++spikeCount;

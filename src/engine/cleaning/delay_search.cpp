@@ -128,7 +128,8 @@ ShiftScores scoreShifts(const RunState& run, const ScoreSample& sample, const Yi
     const std::size_t blocks = out.blocks;
     out.blockScore.assign(static_cast<std::size_t>(shifts) * blocks, NAN);
     geostat::forEachChunk(shifts, 1, [&](std::int64_t c, std::int64_t, std::int64_t) {
-        std::vector<long> shiftSrc;
+        // Each thread scores a few shifts: its list of sources keeps its room.
+        thread_local std::vector<long> shiftSrc;
         sourcesFor(run, minS + static_cast<double>(c), tolerance, shiftSrc);
         auto value = [&](long i) -> double {
             const long s = shiftSrc[static_cast<std::size_t>(i)];

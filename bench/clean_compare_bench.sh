@@ -13,6 +13,10 @@
 #   tarvel-compare A B --yield YLD_VOL_DR --clean --output boxes     (cleaned)
 # under /usr/bin/time -v and prints each run and the medians of the wall time
 # and of the maximum resident set size, and the kept counts of the cleaned run.
+# With REF_BUILD set (another build directory, e.g. main's), the cleaned run
+# is then timed RUNS times more, this build and REF_BUILD's alternating, each
+# run with its wall time, user + system CPU seconds, peak memory and the load
+# average, and the medians of each build.
 set -u -o pipefail
 export LC_ALL=C
 
@@ -50,3 +54,27 @@ echo "fields: $a, $b ($(nproc) cores, load $(cut -d' ' -f1 /proc/loadavg))"
 time_runs plain --yield YLD_VOL_DR --output boxes || exit 1
 time_runs clean --yield YLD_VOL_DR --clean --output boxes || exit 1
 grep -E '^(txtNum\(0\)|txtNum\(1\)|txtClean)' "$work/out.txt"
+
+# cpu_time FILE: user + system seconds from /usr/bin/time -v's report.
+cpu_time() { awk -F': ' '/User time/ {u=$2} /System time/ {s=$2} END {printf "%.2f", u + s}' "$1"; }
+
+if [[ -n ${REF_BUILD:-} ]]; then
+  [[ -x $REF_BUILD/tarvel-compare ]] || { echo "clean_compare_bench.sh: no tarvel-compare in $REF_BUILD" >&2; exit 2; }
+  for bd in "$build" "$REF_BUILD"; do : >"$work/wall_${bd//\//_}"; : >"$work/cpu_${bd//\//_}"; : >"$work/rss_${bd//\//_}"; done
+  for ((i = 1; i <= runs; ++i)); do
+    for bd in "$build" "$REF_BUILD"; do
+      load=$(cut -d' ' -f1 /proc/loadavg)
+      /usr/bin/time -v "$bd/tarvel-compare" "$a" "$b" --yield YLD_VOL_DR --clean --output boxes \
+        >"$work/out.txt" 2>"$work/time.txt" || { echo "alternating run $i of $bd failed" >&2; exit 1; }
+      wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {n=split($2, p, ":"); s=0; for (k=1; k<=n; ++k) s=s*60+p[k]; print s}' "$work/time.txt")
+      rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt")
+      cpu=$(cpu_time "$work/time.txt")
+      echo "clean $bd run $i: ${wall} s wall, ${cpu} s CPU, ${rss} kB (load $load)"
+      echo "$wall" >>"$work/wall_${bd//\//_}"; echo "$cpu" >>"$work/cpu_${bd//\//_}"; echo "$rss" >>"$work/rss_${bd//\//_}"
+    done
+  done
+  for bd in "$build" "$REF_BUILD"; do
+    echo "clean $bd median: $(median <"$work/wall_${bd//\//_}") s wall, $(median <"$work/cpu_${bd//\//_}") s CPU," \
+      "$(median <"$work/rss_${bd//\//_}") kB peak"
+  done
+fi

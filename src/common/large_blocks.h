@@ -7,8 +7,9 @@
 // beside them and the process's peak grows with each field.
 namespace tarvel {
 
-// Blocks of 128 KiB and more are mapped each on its own and given back to
-// the system when freed. Call once at the start of a program, before its
+// Blocks of 16 MiB and more are mapped each on its own and given back to
+// the system when freed; smaller ones come from the pools, which give back
+// a free top beyond 4 MiB. Call once at the start of a program, before its
 // threads start. Does nothing where the C library has no such setting.
 void returnLargeBlocksToSystem();
 

@@ -8,6 +8,7 @@
 
 #include "common/run_workers.h"
 #include "map/number_parse.h"
+#include "map/shapefile_data.h"
 #include "map/vsi_file.h"
 
 namespace tarvel::map::detail {
@@ -261,6 +262,47 @@ bool readDbfNumbers(const DbfLayout& layout, int field, CellRule rule, long coun
     std::vector<NumericColumn> columns;
     if (!readDbfColumns(layout, {{field, rule}}, count, columns, deleted)) return false;
     out = std::move(columns[0]);
+    return true;
+}
+
+bool readDbfTexts(const DbfLayout& layout, int field, long count, TextColumn& out) {
+    if (count < 0 || field < 0 || field >= static_cast<int>(layout.fields.size())) return false;
+    const DbfField& f = layout.fields[static_cast<std::size_t>(field)];
+    if (f.type != 'C') return false;
+    const unsigned parts = static_cast<unsigned>(std::clamp<long>(partsFor(count), 1, std::max(1L, count)));
+    // Each part's texts and their ends within the part, joined in order.
+    std::vector<TextColumn> byPart(parts);
+    for (unsigned p = 0; p < parts; ++p)
+        byPart[p].ends.reserve(
+            static_cast<std::size_t>(partStart(count, parts, p + 1) - partStart(count, parts, p)));
+    const bool ok = visitRecords(layout, count, parts, [&](unsigned p, long, const unsigned char* record) {
+        TextColumn& part = byPart[p];
+        if (record[0] != '*') {
+            std::string_view text = cellText(record, f);
+            unsigned char any = 0;
+            for (const char c : text) any |= static_cast<unsigned char>(c);
+            if (any & 0x80) return false;  // not plain ASCII: OGR's reading decides
+            const std::size_t first = text.find_first_not_of(' ');
+            text = first == std::string_view::npos ? std::string_view() : text.substr(first);
+            text = text.substr(0, text.find_last_not_of(' ') + 1);
+            part.chars.append(text);
+        }
+        part.ends.push_back(part.chars.size());
+        return true;
+    });
+    if (!ok) return false;
+    TextColumn all;
+    std::size_t total = 0;
+    for (const TextColumn& part : byPart) total += part.chars.size();
+    all.chars.reserve(total);
+    all.ends.reserve(static_cast<std::size_t>(count));
+    for (TextColumn& part : byPart) {
+        const std::size_t base = all.chars.size();
+        all.chars += part.chars;
+        for (const std::size_t end : part.ends) all.ends.push_back(base + end);
+        part = {};
+    }
+    out = std::move(all);
     return true;
 }
 

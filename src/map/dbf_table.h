@@ -13,6 +13,8 @@
 
 namespace tarvel::map::detail {
 
+struct TextColumn;  // shapefile_data.h
+
 struct DbfField {
     std::string name;
     char type = 'C';  // native type letter: C, N, F, D, L, ...
@@ -60,6 +62,13 @@ struct ColumnRequest {
 };
 bool readDbfColumns(const DbfLayout& layout, const std::vector<ColumnRequest>& requests, long count,
                     std::vector<NumericColumn>& out, std::vector<long>& deleted, unsigned parts = 0);
+
+// One character column of the first `count` records as texts, as OGR gives
+// them: each cell up to its first NUL, without its leading and trailing
+// blanks; a deleted record's cell empty. Only for a column of plain ASCII
+// (the same text in every encoding): false when a cell holds any other
+// byte, the field is not a character field, or the file cannot be read.
+bool readDbfTexts(const DbfLayout& layout, int field, long count, TextColumn& out);
 
 // The deleted ones among the first `count` records, in ascending order.
 bool readDbfDeleted(const DbfLayout& layout, long count, std::vector<long>& deleted);

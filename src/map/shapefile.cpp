@@ -146,6 +146,11 @@ void readTexts(const ShapefileData& d, int column, detail::TextColumn& out) {
         d.makeTexts(column, out);
         return;
     }
+    // A character column of plain ASCII straight from the .dbf (OGR would
+    // hand out one feature at a time), else through OGR.
+    if (d.dbf && d.dbfFieldUsable[static_cast<std::size_t>(column)] &&
+        detail::readDbfTexts(*d.dbf, column, d.layout.numShapes, out))
+        return;
     if (!detail::ogrReadTexts(d.path, d.layout, column, out)) {
         out = {};
         out.ends.assign(static_cast<std::size_t>(d.layout.numShapes), 0);

@@ -325,6 +325,44 @@ TEST_F(ShapefileColumns, LargeTextColumnReadInRangesKeepsEveryTextInItsRecord) {
     EXPECT_EQ(wrong, 0);
 }
 
+// Texts straight from the .dbf against OGR's, cell for cell: blanks around
+// and inside, empty and null cells, a NUL inside a cell, deleted records,
+// numbers as texts; a column with a byte beyond ASCII is left to OGR.
+TEST_F(ShapefileColumns, StraightTextsEqualOgrTexts) {
+    const std::vector<ColumnSpec> columns = {{"TXT", OFTString, 12, 0}, {"NUM", OFTReal, 10, 3}};
+    const std::vector<std::optional<std::string>> texts = {
+        "2026-09-01", " 42 ", "  a b  ", "", std::nullopt, "12abc", "x", "0", " ", "tab\there", "last"};
+    std::vector<std::vector<std::optional<std::string>>> cells;
+    for (const auto& t : texts) cells.push_back({t, "1"});
+    const std::string shp =
+        test::writeShapefile(dir.file("texts.shp"), wkbPoint, columns, test::pointRows(cells));
+    const std::string dbf = test::dbfOf(shp);
+    test::patchDbfCell(dbf, 6, 0, std::string("ab\0cd", 5));  // read up to the NUL
+    test::patchDbfCell(dbf, 9, 0, "tab\there");
+    test::patchDbfDeletionFlag(dbf, 5, '*');
+    auto compare = [&](bool straightReads) {
+        const auto layout = detail::ogrReadLayout(shp);
+        const auto table = detail::readDbfLayout(dbf);
+        ASSERT_TRUE(layout && table);
+        detail::TextColumn ogr, fast;
+        ASSERT_TRUE(detail::ogrReadTexts(shp, *layout, 0, ogr));
+        ASSERT_EQ(detail::readDbfTexts(*table, 0, layout->numShapes, fast), straightReads);
+        EXPECT_FALSE(detail::readDbfTexts(*table, 1, layout->numShapes, fast)) << "a numeric field";
+        detail::cacheClear();
+        Shapefile sf;
+        ASSERT_TRUE(sf.Open(shp));
+        for (long r = 0; r < layout->numShapes; ++r) {
+            if (straightReads) {
+                EXPECT_EQ(fast.at(r), ogr.at(r)) << "record " << r;
+            }
+            EXPECT_EQ(sf.CellText(0, r), ogr.at(r)) << "record " << r << " (public)";
+        }
+    };
+    compare(true);
+    test::patchDbfCell(dbf, 10, 0, "caf\xc3\xa9");
+    compare(false);
+}
+
 // A cell as a numeric column reads it: a number, empty, or a text that is
 // not a number (kept for the message).
 struct CellReading {

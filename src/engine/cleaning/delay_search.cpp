@@ -8,8 +8,8 @@
 #include <cmath>
 
 #include "common/number_text.h"
+#include "engine/cleaning/point_grid.h"
 #include "engine/geostat/chunked_work.h"
-#include "engine/geostat/kd_tree.h"
 
 namespace tarvel::cleaning {
 namespace {
@@ -62,6 +62,8 @@ Candidates innerRecords(const RunState& run, double margin) {
         begin = end;
     }
     Candidates c;
+    // Room for every record (pages not filled are never touched).
+    c.x.reserve(run.n), c.y.reserve(run.n), c.index.reserve(run.n);
     for (std::size_t i = 0; i < run.n; ++i)
         if (run.alive(i) && inner[i] && run.stretch[i] >= 0 && std::isfinite(run.in.x[i]) &&
             std::isfinite(run.in.y[i])) {
@@ -81,21 +83,21 @@ struct ScoreSample {
 };
 
 ScoreSample sampleWithNeighbours(const Candidates& c, std::size_t sampled, long window) {
-    const geostat::KdTree tree(c.x, c.y);
+    const PointGrid grid = PointGrid::forNearest(c.x, c.y);
     const double stride = static_cast<double>(c.index.size()) / static_cast<double>(sampled);
     ScoreSample s;
     s.who.resize(sampled);
     s.nb.assign(sampled * kScoreNeighbours, -1);
     geostat::forEachChunk(static_cast<std::int64_t>(sampled), 4096,
                           [&](std::int64_t, std::int64_t b, std::int64_t e) {
-                              std::vector<geostat::Neighbour> found;
+                              std::vector<PointGrid::Near> found;
                               for (std::int64_t q = b; q < e; ++q) {
                                   const auto k = static_cast<std::size_t>(static_cast<double>(q) * stride);
                                   const auto row = static_cast<std::size_t>(q);
                                   s.who[row] = c.index[k];
-                                  tree.knn(c.x[k], c.y[k], kCandidates, found, static_cast<long>(k));
+                                  grid.nearest(k, kCandidates, found);
                                   int kept = 0;
-                                  for (const geostat::Neighbour& f : found) {
+                                  for (const PointGrid::Near& f : found) {
                                       const long j = c.index[static_cast<std::size_t>(f.index)];
                                       if (std::labs(j - c.index[k]) <= window) continue;
                                       s.nb[row * kScoreNeighbours + static_cast<std::size_t>(kept)] = j;
@@ -126,7 +128,8 @@ ShiftScores scoreShifts(const RunState& run, const ScoreSample& sample, const Yi
     const std::size_t blocks = out.blocks;
     out.blockScore.assign(static_cast<std::size_t>(shifts) * blocks, NAN);
     geostat::forEachChunk(shifts, 1, [&](std::int64_t c, std::int64_t, std::int64_t) {
-        std::vector<long> shiftSrc;
+        // Each thread scores a few shifts: its list of sources keeps its room.
+        thread_local std::vector<long> shiftSrc;
         sourcesFor(run, minS + static_cast<double>(c), tolerance, shiftSrc);
         auto value = [&](long i) -> double {
             const long s = shiftSrc[static_cast<std::size_t>(i)];

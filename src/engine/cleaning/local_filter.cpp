@@ -7,7 +7,9 @@
 // among high).
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <string>
+#include <system_error>
 
 #include "engine/cleaning/dip_runs.h"
 #include "engine/cleaning/local_moran.h"
@@ -106,6 +108,8 @@ void localFilter(RunState& run) {
 
     std::vector<double> x, y, v;
     std::vector<std::size_t> index;
+    // Room for every record (pages not filled are never touched).
+    x.reserve(run.n), y.reserve(run.n), v.reserve(run.n), index.reserve(run.n);
     for (std::size_t i = 0; i < run.n; ++i)
         if (run.alive(i) && std::isfinite(run.result.correctedYield[i]) && std::isfinite(run.in.x[i]) &&
             std::isfinite(run.in.y[i])) {
@@ -116,6 +120,16 @@ void localFilter(RunState& run) {
         }
     const std::size_t m = v.size();
     if (m < 3) return;
+    // The spikes along the pass need nothing of the neighbourhoods: they
+    // are found beside them.
+    std::future<std::vector<std::uint8_t>> spikes;
+    const double spikeSds = run.param(FilterId::Local, "spike_sds");
+    try {
+        spikes = std::async(std::launch::async, [&run, spikeSds] { return alongPassSpikes(run, spikeSds); });
+    } catch (const std::system_error&) {
+        spikes =
+            std::async(std::launch::deferred, [&run, spikeSds] { return alongPassSpikes(run, spikeSds); });
+    }
     const PointGrid grid(x, y, radius);
     const MoranMoments moments = moranMoments(v);
     std::vector<std::uint8_t> byMedian(m, 0), byMoran(m, 0);
@@ -125,17 +139,19 @@ void localFilter(RunState& run) {
         static_cast<std::int64_t>(m), 2048, [&](std::int64_t, std::int64_t b, std::int64_t e) {
             std::vector<double> near;
             std::vector<Neighbour2> around;
+            std::vector<std::uint32_t> found;
             for (std::int64_t s = b; s < e; ++s) {
                 const auto i = static_cast<std::size_t>(s);
                 near.clear();
                 around.clear();
                 double sum = 0;
                 // The trend needs the offsets, the median the values alone.
-                grid.forNeighbours(i, [&](std::size_t j) {
-                    if (byTrend) around.push_back({x[j] - x[i], y[j] - y[i], v[j]});
-                    else near.push_back(v[j]);
-                    sum += v[j];
-                });
+                grid.neighbours(i, found);
+                if (byTrend)
+                    for (const std::uint32_t j : found) around.push_back({x[j] - x[i], y[j] - y[i], v[j]});
+                else
+                    for (const std::uint32_t j : found) near.push_back(v[j]);
+                for (const std::uint32_t j : found) sum += v[j];
                 const std::size_t count = byTrend ? around.size() : near.size();
                 if (count < fewest) continue;
                 if (useMoran) {
@@ -158,7 +174,7 @@ void localFilter(RunState& run) {
             }
         });
     if (byTrend) growAlongPass(run, index, standardised, run.param(FilterId::Local, "grow_sds"), byMedian);
-    const std::vector<std::uint8_t> spiked = alongPassSpikes(run, run.param(FilterId::Local, "spike_sds"));
+    const std::vector<std::uint8_t> spiked = spikes.get();
     long moranCount = 0, medianCount = 0, spikeCount = 0;
     for (std::size_t s = 0; s < m; ++s) {
         if (spiked[index[s]]) ++spikeCount;

@@ -41,27 +41,34 @@ Plane fitPlane(const std::vector<Neighbour2>& near, const std::vector<double>& w
 // The middle value (rank size / 2) of v, as nth_element over all of v finds
 // it. Where `guess` (a spread found close by) is near it, the counts of the
 // values below a band around the guess show whether the middle value lies
-// in the band; then only the band's values are searched.
+// in the band; then only the band's values are searched (the narrower of
+// two bands that holds it).
 double middleValue(std::vector<double>& v, double guess, std::vector<double>& band) {
     const std::size_t k = v.size() / 2;
     if (v.size() >= 32 && guess > 0 && std::isfinite(guess)) {
         const double low = 0.75 * guess, high = 1.25 * guess;
-        std::size_t below = 0, inside = 0;
+        const double nearLow = 0.9 * guess, nearHigh = 1.1 * guess;
+        std::size_t below = 0, inside = 0, nearBelow = 0, nearInside = 0;
         bool unordered = false;  // a NaN: the whole search, as before
         for (const double d : v) {
             below += d < low;
             inside += (d >= low) & (d < high);
+            nearBelow += d < nearLow;
+            nearInside += (d >= nearLow) & (d < nearHigh);
             unordered |= std::isnan(d);
         }
-        if (!unordered && below <= k && k < below + inside) {
-            band.resize(inside + 1);
+        const bool inNear = nearBelow <= k && k < nearBelow + nearInside;
+        if (!unordered && (inNear || (below <= k && k < below + inside))) {
+            const double from = inNear ? nearLow : low, to = inNear ? nearHigh : high;
+            const std::size_t under = inNear ? nearBelow : below, count = inNear ? nearInside : inside;
+            band.resize(count + 1);
             std::size_t j = 0;
             for (const double d : v) {
                 band[j] = d;
-                j += (d >= low) & (d < high);
+                j += (d >= from) & (d < to);
             }
-            const auto mid = band.begin() + static_cast<std::ptrdiff_t>(k - below);
-            std::nth_element(band.begin(), mid, band.begin() + static_cast<std::ptrdiff_t>(inside));
+            const auto mid = band.begin() + static_cast<std::ptrdiff_t>(k - under);
+            std::nth_element(band.begin(), mid, band.begin() + static_cast<std::ptrdiff_t>(count));
             return *mid;
         }
     }
@@ -70,10 +77,17 @@ double middleValue(std::vector<double>& v, double guess, std::vector<double>& ba
     return *mid;
 }
 
+// The median absolute residual of the neighbours about p; `residual` gets
+// each neighbour's signed residual.
 double medianAbsResidual(const std::vector<Neighbour2>& near, const Plane& p, double guess,
-                         std::vector<double>& scratch, std::vector<double>& band) {
-    scratch.clear();
-    for (const Neighbour2& q : near) scratch.push_back(std::fabs(q.value - p.at(q.dx, q.dy)));
+                         std::vector<double>& residual, std::vector<double>& scratch,
+                         std::vector<double>& band) {
+    residual.resize(near.size());
+    scratch.resize(near.size());
+    for (std::size_t k = 0; k < near.size(); ++k) {
+        residual[k] = near[k].value - p.at(near[k].dx, near[k].dy);
+        scratch[k] = std::fabs(residual[k]);
+    }
     return middleValue(scratch, guess, band);
 }
 
@@ -82,7 +96,7 @@ double medianAbsResidual(const std::vector<Neighbour2>& near, const Plane& p, do
 LocalTrend localTrend(std::vector<Neighbour2>& near, double radius) {
     // Called once per record on each worker thread: the scratch lists are
     // the thread's own and keep their room from call to call.
-    thread_local std::vector<double> w, robust, scratch, band;
+    thread_local std::vector<double> w, robust, residual, scratch, band;
     // The records come in log order, so the last record's first spread is
     // a close guess at this one's.
     thread_local double lastMad = 0;
@@ -93,17 +107,17 @@ LocalTrend localTrend(std::vector<Neighbour2>& near, double radius) {
         w[k] = t * t * t + 1e-3;
     }
     Plane p = fitPlane(near, w);
-    const double mad = medianAbsResidual(near, p, lastMad, scratch, band);
+    const double mad = medianAbsResidual(near, p, lastMad, residual, scratch, band);
     lastMad = mad;
     double spread = 1.4826 * mad;
     if (spread > 0) {
-        robust = w;
+        robust.resize(near.size());
         for (std::size_t k = 0; k < near.size(); ++k) {
-            const double u = (near[k].value - p.at(near[k].dx, near[k].dy)) / (4.685 * spread);
-            robust[k] *= std::fabs(u) < 1 ? (1 - u * u) * (1 - u * u) : 0;
+            const double u = residual[k] / (4.685 * spread);
+            robust[k] = w[k] * (std::fabs(u) < 1 ? (1 - u * u) * (1 - u * u) : 0);
         }
         p = fitPlane(near, robust);
-        spread = 1.4826 * medianAbsResidual(near, p, mad, scratch, band);
+        spread = 1.4826 * medianAbsResidual(near, p, mad, residual, scratch, band);
     }
     return {p.a, spread};
 }

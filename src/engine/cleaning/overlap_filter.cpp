@@ -4,6 +4,7 @@
 // by more than the allowed share is removed. The footprints are worked out
 // on several threads; only their laying follows the log order.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <bit>
 #include <cstdint>
@@ -20,23 +21,27 @@ constexpr double kMostCells = 2.5e8;  // bits: about 31 MB
 
 class Bitmap {
 public:
+    // Each row starts a word of its own, so that rows can be laid on from
+    // several threads at once.
     Bitmap(double x0, double y0, double cell, std::int64_t columns, std::int64_t rows)
         : x0_(x0),
           y0_(y0),
           cell_(cell),
           columns_(columns),
           rows_(rows),
-          bits_(static_cast<std::size_t>((columns * rows + 63) / 64), 0) {}
+          stride_((columns + 63) / 64 * 64),
+          bits_(static_cast<std::size_t>(stride_ / 64 * rows), 0) {}
     double x0() const { return x0_; }
     double y0() const { return y0_; }
     double cell() const { return cell_; }
     std::int64_t columns() const { return columns_; }
     std::int64_t rows() const { return rows_; }
     // Counts the set cells among columns c0..c1 of row r and sets them all.
+    // Calls for different rows may run at once.
     long countAndSet(std::int64_t r, std::int64_t c0, std::int64_t c1) {
         long before = 0;
-        std::int64_t k = r * columns_ + c0;
-        const std::int64_t last = r * columns_ + c1;
+        std::int64_t k = r * stride_ + c0;
+        const std::int64_t last = r * stride_ + c1;
         while (k <= last) {
             const std::int64_t word = k >> 6, bit = k & 63;
             const std::int64_t upto = std::min<std::int64_t>(last, (word << 6) + 63);
@@ -53,7 +58,7 @@ public:
 
 private:
     double x0_, y0_, cell_;
-    std::int64_t columns_, rows_;
+    std::int64_t columns_, rows_, stride_;
     std::vector<std::uint64_t> bits_;
 };
 
@@ -181,45 +186,63 @@ void overlapFilter(RunState& run) {
     run.report(FilterId::Overlap).thresholds = {{"max_share", maxShare}, {"cell_m", cell}};
 
     // The footprints are worked out on several threads, a block of records
-    // at a time, and laid on the bitmap in log order on this one.
+    // at a time, and laid on the bitmap in log order: each thread lays
+    // those parts that fall in its own band of rows (each row's cells are
+    // then set in log order, and the rows are independent of each other).
     std::vector<std::size_t> order;  // the records taking part, in log order
     for (std::size_t i = 0; i < run.n; ++i)
         if (placed(i)) order.push_back(i);
     const FootprintFrame frame{map.x0(), map.y0(), cell, map.columns(), map.rows(), longest};
     constexpr std::size_t kBlock = 1 << 16;
     constexpr std::int64_t kChunk = 2048;
-    std::vector<std::vector<RowSpan>> spans(static_cast<std::size_t>(geostat::chunkCount(kBlock, kChunk)));
-    std::vector<std::vector<std::size_t>> spanEnds(spans.size());  // per record of the chunk
+    const auto bands = static_cast<std::int64_t>(std::min<std::size_t>(
+        geostat::workerCount(), static_cast<std::size_t>(std::max<std::int64_t>(map.rows(), 1))));
+    const std::int64_t rows = map.rows();
+    auto bandOf = [&](std::int64_t row) { return static_cast<std::size_t>(row * bands / rows); };
+    struct LaidSpan {
+        RowSpan span;
+        std::uint32_t record;  // within the block
+    };
+    const auto chunks = static_cast<std::size_t>(geostat::chunkCount(kBlock, kChunk));
+    std::vector<std::vector<LaidSpan>> spans(chunks *
+                                             static_cast<std::size_t>(bands));  // by chunk, then band
+    std::vector<long> cells(kBlock), harvested(kBlock);
     std::vector<std::size_t> doomed;
     for (std::size_t b0 = 0; b0 < order.size(); b0 += kBlock) {
         const std::size_t b1 = std::min(order.size(), b0 + kBlock);
         geostat::forEachChunk(
             static_cast<std::int64_t>(b1 - b0), kChunk, [&](std::int64_t c, std::int64_t b, std::int64_t e) {
-                std::vector<RowSpan>& out = spans[static_cast<std::size_t>(c)];
-                std::vector<std::size_t>& ends = spanEnds[static_cast<std::size_t>(c)];
-                out.clear();
-                ends.clear();
+                std::vector<LaidSpan>* byBand = &spans[static_cast<std::size_t>(c * bands)];
+                for (std::int64_t t = 0; t < bands; ++t) byBand[t].clear();
+                std::vector<RowSpan> out;
                 for (auto k = b0 + static_cast<std::size_t>(b); k < b0 + static_cast<std::size_t>(e); ++k) {
+                    out.clear();
                     appendFootprint(run, frame, order[k], k > 0 ? static_cast<long>(order[k - 1]) : -1, out);
-                    ends.push_back(out.size());
+                    const auto record = static_cast<std::uint32_t>(k - b0);
+                    long count = 0;
+                    for (const RowSpan& span : out) {
+                        count += static_cast<long>(span.c1 - span.c0 + 1);
+                        byBand[bandOf(span.row)].push_back({span, record});
+                    }
+                    cells[record] = count;
+                    harvested[record] = 0;
                 }
             });
-        for (std::int64_t c = 0; c < geostat::chunkCount(static_cast<std::int64_t>(b1 - b0), kChunk); ++c) {
-            const std::vector<RowSpan>& out = spans[static_cast<std::size_t>(c)];
-            const std::vector<std::size_t>& ends = spanEnds[static_cast<std::size_t>(c)];
-            std::size_t from = 0;
-            for (std::size_t r = 0; r < ends.size(); ++r) {
-                const std::size_t i = order[b0 + static_cast<std::size_t>(c) * kChunk + r];
-                long cells = 0, harvested = 0;
-                for (std::size_t q = from; q < ends[r]; ++q) {
-                    cells += static_cast<long>(out[q].c1 - out[q].c0 + 1);
-                    harvested += map.countAndSet(out[q].row, out[q].c0, out[q].c1);
+        const std::int64_t blockChunks = geostat::chunkCount(static_cast<std::int64_t>(b1 - b0), kChunk);
+        geostat::forEachChunk(bands, 1, [&](std::int64_t t, std::int64_t, std::int64_t) {
+            for (std::int64_t c = 0; c < blockChunks; ++c)
+                for (const LaidSpan& laid : spans[static_cast<std::size_t>(c * bands + t)]) {
+                    const long set = map.countAndSet(laid.span.row, laid.span.c0, laid.span.c1);
+                    if (set > 0)
+                        std::atomic_ref<long>(harvested[laid.record])
+                            .fetch_add(set, std::memory_order_relaxed);
                 }
-                from = ends[r];
-                if (run.alive(i) && cells > 0 &&
-                    static_cast<double>(harvested) > maxShare * static_cast<double>(cells))
-                    doomed.push_back(i);
-            }
+        });
+        for (std::size_t k = b0; k < b1; ++k) {
+            const std::size_t i = order[k];
+            if (run.alive(i) && cells[k - b0] > 0 &&
+                static_cast<double>(harvested[k - b0]) > maxShare * static_cast<double>(cells[k - b0]))
+                doomed.push_back(i);
         }
     }
     addMixedNeighbours(run, doomed, static_cast<long>(run.param(FilterId::Overlap, "mixed_records")));

@@ -1,6 +1,8 @@
 #include <cmath>
 
+#include "engine/cleaning/point_grid.h"
 #include "engine/cleaning/run_state.h"
+#include "engine/geostat/chunked_work.h"
 #include "engine/geostat/morans_i.h"
 
 namespace tarvel::cleaning {
@@ -8,6 +10,8 @@ namespace tarvel::cleaning {
 YieldFigures yieldFigures(const CleanInput& in, const std::vector<double>& values,
                           const std::vector<std::uint8_t>* use) {
     std::vector<double> x, y, z;
+    // Room for every record (pages not filled are never touched).
+    x.reserve(values.size()), y.reserve(values.size()), z.reserve(values.size());
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (use != nullptr && !(*use)[i]) continue;
         if (!std::isfinite(values[i]) || !std::isfinite(in.x[i]) || !std::isfinite(in.y[i])) continue;
@@ -28,7 +32,22 @@ YieldFigures yieldFigures(const CleanInput& in, const std::vector<double>& value
         f.sd = std::sqrt(ss / static_cast<double>(z.size() - 1));
         if (f.mean != 0) f.cv = f.sd / f.mean;
     }
-    const auto moran = geostat::moransI(x, y, z, 8);
+    // The 8 nearest neighbours of each point, found in a grid of buckets.
+    constexpr std::size_t k = 8;
+    std::vector<std::int64_t> nb;
+    if (z.size() > k) {
+        nb.resize(z.size() * k);
+        const PointGrid grid = PointGrid::forNearest(x, y);
+        geostat::forEachChunk(
+            static_cast<std::int64_t>(z.size()), 1 << 14, [&](std::int64_t, std::int64_t b, std::int64_t e) {
+                std::vector<PointGrid::Near> found;
+                for (auto i = static_cast<std::size_t>(b); i < static_cast<std::size_t>(e); ++i) {
+                    grid.nearest(i, k, found);
+                    for (std::size_t r = 0; r < k; ++r) nb[i * k + r] = found[r].index;
+                }
+            });
+    }
+    const auto moran = geostat::moransI(x, y, z, nb, static_cast<int>(k));
     if (moran.ok()) f.moranI = moran->I;
     return f;
 }

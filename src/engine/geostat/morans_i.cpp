@@ -20,13 +20,10 @@ Outcome<MoranResult> moransI(std::span<const double> x, std::span<const double> 
     const auto n = static_cast<std::int64_t>(x.size());
     if (n <= k) return Result::failure("Moran's I needs more points than neighbours per point.");
 
-    // Every point has exactly k neighbours (n > k), so each row of weights
-    // sums to 1 and S0 = n.
     const KdTree tree(x, y);
     const auto kk = static_cast<std::size_t>(k);
     std::vector<std::int64_t> nb(static_cast<std::size_t>(n) * kk);
-    constexpr std::int64_t chunk = 1 << 14;
-    forEachChunk(n, chunk, [&](std::int64_t, std::int64_t begin, std::int64_t end) {
+    forEachChunk(n, 1 << 14, [&](std::int64_t, std::int64_t begin, std::int64_t end) {
         std::vector<Neighbour> found;
         for (std::int64_t i = begin; i < end; ++i) {
             tree.knn(x[static_cast<std::size_t>(i)], y[static_cast<std::size_t>(i)], k, found,
@@ -34,6 +31,23 @@ Outcome<MoranResult> moransI(std::span<const double> x, std::span<const double> 
             for (std::size_t r = 0; r < kk; ++r) nb[static_cast<std::size_t>(i) * kk + r] = found[r].index;
         }
     });
+    return moransI(x, y, z, nb, k);
+}
+
+Outcome<MoranResult> moransI(std::span<const double> x, std::span<const double> y, std::span<const double> z,
+                             std::span<const std::int64_t> nb, int k) {
+    using Result = Outcome<MoranResult>;
+    if (z.empty()) return Result::failure("There are no values.");
+    if (const Outcome<Done> sample = checkSample(x, y, z); !sample) return Result::failure(sample.reason());
+    if (k < 1) return Result::failure("Moran's I needs at least one neighbour per point.");
+    const auto n = static_cast<std::int64_t>(x.size());
+    if (n <= k) return Result::failure("Moran's I needs more points than neighbours per point.");
+    const auto kk = static_cast<std::size_t>(k);
+    if (nb.size() != static_cast<std::size_t>(n) * kk)
+        return Result::failure("Moran's I needs k neighbours for every point.");
+    // Every point has exactly k neighbours (n > k), so each row of weights
+    // sums to 1 and S0 = n.
+    constexpr std::int64_t chunk = 1 << 14;
 
     double mean = 0;
     for (double v : z) mean += v;

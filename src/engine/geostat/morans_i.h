@@ -6,6 +6,7 @@
 // style = "W"), randomisation = TRUE): the variance under randomisation,
 // z = (I - E[I]) / sqrt(Var[I]), and p for moran.test's default alternative
 // "greater", the upper normal tail P(Z >= z).
+#include <cstdint>
 #include <span>
 
 #include "engine/geostat/outcome.h"
@@ -23,5 +24,11 @@ struct MoranResult {
 // Fails with a reason on an unusable sample (sample_checks.h) or k < 1.
 Outcome<MoranResult> moransI(std::span<const double> x, std::span<const double> y, std::span<const double> z,
                              int k = 8);
+
+// The same, with each point's k nearest neighbours found by the caller:
+// nb holds k indices per point, point by point, each point's nearest
+// first, equal distances by ascending index (as the k-d tree finds them).
+Outcome<MoranResult> moransI(std::span<const double> x, std::span<const double> y, std::span<const double> z,
+                             std::span<const std::int64_t> nb, int k);
 
 }  // namespace tarvel::geostat

@@ -36,7 +36,7 @@ CleanedField cleanFieldFile(const stats_form::StatsForm& f, int field, int yield
     // (and the kept records made from it) for the rest of the run.
     auto input = cleaning::inputFromShapefile(done.file.Unshared(), columns);
     if (!input) throw ActionFailure(stats_form::fieldLabel(field) + ": " + input.reason());
-    done.input = std::move(*input);
+    done.input = std::move(input.value());  // moved, not copied (operator* gives a const reference)
     done.result = cleaning::clean(done.input, settings);
     return done;
 }

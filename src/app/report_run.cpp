@@ -1,6 +1,7 @@
 #include "app/report_run.h"
 
 #include <chrono>
+#include <clocale>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -11,16 +12,22 @@
 #include <set>
 #include <sstream>
 
+#include <QFontMetricsF>
+#include <QImageWriter>
+
 #include "app/compare_options.h"
 #include "app/compare_output.h"
 #include "app/compare_run.h"
 #include "app/map_command.h"
 #include "app/report_maps.h"
+#include "app/source_options.h"
 #include "app/terminal_text.h"
 #include "common/file_set_replace.h"
 #include "common/number_text.h"
 #include "forms/report/report_build.h"
+#include "gui/report/chart_painter.h"
 #include "gui/report/report_pdf.h"
+#include "map/gdal_session.h"
 #include "map/shapefile.h"
 
 namespace tarvel::app {
@@ -343,6 +350,9 @@ DrawnReport drawReport(const ReportOptions& o, const std::vector<std::string>& l
     rp::ReportPages& pages = d.pages;
     fillPages(o, labels, pairs, options, pages, d.low, d.high);
     ensureGuiApplication();
+    // The locale Qt's application takes at its start, also where it was
+    // started before the comparison (in a batch's copy of its process).
+    std::setlocale(LC_ALL, "");
     d.maps =
         std::make_unique<ReportMapForms>(makeReportMaps(o.fields, labels, o.yield, d.low, d.high, o.method));
     const ReportMapForms& maps = *d.maps;
@@ -452,6 +462,27 @@ int runReport(const ReportOptions& o, std::ostream& err) {
         }
     }
     return status;
+}
+
+int runReportCommand(const std::vector<std::string>& args, std::ostream& err) {
+    const ParsedReportCommandLine cl = parseReportCommandLine(args);
+    if (!cl.error.empty() || cl.mode != ReportMode::Single || cl.help || cl.version) {
+        err << "tarvel-report: "
+            << visibleText(cl.error.empty() ? "not the command line of one report" : cl.error) << "\n\n"
+            << reportUsageText();
+        return 2;
+    }
+    const auto sourceNotes = prepareSources(sourceOptionsIn(cl.report.compareArgs), "tarvel-report", err);
+    return runReport(cl.report, err);
+}
+
+void prepareReportProcess() {
+    ensureGuiApplication();
+    // The pages' fonts found and measured, the image formats' plugins loaded.
+    for (const bool bold : {false, true}) (void)QFontMetricsF(gui::report::pageFont(9.5, bold)).height();
+    (void)QImageWriter::supportedImageFormats();
+    { const map::detail::GdalQuiet registered; }
+    std::setlocale(LC_ALL, "C");
 }
 
 namespace {

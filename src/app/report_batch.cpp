@@ -131,8 +131,7 @@ void removeLeftovers(const std::string& dir) {
 struct Running {
     const ManifestRow* row = nullptr;
     std::string log;
-    std::vector<int> cores;
-    std::size_t started = 0;  // the order of its start
+    RowCores cores;
 };
 
 // The row's command line: its own options and the files it writes.
@@ -142,25 +141,15 @@ std::vector<std::string> rowArgs(const ManifestRow& row, const BatchOptions& b) 
     return args;
 }
 
-// Hands the free cores to the running rows, one at a time to the row with
-// the fewest (of those as few, the one started last, which has the most
-// left to do): once no row waits, the last rows take the cores of those
-// done. Each core is any one row's only.
-void shareOut(std::vector<int>& freeCores, std::map<pid_t, Running>& running) {
-    if (running.empty() || freeCores.empty()) return;
-    std::map<pid_t, bool> grown;
-    while (!freeCores.empty()) {
-        auto fewest = running.begin();
-        for (auto it = running.begin(); it != running.end(); ++it)
-            if (it->second.cores.size() < fewest->second.cores.size() ||
-                (it->second.cores.size() == fewest->second.cores.size() &&
-                 it->second.started > fewest->second.started))
-                fewest = it;
-        fewest->second.cores.push_back(freeCores.back());
-        freeCores.pop_back();
-        grown[fewest->first] = true;
+// Once no row waits, the running rows take the cores of those done.
+void growRunning(std::vector<int>& freeCores, std::map<pid_t, Running>& running) {
+    std::vector<pid_t> pids;
+    std::vector<RowCores*> rows;
+    for (auto& [pid, r] : running) {
+        pids.push_back(pid);
+        rows.push_back(&r.cores);
     }
-    for (const auto& entry : grown) RowProcesses::moveTo(entry.first, running[entry.first].cores);
+    for (std::size_t i : shareOut(freeCores, rows)) RowProcesses::moveTo(pids[i], rows[i]->cores);
 }
 
 // The JSON of a row whose process left none: its headline holds the reason.
@@ -199,15 +188,9 @@ std::size_t runRows(const BatchOptions& b, const std::vector<const ManifestRow*>
     const bool terminal = isatty(STDERR_FILENO);
     while (done < rows.size()) {
         while (next < rows.size() && running.size() < jobs) {
-            std::vector<int> cores;
-            if (bound) {
-                // The free cores shared out among the rows that start now.
-                const std::size_t starting = std::min<std::size_t>(rows.size() - next, jobs - running.size());
-                const std::size_t share =
-                    std::min(freeCores.size(), std::max<std::size_t>(1, freeCores.size() / starting));
-                cores.assign(freeCores.begin(), freeCores.begin() + static_cast<std::ptrdiff_t>(share));
-                freeCores.erase(freeCores.begin(), freeCores.begin() + static_cast<std::ptrdiff_t>(share));
-            }
+            const std::vector<int> cores =
+                bound ? takeShare(freeCores, std::min<std::size_t>(rows.size() - next, jobs - running.size()))
+                      : std::vector<int>();
             const ManifestRow& row = *rows[next++];
             const std::string log = (fs::path(b.outDir) / ("." + row.id + ".tarvel-log")).string();
             const pid_t pid = processes.start(rowArgs(row, b), cores, log);
@@ -221,7 +204,7 @@ std::size_t runRows(const BatchOptions& b, const std::vector<const ManifestRow*>
                 ++failed;
                 continue;
             }
-            running[pid] = {&row, log, cores, next};
+            running[pid] = {&row, log, {cores, next}};
         }
         if (running.empty()) continue;
         int status = 0;
@@ -231,9 +214,9 @@ std::size_t runRows(const BatchOptions& b, const std::vector<const ManifestRow*>
         if (it == running.end()) continue;
         const Running r = it->second;
         running.erase(it);
-        freeCores.insert(freeCores.end(), r.cores.begin(), r.cores.end());
+        freeCores.insert(freeCores.end(), r.cores.cores.begin(), r.cores.cores.end());
         std::sort(freeCores.begin(), freeCores.end());
-        if (next == rows.size()) shareOut(freeCores, running);
+        if (next == rows.size()) growRunning(freeCores, running);
         ++done;
         const std::string said = readAll(r.log);
         std::error_code ec;

@@ -1,5 +1,6 @@
 #include "app/report_row_process.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
@@ -110,6 +111,33 @@ std::vector<int> allowedCores() {
         for (int c = 0; c < CPU_SETSIZE; ++c)
             if (CPU_ISSET(c, &set)) cores.push_back(c);
     return cores;
+}
+
+std::vector<int> takeShare(std::vector<int>& freeCores, std::size_t starting) {
+    const std::size_t share = std::min(
+        freeCores.size(), std::max<std::size_t>(1, freeCores.size() / std::max<std::size_t>(1, starting)));
+    std::vector<int> cores(freeCores.begin(), freeCores.begin() + static_cast<std::ptrdiff_t>(share));
+    freeCores.erase(freeCores.begin(), freeCores.begin() + static_cast<std::ptrdiff_t>(share));
+    return cores;
+}
+
+std::vector<std::size_t> shareOut(std::vector<int>& freeCores, std::vector<RowCores*>& rows) {
+    std::vector<bool> grown(rows.size(), false);
+    while (!freeCores.empty() && !rows.empty()) {
+        std::size_t fewest = 0;
+        for (std::size_t i = 1; i < rows.size(); ++i)
+            if (rows[i]->cores.size() < rows[fewest]->cores.size() ||
+                (rows[i]->cores.size() == rows[fewest]->cores.size() &&
+                 rows[i]->started > rows[fewest]->started))
+                fewest = i;
+        rows[fewest]->cores.push_back(freeCores.back());
+        freeCores.pop_back();
+        grown[fewest] = true;
+    }
+    std::vector<std::size_t> indices;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (grown[i]) indices.push_back(i);
+    return indices;
 }
 
 }  // namespace tarvel::app

@@ -12,8 +12,10 @@
 #include <set>
 #include <sstream>
 
-#include <QFontMetricsF>
-#include <QImageWriter>
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
 
 #include "app/compare_options.h"
 #include "app/compare_output.h"
@@ -478,9 +480,24 @@ int runReportCommand(const std::vector<std::string>& args, std::ostream& err) {
 
 void prepareReportProcess() {
     ensureGuiApplication();
-    // The pages' fonts found and measured, the image formats' plugins loaded.
-    for (const bool bold : {false, true}) (void)QFontMetricsF(gui::report::pageFont(9.5, bold)).height();
-    (void)QImageWriter::supportedImageFormats();
+    // A page of the pages' fonts at their sizes and a picture, written to
+    // memory: the fonts found and their glyphs loaded, the PDF writer's and
+    // the image formats' parts set up.
+    {
+        QBuffer sink;
+        sink.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&sink);
+        QPainter p(&pdf);
+        QImage picture(8, 8, QImage::Format_ARGB32);
+        picture.fill(Qt::gray);
+        for (const bool bold : {false, true})
+            for (double size = 7; size <= 13; size += 0.5) {
+                p.setFont(gui::report::pageFont(size, bold));
+                p.drawText(QPointF(10, 10), QStringLiteral("Aa0123456789.,:;%()-+ \u2264\u2013\u2212"));
+            }
+        p.drawImage(QRectF(0, 0, 8, 8), picture);
+        p.end();
+    }
     { const map::detail::GdalQuiet registered; }
     std::setlocale(LC_ALL, "C");
 }

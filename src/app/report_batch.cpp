@@ -1,5 +1,6 @@
 #include "app/report_batch.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -7,7 +8,6 @@
 #include <fstream>
 #include <map>
 #include <csignal>
-#include <sched.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
@@ -20,6 +20,7 @@
 
 #include "app/compare_output.h"
 #include "app/report_manifest.h"
+#include "app/report_row_process.h"
 #include "app/report_run.h"
 #include "app/report_slurm.h"
 #include "app/terminal_text.h"
@@ -126,46 +127,29 @@ void removeLeftovers(const std::string& dir) {
     }
 }
 
-// A row's report running in a process of its own.
+// A row's report running in a process of its own, on its cores.
 struct Running {
     const ManifestRow* row = nullptr;
     std::string log;
+    RowCores cores;
 };
 
-// Starts the row's report on `cores` (none: any).
-pid_t startRow(const std::string& program, const ManifestRow& row, const BatchOptions& b,
-               const std::vector<int>& cores, const std::string& log) {
-    std::vector<std::string> args = {program};
-    args.insert(args.end(), row.args.begin(), row.args.end());
+// The row's command line: its own options and the files it writes.
+std::vector<std::string> rowArgs(const ManifestRow& row, const BatchOptions& b) {
+    std::vector<std::string> args = row.args;
     args.insert(args.end(), {"--pdf", rowPdf(b.outDir, row.id), "--json", rowJson(b.outDir, row.id)});
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid != 0) return pid;
-    // The child: its own cores, so that the threads of its steps do not
-    // crowd those of the other rows; what it says into its log.
-    if (!cores.empty()) {
-        cpu_set_t set;
-        CPU_ZERO(&set);
-        for (int c : cores) CPU_SET(c, &set);
-        sched_setaffinity(0, sizeof set, &set);
-    }
-    if (FILE* f = std::freopen(log.c_str(), "w", stderr); !f) _exit(126);
-    if (FILE* f = std::freopen("/dev/null", "w", stdout); !f) _exit(126);
-    execv(argv[0], argv.data());
-    _exit(127);
+    return args;
 }
 
-// The cores this process may run on.
-std::vector<int> allowedCores() {
-    std::vector<int> cores;
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        for (int c = 0; c < CPU_SETSIZE; ++c)
-            if (CPU_ISSET(c, &set)) cores.push_back(c);
-    return cores;
+// Once no row waits, the running rows take the cores of those done.
+void growRunning(std::vector<int>& freeCores, std::map<pid_t, Running>& running) {
+    std::vector<pid_t> pids;
+    std::vector<RowCores*> rows;
+    for (auto& [pid, r] : running) {
+        pids.push_back(pid);
+        rows.push_back(&r.cores);
+    }
+    for (std::size_t i : shareOut(freeCores, rows)) RowProcesses::moveTo(pids[i], rows[i]->cores);
 }
 
 // The JSON of a row whose process left none: its headline holds the reason.
@@ -189,39 +173,38 @@ std::string lastLine(const std::string& text) {
     return nl == std::string::npos ? t : t.substr(nl + 1);
 }
 
-// Runs the rows, `jobs` at once; returns how many failed.
+// Runs the rows, `jobs` at once; returns how many failed. With at least
+// a core per job, each row runs on cores of its own: a share of the free
+// cores at its start, and more of them when no row waits any more.
 std::size_t runRows(const BatchOptions& b, const std::vector<const ManifestRow*>& rows, unsigned jobs,
                     std::ostream& err) {
-    const std::string program = selfPath();
-    const std::vector<int> cores = allowedCores();
+    if (rows.empty()) return 0;
+    const RowProcesses processes(selfPath());
+    std::vector<int> freeCores = allowedCores();
+    const bool bound = freeCores.size() >= jobs;
     std::map<pid_t, Running> running;
-    std::vector<std::vector<int>> coreShares(jobs);  // each job slot's cores
-    for (std::size_t c = 0; c < cores.size(); ++c) coreShares[c % jobs].push_back(cores[c]);
-    if (cores.size() < jobs)
-        for (auto& s : coreShares) s.clear();  // fewer cores than jobs: let the system spread them
-    std::map<pid_t, std::size_t> slotOf;
-    std::vector<bool> busy(jobs, false);
     const auto start = std::chrono::steady_clock::now();
     std::size_t next = 0, done = 0, failed = 0;
     const bool terminal = isatty(STDERR_FILENO);
     while (done < rows.size()) {
         while (next < rows.size() && running.size() < jobs) {
-            std::size_t slot = 0;
-            while (busy[slot]) ++slot;
+            const std::vector<int> cores =
+                bound ? takeShare(freeCores, std::min<std::size_t>(rows.size() - next, jobs - running.size()))
+                      : std::vector<int>();
             const ManifestRow& row = *rows[next++];
             const std::string log = (fs::path(b.outDir) / ("." + row.id + ".tarvel-log")).string();
-            const pid_t pid = startRow(program, row, b, coreShares[slot], log);
+            const pid_t pid = processes.start(rowArgs(row, b), cores, log);
             if (pid < 0) {
                 err << "tarvel-report: " << row.id
                     << ": the report cannot be started: " << std::strerror(errno) << '\n';
                 saveText(rowJson(b.outDir, row.id), failureJson("the report cannot be started"));
+                freeCores.insert(freeCores.end(), cores.begin(), cores.end());
+                std::sort(freeCores.begin(), freeCores.end());
                 ++done;
                 ++failed;
                 continue;
             }
-            busy[slot] = true;
-            slotOf[pid] = slot;
-            running[pid] = {&row, log};
+            running[pid] = {&row, log, {cores, next}};
         }
         if (running.empty()) continue;
         int status = 0;
@@ -231,7 +214,9 @@ std::size_t runRows(const BatchOptions& b, const std::vector<const ManifestRow*>
         if (it == running.end()) continue;
         const Running r = it->second;
         running.erase(it);
-        busy[slotOf[pid]] = false;
+        freeCores.insert(freeCores.end(), r.cores.cores.begin(), r.cores.cores.end());
+        std::sort(freeCores.begin(), freeCores.end());
+        if (next == rows.size()) growRunning(freeCores, running);
         ++done;
         const std::string said = readAll(r.log);
         std::error_code ec;

@@ -1,6 +1,7 @@
 #include "app/report_run.h"
 
 #include <chrono>
+#include <clocale>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -11,17 +12,25 @@
 #include <set>
 #include <sstream>
 
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+
 #include "app/compare_options.h"
 #include "app/compare_output.h"
 #include "app/compare_run.h"
 #include "app/map_command.h"
 #include "app/report_maps.h"
+#include "app/source_options.h"
 #include "app/terminal_text.h"
 #include "common/file_set_replace.h"
 #include "common/number_text.h"
 #include "forms/report/report_build.h"
 #include "forms/stats_form/yield_unit.h"
+#include "gui/report/chart_painter.h"
 #include "gui/report/report_pdf.h"
+#include "map/gdal_session.h"
 #include "map/shapefile.h"
 
 namespace tarvel::app {
@@ -344,6 +353,9 @@ DrawnReport drawReport(const ReportOptions& o, const std::vector<std::string>& l
     rp::ReportPages& pages = d.pages;
     fillPages(o, labels, pairs, options, pages, d.low, d.high);
     ensureGuiApplication();
+    // The locale Qt's application takes at its start, also where it was
+    // started before the comparison (in a batch's copy of its process).
+    std::setlocale(LC_ALL, "");
     d.maps =
         std::make_unique<ReportMapForms>(makeReportMaps(o.fields, labels, o.yield, d.low, d.high, o.method));
     const ReportMapForms& maps = *d.maps;
@@ -458,6 +470,42 @@ int runReport(const ReportOptions& given, std::ostream& err) {
         }
     }
     return status;
+}
+
+int runReportCommand(const std::vector<std::string>& args, std::ostream& err) {
+    const ParsedReportCommandLine cl = parseReportCommandLine(args);
+    if (!cl.error.empty() || cl.mode != ReportMode::Single || cl.help || cl.version) {
+        err << "tarvel-report: "
+            << visibleText(cl.error.empty() ? "not the command line of one report" : cl.error) << "\n\n"
+            << reportUsageText();
+        return 2;
+    }
+    const auto sourceNotes = prepareSources(sourceOptionsIn(cl.report.compareArgs), "tarvel-report", err);
+    return runReport(cl.report, err);
+}
+
+void prepareReportProcess() {
+    ensureGuiApplication();
+    // A page of the pages' fonts at their sizes and a picture, written to
+    // memory: the fonts found and their glyphs loaded, the PDF writer's and
+    // the image formats' parts set up.
+    {
+        QBuffer sink;
+        sink.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&sink);
+        QPainter p(&pdf);
+        QImage picture(8, 8, QImage::Format_ARGB32);
+        picture.fill(Qt::gray);
+        for (const bool bold : {false, true})
+            for (double size = 7; size <= 13; size += 0.5) {
+                p.setFont(gui::report::pageFont(size, bold));
+                p.drawText(QPointF(10, 10), QStringLiteral("Aa0123456789.,:;%()-+ \u2264\u2013\u2212"));
+            }
+        p.drawImage(QRectF(0, 0, 8, 8), picture);
+        p.end();
+    }
+    { const map::detail::GdalQuiet registered; }
+    std::setlocale(LC_ALL, "C");
 }
 
 namespace {

@@ -22,6 +22,19 @@ const std::vector<std::string>& headlineColumns();
 // PDF is left, and the JSON (when asked for) holds the message.
 int runReport(const ReportOptions& o, std::ostream& err);
 
+// `tarvel-report ARGS` for one report in this process: the command line
+// read, the sources' options set, the report run; its exit status (2 for a
+// command line that is not one report's).
+int runReportCommand(const std::vector<std::string>& args, std::ostream& err);
+
+// What every report sets up first in its process and keeps to its end: the
+// Qt application with its fonts and image formats, GDAL's drivers. A batch
+// does it once and starts its rows' processes as copies of itself, so that
+// no row spends its start on it. The C library's locale is left as a new
+// process has it (Qt's application takes the user's; a report's maps set it
+// so again when they begin).
+void prepareReportProcess();
+
 // "Save Report" of the statistics window: the pages of the run on the form
 // (its two fields, yield column and ticked options), the maps as the report
 // makes them, written to `path` under a temporary name and renamed into

@@ -324,6 +324,48 @@ TEST_F(ReportBatch, AFailedRowIsInTheSummaryAndTheOthersComplete) {
     EXPECT_NE(lines[4].find("field_a"), std::string::npos) << lines[4];  // the message names the file
 }
 
+// A row runs in a copy of the batch's process, which set up the Qt
+// application (and with it the user's locale) before any comparison: each
+// row's JSON and pages are still those of the report run on its own.
+TEST_F(ReportBatch, EachRowGivesWhatItsReportRunOnItsOwnGives) {
+    const std::string m = manifest(3);
+    const ProgramRun r = batch(m, dir.file("out"), " --jobs 2");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto withoutDate = [](const std::string& json) {
+        QJsonObject o = jsonOf(json);
+        o.remove("date");
+        return o;
+    };
+    auto pageText = [&](const std::string& pdf) {
+        std::string text = run("pdftotext " + shellQuoted(pdf) + " -", dir.path()).out;
+        // Each page names the date of the run.
+        for (std::size_t at; (at = text.find(" UTC")) != std::string::npos;) {
+            const std::size_t line = text.rfind('\n', at);
+            const std::size_t from = line == std::string::npos ? 0 : line + 1;
+            text.erase(from, at + 4 - from);
+        }
+        return text;
+    };
+    for (int k = 1; k <= 3; ++k) {
+        SCOPED_TRACE(k);
+        const std::string id = "r" + std::to_string(k);
+        const fs::path own = dir.path() / ("own" + id);
+        fs::create_directories(own);
+        const ProgramRun single = run(
+            shellQuoted(kReport) + " " + shellQuoted(dir.file("s" + std::to_string(k % 3) + "/field_a.shp")) +
+                " " + shellQuoted(dir.file("s" + std::to_string((k + 1) % 3) + "/field_a.shp")) +
+                " --yield YLD_VOL_DR --labels y1,y2" + (k % 2 ? " --spatial" : "") + " --pdf " +
+                shellQuoted((own / "r.pdf").string()) + " --json " + shellQuoted((own / "r.json").string()),
+            dir.path());
+        ASSERT_EQ(single.status, 0) << single.err;
+        const QJsonObject rowJson = withoutDate(readFile(dir.path() / "out" / (id + ".json")));
+        EXPECT_FALSE(rowJson.isEmpty());
+        EXPECT_EQ(rowJson, withoutDate(readFile(own / "r.json")));
+        EXPECT_EQ(pageText((dir.path() / "out" / (id + ".pdf")).string()),
+                  pageText((own / "r.pdf").string()));
+    }
+}
+
 TEST_F(ReportBatch, ABadManifestIsRefusedBeforeAnythingRuns) {
     const struct {
         const char* name;

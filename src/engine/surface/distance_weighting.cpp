@@ -34,6 +34,11 @@ struct Candidate {
     double z;
 };
 
+// 1 / d2^halfPower; for power 2 that is 1 / d2 (pow(d2, 1) is d2 exactly).
+double inverseWeight(double d2, double halfPower) {
+    return halfPower == 1 ? 1.0 / d2 : 1.0 / std::pow(d2, halfPower);
+}
+
 }  // namespace
 
 void inverseDistanceNearest(const PointBuckets& points, const GridGeometry& g, double power,
@@ -45,13 +50,15 @@ void inverseDistanceNearest(const PointBuckets& points, const GridGeometry& g, d
     forEachRow(
         g.rows,
         [&](int row) {
-            std::vector<Candidate> best;
-            best.reserve(maxPoints + 1);
+            // The cell's nearest points so far, nearest first: best[0 .. found).
+            std::vector<Candidate> best(maxPoints);
             const double y = g.centreY(row);
             for (int col = 0; col < g.columns; ++col) {
                 const double x = g.centreX(col);
-                best.clear();
+                std::size_t found = 0;
                 CoincidentPoint hit;
+                // The maxPoints nearest within the radius, sorted by their
+                // distance; of equally near ones, the one visited first.
                 points.forEachNear(x, y, s.radius, [&](double px, double py, double pz, std::uint32_t index) {
                     const double dx = px - x, dy = py - y;
                     const double d2 = dx * dx + dy * dy;
@@ -60,12 +67,12 @@ void inverseDistanceNearest(const PointBuckets& points, const GridGeometry& g, d
                         return;
                     }
                     if (!(d2 <= radius2)) return;
-                    if (best.size() == maxPoints && !(d2 < best.back().d2)) return;
-                    // Sorted by distance, a later point after earlier ones at the same distance.
-                    auto at = std::upper_bound(best.begin(), best.end(), d2,
-                                               [](double v, const Candidate& c) { return v < c.d2; });
-                    best.insert(at, Candidate{d2, pz});
-                    if (best.size() > maxPoints) best.pop_back();
+                    if (found == maxPoints && !(d2 < best[found - 1].d2)) return;
+                    // Into place after those as near; when all places are
+                    // taken, the farthest drops out.
+                    std::size_t at = found < maxPoints ? found++ : found - 1;
+                    for (; at > 0 && d2 < best[at - 1].d2; --at) best[at] = best[at - 1];
+                    best[at] = Candidate{d2, pz};
                 });
                 double& cell = out[static_cast<std::size_t>(row) * static_cast<std::size_t>(g.columns) +
                                    static_cast<std::size_t>(col)];
@@ -74,12 +81,12 @@ void inverseDistanceNearest(const PointBuckets& points, const GridGeometry& g, d
                     continue;
                 }
                 double num = 0, den = 0;
-                for (const Candidate& c : best) {
-                    const double inv = 1.0 / std::pow(c.d2, halfPower);
-                    num += inv * c.z;
+                for (std::size_t k = 0; k < found; ++k) {
+                    const double inv = inverseWeight(best[k].d2, halfPower);
+                    num += inv * best[k].z;
                     den += inv;
                 }
-                cell = best.empty() || den == 0 ? s.noData : num / den;
+                cell = found == 0 || den == 0 ? s.noData : num / den;
             }
         },
         progress);
@@ -133,7 +140,7 @@ void windowInverseDistance(const PointBuckets& points, const GridGeometry& g, do
                         hit.take(index, pz);
                         return;
                     }
-                    const double inv = 1.0 / std::pow(d2, halfPower);
+                    const double inv = inverseWeight(d2, halfPower);
                     num += inv * pz;
                     den += inv;
                 });

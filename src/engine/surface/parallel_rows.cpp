@@ -2,19 +2,33 @@
 
 #include <algorithm>
 #include <atomic>
+#include <sched.h>
 #include <thread>
 
 #include "common/run_workers.h"
 
 namespace tarvel::surface {
 
+namespace {
+
+// The cores this thread may run on: all of the machine's, unless the
+// program was bound to some (a batch's row to its share of the cores).
+unsigned usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+}  // namespace
+
 void forEachRow(int rows, const std::function<void(int row)>& rowTask, const Progress& progress) {
     if (rows <= 0) return;
     std::atomic<int> next{0};
     std::atomic<int> finished{0};
     std::atomic<bool> stop{false};
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const unsigned workers = std::min<unsigned>(cores, static_cast<unsigned>(rows));
+    const unsigned workers = std::min<unsigned>(usableCores(), static_cast<unsigned>(rows));
     bool cancelled = false;
     runWorkers(workers, [&](unsigned w) {
         int reported = 0;

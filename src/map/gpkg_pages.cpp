@@ -1,0 +1,323 @@
+#include "map/gpkg_pages.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include <sqlite3.h>
+
+#include "common/run_workers.h"
+#include "map/lower_text.h"
+
+namespace tarvel::map::detail {
+
+namespace {
+
+// Leaves worth a thread of their own, and at most this many threads.
+constexpr std::size_t kLeavesPerPart = 256;
+constexpr unsigned kMaxParts = 8;
+
+struct Connection {
+    sqlite3* db = nullptr;
+    explicit Connection(const std::string& path) {
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK) {
+            sqlite3_close(db);
+            db = nullptr;
+        }
+    }
+    ~Connection() { sqlite3_close(db); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    explicit operator bool() const { return db != nullptr; }
+};
+
+struct Statement {
+    sqlite3_stmt* st = nullptr;
+    Statement(sqlite3* db, const std::string& sql) {
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) st = nullptr;
+    }
+    ~Statement() { sqlite3_finalize(st); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    std::string text(int c) const {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+        return t ? t : "";
+    }
+};
+
+}  // namespace
+
+// A read transaction on db, holding SQLite's shared lock of the file from
+// its first read to its end, so that no writer changes the file meanwhile.
+struct ReadTransaction {
+    sqlite3* db;
+    bool began;
+    explicit ReadTransaction(sqlite3* db)
+        : db(db), began(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK) {}
+    ~ReadTransaction() {
+        if (began) sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+};
+
+namespace {
+
+// The table's root page and, per column of its records, the name; false
+// when it is no plain table with a rowid whose alias is `fid`.
+bool tableLayout(sqlite3* db, const GeoPackageLayer& layer, std::uint32_t& root,
+                 std::vector<std::string>& columns) {
+    {
+        Statement st(db, "SELECT rootpage, sql FROM sqlite_master WHERE type = 'table' AND name = ?1");
+        if (!st.st) return false;
+        sqlite3_bind_text(st.st, 1, layer.table.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(st.st) != SQLITE_ROW || sqlite3_column_type(st.st, 0) != SQLITE_INTEGER)
+            return false;
+        const sqlite3_int64 page = sqlite3_column_int64(st.st, 0);
+        if (page < 2 || page > 0xFFFFFFFF) return false;
+        root = static_cast<std::uint32_t>(page);
+        // A table without rowids keeps its rows in an index B-tree.
+        if (lower(st.text(1)).find("without rowid") != std::string::npos) return false;
+        if (sqlite3_step(st.st) != SQLITE_DONE) return false;
+    }
+    std::string quoted = "\"";
+    for (char c : layer.table) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    Statement st(db, "PRAGMA table_info(" + quoted + "\")");
+    if (!st.st) return false;
+    int keys = 0;
+    bool fidIsKey = false;
+    int rc;
+    while ((rc = sqlite3_step(st.st)) == SQLITE_ROW) {
+        columns.push_back(st.text(1));
+        if (sqlite3_column_int(st.st, 5) != 0) {
+            ++keys;
+            // Only a column declared INTEGER PRIMARY KEY stands for the rowid.
+            fidIsKey = columns.back() == layer.fidColumn && lower(st.text(2)) == "integer";
+        }
+    }
+    return rc == SQLITE_DONE && keys == 1 && fidIsKey;
+}
+
+bool logHoldsChanges(const std::string& path) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path + "-wal", ec);
+    return !ec && size > 0;
+}
+
+bool isNumericField(const Field& f) { return f.type == FieldType::Integer || f.type == FieldType::Double; }
+
+}  // namespace
+
+bool GeoPackagePages::unchanged(sqlite3* db) const {
+    const std::optional<SqliteHeader> now = readSqliteHeader(db);
+    return now && now->changeCounter == header_.changeCounter && now->pages == header_.pages &&
+           now->pageSize == header_.pageSize && now->wal == header_.wal &&
+           !(now->wal && logHoldsChanges(layer_.path));
+}
+
+bool GeoPackagePages::lockUnchanged(const ReadTransaction& transaction) const {
+    if (!transaction.began) return false;
+    // The transaction's first read takes the lock.
+    Statement st(transaction.db, "SELECT 1 FROM sqlite_master LIMIT 1");
+    return st.st && sqlite3_step(st.st) == SQLITE_ROW && unchanged(transaction.db);
+}
+
+bool GeoPackagePages::readRows(
+    std::size_t columns,
+    const std::function<bool(std::size_t, std::size_t, unsigned, const RecordCell*)>& row) const {
+    std::vector<char> ok(parts_.size(), 0);
+    std::atomic<bool> failed{false};
+    runWorkers(static_cast<unsigned>(parts_.size()), [&](unsigned w) {
+        Connection db(layer_.path);
+        if (!db) return failed.store(true);
+        std::vector<RecordCell> cells(columns);
+        LeafPage leaf;
+        ok[w] = forEachPage(db.db, header_, leaves_, parts_[w].from, parts_[w].to,
+                            [&](std::size_t k, const unsigned char* bytes) {
+                                if (failed.load(std::memory_order_relaxed) || !leaf.open(bytes, header_))
+                                    return false;
+                                for (unsigned i = 0; i < leaf.rows(); ++i)
+                                    if (!leaf.row(i, columns, cells.data()) || !row(w, k, i, cells.data()))
+                                        return false;
+                                return true;
+                            });
+        if (!ok[w]) failed.store(true);
+    });
+    return !failed.load();
+}
+
+std::shared_ptr<const GeoPackagePages> GeoPackagePages::open(const GeoPackageLayer& layer,
+                                                             SourceTable& points) {
+    if (layer.fidColumn.empty() || layer.geometryColumn.empty()) return nullptr;
+    for (const Field& f : layer.fields)
+        if (f.type != FieldType::Integer && f.type != FieldType::Double && f.type != FieldType::String)
+            return nullptr;
+    Connection db(layer.path);
+    if (!db) return nullptr;
+    ReadTransaction transaction(db.db);
+    std::uint32_t root = 0;
+    std::vector<std::string> names;
+    if (!transaction.began || !tableLayout(db.db, layer, root, names)) return nullptr;
+    auto pages = std::make_shared<GeoPackagePages>();
+    GeoPackagePages& g = *pages;
+    g.layer_ = layer;
+    const std::optional<SqliteHeader> header = readSqliteHeader(db.db);
+    if (!header || (header->wal && logHoldsChanges(layer.path))) return nullptr;
+    g.header_ = *header;
+    auto cellOf = [&](const std::string& name) {
+        return static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
+    };
+    const std::size_t fid = cellOf(layer.fidColumn), geometry = cellOf(layer.geometryColumn);
+    for (const Field& f : layer.fields) g.columnOf_.push_back(cellOf(f.name));
+    for (std::size_t c : g.columnOf_)
+        if (c >= names.size()) return nullptr;
+    if (geometry >= names.size()) return nullptr;
+    std::optional<std::vector<std::uint32_t>> leaves = tableLeaves(db.db, g.header_, root);
+    if (!leaves) return nullptr;
+    g.leaves_ = std::move(*leaves);
+    const unsigned parts = static_cast<unsigned>(
+        std::clamp<std::size_t>(g.leaves_.size() / kLeavesPerPart, 1,
+                                std::clamp(std::thread::hardware_concurrency(), 1u, kMaxParts)));
+    for (unsigned p = 0; p < parts; ++p)
+        g.parts_.push_back({g.leaves_.size() * p / parts, g.leaves_.size() * (p + 1) / parts});
+
+    // Each part's points in its own arrays, joined in order after; every
+    // cell checked to be of its field's kind, so that the columns read
+    // later meet no surprise in an unchanged file.
+    struct PartPoints {
+        std::vector<Point> points;
+        std::vector<std::size_t> nulls;  // rows of the part without a point
+    };
+    std::vector<PartPoints> read(parts);
+    std::vector<long long> rowsOf(g.leaves_.size(), 0);
+    const std::size_t columns = names.size();
+    const bool readable =
+        g.readRows(columns, [&](std::size_t w, std::size_t k, unsigned, const RecordCell* cells) {
+            if (!cells[fid].isNull()) return false;  // the rowid stands for it
+            for (std::size_t f = 0; f < layer.fields.size(); ++f) {
+                const RecordCell& c = cells[g.columnOf_[f]];
+                const bool fits = c.isNull() || (isNumericField(layer.fields[f]) ? c.isInteger() || c.isReal()
+                                                                                 : c.isText());
+                if (!fits) return false;
+            }
+            Point p{};
+            const RecordCell& blob = cells[geometry];
+            const bool has = blob.isBlob() && geoPackagePoint(blob.data, blob.size(), p);
+            if (!has) read[w].nulls.push_back(read[w].points.size());
+            read[w].points.push_back(has ? p : Point{});
+            ++rowsOf[k];
+            return true;
+        });
+    if (!readable || !g.unchanged(db.db)) return nullptr;
+    g.firstRow_.assign(1, 0);
+    for (long long r : rowsOf) g.firstRow_.push_back(g.firstRow_.back() + r);
+    if (g.records() != layer.records) return nullptr;
+
+    points.fields = layer.fields;
+    points.numbers.assign(layer.fields.size(), {});
+    points.texts.assign(layer.fields.size(), {});
+    points.points.reserve(static_cast<std::size_t>(g.records()));
+    points.isNull.assign(static_cast<std::size_t>(g.records()), false);
+    for (PartPoints& part : read) {
+        for (std::size_t row : part.nulls) points.isNull[points.points.size() + row] = true;
+        points.points.insert(points.points.end(), part.points.begin(), part.points.end());
+        part = {};
+    }
+    return pages;
+}
+
+std::optional<std::vector<std::vector<double>>> GeoPackagePages::numbers(
+    const std::vector<int>& fields) const {
+    std::vector<std::size_t> cells;
+    for (int f : fields) cells.push_back(columnOf_.at(static_cast<std::size_t>(f)));
+    if (cells.empty()) return std::vector<std::vector<double>>{};
+    const std::size_t columns = *std::max_element(cells.begin(), cells.end()) + 1;
+    std::vector<std::vector<double>> out(fields.size());
+    // Filled by the threads as they meet each leaf's rows.
+    std::vector<double*> into;
+    for (auto& column : out) {
+        column.resize(static_cast<std::size_t>(records()));
+        into.push_back(column.data());
+    }
+    Connection db(layer_.path);
+    if (!db) return std::nullopt;
+    ReadTransaction transaction(db.db);
+    if (!lockUnchanged(transaction)) return std::nullopt;
+    const bool read = readRows(columns, [&](std::size_t, std::size_t k, unsigned i, const RecordCell* row) {
+        const auto at = static_cast<std::size_t>(firstRow_[k]) + i;
+        if (at >= static_cast<std::size_t>(firstRow_[k + 1])) return false;
+        for (std::size_t f = 0; f < cells.size(); ++f) {
+            const RecordCell& c = row[cells[f]];
+            if (c.isInteger()) into[f][at] = static_cast<double>(c.integer());
+            else if (c.isReal()) into[f][at] = c.real();
+            else if (c.isNull()) into[f][at] = NAN;
+            else return false;
+        }
+        return true;
+    });
+    if (!read || !unchanged(db.db)) return std::nullopt;
+    return out;
+}
+
+std::optional<TextCells> GeoPackagePages::texts(int field) const {
+    const std::size_t cell = columnOf_.at(static_cast<std::size_t>(field));
+    std::vector<TextCells> parts(parts_.size());
+    std::vector<long long> rowsOf(leaves_.size(), 0);
+    Connection db(layer_.path);
+    if (!db) return std::nullopt;
+    ReadTransaction transaction(db.db);
+    if (!lockUnchanged(transaction)) return std::nullopt;
+    const bool read =
+        readRows(cell + 1, [&](std::size_t w, std::size_t k, unsigned, const RecordCell* cells) {
+            const RecordCell& c = cells[cell];
+            if (!c.isNull() && !c.isText()) return false;
+            const auto* chars = reinterpret_cast<const char*>(c.data);
+            const std::size_t size = c.isNull() ? 0 : c.size();
+            // Up to a NUL, as SQLite's text of the cell reads in C.
+            const void* nul = size ? std::memchr(chars, 0, size) : nullptr;
+            parts[w].push(std::string_view(chars, nul ? static_cast<const char*>(nul) - chars : size));
+            ++rowsOf[k];
+            return true;
+        });
+    if (!read || !unchanged(db.db)) return std::nullopt;
+    for (std::size_t k = 0; k < leaves_.size(); ++k)
+        if (rowsOf[k] != firstRow_[k + 1] - firstRow_[k]) return std::nullopt;
+    TextCells out;
+    out.reserve(static_cast<std::size_t>(records()));
+    for (const TextCells& part : parts) out.append(part);
+    return out;
+}
+
+std::optional<SourceTable> readGeoPackageFromPages(const GeoPackageLayer& layer) {
+    SourceTable t;
+    std::shared_ptr<const GeoPackagePages> pages = GeoPackagePages::open(layer, t);
+    if (!pages) return std::nullopt;
+    t.laterNumbers = [pages, layer](const std::vector<int>& fields) {
+        if (auto numbers = pages->numbers(fields)) return std::move(*numbers);
+        std::vector<std::vector<double>> out;
+        for (int f : fields) {
+            std::vector<double> numbers;
+            TextCells texts;
+            if (!readGeoPackageColumn(layer, f, pages->records(), numbers, texts))
+                numbers.assign(static_cast<std::size_t>(pages->records()), NAN);
+            out.push_back(std::move(numbers));
+        }
+        return out;
+    };
+    t.laterTexts = [pages, layer](int field) {
+        if (std::optional<TextCells> texts = pages->texts(field)) return std::move(*texts);
+        std::vector<double> numbers;
+        TextCells texts;
+        if (readGeoPackageColumn(layer, field, pages->records(), numbers, texts)) return texts;
+        texts = {};
+        texts.ends.assign(static_cast<std::size_t>(pages->records()), 0);
+        return texts;
+    };
+    return t;
+}
+
+}  // namespace tarvel::map::detail

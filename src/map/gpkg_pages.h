@@ -1,0 +1,69 @@
+#pragma once
+// A GeoPackage point table read from the pages of its file (sqlite_pages.h)
+// on several threads, each over its own run of the table's leaf pages: the
+// points at open, each column when it is first asked for (as the shapefile
+// reader reads its table). The table's layout (its root page, the order of
+// its columns) comes from SQLite; the rows are read from the pages. Open
+// declines (the caller reads through SQL then) a table it cannot read so:
+// a database whose log holds changes, a row that runs on in overflow
+// pages, a cell of a kind its field does not hold (a text in a numeric
+// column, a number in a text column), a damaged page, a record count other
+// than OGR's.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "map/gpkg_points.h"
+#include "map/sqlite_pages.h"
+
+namespace tarvel::map::detail {
+
+// The layer's fields and points read from the pages at open, its cells
+// (laterNumbers, laterTexts) from the pages on first use, through SQL when
+// the file is no longer as it was at open, empty cells when the table then
+// no longer has as many rows; nullopt when GeoPackagePages::open declines.
+std::optional<SourceTable> readGeoPackageFromPages(const GeoPackageLayer& layer);
+
+struct ReadTransaction;
+
+class GeoPackagePages {
+public:
+    // The layer's points and the table's place in the file; nullopt when
+    // the table is not read so. `points` gets the fields, points and
+    // isNull; its cells are left empty.
+    static std::shared_ptr<const GeoPackagePages> open(const GeoPackageLayer& layer, SourceTable& points);
+
+    // Numeric fields' cells, NaN where one is empty, all in one pass;
+    // nullopt when the file is no longer as it was at open.
+    std::optional<std::vector<std::vector<double>>> numbers(const std::vector<int>& fields) const;
+    // A text field's cells (an empty cell as ""); nullopt as for numbers().
+    std::optional<TextCells> texts(int field) const;
+
+    long long records() const { return firstRow_.back(); }
+
+private:
+    struct Part {
+        std::size_t from, to;  // leaves
+    };
+    // Reads the leaves on parts_.size() threads, each with a connection of
+    // its own; row(part, leafIndex, rowInLeaf, cells) for every row, its
+    // cells up to the largest column asked for.
+    bool readRows(
+        std::size_t columns,
+        const std::function<bool(std::size_t, std::size_t, unsigned, const RecordCell*)>& row) const;
+    // The file is still as it was at open: the same header, no log beside.
+    bool unchanged(sqlite3* db) const;
+    // Takes the file's shared lock with the transaction's first read; true
+    // when the file is then still as it was at open.
+    bool lockUnchanged(const ReadTransaction& transaction) const;
+
+    GeoPackageLayer layer_;
+    SqliteHeader header_;
+    std::vector<std::uint32_t> leaves_;
+    std::vector<long long> firstRow_;  // per leaf, and the records after the last
+    std::vector<Part> parts_;
+    std::vector<std::size_t> columnOf_;  // the record cell of each field
+};
+
+}  // namespace tarvel::map::detail

@@ -129,25 +129,45 @@ bool GeoPackagePages::lockUnchanged(const ReadTransaction& transaction) const {
 bool GeoPackagePages::readRows(
     std::size_t columns,
     const std::function<bool(std::size_t, std::size_t, unsigned, const RecordCell*)>& row) const {
-    std::vector<char> ok(parts_.size(), 0);
+    // Each part's first and last rowid: in key order, they rise throughout.
+    struct Keys {
+        std::int64_t first = 0, last = 0;
+        bool any = false;
+    };
+    std::vector<Keys> keys(parts_.size());
     std::atomic<bool> failed{false};
     runWorkers(static_cast<unsigned>(parts_.size()), [&](unsigned w) {
         Connection db(layer_.path);
         if (!db) return failed.store(true);
         std::vector<RecordCell> cells(columns);
         LeafPage leaf;
-        ok[w] = forEachPage(db.db, header_, leaves_, parts_[w].from, parts_[w].to,
-                            [&](std::size_t k, const unsigned char* bytes) {
-                                if (failed.load(std::memory_order_relaxed) || !leaf.open(bytes, header_))
+        Keys& k = keys[w];
+        const bool ok =
+            forEachPage(db.db, header_, leaves_, parts_[w].from, parts_[w].to,
+                        [&](std::size_t page, const unsigned char* bytes) {
+                            if (failed.load(std::memory_order_relaxed) || !leaf.open(bytes, header_))
+                                return false;
+                            for (unsigned i = 0; i < leaf.rows(); ++i) {
+                                std::int64_t rowid = 0;
+                                if (!leaf.row(i, columns, cells.data(), rowid) ||
+                                    (k.any && rowid <= k.last) || !row(w, page, i, cells.data()))
                                     return false;
-                                for (unsigned i = 0; i < leaf.rows(); ++i)
-                                    if (!leaf.row(i, columns, cells.data()) || !row(w, k, i, cells.data()))
-                                        return false;
-                                return true;
-                            });
-        if (!ok[w]) failed.store(true);
+                                if (!k.any) k.first = rowid;
+                                k.last = rowid;
+                                k.any = true;
+                            }
+                            return true;
+                        });
+        if (!ok) failed.store(true);
     });
-    return !failed.load();
+    if (failed.load()) return false;
+    const Keys* before = nullptr;
+    for (const Keys& k : keys) {
+        if (!k.any) continue;
+        if (before && k.first <= before->last) return false;
+        before = &k;
+    }
+    return true;
 }
 
 std::shared_ptr<const GeoPackagePages> GeoPackagePages::open(const GeoPackageLayer& layer,

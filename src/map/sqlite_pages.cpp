@@ -197,13 +197,14 @@ bool LeafPage::open(const unsigned char* bytes, const SqliteHeader& header) {
     return 8 + 2 * rows_ <= usable_;
 }
 
-bool LeafPage::row(unsigned i, std::size_t columns, RecordCell* cells) const {
+bool LeafPage::row(unsigned i, std::size_t columns, RecordCell* cells, std::int64_t& rowid) const {
     const unsigned cell = bigEndian(index_ + 2 * i, 2);
     if (cell < 8 + 2 * rows_ || cell >= usable_) return false;
     const unsigned char* end = page_ + usable_;
     const unsigned char* p = page_ + cell;
-    std::uint64_t payload = 0, rowid = 0;
-    if (!varint(p, end, payload) || !varint(p, end, rowid)) return false;
+    std::uint64_t payload = 0, key = 0;
+    if (!varint(p, end, payload) || !varint(p, end, key)) return false;
+    rowid = static_cast<std::int64_t>(key);
     // A payload longer than this goes on in overflow pages.
     if (payload > usable_ - 35 || payload > static_cast<std::uint64_t>(end - p)) return false;
     const unsigned char* record = p;

@@ -69,10 +69,10 @@ public:
     // a table leaf page or its cell index runs off the page.
     bool open(const unsigned char* bytes, const SqliteHeader& header);
     unsigned rows() const { return rows_; }
-    // Row i's first `columns` cells into cells[0 .. columns); false when its
-    // record is damaged, does not lie whole on the page (its payload goes on
-    // in overflow pages) or holds fewer cells.
-    bool row(unsigned i, std::size_t columns, RecordCell* cells) const;
+    // Row i's rowid and its first `columns` cells into cells[0 .. columns);
+    // false when its record is damaged, does not lie whole on the page (its
+    // payload goes on in overflow pages) or holds fewer cells.
+    bool row(unsigned i, std::size_t columns, RecordCell* cells, std::int64_t& rowid) const;
 
 private:
     const unsigned char* page_ = nullptr;

@@ -1,10 +1,11 @@
 // Times opening each file given and reading every point and every numeric
-// column, as a statistics run or the map reads them; each file is read
-// `repeats` times in a fresh process cache (the map component's cache of
-// opened files is cleared between reads), and the best and median wall
-// times are printed, one line per file.
+// column, as a statistics run or the map reads them (with --column NAME:
+// every point and that column only, as a run on one yield column does);
+// each file is read `repeats` times in a fresh process cache (the map
+// component's cache of opened files is cleared between reads), and the
+// best and median wall times are printed, one line per file.
 //
-//   tarvel-read-bench REPEATS FILE...
+//   tarvel-read-bench [--column NAME] REPEATS FILE...
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,12 +17,18 @@
 #include "map/shapefile_cache.h"
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: tarvel-read-bench REPEATS FILE...\n");
+    std::string only;  // the one column read; empty: every numeric column
+    int first = 1;
+    if (argc > 2 && std::string(argv[1]) == "--column") {
+        only = argv[2];
+        first = 3;
+    }
+    if (argc < first + 2) {
+        std::fprintf(stderr, "usage: tarvel-read-bench [--column NAME] REPEATS FILE...\n");
         return 2;
     }
-    const int repeats = std::max(1, std::atoi(argv[1]));
-    for (int a = 2; a < argc; ++a) {
+    const int repeats = std::max(1, std::atoi(argv[first]));
+    for (int a = first + 1; a < argc; ++a) {
         std::vector<double> seconds;
         long points = 0;
         double checksum = 0;
@@ -37,9 +44,14 @@ int main(int argc, char** argv) {
             points = static_cast<long>(f.ShapePoints().size());
             std::vector<int> numeric;
             for (int c = 0; c < f.NumFields(); ++c)
-                if (f.FieldByIndex(c)->type == tarvel::map::FieldType::Integer ||
-                    f.FieldByIndex(c)->type == tarvel::map::FieldType::Double)
+                if ((f.FieldByIndex(c)->type == tarvel::map::FieldType::Integer ||
+                     f.FieldByIndex(c)->type == tarvel::map::FieldType::Double) &&
+                    (only.empty() || f.FieldByIndex(c)->name == only))
                     numeric.push_back(c);
+            if (!only.empty() && numeric.empty()) {
+                std::fprintf(stderr, "%s: no numeric column %s\n", argv[a], only.c_str());
+                return 1;
+            }
             f.PrefetchNumericCells(numeric);
             for (int c : numeric) checksum += f.NumericCells(c).values.back();
             checksum += f.ShapePoints().back().x;

@@ -126,11 +126,11 @@ bool GeoPackagePages::lockUnchanged(const ReadTransaction& transaction) const {
     return st.st && sqlite3_step(st.st) == SQLITE_ROW && unchanged(transaction.db);
 }
 
-bool GeoPackagePages::readRows(
-    std::size_t columns,
-    const std::function<bool(std::size_t, std::size_t, unsigned, const RecordCell*)>& row) const {
-    // Each part's first and last rowid: in key order, they rise throughout.
-    struct Keys {
+template <class Row>
+bool GeoPackagePages::readRows(std::size_t columns, Row&& row) const {
+    // Each part's first and last rowid (in key order they rise throughout),
+    // on a cache line of its own: written for every row by one thread.
+    struct alignas(64) Keys {
         std::int64_t first = 0, last = 0;
         bool any = false;
     };
@@ -141,16 +141,18 @@ bool GeoPackagePages::readRows(
         if (!db) return failed.store(true);
         std::vector<RecordCell> cells(columns);
         LeafPage leaf;
-        Keys& k = keys[w];
+        Keys k;
         const bool ok =
             forEachPage(db.db, header_, leaves_, parts_[w].from, parts_[w].to,
                         [&](std::size_t page, const unsigned char* bytes) {
-                            if (failed.load(std::memory_order_relaxed) || !leaf.open(bytes, header_))
+                            if (failed.load(std::memory_order_relaxed) || !leaf.open(bytes, header_) ||
+                                leaf.rows() != firstRow_[page + 1] - firstRow_[page])
                                 return false;
-                            for (unsigned i = 0; i < leaf.rows(); ++i) {
+                            auto at = static_cast<std::size_t>(firstRow_[page]);
+                            for (unsigned i = 0; i < leaf.rows(); ++i, ++at) {
                                 std::int64_t rowid = 0;
                                 if (!leaf.row(i, columns, cells.data(), rowid) ||
-                                    (k.any && rowid <= k.last) || !row(w, page, i, cells.data()))
+                                    (k.any && rowid <= k.last) || !row(w, at, cells.data()))
                                     return false;
                                 if (!k.any) k.first = rowid;
                                 k.last = rowid;
@@ -158,6 +160,7 @@ bool GeoPackagePages::readRows(
                             }
                             return true;
                         });
+        keys[w] = k;
         if (!ok) failed.store(true);
     });
     if (failed.load()) return false;
@@ -199,54 +202,61 @@ std::shared_ptr<const GeoPackagePages> GeoPackagePages::open(const GeoPackageLay
     std::optional<std::vector<std::uint32_t>> leaves = tableLeaves(db.db, g.header_, root);
     if (!leaves) return nullptr;
     g.leaves_ = std::move(*leaves);
-    const unsigned parts = static_cast<unsigned>(
+    const auto parts = static_cast<unsigned>(
         std::clamp<std::size_t>(g.leaves_.size() / kLeavesPerPart, 1,
                                 std::clamp(std::thread::hardware_concurrency(), 1u, kMaxParts)));
     for (unsigned p = 0; p < parts; ++p)
         g.parts_.push_back({g.leaves_.size() * p / parts, g.leaves_.size() * (p + 1) / parts});
 
-    // Each part's points in its own arrays, joined in order after; every
-    // cell checked to be of its field's kind, so that the columns read
-    // later meet no surprise in an unchanged file.
-    struct PartPoints {
-        std::vector<Point> points;
-        std::vector<std::size_t> nulls;  // rows of the part without a point
-    };
-    std::vector<PartPoints> read(parts);
-    std::vector<long long> rowsOf(g.leaves_.size(), 0);
-    const std::size_t columns = names.size();
-    const bool readable =
-        g.readRows(columns, [&](std::size_t w, std::size_t k, unsigned, const RecordCell* cells) {
-            if (!cells[fid].isNull()) return false;  // the rowid stands for it
-            for (std::size_t f = 0; f < layer.fields.size(); ++f) {
-                const RecordCell& c = cells[g.columnOf_[f]];
-                const bool fits = c.isNull() || (isNumericField(layer.fields[f]) ? c.isInteger() || c.isReal()
-                                                                                 : c.isText());
-                if (!fits) return false;
-            }
-            Point p{};
-            const RecordCell& blob = cells[geometry];
-            const bool has = blob.isBlob() && geoPackagePoint(blob.data, blob.size(), p);
-            if (!has) read[w].nulls.push_back(read[w].points.size());
-            read[w].points.push_back(has ? p : Point{});
-            ++rowsOf[k];
-            return true;
-        });
-    if (!readable || !g.unchanged(db.db)) return nullptr;
+    // The rows of each leaf first (from each page's header alone), so that
+    // every thread knows where its rows go.
+    std::vector<long long> rows(g.leaves_.size(), 0);
+    std::atomic<bool> counted{true};
+    runWorkers(parts, [&](unsigned w) {
+        Connection part(layer.path);
+        if (!part || !leafRowCounts(part.db, g.header_, g.leaves_, g.parts_[w].from, g.parts_[w].to, rows))
+            counted.store(false);
+    });
+    if (!counted.load()) return nullptr;
     g.firstRow_.assign(1, 0);
-    for (long long r : rowsOf) g.firstRow_.push_back(g.firstRow_.back() + r);
+    for (long long r : rows) g.firstRow_.push_back(g.firstRow_.back() + r);
     if (g.records() != layer.records) return nullptr;
 
+    // The points written in place; every cell checked to be of its field's
+    // kind, so that the columns read later meet no surprise in an unchanged
+    // file. Each part lists its records without a point.
+    struct alignas(64) Nulls {
+        std::vector<std::size_t> records;
+    };
+    std::vector<Nulls> nulls(parts);
+    points.points.resize(static_cast<std::size_t>(g.records()));
+    Point* into = points.points.data();
+    std::vector<std::pair<std::size_t, bool>> kinds;  // each field's cell, and whether it holds numbers
+    for (std::size_t f = 0; f < layer.fields.size(); ++f)
+        kinds.emplace_back(g.columnOf_[f], isNumericField(layer.fields[f]));
+    const bool readable = g.readRows(names.size(), [&](unsigned w, std::size_t at, const RecordCell* cells) {
+        if (!cells[fid].isNull()) return false;  // the rowid stands for it
+        for (const auto& [cell, numeric] : kinds) {
+            const RecordCell& c = cells[cell];
+            if (!(c.isNull() || (numeric ? c.isInteger() || c.isReal() : c.isText()))) return false;
+        }
+        Point p{};
+        const RecordCell& blob = cells[geometry];
+        if (blob.isBlob() && geoPackagePoint(blob.data, blob.size(), p)) {
+            into[at] = p;
+        } else {
+            into[at] = Point{};
+            nulls[w].records.push_back(at);
+        }
+        return true;
+    });
+    if (!readable || !g.unchanged(db.db)) return nullptr;
     points.fields = layer.fields;
     points.numbers.assign(layer.fields.size(), {});
     points.texts.assign(layer.fields.size(), {});
-    points.points.reserve(static_cast<std::size_t>(g.records()));
-    points.isNull.assign(static_cast<std::size_t>(g.records()), false);
-    for (PartPoints& part : read) {
-        for (std::size_t row : part.nulls) points.isNull[points.points.size() + row] = true;
-        points.points.insert(points.points.end(), part.points.begin(), part.points.end());
-        part = {};
-    }
+    points.isNull.assign(points.points.size(), false);
+    for (const Nulls& part : nulls)
+        for (std::size_t at : part.records) points.isNull[at] = true;
     return pages;
 }
 
@@ -257,7 +267,7 @@ std::optional<std::vector<std::vector<double>>> GeoPackagePages::numbers(
     if (cells.empty()) return std::vector<std::vector<double>>{};
     const std::size_t columns = *std::max_element(cells.begin(), cells.end()) + 1;
     std::vector<std::vector<double>> out(fields.size());
-    // Filled by the threads as they meet each leaf's rows.
+    // Filled by the threads, each its own records.
     std::vector<double*> into;
     for (auto& column : out) {
         column.resize(static_cast<std::size_t>(records()));
@@ -267,13 +277,11 @@ std::optional<std::vector<std::vector<double>>> GeoPackagePages::numbers(
     if (!db) return std::nullopt;
     ReadTransaction transaction(db.db);
     if (!lockUnchanged(transaction)) return std::nullopt;
-    const bool read = readRows(columns, [&](std::size_t, std::size_t k, unsigned i, const RecordCell* row) {
-        const auto at = static_cast<std::size_t>(firstRow_[k]) + i;
-        if (at >= static_cast<std::size_t>(firstRow_[k + 1])) return false;
+    const bool read = readRows(columns, [&](unsigned, std::size_t at, const RecordCell* row) {
         for (std::size_t f = 0; f < cells.size(); ++f) {
             const RecordCell& c = row[cells[f]];
-            if (c.isInteger()) into[f][at] = static_cast<double>(c.integer());
-            else if (c.isReal()) into[f][at] = c.real();
+            if (c.isReal()) into[f][at] = c.real();
+            else if (c.isInteger()) into[f][at] = static_cast<double>(c.integer());
             else if (c.isNull()) into[f][at] = NAN;
             else return false;
         }
@@ -285,30 +293,30 @@ std::optional<std::vector<std::vector<double>>> GeoPackagePages::numbers(
 
 std::optional<TextCells> GeoPackagePages::texts(int field) const {
     const std::size_t cell = columnOf_.at(static_cast<std::size_t>(field));
-    std::vector<TextCells> parts(parts_.size());
-    std::vector<long long> rowsOf(leaves_.size(), 0);
+    // Each part's cells, joined in order after.
+    struct alignas(64) PartTexts {
+        TextCells cells;
+    };
+    std::vector<PartTexts> parts(parts_.size());
     Connection db(layer_.path);
     if (!db) return std::nullopt;
     ReadTransaction transaction(db.db);
     if (!lockUnchanged(transaction)) return std::nullopt;
-    const bool read =
-        readRows(cell + 1, [&](std::size_t w, std::size_t k, unsigned, const RecordCell* cells) {
-            const RecordCell& c = cells[cell];
-            if (!c.isNull() && !c.isText()) return false;
-            const auto* chars = reinterpret_cast<const char*>(c.data);
-            const std::size_t size = c.isNull() ? 0 : c.size();
-            // Up to a NUL, as SQLite's text of the cell reads in C.
-            const void* nul = size ? std::memchr(chars, 0, size) : nullptr;
-            parts[w].push(std::string_view(chars, nul ? static_cast<const char*>(nul) - chars : size));
-            ++rowsOf[k];
-            return true;
-        });
+    const bool read = readRows(cell + 1, [&](unsigned w, std::size_t, const RecordCell* cells) {
+        const RecordCell& c = cells[cell];
+        if (!c.isNull() && !c.isText()) return false;
+        const auto* chars = reinterpret_cast<const char*>(c.data);
+        const std::size_t size = c.isNull() ? 0 : c.size();
+        // Up to a NUL, as SQLite's text of the cell reads in C.
+        const void* nul = size ? std::memchr(chars, 0, size) : nullptr;
+        parts[w].cells.push(std::string_view(
+            chars, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - chars) : size));
+        return true;
+    });
     if (!read || !unchanged(db.db)) return std::nullopt;
-    for (std::size_t k = 0; k < leaves_.size(); ++k)
-        if (rowsOf[k] != firstRow_[k + 1] - firstRow_[k]) return std::nullopt;
     TextCells out;
     out.reserve(static_cast<std::size_t>(records()));
-    for (const TextCells& part : parts) out.append(part);
+    for (const PartTexts& part : parts) out.append(part.cells);
     return out;
 }
 

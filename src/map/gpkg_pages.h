@@ -47,11 +47,11 @@ private:
         std::size_t from, to;  // leaves
     };
     // Reads the leaves on parts_.size() threads, each with a connection of
-    // its own; row(part, leafIndex, rowInLeaf, cells) for every row, its
-    // cells up to the largest column asked for.
-    bool readRows(
-        std::size_t columns,
-        const std::function<bool(std::size_t, std::size_t, unsigned, const RecordCell*)>& row) const;
+    // its own: row(part, record, cells) for every row, with its cells up to
+    // the `columns`th; false when a page or a row is not as at open or
+    // row() returns false.
+    template <class Row>
+    bool readRows(std::size_t columns, Row&& row) const;
     // The file is still as it was at open: the same header, no log beside.
     bool unchanged(sqlite3* db) const;
     // Takes the file's shared lock with the transaction's first read; true

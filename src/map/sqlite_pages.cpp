@@ -165,6 +165,21 @@ bool forEachPage(sqlite3* db, const SqliteHeader& header, const std::vector<std:
     return true;
 }
 
+bool leafRowCounts(sqlite3* db, const SqliteHeader& header, const std::vector<std::uint32_t>& leaves,
+                   std::size_t from, std::size_t to, std::vector<long long>& rows) {
+    sqlite3_file* file = fileOf(db);
+    if (!file) return false;
+    for (std::size_t k = from; k < to; ++k) {
+        unsigned char head[5];
+        if (leaves[k] < 1 || leaves[k] > header.pages ||
+            !readBytes(file, std::uint64_t(leaves[k] - 1) * header.pageSize, sizeof head, head) ||
+            head[0] != kLeafTable)
+            return false;
+        rows[k] = bigEndian(head + 3, 2);
+    }
+    return true;
+}
+
 std::size_t RecordCell::size() const {
     return isText() || isBlob() ? static_cast<std::size_t>((type - 12) / 2) : 0;
 }

@@ -47,6 +47,11 @@ bool forEachPage(sqlite3* db, const SqliteHeader& header, const std::vector<std:
                  std::size_t from, std::size_t to,
                  const std::function<bool(std::size_t, const unsigned char*)>& page);
 
+// The rows of each leaf page leaves[k], k in [from, to), into rows[k], from
+// the pages' headers alone; false when one is no table leaf page.
+bool leafRowCounts(sqlite3* db, const SqliteHeader& header, const std::vector<std::uint32_t>& leaves,
+                   std::size_t from, std::size_t to, std::vector<long long>& rows);
+
 // One cell of a record: its serial type and its bytes.
 struct RecordCell {
     std::uint64_t type = 0;

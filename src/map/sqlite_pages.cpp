@@ -18,35 +18,6 @@ std::uint32_t bigEndian(const unsigned char* p, int bytes) {
     return v;
 }
 
-// A varint at p, reading no byte at or after end; false when it runs there.
-bool varint(const unsigned char*& p, const unsigned char* end, std::uint64_t& out) {
-    std::uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) {
-        if (p >= end) return false;
-        const unsigned char b = *p++;
-        v = v << 7 | (b & 0x7F);
-        if (!(b & 0x80)) {
-            out = v;
-            return true;
-        }
-    }
-    if (p >= end) return false;
-    out = v << 8 | *p++;
-    return true;
-}
-
-// Bytes a cell of this serial type holds; false for the reserved types.
-bool contentSize(std::uint64_t type, std::uint64_t& size) {
-    static constexpr unsigned char kSizes[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0};
-    if (type < 10) {
-        size = kSizes[type];
-        return true;
-    }
-    if (type < 12) return false;
-    size = (type - 12) / 2;
-    return true;
-}
-
 sqlite3_file* fileOf(sqlite3* db) {
     sqlite3_file* file = nullptr;
     if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
@@ -59,6 +30,47 @@ bool readBytes(sqlite3_file* file, std::uint64_t offset, std::size_t size, unsig
     return size <= 0x7FFFFFFF && file->pMethods->xRead(file, out, static_cast<int>(size),
                                                        static_cast<sqlite3_int64>(offset)) == SQLITE_OK;
 }
+
+// Bytes of the file: in SQLite's map of the file where it maps it (no copy),
+// else read into a buffer. Each get() gives up the bytes of the one before.
+class FileBytes {
+public:
+    FileBytes(sqlite3* db, const SqliteHeader& header) : file_(fileOf(db)) {
+        // SQLite maps up to its own limit and reads the rest (a larger file,
+        // a system without maps).
+        sqlite3_int64 size = sqlite3_int64(header.pages) * header.pageSize;
+        if (file_) sqlite3_file_control(db, "main", SQLITE_FCNTL_MMAP_SIZE, &size);
+    }
+    ~FileBytes() { release(); }
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+    explicit operator bool() const { return file_ != nullptr; }
+
+    const unsigned char* get(std::uint64_t offset, std::size_t size) {
+        release();
+        void* mapped = nullptr;
+        if (file_->pMethods->iVersion >= 3 && size <= 0x7FFFFFFF &&
+            file_->pMethods->xFetch(file_, static_cast<sqlite3_int64>(offset), static_cast<int>(size),
+                                    &mapped) == SQLITE_OK &&
+            mapped) {
+            fetched_ = mapped;
+            fetchedAt_ = offset;
+            return static_cast<const unsigned char*>(mapped);
+        }
+        buffer_.resize(size);
+        return readBytes(file_, offset, size, buffer_.data()) ? buffer_.data() : nullptr;
+    }
+
+private:
+    void release() {
+        if (fetched_) file_->pMethods->xUnfetch(file_, static_cast<sqlite3_int64>(fetchedAt_), fetched_);
+        fetched_ = nullptr;
+    }
+    sqlite3_file* file_;
+    void* fetched_ = nullptr;
+    std::uint64_t fetchedAt_ = 0;
+    std::vector<unsigned char> buffer_;
+};
 
 }  // namespace
 
@@ -147,19 +159,23 @@ std::optional<std::vector<std::uint32_t>> tableLeaves(sqlite3* db, const SqliteH
 bool forEachPage(sqlite3* db, const SqliteHeader& header, const std::vector<std::uint32_t>& leaves,
                  std::size_t from, std::size_t to,
                  const std::function<bool(std::size_t, const unsigned char*)>& page) {
-    sqlite3_file* file = fileOf(db);
+    FileBytes file(db, header);
     if (!file) return false;
     constexpr std::size_t kRun = 64;  // pages read at once at most
-    std::vector<unsigned char> bytes(kRun * header.pageSize);
     for (std::size_t k = from; k < to;) {
         std::size_t run = 1;
         while (k + run < to && run < kRun && leaves[k + run] == leaves[k] + run) ++run;
-        if (leaves[k] < 1 || leaves[k] + run - 1 > header.pages ||
-            !readBytes(file, std::uint64_t(leaves[k] - 1) * header.pageSize, run * header.pageSize,
-                       bytes.data()))
-            return false;
-        for (std::size_t i = 0; i < run; ++i)
-            if (!page(k + i, bytes.data() + i * header.pageSize)) return false;
+        if (leaves[k] < 1 || leaves[k] + run - 1 > header.pages) return false;
+        const unsigned char* bytes =
+            file.get(std::uint64_t(leaves[k] - 1) * header.pageSize, run * header.pageSize);
+        if (!bytes) return false;
+        for (std::size_t i = 0; i < run; ++i) {
+            // The next page on its way into the cache while this one is read.
+            if (i + 1 < run)
+                for (std::size_t b = 0; b < header.pageSize; b += 64)
+                    __builtin_prefetch(bytes + (i + 1) * header.pageSize + b);
+            if (!page(k + i, bytes + i * header.pageSize)) return false;
+        }
         k += run;
     }
     return true;
@@ -167,39 +183,16 @@ bool forEachPage(sqlite3* db, const SqliteHeader& header, const std::vector<std:
 
 bool leafRowCounts(sqlite3* db, const SqliteHeader& header, const std::vector<std::uint32_t>& leaves,
                    std::size_t from, std::size_t to, std::vector<long long>& rows) {
-    sqlite3_file* file = fileOf(db);
+    FileBytes file(db, header);
     if (!file) return false;
     for (std::size_t k = from; k < to; ++k) {
-        unsigned char head[5];
+        const unsigned char* head = nullptr;
         if (leaves[k] < 1 || leaves[k] > header.pages ||
-            !readBytes(file, std::uint64_t(leaves[k] - 1) * header.pageSize, sizeof head, head) ||
-            head[0] != kLeafTable)
+            !(head = file.get(std::uint64_t(leaves[k] - 1) * header.pageSize, 5)) || head[0] != kLeafTable)
             return false;
         rows[k] = bigEndian(head + 3, 2);
     }
     return true;
-}
-
-std::size_t RecordCell::size() const {
-    return isText() || isBlob() ? static_cast<std::size_t>((type - 12) / 2) : 0;
-}
-
-std::int64_t RecordCell::integer() const {
-    if (type == 8) return 0;
-    if (type == 9) return 1;
-    static constexpr int kBytes[] = {0, 1, 2, 3, 4, 6, 8};
-    const int n = kBytes[type];
-    std::uint64_t v = data[0] & 0x80 ? ~std::uint64_t(0) : 0;  // the sign carried up
-    for (int i = 0; i < n; ++i) v = v << 8 | data[i];
-    return static_cast<std::int64_t>(v);
-}
-
-double RecordCell::real() const {
-    std::uint64_t bits = 0;
-    for (int i = 0; i < 8; ++i) bits = bits << 8 | data[i];
-    double v;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
 }
 
 bool LeafPage::open(const unsigned char* bytes, const SqliteHeader& header) {
@@ -210,35 +203,6 @@ bool LeafPage::open(const unsigned char* bytes, const SqliteHeader& header) {
     rows_ = bigEndian(bytes + 3, 2);
     index_ = bytes + 8;
     return 8 + 2 * rows_ <= usable_;
-}
-
-bool LeafPage::row(unsigned i, std::size_t columns, RecordCell* cells, std::int64_t& rowid) const {
-    const unsigned cell = bigEndian(index_ + 2 * i, 2);
-    if (cell < 8 + 2 * rows_ || cell >= usable_) return false;
-    const unsigned char* end = page_ + usable_;
-    const unsigned char* p = page_ + cell;
-    std::uint64_t payload = 0, key = 0;
-    if (!varint(p, end, payload) || !varint(p, end, key)) return false;
-    rowid = static_cast<std::int64_t>(key);
-    // A payload longer than this goes on in overflow pages.
-    if (payload > usable_ - 35 || payload > static_cast<std::uint64_t>(end - p)) return false;
-    const unsigned char* record = p;
-    const unsigned char* recordEnd = p + payload;
-    std::uint64_t headerSize = 0;
-    if (!varint(p, recordEnd, headerSize) || headerSize > payload) return false;
-    const unsigned char* types = p;
-    const unsigned char* typesEnd = record + headerSize;
-    if (types > typesEnd) return false;
-    const unsigned char* data = typesEnd;
-    for (std::size_t c = 0; c < columns; ++c) {
-        std::uint64_t type = 0, size = 0;
-        if (!varint(types, typesEnd, type) || !contentSize(type, size) ||
-            size > static_cast<std::uint64_t>(recordEnd - data))
-            return false;
-        cells[c] = {type, data};
-        data += size;
-    }
-    return true;
 }
 
 }  // namespace tarvel::map::detail

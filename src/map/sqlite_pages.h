@@ -12,6 +12,7 @@
 // file: the caller then reads the table through SQL.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -62,10 +63,44 @@ struct RecordCell {
     bool isReal() const { return type == 7; }
     bool isText() const { return type >= 13 && type % 2 == 1; }
     bool isBlob() const { return type >= 12 && type % 2 == 0; }
-    std::size_t size() const;      // bytes of a text or a blob
-    std::int64_t integer() const;  // of an integer cell
-    double real() const;           // of a real cell
+    // Bytes of a text or a blob.
+    std::size_t size() const { return isText() || isBlob() ? static_cast<std::size_t>((type - 12) / 2) : 0; }
+    // The value of an integer cell.
+    std::int64_t integer() const {
+        if (type == 8) return 0;
+        if (type == 9) return 1;
+        static constexpr int kBytes[] = {0, 1, 2, 3, 4, 6, 8};
+        const int n = kBytes[type];
+        std::uint64_t v = data[0] & 0x80 ? ~std::uint64_t(0) : 0;  // the sign carried up
+        for (int i = 0; i < n; ++i) v = v << 8 | data[i];
+        return static_cast<std::int64_t>(v);
+    }
+    // The value of a real cell.
+    double real() const {
+        std::uint64_t bits = 0;
+        for (int i = 0; i < 8; ++i) bits = bits << 8 | data[i];
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        return v;
+    }
 };
+
+// A varint at p, reading no byte at or after end; false when it runs there.
+inline bool readVarint(const unsigned char*& p, const unsigned char* end, std::uint64_t& out) {
+    std::uint64_t v = 0;
+    for (int i = 0; i < 8; ++i) {
+        if (p >= end) return false;
+        const unsigned char b = *p++;
+        v = v << 7 | (b & 0x7F);
+        if (!(b & 0x80)) {
+            out = v;
+            return true;
+        }
+    }
+    if (p >= end) return false;
+    out = v << 8 | *p++;
+    return true;
+}
 
 // A table B-tree leaf page's rows.
 class LeafPage {
@@ -77,7 +112,37 @@ public:
     // Row i's rowid and its first `columns` cells into cells[0 .. columns);
     // false when its record is damaged, does not lie whole on the page (its
     // payload goes on in overflow pages) or holds fewer cells.
-    bool row(unsigned i, std::size_t columns, RecordCell* cells, std::int64_t& rowid) const;
+    bool row(unsigned i, std::size_t columns, RecordCell* cells, std::int64_t& rowid) const {
+        const unsigned cell = unsigned(index_[2 * i]) << 8 | index_[2 * i + 1];
+        if (cell < 8 + 2 * rows_ || cell >= usable_) return false;
+        const unsigned char* end = page_ + usable_;
+        const unsigned char* p = page_ + cell;
+        std::uint64_t payload = 0, key = 0;
+        if (!readVarint(p, end, payload) || !readVarint(p, end, key)) return false;
+        rowid = static_cast<std::int64_t>(key);
+        // A payload longer than this goes on in overflow pages.
+        if (payload > usable_ - 35 || payload > static_cast<std::uint64_t>(end - p)) return false;
+        const unsigned char* record = p;
+        const unsigned char* recordEnd = p + payload;
+        std::uint64_t headerSize = 0;
+        if (!readVarint(p, recordEnd, headerSize) || headerSize > payload) return false;
+        const unsigned char* types = p;
+        const unsigned char* typesEnd = record + headerSize;
+        if (types > typesEnd) return false;
+        const unsigned char* data = typesEnd;
+        static constexpr unsigned char kSizes[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0};
+        for (std::size_t c = 0; c < columns; ++c) {
+            std::uint64_t type = 0;
+            if (types < typesEnd && *types < 0x80) type = *types++;  // most serial types: one byte
+            else if (!readVarint(types, typesEnd, type)) return false;
+            if (type == 10 || type == 11) return false;  // reserved
+            const std::uint64_t size = type < 12 ? kSizes[type] : (type - 12) / 2;
+            if (size > static_cast<std::uint64_t>(recordEnd - data)) return false;
+            cells[c] = {type, data};
+            data += size;
+        }
+        return true;
+    }
 
 private:
     const unsigned char* page_ = nullptr;

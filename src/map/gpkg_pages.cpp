@@ -108,8 +108,6 @@ bool logHoldsChanges(const std::string& path) {
     return !ec && size > 0;
 }
 
-bool isNumericField(const Field& f) { return f.type == FieldType::Integer || f.type == FieldType::Double; }
-
 }  // namespace
 
 bool GeoPackagePages::unchanged(sqlite3* db) const {
@@ -231,25 +229,21 @@ std::shared_ptr<const GeoPackagePages> GeoPackagePages::open(const GeoPackageLay
     std::vector<Nulls> nulls(parts);
     points.points.resize(static_cast<std::size_t>(g.records()));
     Point* into = points.points.data();
-    std::vector<std::pair<std::size_t, bool>> kinds;  // each field's cell, and whether it holds numbers
-    for (std::size_t f = 0; f < layer.fields.size(); ++f)
-        kinds.emplace_back(g.columnOf_[f], isNumericField(layer.fields[f]));
-    const bool readable = g.readRows(names.size(), [&](unsigned w, std::size_t at, const RecordCell* cells) {
-        if (!cells[fid].isNull()) return false;  // the rowid stands for it
-        for (const auto& [cell, numeric] : kinds) {
-            const RecordCell& c = cells[cell];
-            if (!(c.isNull() || (numeric ? c.isInteger() || c.isReal() : c.isText()))) return false;
-        }
-        Point p{};
-        const RecordCell& blob = cells[geometry];
-        if (blob.isBlob() && geoPackagePoint(blob.data, blob.size(), p)) {
-            into[at] = p;
-        } else {
-            into[at] = Point{};
-            nulls[w].records.push_back(at);
-        }
-        return true;
-    });
+    // Only the cells up to the point are read: each column's cells are
+    // checked to be of its field's kind when it is read.
+    const bool readable =
+        g.readRows(std::max(fid, geometry) + 1, [&](unsigned w, std::size_t at, const RecordCell* cells) {
+            if (!cells[fid].isNull()) return false;  // the rowid stands for it
+            Point p{};
+            const RecordCell& blob = cells[geometry];
+            if (blob.isBlob() && geoPackagePoint(blob.data, blob.size(), p)) {
+                into[at] = p;
+            } else {
+                into[at] = Point{};
+                nulls[w].records.push_back(at);
+            }
+            return true;
+        });
     if (!readable || !g.unchanged(db.db)) return nullptr;
     points.fields = layer.fields;
     points.numbers.assign(layer.fields.size(), {});
@@ -320,18 +314,23 @@ std::optional<TextCells> GeoPackagePages::texts(int field) const {
     return out;
 }
 
-std::optional<SourceTable> readGeoPackageFromPages(const GeoPackageLayer& layer) {
+std::optional<SourceTable> readGeoPackageFromPages(const GeoPackageLayer& layer,
+                                                   const ColumnThroughOgr& throughOgr) {
     SourceTable t;
     std::shared_ptr<const GeoPackagePages> pages = GeoPackagePages::open(layer, t);
     if (!pages) return std::nullopt;
-    t.laterNumbers = [pages, layer](const std::vector<int>& fields) {
+    t.laterNumbers = [pages, layer, throughOgr](const std::vector<int>& fields) {
         if (auto numbers = pages->numbers(fields)) return std::move(*numbers);
         std::vector<std::vector<double>> out;
         for (int f : fields) {
             std::vector<double> numbers;
             TextCells texts;
-            if (!readGeoPackageColumn(layer, f, pages->records(), numbers, texts))
-                numbers.assign(static_cast<std::size_t>(pages->records()), NAN);
+            if (!readGeoPackageColumn(layer, f, pages->records(), numbers, texts)) {
+                std::optional<std::vector<double>> read = throughOgr ? throughOgr(f) : std::nullopt;
+                if (read && static_cast<long long>(read->size()) == pages->records())
+                    numbers = std::move(*read);
+                else numbers.assign(static_cast<std::size_t>(pages->records()), NAN);
+            }
             out.push_back(std::move(numbers));
         }
         return out;

@@ -6,10 +6,12 @@
 // its columns) comes from SQLite; the rows are read from the pages. Open
 // declines (the caller reads through SQL then) a table it cannot read so:
 // a database whose log holds changes, a row that runs on in overflow
-// pages, a cell of a kind its field does not hold (a text in a numeric
-// column, a number in a text column), a damaged page, a record count other
-// than OGR's.
+// pages, a damaged page, a record count other than OGR's. A column whose
+// cells are not all of its field's kind (a text in a numeric column, a
+// blob in a text column) or that records lack (a field added after them)
+// is read through SQL, as is every column once the file has changed.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -19,11 +21,18 @@
 
 namespace tarvel::map::detail {
 
+// A numeric field's cells as the layer read through OGR gives them (NaN
+// where unset); nullopt when OGR cannot read them.
+using ColumnThroughOgr = std::function<std::optional<std::vector<double>>(int field)>;
+
 // The layer's fields and points read from the pages at open, its cells
-// (laterNumbers, laterTexts) from the pages on first use, through SQL when
-// the file is no longer as it was at open, empty cells when the table then
-// no longer has as many rows; nullopt when GeoPackagePages::open declines.
-std::optional<SourceTable> readGeoPackageFromPages(const GeoPackageLayer& layer);
+// (laterNumbers, laterTexts) from the pages on first use. A column the
+// pages do not give is read through SQL, and a numeric one SQL does not
+// read either (a text among its numbers) through `throughOgr`, as the whole
+// layer is read when SQL does not read it; empty cells when the table no
+// longer has as many rows. Nullopt when GeoPackagePages::open declines.
+std::optional<SourceTable> readGeoPackageFromPages(const GeoPackageLayer& layer,
+                                                   const ColumnThroughOgr& throughOgr);
 
 struct ReadTransaction;
 

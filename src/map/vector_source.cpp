@@ -262,8 +262,27 @@ TableOutcome readCsv(const std::string& path, const SourceOptions& options) {
     return TableOutcome::success(std::move(t));
 }
 
-// A GeoPackage layer read straight from its table (gpkg_points.h); nullopt
-// when it cannot be.
+// One numeric field's cells as readLayer reads them (NaN where unset),
+// through OGR's feature loop; nullopt when the layer is not there.
+std::optional<std::vector<double>> ogrNumbers(const std::string& path, const std::string& layerName,
+                                              int field) {
+    detail::GdalQuiet quiet;
+    detail::Dataset ds = detail::openVector(path);
+    OGRLayerH layer = ds ? GDALDatasetGetLayerByName(ds.get(), layerName.c_str()) : nullptr;
+    if (!layer || field < 0 || field >= OGR_FD_GetFieldCount(OGR_L_GetLayerDefn(layer))) return std::nullopt;
+    const char* ignored[] = {"OGR_STYLE", "OGR_GEOMETRY", nullptr};
+    OGR_L_SetIgnoredFields(layer, ignored);
+    OGR_L_ResetReading(layer);
+    std::vector<double> cells;
+    while (OGRFeatureH f = OGR_L_GetNextFeature(layer)) {
+        cells.push_back(OGR_F_IsFieldSetAndNotNull(f, field) ? OGR_F_GetFieldAsDouble(f, field) : NAN);
+        OGR_F_Destroy(f);
+    }
+    return cells;
+}
+
+// A GeoPackage layer read straight from its table (gpkg_pages.h, else
+// gpkg_points.h); nullopt when it cannot be.
 std::optional<SourceTable> readGeoPackageStraight(const std::string& path, OGRLayerH layer) {
     detail::GeoPackageLayer g;
     g.path = path;
@@ -277,7 +296,10 @@ std::optional<SourceTable> readGeoPackageStraight(const std::string& path, OGRLa
         g.fields.push_back({OGR_Fld_GetNameRef(fd), detail::fieldTypeOf(OGR_Fld_GetType(fd)),
                             OGR_Fld_GetWidth(fd), OGR_Fld_GetPrecision(fd)});
     }
-    if (std::optional<SourceTable> t = detail::readGeoPackageFromPages(g)) return t;
+    const std::string table = g.table;
+    if (std::optional<SourceTable> t = detail::readGeoPackageFromPages(
+            g, [path, table](int field) { return ogrNumbers(path, table, field); }))
+        return t;
     return detail::readGeoPackagePoints(g);
 }
 

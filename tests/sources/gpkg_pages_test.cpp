@@ -2,11 +2,13 @@
 // same table gives through SQL: the points, empty and whole cells, integers
 // of every stored size, reals stored as integers, texts; over deep trees of
 // small pages, the largest pages, a free-list of deleted rows and an empty
-// table. What it does not read (a row running on in overflow pages, a cell
-// of another kind than its field, a field added after the rows, changes
-// still in the log) it declines, and the layer is read through SQL; a file
-// changed after open has its columns read again through SQL. A damaged file
-// never crashes it and never gives cells other than SQL's.
+// table. A column the pages do not give (a cell of another kind than its
+// field, a field added after the rows) is read through SQL, or as OGR reads
+// it where SQL does not (a text in a numeric column); a table it does not
+// read (a row running on in overflow pages, changes still in the log) it
+// declines, and the layer is read through SQL. A file changed after open
+// has its columns read again through SQL. A damaged file never crashes it
+// and never gives cells other than SQL's.
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -104,6 +106,26 @@ GeoPackageLayer layerOf(const std::string& path) {
     return g;
 }
 
+// A numeric field's cells as OGR's feature loop gives them, NaN where unset.
+std::optional<std::vector<double>> ogrColumn(const std::string& path, int field) {
+    GDALDatasetH ds = GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
+    if (!ds) return std::nullopt;
+    OGRLayerH layer = GDALDatasetGetLayer(ds, 0);
+    std::vector<double> cells;
+    OGR_L_ResetReading(layer);
+    while (OGRFeatureH f = OGR_L_GetNextFeature(layer)) {
+        cells.push_back(OGR_F_IsFieldSetAndNotNull(f, field) ? OGR_F_GetFieldAsDouble(f, field) : NAN);
+        OGR_F_Destroy(f);
+    }
+    GDALClose(ds);
+    return cells;
+}
+
+std::optional<map::SourceTable> fromPages(const GeoPackageLayer& layer) {
+    const std::string path = layer.path;
+    return map::detail::readGeoPackageFromPages(layer, [path](int field) { return ogrColumn(path, field); });
+}
+
 bool sameNumber(double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
 
 // The cells read from the pages, asked for as the programs ask (one field,
@@ -137,6 +159,19 @@ void expectSameAsSql(const map::SourceTable& pages, const map::SourceTable& sql)
         const map::TextCells texts = pages.laterTexts(static_cast<int>(f));
         EXPECT_EQ(texts.chars, sql.texts[f].chars) << sql.fields[f].name;
         EXPECT_EQ(texts.ends, sql.texts[f].ends) << sql.fields[f].name;
+    }
+}
+
+// Every numeric column read from the pages against OGR's feature loop.
+void expectNumbersAsOgrReads(const map::SourceTable& pages, const std::string& path) {
+    for (std::size_t f = 0; f < pages.fields.size(); ++f) {
+        if (pages.fields[f].type == map::FieldType::String) continue;
+        const std::optional<std::vector<double>> ogr = ogrColumn(path, static_cast<int>(f));
+        ASSERT_TRUE(ogr);
+        const std::vector<double> cells = pages.laterNumbers({static_cast<int>(f)}).front();
+        ASSERT_EQ(cells.size(), ogr->size());
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            ASSERT_TRUE(sameNumber(cells[i], (*ogr)[i])) << pages.fields[f].name << " record " << i;
     }
 }
 
@@ -223,11 +258,11 @@ TEST(GeoPackagePages, ReadAsSqlReadsOrDeclined) {
          [](const std::string& p) { exec(p, "UPDATE pts SET T = printf('%.5000c', 'x') WHERE fid = 30"); },
          false},
         {"a text in a numeric column", 400, 0,
-         [](const std::string& p) { exec(p, "UPDATE pts SET V = 'abc' WHERE fid = 30"); }, false},
+         [](const std::string& p) { exec(p, "UPDATE pts SET V = 'abc' WHERE fid = 30"); }, true},
         {"a blob in a text column", 400, 0,
-         [](const std::string& p) { exec(p, "UPDATE pts SET T = x'0102' WHERE fid = 30"); }, false},
+         [](const std::string& p) { exec(p, "UPDATE pts SET T = x'41420043' WHERE fid = 30"); }, true},
         {"a field added after the rows", 400, 0,
-         [](const std::string& p) { exec(p, "ALTER TABLE pts ADD COLUMN W REAL DEFAULT 4.5"); }, false},
+         [](const std::string& p) { exec(p, "ALTER TABLE pts ADD COLUMN W REAL DEFAULT 4.5"); }, true},
     };
     for (const TableCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -239,13 +274,15 @@ TEST(GeoPackagePages, ReadAsSqlReadsOrDeclined) {
         if (!c.change) {
             ASSERT_EQ(layer.records, c.rows);
         }
-        const std::optional<map::SourceTable> pages = map::detail::readGeoPackageFromPages(layer);
+        const std::optional<map::SourceTable> pages = fromPages(layer);
         ASSERT_EQ(pages.has_value(), c.fromPages);
         const std::optional<map::SourceTable> sql = map::detail::readGeoPackagePoints(layer);
-        if (pages) {
-            ASSERT_TRUE(sql);
-            expectSameAsSql(*pages, *sql);
-        }
+        // SQL reads all but a text among numbers; the layer is read through
+        // OGR then.
+        const bool textAmongNumbers = std::string(c.what) == "a text in a numeric column";
+        ASSERT_EQ(sql.has_value(), !textAmongNumbers);
+        if (pages && sql) expectSameAsSql(*pages, *sql);
+        if (pages && !sql) expectNumbersAsOgrReads(*pages, path);
         // The program's open: whichever way it read, the records OGR counts.
         map::Shapefile file;
         ASSERT_TRUE(file.Open(path)) << file.ErrorMsg(file.LastErrorCode());
@@ -259,7 +296,7 @@ TEST(GeoPackagePages, TheProgramsCellsAreSqlsAskedForOneByOneOrTogether) {
     makeGeoPackage(path, 3000, 1024);
     exec(path, "UPDATE pts SET N = NULL WHERE fid % 13 = 0; UPDATE pts SET V = 7 WHERE fid % 17 = 0");
     const GeoPackageLayer layer = layerOf(path);
-    ASSERT_TRUE(map::detail::readGeoPackageFromPages(layer));
+    ASSERT_TRUE(fromPages(layer));
     const std::optional<map::SourceTable> sql = map::detail::readGeoPackagePoints(layer);
     ASSERT_TRUE(sql);
     for (bool together : {false, true}) {
@@ -297,14 +334,14 @@ TEST(GeoPackagePages, AFileChangedAfterOpenHasItsColumnsReadThroughSql) {
     const GeoPackageLayer layer = layerOf(path);
     // A value changed: the new one is read.
     {
-        const std::optional<map::SourceTable> pages = map::detail::readGeoPackageFromPages(layer);
+        const std::optional<map::SourceTable> pages = fromPages(layer);
         ASSERT_TRUE(pages);
         exec(path, "UPDATE pts SET V = 1234.5 WHERE fid = 2");
         EXPECT_EQ(pages->laterNumbers({1}).front()[1], 1234.5);
     }
     // A row deleted: the rows no longer match the points, no cell is read.
     {
-        const std::optional<map::SourceTable> pages = map::detail::readGeoPackageFromPages(layer);
+        const std::optional<map::SourceTable> pages = fromPages(layer);
         ASSERT_TRUE(pages);
         exec(path, "DELETE FROM pts WHERE fid = 7");
         const std::vector<double> values = pages->laterNumbers({0, 1})[1];
@@ -328,14 +365,14 @@ TEST(GeoPackagePages, ChangesStillInTheLogAreReadThroughSql) {
                            "UPDATE pts SET V = 99.5 WHERE fid = 1",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
-    EXPECT_FALSE(map::detail::readGeoPackageFromPages(layer));
+    EXPECT_FALSE(fromPages(layer));
     map::Shapefile file;
     ASSERT_TRUE(file.Open(path)) << file.ErrorMsg(file.LastErrorCode());
     EXPECT_EQ(file.NumericCells(1).values[0], 99.5);
     sqlite3_close(writer);
     // The log checkpointed into the file at the writer's close: read from
     // the pages again, the change with it.
-    const std::optional<map::SourceTable> pages = map::detail::readGeoPackageFromPages(layer);
+    const std::optional<map::SourceTable> pages = fromPages(layer);
     ASSERT_TRUE(pages);
     EXPECT_EQ(pages->laterNumbers({1}).front()[0], 99.5);
 }
@@ -353,7 +390,7 @@ void write(const std::string& path, const std::vector<char>& bytes) {
 // Whatever a damaged file holds: no crash (the sanitizer build checks each
 // read), and cells read from the pages only where SQL reads the same.
 void expectNoCrashAndSqlsCells(const GeoPackageLayer& layer) {
-    const std::optional<map::SourceTable> pages = map::detail::readGeoPackageFromPages(layer);
+    const std::optional<map::SourceTable> pages = fromPages(layer);
     if (!pages) return;
     const std::optional<map::SourceTable> sql = map::detail::readGeoPackagePoints(layer);
     if (sql) expectSameAsSql(*pages, *sql);

@@ -31,6 +31,14 @@ bool readBytes(sqlite3_file* file, std::uint64_t offset, std::size_t size, unsig
                                                        static_cast<sqlite3_int64>(offset)) == SQLITE_OK;
 }
 
+// Under the address sanitizer each page is read into a buffer of its own,
+// so that it sees any read past a page's end.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kWatchedPages = true;
+#else
+constexpr bool kWatchedPages = false;
+#endif
+
 // Bytes of the file: in SQLite's map of the file where it maps it (no copy),
 // else read into a buffer. Each get() gives up the bytes of the one before.
 class FileBytes {
@@ -38,7 +46,7 @@ public:
     FileBytes(sqlite3* db, const SqliteHeader& header) : file_(fileOf(db)) {
         // SQLite maps up to its own limit and reads the rest (a larger file,
         // a system without maps).
-        sqlite3_int64 size = sqlite3_int64(header.pages) * header.pageSize;
+        sqlite3_int64 size = kWatchedPages ? 0 : sqlite3_int64(header.pages) * header.pageSize;
         if (file_) sqlite3_file_control(db, "main", SQLITE_FCNTL_MMAP_SIZE, &size);
     }
     ~FileBytes() { release(); }
@@ -57,7 +65,8 @@ public:
             fetchedAt_ = offset;
             return static_cast<const unsigned char*>(mapped);
         }
-        buffer_.resize(size);
+        if (kWatchedPages) buffer_ = std::vector<unsigned char>(size);  // its end is the page's
+        else buffer_.resize(size);
         return readBytes(file_, offset, size, buffer_.data()) ? buffer_.data() : nullptr;
     }
 
@@ -161,7 +170,7 @@ bool forEachPage(sqlite3* db, const SqliteHeader& header, const std::vector<std:
                  const std::function<bool(std::size_t, const unsigned char*)>& page) {
     FileBytes file(db, header);
     if (!file) return false;
-    constexpr std::size_t kRun = 64;  // pages read at once at most
+    constexpr std::size_t kRun = kWatchedPages ? 1 : 64;  // pages read at once at most
     for (std::size_t k = from; k < to;) {
         std::size_t run = 1;
         while (k + run < to && run < kRun && leaves[k + run] == leaves[k] + run) ++run;

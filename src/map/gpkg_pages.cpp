@@ -220,9 +220,8 @@ std::shared_ptr<const GeoPackagePages> GeoPackagePages::open(const GeoPackageLay
     for (long long r : rows) g.firstRow_.push_back(g.firstRow_.back() + r);
     if (g.records() != layer.records) return nullptr;
 
-    // The points written in place; every cell checked to be of its field's
-    // kind, so that the columns read later meet no surprise in an unchanged
-    // file. Each part lists its records without a point.
+    // The points written in place, each part listing its records without
+    // a point.
     struct alignas(64) Nulls {
         std::vector<std::size_t> records;
     };

@@ -125,43 +125,29 @@ bool GeoPackagePages::lockUnchanged(const ReadTransaction& transaction) const {
 }
 
 template <class Row>
-bool GeoPackagePages::readRows(std::size_t columns, Row&& row) const {
-    // Each part's first and last rowid (in key order they rise throughout),
-    // on a cache line of its own: written for every row by one thread.
-    struct alignas(64) Keys {
-        std::int64_t first = 0, last = 0;
-        bool any = false;
-    };
-    std::vector<Keys> keys(parts_.size());
-    std::atomic<bool> failed{false};
-    runWorkers(static_cast<unsigned>(parts_.size()), [&](unsigned w) {
-        Connection db(layer_.path);
-        if (!db) return failed.store(true);
-        std::vector<RecordCell> cells(columns);
-        LeafPage leaf;
-        Keys k;
-        const bool ok =
-            forEachPage(db.db, header_, leaves_, parts_[w].from, parts_[w].to,
-                        [&](std::size_t page, const unsigned char* bytes) {
-                            if (failed.load(std::memory_order_relaxed) || !leaf.open(bytes, header_) ||
-                                leaf.rows() != firstRow_[page + 1] - firstRow_[page])
-                                return false;
-                            auto at = static_cast<std::size_t>(firstRow_[page]);
-                            for (unsigned i = 0; i < leaf.rows(); ++i, ++at) {
-                                std::int64_t rowid = 0;
-                                if (!leaf.row(i, columns, cells.data(), rowid) ||
-                                    (k.any && rowid <= k.last) || !row(w, at, cells.data()))
-                                    return false;
-                                if (!k.any) k.first = rowid;
-                                k.last = rowid;
-                                k.any = true;
-                            }
-                            return true;
-                        });
-        keys[w] = k;
-        if (!ok) failed.store(true);
-    });
-    if (failed.load()) return false;
+bool GeoPackagePages::readPart(sqlite3* db, unsigned w, std::size_t columns, Row& row, Keys& k) const {
+    std::vector<RecordCell> cells(columns);
+    LeafPage leaf;
+    return forEachPage(
+        db, header_, leaves_, parts_[w].from, parts_[w].to,
+        [&](std::size_t page, const unsigned char* bytes) {
+            if (!leaf.open(bytes, header_) || leaf.rows() != firstRow_[page + 1] - firstRow_[page])
+                return false;
+            auto at = static_cast<std::size_t>(firstRow_[page]);
+            for (unsigned i = 0; i < leaf.rows(); ++i, ++at) {
+                std::int64_t rowid = 0;
+                if (!leaf.row(i, columns, cells.data(), rowid) || (k.any && rowid <= k.last) ||
+                    !row(w, at, cells.data()))
+                    return false;
+                if (!k.any) k.first = rowid;
+                k.last = rowid;
+                k.any = true;
+            }
+            return true;
+        });
+}
+
+bool GeoPackagePages::keysRise(const std::vector<Keys>& keys) {
     const Keys* before = nullptr;
     for (const Keys& k : keys) {
         if (!k.any) continue;
@@ -169,6 +155,17 @@ bool GeoPackagePages::readRows(std::size_t columns, Row&& row) const {
         before = &k;
     }
     return true;
+}
+
+template <class Row>
+bool GeoPackagePages::readRows(std::size_t columns, Row&& row) const {
+    std::vector<Keys> keys(parts_.size());
+    std::atomic<bool> failed{false};
+    runWorkers(static_cast<unsigned>(parts_.size()), [&](unsigned w) {
+        Connection db(layer_.path);
+        if (!db || !readPart(db.db, w, columns, row, keys[w])) failed.store(true);
+    });
+    return !failed.load() && keysRise(keys);
 }
 
 std::shared_ptr<const GeoPackagePages> GeoPackagePages::open(const GeoPackageLayer& layer,
@@ -206,43 +203,52 @@ std::shared_ptr<const GeoPackagePages> GeoPackagePages::open(const GeoPackageLay
     for (unsigned p = 0; p < parts; ++p)
         g.parts_.push_back({g.leaves_.size() * p / parts, g.leaves_.size() * (p + 1) / parts});
 
-    // The rows of each leaf first (from each page's header alone), so that
-    // every thread knows where its rows go.
+    // The points written in place, each part listing its records without a
+    // point. The rows of each leaf are counted first (from each page's
+    // header alone), so that every part knows where its rows go; each part
+    // then reads them on the connection it counted them with (SQLite's map
+    // of the file made once for both). Only the cells up to the point are
+    // read: each column's cells are checked to be of its field's kind when
+    // it is read.
+    std::vector<std::unique_ptr<Connection>> connections(parts);
     std::vector<long long> rows(g.leaves_.size(), 0);
     std::atomic<bool> counted{true};
     runWorkers(parts, [&](unsigned w) {
-        Connection part(layer.path);
-        if (!part || !leafRowCounts(part.db, g.header_, g.leaves_, g.parts_[w].from, g.parts_[w].to, rows))
+        connections[w] = std::make_unique<Connection>(layer.path);
+        if (!*connections[w] ||
+            !leafRowCounts(connections[w]->db, g.header_, g.leaves_, g.parts_[w].from, g.parts_[w].to, rows))
             counted.store(false);
     });
     if (!counted.load()) return nullptr;
     g.firstRow_.assign(1, 0);
     for (long long r : rows) g.firstRow_.push_back(g.firstRow_.back() + r);
     if (g.records() != layer.records) return nullptr;
-
-    // The points written in place, each part listing its records without
-    // a point.
+    points.points.resize(static_cast<std::size_t>(g.records()));
+    Point* into = points.points.data();
     struct alignas(64) Nulls {
         std::vector<std::size_t> records;
     };
     std::vector<Nulls> nulls(parts);
-    points.points.resize(static_cast<std::size_t>(g.records()));
-    Point* into = points.points.data();
-    // Only the cells up to the point are read: each column's cells are
-    // checked to be of its field's kind when it is read.
-    const bool readable =
-        g.readRows(std::max(fid, geometry) + 1, [&](unsigned w, std::size_t at, const RecordCell* cells) {
-            if (!cells[fid].isNull()) return false;  // the rowid stands for it
-            Point p{};
-            const RecordCell& blob = cells[geometry];
-            if (blob.isBlob() && geoPackagePoint(blob.data, blob.size(), p)) {
-                into[at] = p;
-            } else {
-                into[at] = Point{};
-                nulls[w].records.push_back(at);
-            }
-            return true;
-        });
+    std::vector<Keys> keys(parts);
+    std::atomic<bool> failed{false};
+    auto point = [&](unsigned w, std::size_t at, const RecordCell* cells) {
+        if (!cells[fid].isNull()) return false;  // the rowid stands for it
+        Point p{};
+        const RecordCell& blob = cells[geometry];
+        if (blob.isBlob() && geoPackagePoint(blob.data, blob.size(), p)) {
+            into[at] = p;
+        } else {
+            into[at] = Point{};
+            nulls[w].records.push_back(at);
+        }
+        return true;
+    };
+    const std::size_t columns = std::max(fid, geometry) + 1;
+    runWorkers(parts, [&](unsigned w) {
+        if (!g.readPart(connections[w]->db, w, columns, point, keys[w])) failed.store(true);
+        connections[w].reset();
+    });
+    const bool readable = !failed.load() && keysRise(keys);
     if (!readable || !g.unchanged(db.db)) return nullptr;
     points.fields = layer.fields;
     points.numbers.assign(layer.fields.size(), {});

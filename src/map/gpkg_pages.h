@@ -61,6 +61,16 @@ private:
     // row() returns false.
     template <class Row>
     bool readRows(std::size_t columns, Row&& row) const;
+    // A part's first and last rowid, on a cache line of its own.
+    struct alignas(64) Keys {
+        std::int64_t first = 0, last = 0;
+        bool any = false;
+    };
+    // Part w of readRows on the connection db; keys gets its rowids.
+    template <class Row>
+    bool readPart(sqlite3* db, unsigned w, std::size_t columns, Row& row, Keys& keys) const;
+    // In key order the rowids rise throughout: from part to part too.
+    static bool keysRise(const std::vector<Keys>& keys);
     // The file is still as it was at open: the same header, no log beside.
     bool unchanged(sqlite3* db) const;
     // Takes the file's shared lock with the transaction's first read; true

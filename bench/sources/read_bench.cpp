@@ -3,9 +3,11 @@
 // every point and that column only, as a run on one yield column does);
 // each file is read `repeats` times in a fresh process cache (the map
 // component's cache of opened files is cleared between reads), and the
-// best and median wall times are printed, one line per file.
+// best and median wall times are printed, one line per file. With
+// --with-close each time also holds closing the file and clearing that
+// cache (what a reader keeps open until then is let go of there).
 //
-//   tarvel-read-bench [--column NAME] REPEATS FILE...
+//   tarvel-read-bench [--column NAME] [--with-close] REPEATS FILE...
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,13 +20,18 @@
 
 int main(int argc, char** argv) {
     std::string only;  // the one column read; empty: every numeric column
+    bool withClose = false;
     int first = 1;
-    if (argc > 2 && std::string(argv[1]) == "--column") {
-        only = argv[2];
-        first = 3;
+    if (argc > first + 1 && std::string(argv[first]) == "--column") {
+        only = argv[first + 1];
+        first += 2;
+    }
+    if (argc > first && std::string(argv[first]) == "--with-close") {
+        withClose = true;
+        ++first;
     }
     if (argc < first + 2) {
-        std::fprintf(stderr, "usage: tarvel-read-bench [--column NAME] REPEATS FILE...\n");
+        std::fprintf(stderr, "usage: tarvel-read-bench [--column NAME] [--with-close] REPEATS FILE...\n");
         return 2;
     }
     const int repeats = std::max(1, std::atoi(argv[first]));
@@ -55,6 +62,10 @@ int main(int argc, char** argv) {
             f.PrefetchNumericCells(numeric);
             for (int c : numeric) checksum += f.NumericCells(c).values.back();
             checksum += f.ShapePoints().back().x;
+            if (withClose) {
+                f.Close();
+                tarvel::map::detail::cacheClear();
+            }
             seconds.push_back(
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }

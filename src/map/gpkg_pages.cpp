@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include <sqlite3.h>
@@ -20,6 +21,9 @@ namespace {
 constexpr std::size_t kLeavesPerPart = 256;
 constexpr unsigned kMaxParts = 8;
 
+}  // namespace
+
+// A read-only connection of the file.
 struct Connection {
     sqlite3* db = nullptr;
     explicit Connection(const std::string& path) {
@@ -34,6 +38,8 @@ struct Connection {
     Connection& operator=(const Connection&) = delete;
     explicit operator bool() const { return db != nullptr; }
 };
+
+namespace {
 
 struct Statement {
     sqlite3_stmt* st = nullptr;
@@ -161,12 +167,50 @@ template <class Row>
 bool GeoPackagePages::readRows(std::size_t columns, Row&& row) const {
     std::vector<Keys> keys(parts_.size());
     std::atomic<bool> failed{false};
+    // The parts' connections kept from the read before (SQLite's maps of
+    // the file made), unless another read holds them.
+    std::vector<std::unique_ptr<Connection>> connections = takeKept();
+    connections.resize(parts_.size());
     runWorkers(static_cast<unsigned>(parts_.size()), [&](unsigned w) {
-        Connection db(layer_.path);
-        if (!db || !readPart(db.db, w, columns, row, keys[w])) failed.store(true);
+        if (!connections[w]) connections[w] = std::make_unique<Connection>(layer_.path);
+        if (!*connections[w] || !readPart(connections[w]->db, w, columns, row, keys[w])) failed.store(true);
     });
+    keep(std::move(connections));
     return !failed.load() && keysRise(keys);
 }
+
+namespace {
+
+// Connections kept by all tables together: a few open files' worth, so
+// that many files open at once do not hold many descriptors.
+constexpr int kMostKept = 64;
+std::atomic<int> keptConnections{0};
+
+}  // namespace
+
+void GeoPackagePages::keep(std::vector<std::unique_ptr<Connection>> connections) const {
+    for (const auto& c : connections)
+        if (!c || !*c) return;
+    const int n = static_cast<int>(connections.size());
+    std::lock_guard lock(keptMutex_);
+    if (!kept_.empty()) return;
+    if (keptConnections.fetch_add(n) + n > kMostKept) {
+        keptConnections.fetch_sub(n);
+        return;
+    }
+    kept_ = std::move(connections);
+}
+
+std::vector<std::unique_ptr<Connection>> GeoPackagePages::takeKept() const {
+    std::vector<std::unique_ptr<Connection>> connections;
+    std::lock_guard lock(keptMutex_);
+    connections.swap(kept_);
+    keptConnections.fetch_sub(static_cast<int>(connections.size()));
+    return connections;
+}
+
+GeoPackagePages::GeoPackagePages() = default;
+GeoPackagePages::~GeoPackagePages() { takeKept(); }
 
 std::shared_ptr<const GeoPackagePages> GeoPackagePages::open(const GeoPackageLayer& layer,
                                                              SourceTable& points) {
@@ -246,8 +290,8 @@ std::shared_ptr<const GeoPackagePages> GeoPackagePages::open(const GeoPackageLay
     const std::size_t columns = std::max(fid, geometry) + 1;
     runWorkers(parts, [&](unsigned w) {
         if (!g.readPart(connections[w]->db, w, columns, point, keys[w])) failed.store(true);
-        connections[w].reset();
     });
+    g.keep(std::move(connections));
     const bool readable = !failed.load() && keysRise(keys);
     if (!readable || !g.unchanged(db.db)) return nullptr;
     points.fields = layer.fields;

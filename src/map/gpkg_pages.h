@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -35,9 +36,15 @@ std::optional<SourceTable> readGeoPackageFromPages(const GeoPackageLayer& layer,
                                                    const ColumnThroughOgr& throughOgr);
 
 struct ReadTransaction;
+struct Connection;
 
 class GeoPackagePages {
 public:
+    GeoPackagePages();
+    ~GeoPackagePages();
+    GeoPackagePages(const GeoPackagePages&) = delete;
+    GeoPackagePages& operator=(const GeoPackagePages&) = delete;
+
     // The layer's points and the table's place in the file; nullopt when
     // the table is not read so. `points` gets the fields, points and
     // isNull; its cells are left empty.
@@ -83,6 +90,13 @@ private:
     std::vector<long long> firstRow_;  // per leaf, and the records after the last
     std::vector<Part> parts_;
     std::vector<std::size_t> columnOf_;  // the record cell of each field
+    // One connection per part, kept between reads with SQLite's maps of
+    // the file (read only, no lock held: each read takes the lock anew),
+    // while all tables together keep only a few.
+    void keep(std::vector<std::unique_ptr<Connection>> connections) const;
+    std::vector<std::unique_ptr<Connection>> takeKept() const;
+    mutable std::mutex keptMutex_;
+    mutable std::vector<std::unique_ptr<Connection>> kept_;
 };
 
 }  // namespace tarvel::map::detail

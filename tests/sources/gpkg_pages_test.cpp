@@ -377,6 +377,36 @@ TEST(GeoPackagePages, ChangesStillInTheLogAreReadThroughSql) {
     EXPECT_EQ(pages->laterNumbers({1}).front()[0], 99.5);
 }
 
+long openDescriptors() {
+    std::error_code ec;
+    long n = 0;
+    for (auto it = std::filesystem::directory_iterator("/proc/self/fd", ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+        ++n;
+    return n;
+}
+
+// The connections a table keeps between its reads are few however many
+// tables are open: many files open at once hold no more descriptors than
+// a few files' worth.
+TEST(GeoPackagePages, ManyOpenFilesKeepFewConnections) {
+    test::TempDir dir;
+    const std::string first = dir.file("f0.gpkg");
+    makeGeoPackage(first, 50, 0);
+    std::vector<std::string> paths = {first};
+    for (int i = 1; i < 100; ++i) {
+        paths.push_back(dir.file("f" + std::to_string(i) + ".gpkg"));
+        std::filesystem::copy_file(first, paths.back());
+    }
+    const long before = openDescriptors();
+    std::vector<map::Shapefile> files(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        ASSERT_TRUE(files[i].Open(paths[i])) << files[i].ErrorMsg(files[i].LastErrorCode());
+        ASSERT_EQ(files[i].NumericCells(0).values.size(), 50u);
+    }
+    EXPECT_LE(openDescriptors() - before, 64 + 8);
+}
+
 std::vector<char> bytesOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   clang-format  # scripts/check-format.sh, run by CI
   qt6-base-dev libgdal-dev libalglib-dev
-  libsqlite3-dev  # a GeoPackage point table read straight (src/map/gpkg_points.cpp)
+  libsqlite3-dev  # a GeoPackage point table read straight (src/map/gpkg_pages.cpp, gpkg_points.cpp)
   gdal-bin      # ogr2ogr: the other-formats tests convert the samples; gdal_grid: the surface tests
   qt6-svg-dev   # the map viewer's SVG export
   poppler-utils # pdfinfo and pdftoppm: the tests read the map viewer's PDF export

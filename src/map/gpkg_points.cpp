@@ -35,26 +35,6 @@ std::uint32_t readUint32(const unsigned char* p, bool little) {
                         std::uint32_t(p[0]) << 24;
 }
 
-// The point of a GeoPackage geometry blob (header "GP", then WKB); false for
-// an empty or non-point geometry.
-bool pointOf(const unsigned char* blob, int size, Point& out) {
-    if (size < 8 || blob[0] != 'G' || blob[1] != 'P') return false;
-    const unsigned flags = blob[3];
-    if (flags & 0x10) return false;  // empty geometry
-    static constexpr int kEnvelope[] = {0, 32, 48, 48, 64};
-    const unsigned envelope = (flags >> 1) & 7;
-    if (envelope > 4) return false;
-    const int at = 8 + kEnvelope[envelope];
-    if (size < at + 21) return false;
-    const unsigned char* wkb = blob + at;
-    const bool little = wkb[0] == 1;
-    const std::uint32_t type = readUint32(wkb + 1, little) & 0x0FFFFFFF;
-    // Point, with Z, M or ZM in the ISO or the extended numbering.
-    if (type % 1000 != 1 && type != 0x80000001u) return false;
-    out = {readDouble(wkb + 5, little), readDouble(wkb + 13, little)};
-    return std::isfinite(out.x) && std::isfinite(out.y);
-}
-
 struct Range {
     long long from, to;  // feature ids, to excluded
 };
@@ -108,8 +88,8 @@ bool readRange(const GeoPackageLayer& layer, Range range, RangeOut& out) {
             }
             Point p{};
             const bool has = sqlite3_column_type(st, 0) == SQLITE_BLOB &&
-                             pointOf(static_cast<const unsigned char*>(sqlite3_column_blob(st, 0)),
-                                     sqlite3_column_bytes(st, 0), p);
+                             geoPackagePoint(static_cast<const unsigned char*>(sqlite3_column_blob(st, 0)),
+                                             static_cast<std::size_t>(sqlite3_column_bytes(st, 0)), p);
             out.points[row] = has ? p : Point{};
             out.isNull.push_back(!has);
             for (std::size_t k = 0; k < n; ++k) {
@@ -139,6 +119,55 @@ bool readRange(const GeoPackageLayer& layer, Range range, RangeOut& out) {
 }
 
 }  // namespace
+
+bool geoPackagePoint(const unsigned char* blob, std::size_t size, Point& out) {
+    if (size < 8 || blob[0] != 'G' || blob[1] != 'P') return false;
+    const unsigned flags = blob[3];
+    if (flags & 0x10) return false;  // empty geometry
+    static constexpr int kEnvelope[] = {0, 32, 48, 48, 64};
+    const unsigned envelope = (flags >> 1) & 7;
+    if (envelope > 4) return false;
+    const std::size_t at = 8 + static_cast<std::size_t>(kEnvelope[envelope]);
+    if (size < at + 21) return false;
+    const unsigned char* wkb = blob + at;
+    const bool little = wkb[0] == 1;
+    const std::uint32_t type = readUint32(wkb + 1, little) & 0x0FFFFFFF;
+    // Point, with Z, M or ZM in the ISO or the extended numbering.
+    if (type % 1000 != 1 && type != 0x80000001u) return false;
+    out = {readDouble(wkb + 5, little), readDouble(wkb + 13, little)};
+    return std::isfinite(out.x) && std::isfinite(out.y);
+}
+
+bool readGeoPackageColumn(const GeoPackageLayer& layer, int field, long long records,
+                          std::vector<double>& numbers, TextCells& texts) {
+    const Field& f = layer.fields.at(static_cast<std::size_t>(field));
+    const bool numeric = f.type == FieldType::Integer || f.type == FieldType::Double;
+    numbers.clear();
+    texts = {};
+    sqlite3* db = openReadOnly(layer.path);
+    if (!db) return false;
+    const std::string sql =
+        "SELECT " + quoted(f.name) + " FROM " + quoted(layer.table) + " ORDER BY " + quoted(layer.fidColumn);
+    sqlite3_stmt* st = nullptr;
+    bool ok = sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK;
+    int rc = SQLITE_DONE;
+    long long rows = 0;
+    while (ok && (rc = sqlite3_step(st)) == SQLITE_ROW && ++rows <= records) {
+        const int type = sqlite3_column_type(st, 0);
+        if (numeric) {
+            ok = type == SQLITE_INTEGER || type == SQLITE_FLOAT || type == SQLITE_NULL;
+            numbers.push_back(type == SQLITE_INTEGER ? static_cast<double>(sqlite3_column_int64(st, 0))
+                              : type == SQLITE_FLOAT ? sqlite3_column_double(st, 0)
+                                                     : NAN);
+        } else {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            texts.push(type == SQLITE_NULL || !text ? "" : text);
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return ok && rc == SQLITE_DONE && rows == records;
+}
 
 std::optional<SourceTable> readGeoPackagePoints(const GeoPackageLayer& layer) {
     if (layer.fidColumn.empty() || layer.geometryColumn.empty()) return std::nullopt;

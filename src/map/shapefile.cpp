@@ -310,6 +310,7 @@ Shapefile Shapefile::Unshared() const {
     d->columns = std::make_unique<ShapefileData::ColumnSlot[]>(d->layout.fields.size());
     d->makeShapes = from.makeShapes;
     d->makeNumbers = from.makeNumbers;
+    d->makeNumbersTogether = from.makeNumbersTogether;
     d->makeTexts = from.makeTexts;
     d->fileRecords = from.fileRecords;
     copy.data_ = std::move(d);
@@ -406,6 +407,25 @@ void Shapefile::PrefetchNumericCells(const std::vector<int>& columns) const {
                     slot.numbers = std::move(read[i]);
                     slot.numbersRead.store(true, std::memory_order_release);
                 }
+            }
+        }
+    }
+    // A source that reads several columns in one pass reads them so.
+    if (d.makeNumbersTogether) {
+        std::vector<int> together;
+        for (int c : columns)
+            if (c >= 0 && c < NumFields() &&
+                std::find(together.begin(), together.end(), c) == together.end() &&
+                !d.columns[static_cast<std::size_t>(c)].numbersRead)
+                together.push_back(c);
+        std::vector<NumericColumn> read;
+        if (together.size() > 1) d.makeNumbersTogether(together, read);
+        for (std::size_t i = 0; i < read.size() && i < together.size(); ++i) {
+            auto& slot = d.columns[static_cast<std::size_t>(together[i])];
+            std::lock_guard lock(slot.numbersMutex);
+            if (!slot.numbersRead.load(std::memory_order_relaxed)) {
+                slot.numbers = std::move(read[i]);
+                slot.numbersRead.store(true, std::memory_order_release);
             }
         }
     }

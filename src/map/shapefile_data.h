@@ -98,6 +98,9 @@ struct ShapefileData {
     // fileRecords[i] is the file's record that the copy's record i is.
     std::function<void(int, NumericColumn&)> makeNumbers;
     std::function<void(int, detail::TextColumn&)> makeTexts;
+    // Set beside makeNumbers where several columns are read faster in one
+    // pass: out[i] is columns[i]'s numbers (PrefetchNumericCells uses it).
+    std::function<void(const std::vector<int>& columns, std::vector<NumericColumn>& out)> makeNumbersTogether;
     std::vector<long> fileRecords;
     // Set for a copy whose shapes are converted into another system: the
     // data whose table it is. Its columns, texts, deleted records and file

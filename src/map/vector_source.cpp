@@ -14,6 +14,7 @@
 
 #include "common/number_text.h"
 #include "map/file_check.h"
+#include "map/gpkg_pages.h"
 #include "map/gpkg_points.h"
 #include "map/lower_text.h"
 #include "map/gdal_session.h"
@@ -261,8 +262,27 @@ TableOutcome readCsv(const std::string& path, const SourceOptions& options) {
     return TableOutcome::success(std::move(t));
 }
 
-// A GeoPackage layer read straight from its table (gpkg_points.h); nullopt
-// when it cannot be.
+// One numeric field's cells as readLayer reads them (NaN where unset),
+// through OGR's feature loop; nullopt when the layer is not there.
+std::optional<std::vector<double>> ogrNumbers(const std::string& path, const std::string& layerName,
+                                              int field) {
+    detail::GdalQuiet quiet;
+    detail::Dataset ds = detail::openVector(path);
+    OGRLayerH layer = ds ? GDALDatasetGetLayerByName(ds.get(), layerName.c_str()) : nullptr;
+    if (!layer || field < 0 || field >= OGR_FD_GetFieldCount(OGR_L_GetLayerDefn(layer))) return std::nullopt;
+    const char* ignored[] = {"OGR_STYLE", "OGR_GEOMETRY", nullptr};
+    OGR_L_SetIgnoredFields(layer, ignored);
+    OGR_L_ResetReading(layer);
+    std::vector<double> cells;
+    while (OGRFeatureH f = OGR_L_GetNextFeature(layer)) {
+        cells.push_back(OGR_F_IsFieldSetAndNotNull(f, field) ? OGR_F_GetFieldAsDouble(f, field) : NAN);
+        OGR_F_Destroy(f);
+    }
+    return cells;
+}
+
+// A GeoPackage layer read straight from its table (gpkg_pages.h, else
+// gpkg_points.h); nullopt when it cannot be.
 std::optional<SourceTable> readGeoPackageStraight(const std::string& path, OGRLayerH layer) {
     detail::GeoPackageLayer g;
     g.path = path;
@@ -276,6 +296,10 @@ std::optional<SourceTable> readGeoPackageStraight(const std::string& path, OGRLa
         g.fields.push_back({OGR_Fld_GetNameRef(fd), detail::fieldTypeOf(OGR_Fld_GetType(fd)),
                             OGR_Fld_GetWidth(fd), OGR_Fld_GetPrecision(fd)});
     }
+    const std::string table = g.table;
+    if (std::optional<SourceTable> t = detail::readGeoPackageFromPages(
+            g, [path, table](int field) { return ogrNumbers(path, table, field); }))
+        return t;
     return detail::readGeoPackagePoints(g);
 }
 
@@ -329,9 +353,29 @@ void addTextColumn(const std::vector<std::string>& cells, detail::TextColumn& ou
     }
 }
 
+// A column's numbers as NumericColumn holds them, from its cells (a cell
+// that holds no number: NaN or another value that is not finite).
+NumericColumn numbersOf(std::vector<double> cells) {
+    NumericColumn out;
+    out.values = std::move(cells);
+    for (std::size_t i = 0; i < out.values.size(); ++i) {
+        if (std::isfinite(out.values[i])) continue;
+        if (out.noNumber.empty()) {
+            out.noNumber.assign(out.values.size(), false);
+            out.firstNonNumeric = static_cast<long>(i);
+        }
+        out.noNumber[i] = true;
+        out.values[i] = 0;
+    }
+    return out;
+}
+
 NumericColumn numbersOf(const SourceTable& t, int column, std::size_t n) {
     const auto k = static_cast<std::size_t>(column);
     const FieldType type = t.fields[k].type;
+    if (t.laterNumbers && isNumeric(type)) return numbersOf(std::move(t.laterNumbers({column}).front()));
+    const TextCells later = t.laterTexts && type == FieldType::String ? t.laterTexts(column) : TextCells{};
+    const TextCells& texts = t.laterTexts ? later : t.texts[k];
     NumericColumn out;
     out.values.assign(n, 0.0);
     auto none = [&](std::size_t i) {
@@ -344,7 +388,7 @@ NumericColumn numbersOf(const SourceTable& t, int column, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
         double v = 0;
         const bool number = isNumeric(type)             ? std::isfinite(t.numbers[k][i])
-                            : type == FieldType::String ? detail::parseTextNumber(t.texts[k].at(i), v)
+                            : type == FieldType::String ? detail::parseTextNumber(texts.at(i), v)
                                                         : false;
         if (isNumeric(type)) v = t.numbers[k][i];
         if (number) out.values[i] = v;
@@ -391,16 +435,34 @@ std::shared_ptr<ShapefileData> dataOf(const std::string& path, SourceTable table
     d->makeNumbers = [shared, records](int column, NumericColumn& out) {
         out = numbersOf(*shared, column, records);
     };
+    if (shared->laterNumbers)
+        d->makeNumbersTogether = [shared, records](const std::vector<int>& columns,
+                                                   std::vector<NumericColumn>& out) {
+            std::vector<int> numeric;
+            for (int c : columns)
+                if (isNumeric(shared->fields[static_cast<std::size_t>(c)].type)) numeric.push_back(c);
+            std::vector<std::vector<double>> cells = shared->laterNumbers(numeric);
+            out.resize(columns.size());
+            for (std::size_t i = 0, j = 0; i < columns.size(); ++i)
+                out[i] = isNumeric(shared->fields[static_cast<std::size_t>(columns[i])].type)
+                             ? numbersOf(std::move(cells[j++]))
+                             : numbersOf(*shared, columns[i], records);
+        };
     d->makeTexts = [shared](int column, detail::TextColumn& out) {
         const auto k = static_cast<std::size_t>(column);
         if (!isNumeric(shared->fields[k].type)) {
-            out.chars = shared->texts[k].chars;
-            out.ends = shared->texts[k].ends;
+            TextCells later = shared->laterTexts ? shared->laterTexts(column) : TextCells{};
+            const TextCells& texts = shared->laterTexts ? later : shared->texts[k];
+            out.chars = texts.chars;
+            out.ends = texts.ends;
             return;
         }
+        const std::vector<double> later =
+            shared->laterNumbers ? std::move(shared->laterNumbers({column}).front()) : std::vector<double>{};
+        const std::vector<double>& numbers = shared->laterNumbers ? later : shared->numbers[k];
         std::vector<std::string> cells;
-        cells.reserve(shared->numbers[k].size());
-        for (double v : shared->numbers[k]) cells.push_back(std::isfinite(v) ? plainText(v) : std::string());
+        cells.reserve(numbers.size());
+        for (double v : numbers) cells.push_back(std::isfinite(v) ? plainText(v) : std::string());
         addTextColumn(cells, out);
     };
     return d;

@@ -66,6 +66,11 @@ struct SourceTable {
     std::vector<bool> isNull;  // a record without a position
     std::string systemWkt;     // empty: no system known
     std::vector<std::string> notes;
+    // Set when the cells are read on first use instead of with the table
+    // (numbers and texts are left empty then): numeric fields' numbers
+    // (NaN where a cell is empty), several in one pass; a text field's texts.
+    std::function<std::vector<std::vector<double>>(const std::vector<int>& fields)> laterNumbers;
+    std::function<TextCells(int field)> laterTexts;
 };
 
 // A reader for a kind of source GDAL does not read: nullopt when `path`

@@ -151,11 +151,12 @@ std::vector<LogRecord> simulateLog(const LogOptions& options) {
     // itself left one where it wandered.
     struct CutGround {
         bool north = true;
-        double right = 0;  // the far edge of its swath, across the field
+        double shortBy = 0;  // m its swath fell short of the whole one
         double wanderFrom = 0, wanderTo = 0, wanderBy = 0;
-        double rightAt(double y, double passLength) const {
+        // The width left standing on its far side at y, across the field.
+        double standingAt(double y, double passLength) const {
             const double along = north ? y : passLength - y;
-            return right - (along >= wanderFrom && along < wanderTo ? wanderBy : 0);
+            return shortBy + (along >= wanderFrom && along < wanderTo ? wanderBy : 0);
         }
     } before;
     while (loggedCount < options.records) {
@@ -205,9 +206,10 @@ std::vector<LogRecord> simulateLog(const LogOptions& options) {
             double harvestedShare = 0;  // of this second's swath, cut by the pass before
             if (wandering) {
                 cross -= wanderShare * kSwathM;
-                const double y = north ? along : kPassLength - along;
-                const double overlap = before.rightAt(y, kPassLength) - (cross - swath / 2);
-                harvestedShare = std::clamp(overlap / swath, 0.0, 1.0);
+                const double standing = before.standingAt(north ? along : kPassLength - along, kPassLength);
+                harvestedShare = standing == 0 && swath == kSwathM
+                                     ? wanderShare
+                                     : std::clamp((wanderShare * kSwathM - standing) / swath, 0.0, 1.0);
                 s.overlap = harvestedShare > 0;
             }
             s.x = kOriginX + cross + random.normal(0, 0.25);
@@ -243,8 +245,8 @@ std::vector<LogRecord> simulateLog(const LogOptions& options) {
             ++inPass;
         }
         loggedCount += passSeconds.size();
-        before = {north, centre + (swath - kSwathM) / 2 + swath / 2, wander ? wanderFrom : 0,
-                  wander ? wanderTo : 0, wanderShare * kSwathM};
+        before = {north, kSwathM - swath, wander ? wanderFrom : 0, wander ? wanderTo : 0,
+                  wanderShare * kSwathM};
         // The turn: not logged; the header is up.
         const int turn = random.integer(std::max(20, d + 6), std::max(40, d + 20));
         for (int k = 0; k < turn; ++k) {

@@ -218,7 +218,8 @@ const char* const kPatternStrengths[] = {"patches15", "patches25", "patches35"};
 // The strongest pattern on several seeds: the truth checks that do not
 // hang on one log's draw of patches and artefacts.
 const char* const kPatternedFields[] = {"patches15",       "patches25",       "patches35",
-                                        "patches35_seed1", "patches35_seed2", "patches35_seed3"};
+                                        "patches35_seed1", "patches35_seed2", "patches35_seed3",
+                                        "patches35_seed5", "patches35_seed8", "patches35_seed12"};
 
 TEST(PatternedField, EachArtefactKindIsRemovedAtLeastAtItsDocumentedShare) {
     for (const char* which : kPatternStrengths) {

@@ -37,7 +37,10 @@ const Variant kVariants[] = {{"standard", 12, {}},
                              {"patches35", 12, {}, 20000, 0.35},
                              {"patches35_seed1", 12, {}, 20000, 0.35, 1},
                              {"patches35_seed2", 12, {}, 20000, 0.35, 2},
-                             {"patches35_seed3", 12, {}, 20000, 0.35, 3}};
+                             {"patches35_seed3", 12, {}, 20000, 0.35, 3},
+                             {"patches35_seed5", 12, {}, 20000, 0.35, 5},
+                             {"patches35_seed8", 12, {}, 20000, 0.35, 8},
+                             {"patches35_seed12", 12, {}, 20000, 0.35, 12}};
 
 }  // namespace
 

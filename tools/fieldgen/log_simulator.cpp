@@ -145,6 +145,20 @@ std::vector<LogRecord> simulateLog(const LogOptions& options) {
     std::vector<Second> seconds;
     std::size_t loggedCount = 0;
     int pass = 0;
+    // The ground the pass before cut, so that a pass wandering onto it cuts
+    // again only what that pass harvested: a pass of part of the swath
+    // leaves a strip standing on its far side, and a pass that wandered
+    // itself left one where it wandered.
+    struct CutGround {
+        bool north = true;
+        double shortBy = 0;  // m its swath fell short of the whole one
+        double wanderFrom = 0, wanderTo = 0, wanderBy = 0;
+        // The width left standing on its far side at y, across the field.
+        double standingAt(double y, double passLength) const {
+            const double along = north ? y : passLength - y;
+            return shortBy + (along >= wanderFrom && along < wanderTo ? wanderBy : 0);
+        }
+    } before;
     while (loggedCount < options.records) {
         ++pass;
         const bool north = pass % 2 == 1;
@@ -189,7 +203,15 @@ std::vector<LogRecord> simulateLog(const LogOptions& options) {
             s.partial = partial;
             double cross = centre + (swath - kSwathM) / 2;
             const bool wandering = wander && along >= wanderFrom && along < wanderTo;
-            if (wandering) cross -= wanderShare * kSwathM, s.overlap = true;
+            double harvestedShare = 0;  // of this second's swath, cut by the pass before
+            if (wandering) {
+                cross -= wanderShare * kSwathM;
+                const double standing = before.standingAt(north ? along : kPassLength - along, kPassLength);
+                harvestedShare = standing == 0 && swath == kSwathM
+                                     ? wanderShare
+                                     : std::clamp((wanderShare * kSwathM - standing) / swath, 0.0, 1.0);
+                s.overlap = harvestedShare > 0;
+            }
             s.x = kOriginX + cross + random.normal(0, 0.25);
             s.y = kOriginY + (north ? along : kPassLength - along) + random.normal(0, 0.25);
             s.heading = north ? random.normal(0, 1.5) : 180 + random.normal(0, 1.5);
@@ -198,7 +220,7 @@ std::vector<LogRecord> simulateLog(const LogOptions& options) {
             // Grain cut this second per square metre the monitor will assume.
             double cut = s.trueYield * s.speed * swath;
             if (s.header) cut = 0;
-            if (wandering) cut *= 1 - wanderShare;
+            cut *= 1 - harvestedShare;
             if (partial) cut *= 0.8;  // uneven feeding of a part-filled header
             s.cutFlow = cut;
             s.fill = inPass < 4;
@@ -223,6 +245,8 @@ std::vector<LogRecord> simulateLog(const LogOptions& options) {
             ++inPass;
         }
         loggedCount += passSeconds.size();
+        before = {north, kSwathM - swath, wander ? wanderFrom : 0, wander ? wanderTo : 0,
+                  wanderShare * kSwathM};
         // The turn: not logged; the header is up.
         const int turn = random.integer(std::max(20, d + 6), std::max(40, d + 20));
         for (int k = 0; k < turn; ++k) {

@@ -133,6 +133,25 @@ std::future<void> startReadAhead(stats_form::StatsForm& f, int field) {
     }
 }
 
+// Field 2's cleaning input read ahead on a thread of its own, beside Field
+// 1's cleaning, which leaves most threads idle while it reads its own input
+// and in its serial steps: the file opened and the cleaning's columns read,
+// from a copy of what the form says of them (the form is not read on that
+// thread). Field 2's cleaning waits for it and then finds it read; a failing
+// reading is told there, as it would have been. Nothing is read ahead when
+// Field 2 has no yield column chosen (the run stops before its cleaning).
+std::future<field_cleaning::FieldReading> startCleaningReadAhead(stats_form::StatsForm& f) {
+    const int field = 1;
+    const auto yieldColumn = static_cast<std::int16_t>(f.cmbSourceOf(field).listIndex);
+    if (yieldColumn < 0) return {};
+    try {
+        return std::async(std::launch::async, field_cleaning::readFieldForCleaning,
+                          field_cleaning::readingRequestOf(f, field, yieldColumn));
+    } catch (const std::system_error&) {  // no thread to be had: the field is read as it is cleaned
+        return {};
+    }
+}
+
 // The Jarque-Bera p-value of a field's retained yields, found on a thread of
 // its own while the field's other stages run; its box is written when the
 // field's analysis ends (also when a later stage fails, as it was written
@@ -272,13 +291,20 @@ void analysisRun(stats_form::StatsForm& f) {
     // for them (their destructors do) before it leaves.
     SpatialWork spatialWork[2];
     // Without cleaning, both fields' tables are read ahead side by side; with
-    // it, the fields are cleaned one after the other.
+    // it, the fields are cleaned one after the other, Field 2's input read
+    // while Field 1 is cleaned.
     std::future<void> readAhead[2];
+    std::future<field_cleaning::FieldReading> secondCleaningInput;
     if (!f.chkClean.checked())
         for (int field = 0; field < 2; ++field) readAhead[field] = startReadAhead(f, field);
+    else secondCleaningInput = startCleaningReadAhead(f);
     for (int field = 0; field < 2; ++field) {
         setupField(f, field, choice[field]);
-        if (f.chkClean.checked()) field_cleaning::CleanField(f, field);
+        if (f.chkClean.checked()) {
+            if (field == 1 && secondCleaningInput.valid())
+                field_cleaning::CleanField(f, field, [&] { return secondCleaningInput.get(); });
+            else field_cleaning::CleanField(f, field);
+        }
         if (readAhead[field].valid()) readAhead[field].get();
         s.cleanedLogNotes[static_cast<std::size_t>(field)] = stats_form::openFieldRecords(
             s, records[field], f.cmbSFOf(field).text, field, stats_form::recordChoiceOf(f));

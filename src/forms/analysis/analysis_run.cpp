@@ -134,12 +134,12 @@ std::future<void> startReadAhead(stats_form::StatsForm& f, int field) {
 }
 
 // Field 2's cleaning input read ahead on a thread of its own, beside Field
-// 1's cleaning, which leaves most threads idle in its serial steps: the file
-// opened and the cleaning's columns read, from a copy of what the form says
-// of them (the form is not read on that thread). Field 2's cleaning waits for
-// it and then finds it read; a failing reading is told there, as it would
-// have been. Nothing is read ahead when Field 2 has no yield column chosen
-// (the run stops before its cleaning).
+// 1's cleaning, which leaves most threads idle while it reads its own input
+// and in its serial steps: the file opened and the cleaning's columns read,
+// from a copy of what the form says of them (the form is not read on that
+// thread). Field 2's cleaning waits for it and then finds it read; a failing
+// reading is told there, as it would have been. Nothing is read ahead when
+// Field 2 has no yield column chosen (the run stops before its cleaning).
 std::future<field_cleaning::FieldReading> startCleaningReadAhead(stats_form::StatsForm& f) {
     const int field = 1;
     const auto yieldColumn = static_cast<std::int16_t>(f.cmbSourceOf(field).listIndex);
@@ -297,19 +297,11 @@ void analysisRun(stats_form::StatsForm& f) {
     std::future<field_cleaning::FieldReading> secondCleaningInput;
     if (!f.chkClean.checked())
         for (int field = 0; field < 2; ++field) readAhead[field] = startReadAhead(f, field);
+    else secondCleaningInput = startCleaningReadAhead(f);
     for (int field = 0; field < 2; ++field) {
         setupField(f, field, choice[field]);
-        if (f.chkClean.checked() && field == 0) {
-            // Field 2's reading starts once Field 1's input is read (the two
-            // readings side by side would slow each other).
-            field_cleaning::CleanField(f, field, [&] {
-                field_cleaning::FieldReading reading = field_cleaning::readFieldForCleaning(
-                    field_cleaning::readingRequestOf(f, field, s.sourceColumn));
-                secondCleaningInput = startCleaningReadAhead(f);
-                return reading;
-            });
-        } else if (f.chkClean.checked()) {
-            if (secondCleaningInput.valid())
+        if (f.chkClean.checked()) {
+            if (field == 1 && secondCleaningInput.valid())
                 field_cleaning::CleanField(f, field, [&] { return secondCleaningInput.get(); });
             else field_cleaning::CleanField(f, field);
         }

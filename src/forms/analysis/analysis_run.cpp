@@ -18,6 +18,7 @@
 #include "forms/analysis/two_field_tests.h"
 #include "forms/charts/histograms.h"
 #include "forms/charts/linear_plots.h"
+#include "common/large_blocks.h"
 #include "common/number_text.h"
 #include "forms/field_cleaning/clean_field.h"
 #include "forms/field_cleaning/cleaning_page.h"
@@ -145,8 +146,14 @@ std::future<field_cleaning::FieldReading> startCleaningReadAhead(stats_form::Sta
     const auto yieldColumn = static_cast<std::int16_t>(f.cmbSourceOf(field).listIndex);
     if (yieldColumn < 0) return {};
     try {
-        return std::async(std::launch::async, field_cleaning::readFieldForCleaning,
-                          field_cleaning::readingRequestOf(f, field, yieldColumn));
+        return std::async(
+            std::launch::async, [request = field_cleaning::readingRequestOf(f, field, yieldColumn)] {
+                field_cleaning::FieldReading reading = field_cleaning::readFieldForCleaning(request);
+                // The reading's buffers, freed, lie between the columns kept:
+                // their pages are given back while Field 1's cleaning runs.
+                returnFreePoolPages();
+                return reading;
+            });
     } catch (const std::system_error&) {  // no thread to be had: the field is read as it is cleaned
         return {};
     }

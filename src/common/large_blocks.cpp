@@ -19,4 +19,10 @@ void returnLargeBlocksToSystem() {
 #endif
 }
 
+void returnFreePoolPages() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 }  // namespace tarvel

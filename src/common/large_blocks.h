@@ -13,4 +13,10 @@ namespace tarvel {
 // threads start. Does nothing where the C library has no such setting.
 void returnLargeBlocksToSystem();
 
+// Gives the free pages inside every pool back to the system (not only a
+// free top): for a thread that is done with a large piece of work whose
+// freed buffers lie between blocks it hands on. Does nothing where the C
+// library has no such call.
+void returnFreePoolPages();
+
 }  // namespace tarvel

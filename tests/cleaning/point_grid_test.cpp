@@ -118,5 +118,42 @@ TEST(PointGrid, NeighboursAreEveryPointWithinTheRadius) {
     }
 }
 
+// A log large enough to be sorted into the buckets in parts on several
+// threads: the points of a bucket still come by ascending index (the parts'
+// shares one after the other), here many points at each of a few places.
+TEST(PointGrid, ALargeLogSortedInPartsKeepsEachBucketByAscendingIndex) {
+    std::mt19937_64 random(11);
+    std::uniform_int_distribution<int> place(0, 59);
+    Points p{"many points at each place", {}, {}};
+    for (int i = 0; i < 300000; ++i) p.x.push_back(place(random)), p.y.push_back(0.5 * place(random));
+    const PointGrid grid(p.x, p.y, 1.5);
+    const PointGrid nearestGrid = PointGrid::forNearest(p.x, p.y);
+    std::vector<PointGrid::Near> near;
+    for (std::size_t i = 0; i < p.x.size(); i += 9973) {
+        std::vector<std::size_t> got, want;
+        double lastX = NAN, lastY = NAN;
+        std::size_t last = 0;
+        grid.forNeighbours(i, [&](std::size_t j) {
+            if (p.x[j] == lastX && p.y[j] == lastY) {
+                EXPECT_LT(last, j) << "point " << i;
+            }
+            lastX = p.x[j], lastY = p.y[j], last = j;
+            got.push_back(j);
+        });
+        const std::vector<Found> all = allByDistance(p, i);
+        for (const Found& f : all)
+            if (f.dist2 <= 1.5 * 1.5) want.push_back(f.index);
+        std::sort(got.begin(), got.end());
+        std::sort(want.begin(), want.end());
+        ASSERT_EQ(got, want) << "point " << i;
+        nearestGrid.nearest(i, 8, near);
+        ASSERT_EQ(near.size(), 8u);
+        for (std::size_t r = 0; r < 8; ++r) {
+            EXPECT_EQ(near[r].index, all[r].index) << "point " << i << ", rank " << r;
+            EXPECT_EQ(near[r].dist2, all[r].dist2) << "point " << i << ", rank " << r;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tarvel::cleaning

@@ -2,11 +2,14 @@
 // usual swath; and the order statistics the filters share.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <numbers>
 #include <string>
 
 #include "engine/cleaning/run_state.h"
 #include "common/number_text.h"
+#include "engine/geostat/chunked_work.h"
 #include "engine/geostat/kd_tree.h"
 
 namespace tarvel::cleaning {
@@ -105,32 +108,46 @@ void findPasses(RunState& run) {
     const double turn = run.param(FilterId::PassEnds, "turn_deg");
     const double jump = std::max(10.0, 5.0 * run.medianStep);
     const bool passColumn = !in.pass.empty();
+    // Per record, on several threads: its travel direction (the heading
+    // column's, else the bearing of its step when the step is long enough)
+    // and whether anything but a turn breaks the pass before it. Only the
+    // turns, which compare with the direction before, are then followed in
+    // log order.
+    const auto here = std::make_unique_for_overwrite<double[]>(n);
+    const auto broken = std::make_unique_for_overwrite<std::uint8_t[]>(n);
+    geostat::forEachChunk(
+        static_cast<std::int64_t>(n), 1 << 16, [&](std::int64_t, std::int64_t b, std::int64_t e) {
+            for (auto i = static_cast<std::size_t>(b); i < static_cast<std::size_t>(e); ++i) {
+                bool breaks = false;
+                here[i] = in.heading.empty() ? NAN : in.heading[i];
+                if (i > 0) {
+                    const double dx = in.x[i] - in.x[i - 1], dy = in.y[i] - in.y[i - 1];
+                    const double step = std::hypot(dx, dy);
+                    if (in.heading.empty() && step > 0.5 * run.medianStep) here[i] = bearingDegrees(dx, dy);
+                    if (run.stretch[i] < 0 || run.stretch[i] != run.stretch[i - 1]) breaks = true;
+                    if (passColumn) {
+                        if (!(in.pass[i] == in.pass[i - 1])) breaks = true;
+                    } else {
+                        if (run.hasTime() && in.time[i] - in.time[i - 1] > gap) breaks = true;
+                        if (step > jump) breaks = true;
+                    }
+                }
+                broken[i] = breaks ? 1 : 0;
+            }
+        });
     run.pass.assign(n, 0);
     int current = 0;
     double heading = NAN;  // travel direction of the previous record
     for (std::size_t i = 0; i < n; ++i) {
-        bool breaks = false;
-        double here = NAN;
-        if (!in.heading.empty()) here = in.heading[i];
-        if (i > 0) {
-            const double dx = in.x[i] - in.x[i - 1], dy = in.y[i] - in.y[i - 1];
-            const double step = std::hypot(dx, dy);
-            if (in.heading.empty() && step > 0.5 * run.medianStep) here = bearingDegrees(dx, dy);
-            if (run.stretch[i] < 0 || run.stretch[i] != run.stretch[i - 1]) breaks = true;
-            if (passColumn) {
-                if (!(in.pass[i] == in.pass[i - 1])) breaks = true;
-            } else {
-                if (run.hasTime() && in.time[i] - in.time[i - 1] > gap) breaks = true;
-                if (std::isfinite(here) && std::isfinite(heading) && turnDegrees(here, heading) > turn)
-                    breaks = true;
-                if (step > jump) breaks = true;
-            }
-        }
+        bool breaks = broken[i] != 0;
+        if (i > 0 && !passColumn && std::isfinite(here[i]) && std::isfinite(heading) &&
+            turnDegrees(here[i], heading) > turn)
+            breaks = true;
         if (breaks) {
             ++current;
             heading = NAN;
         }
-        if (std::isfinite(here)) heading = here;
+        if (std::isfinite(here[i])) heading = here[i];
         run.pass[i] = current;
     }
 }

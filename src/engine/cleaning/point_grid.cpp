@@ -3,7 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/run_workers.h"
+
 namespace tarvel::cleaning {
+
+namespace {
+// Logs of fewer points are sorted into the buckets on one thread; larger
+// ones in up to kSortParts parts of at least this many points.
+constexpr std::size_t kPointsPerSortPart = 1 << 16;
+constexpr std::size_t kSortParts = 8;
+}  // namespace
 
 PointGrid::PointGrid(const std::vector<double>& x, const std::vector<double>& y, double r) : x_(x), y_(y) {
     r2_ = r * r;
@@ -26,23 +35,52 @@ PointGrid::PointGrid(const std::vector<double>& x, const std::vector<double>& y,
     rows_ = static_cast<std::int64_t>((yHigh - yLow) / cell_) + 1;
     reach_ = static_cast<std::int64_t>(std::ceil(r / cell_));
     const auto buckets = static_cast<std::size_t>(columns_ * rows_);
+    // A counting sort into the buckets, each bucket's points by ascending
+    // index. A large log is sorted in a few parts of consecutive indices on
+    // threads of their own: each part counts its points per bucket, and a
+    // bucket's points from part p follow those of the parts before it, so
+    // that every point lands where the sort on one thread puts it.
+    const std::size_t parts =
+        n < kPointsPerSortPart ? 1 : std::min<std::size_t>(kSortParts, n / kPointsPerSortPart);
+    auto partBegin = [&](std::size_t part) { return n * part / parts; };
+    // The large arrays are left unset until written, each part's share by
+    // its own thread: a fresh block's pages are then first touched (and
+    // zeroed by the system) on several threads, not all on one.
+    const auto bucketOf = std::make_unique_for_overwrite<std::uint32_t[]>(n);
+    // counts[part * buckets + b]: part's points in bucket b, then the place
+    // of the part's next point there.
+    const auto counts = std::make_unique_for_overwrite<std::uint32_t[]>(parts * buckets);
+    runWorkers(static_cast<unsigned>(parts), [&](unsigned part) {
+        std::uint32_t* count = counts.get() + part * buckets;
+        std::fill(count, count + buckets, 0u);
+        for (std::size_t i = partBegin(part); i < partBegin(part + 1); ++i) {
+            bucketOf[i] = static_cast<std::uint32_t>(row(y[i]) * columns_ + column(x[i]));
+            ++count[bucketOf[i]];
+        }
+    });
     start_.assign(buckets + 1, 0);
-    std::vector<std::uint32_t> bucketOf(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        bucketOf[i] = static_cast<std::uint32_t>(row(y[i]) * columns_ + column(x[i]));
-        ++start_[bucketOf[i] + 1];
+    std::uint32_t at = 0;
+    for (std::size_t b = 0; b < buckets; ++b) {
+        start_[b] = at;
+        for (std::size_t part = 0; part < parts; ++part) {
+            const std::uint32_t count = counts[part * buckets + b];
+            counts[part * buckets + b] = at;
+            at += count;
+        }
     }
-    for (std::size_t b = 0; b < buckets; ++b) start_[b + 1] += start_[b];
-    order_.resize(n);
-    xs_.resize(n);
-    ys_.resize(n);
-    std::vector<std::uint32_t> fill(start_.begin(), start_.end() - 1);
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint32_t p = fill[bucketOf[i]]++;
-        order_[p] = static_cast<std::uint32_t>(i);
-        xs_[p] = x[i];
-        ys_[p] = y[i];
-    }
+    start_[buckets] = at;
+    order_ = std::make_unique_for_overwrite<std::uint32_t[]>(n);
+    xs_ = std::make_unique_for_overwrite<double[]>(n);
+    ys_ = std::make_unique_for_overwrite<double[]>(n);
+    runWorkers(static_cast<unsigned>(parts), [&](unsigned part) {
+        std::uint32_t* fill = counts.get() + part * buckets;
+        for (std::size_t i = partBegin(part); i < partBegin(part + 1); ++i) {
+            const std::uint32_t p = fill[bucketOf[i]]++;
+            order_[p] = static_cast<std::uint32_t>(i);
+            xs_[p] = x[i];
+            ys_[p] = y[i];
+        }
+    });
 }
 
 PointGrid PointGrid::forNearest(const std::vector<double>& x, const std::vector<double>& y) {
@@ -63,9 +101,9 @@ PointGrid PointGrid::forNearest(const std::vector<double>& x, const std::vector<
 void PointGrid::nearest(std::size_t i, std::size_t k, std::vector<Near>& out) const {
     out.resize(k);
     if (k == 0) return;
-    const double* xs = xs_.data();
-    const double* ys = ys_.data();
-    const std::uint32_t* order = order_.data();
+    const double* xs = xs_.get();
+    const double* ys = ys_.get();
+    const std::uint32_t* order = order_.get();
     Near* best = out.data();
     std::size_t held = 0;  // best[0, held) sorted by distance, then index
     const double px = x_[i], py = y_[i];
@@ -130,9 +168,9 @@ void PointGrid::nearest(std::size_t i, std::size_t k, std::vector<Near>& out) co
 }
 
 void PointGrid::neighbours(std::size_t i, std::vector<std::uint32_t>& out) const {
-    const double* xs = xs_.data();
-    const double* ys = ys_.data();
-    const std::uint32_t* order = order_.data();
+    const double* xs = xs_.get();
+    const double* ys = ys_.get();
+    const std::uint32_t* order = order_.get();
     const double px = x_[i], py = y_[i], r2 = r2_;
     const auto self = static_cast<std::uint32_t>(i);
     const std::int64_t c = column(px), rw = row(py);

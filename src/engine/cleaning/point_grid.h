@@ -5,6 +5,7 @@
 // nearest points", bucket ring by bucket ring.
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace tarvel::cleaning {
@@ -24,9 +25,9 @@ public:
     template <typename Visit>
     void forNeighbours(std::size_t i, Visit&& visit) const {
         // Local copies: the visits' writes cannot then be taken to change them.
-        const double* xs = xs_.data();
-        const double* ys = ys_.data();
-        const std::uint32_t* order = order_.data();
+        const double* xs = xs_.get();
+        const double* ys = ys_.get();
+        const std::uint32_t* order = order_.get();
         const double px = x_[i], py = y_[i], r2 = r2_;
         const std::int64_t c = column(px), rw = row(py);
         const std::int64_t c0 = std::max<std::int64_t>(0, c - reach_),
@@ -66,9 +67,9 @@ private:
     const std::vector<double>& y_;
     double r2_ = 0, x0_ = 0, y0_ = 0, cell_ = 1;
     std::int64_t columns_ = 1, rows_ = 1, reach_ = 1;
-    std::vector<std::uint32_t> start_;  // first entry of each bucket in order_, and one past the last
-    std::vector<std::uint32_t> order_;  // point indices bucket by bucket
-    std::vector<double> xs_, ys_;       // the points' coordinates in the order of order_
+    std::vector<std::uint32_t> start_;        // first entry of each bucket in order_, and one past the last
+    std::unique_ptr<std::uint32_t[]> order_;  // point indices bucket by bucket
+    std::unique_ptr<double[]> xs_, ys_;       // the points' coordinates in the order of order_
 };
 
 }  // namespace tarvel::cleaning

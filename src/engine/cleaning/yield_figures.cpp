@@ -1,4 +1,6 @@
 #include <cmath>
+#include <memory>
+#include <span>
 
 #include "engine/cleaning/point_grid.h"
 #include "engine/cleaning/run_state.h"
@@ -34,9 +36,12 @@ YieldFigures yieldFigures(const CleanInput& in, const std::vector<double>& value
     }
     // The 8 nearest neighbours of each point, found in a grid of buckets.
     constexpr std::size_t k = 8;
-    std::vector<std::int64_t> nb;
-    if (z.size() > k) {
-        nb.resize(z.size() * k);
+    // Left unset until each chunk writes its rows: the fresh block's pages
+    // are first touched on the threads that fill them.
+    std::unique_ptr<std::int64_t[]> nb;
+    const std::size_t links = z.size() > k ? z.size() * k : 0;
+    if (links > 0) {
+        nb = std::make_unique_for_overwrite<std::int64_t[]>(links);
         const PointGrid grid = PointGrid::forNearest(x, y);
         geostat::forEachChunk(
             static_cast<std::int64_t>(z.size()), 1 << 14, [&](std::int64_t, std::int64_t b, std::int64_t e) {
@@ -47,7 +52,8 @@ YieldFigures yieldFigures(const CleanInput& in, const std::vector<double>& value
                 }
             });
     }
-    const auto moran = geostat::moransI(x, y, z, nb, static_cast<int>(k));
+    const auto moran =
+        geostat::moransI(x, y, z, std::span<const std::int64_t>(nb.get(), links), static_cast<int>(k));
     if (moran.ok()) f.moranI = moran->I;
     return f;
 }

@@ -18,6 +18,7 @@
 #include "forms/analysis/two_field_tests.h"
 #include "forms/charts/histograms.h"
 #include "forms/charts/linear_plots.h"
+#include "common/large_blocks.h"
 #include "common/number_text.h"
 #include "forms/field_cleaning/clean_field.h"
 #include "forms/field_cleaning/cleaning_page.h"
@@ -129,6 +130,31 @@ std::future<void> startReadAhead(stats_form::StatsForm& f, int field) {
     try {
         return std::async(std::launch::async, read);
     } catch (const std::system_error&) {  // no thread to be had: the run reads as it goes
+        return {};
+    }
+}
+
+// Field 2's cleaning input read ahead on a thread of its own, beside Field
+// 1's cleaning, which leaves most threads idle while it reads its own input
+// and in its serial steps: the file opened and the cleaning's columns read,
+// from a copy of what the form says of them (the form is not read on that
+// thread). Field 2's cleaning waits for it and then finds it read; a failing
+// reading is told there, as it would have been. Nothing is read ahead when
+// Field 2 has no yield column chosen (the run stops before its cleaning).
+std::future<field_cleaning::FieldReading> startCleaningReadAhead(stats_form::StatsForm& f) {
+    const int field = 1;
+    const auto yieldColumn = static_cast<std::int16_t>(f.cmbSourceOf(field).listIndex);
+    if (yieldColumn < 0) return {};
+    try {
+        return std::async(
+            std::launch::async, [request = field_cleaning::readingRequestOf(f, field, yieldColumn)] {
+                field_cleaning::FieldReading reading = field_cleaning::readFieldForCleaning(request);
+                // The reading's buffers, freed, lie between the columns kept:
+                // their pages are given back while Field 1's cleaning runs.
+                returnFreePoolPages();
+                return reading;
+            });
+    } catch (const std::system_error&) {  // no thread to be had: the field is read as it is cleaned
         return {};
     }
 }
@@ -272,13 +298,20 @@ void analysisRun(stats_form::StatsForm& f) {
     // for them (their destructors do) before it leaves.
     SpatialWork spatialWork[2];
     // Without cleaning, both fields' tables are read ahead side by side; with
-    // it, the fields are cleaned one after the other.
+    // it, the fields are cleaned one after the other, Field 2's input read
+    // while Field 1 is cleaned.
     std::future<void> readAhead[2];
+    std::future<field_cleaning::FieldReading> secondCleaningInput;
     if (!f.chkClean.checked())
         for (int field = 0; field < 2; ++field) readAhead[field] = startReadAhead(f, field);
+    else secondCleaningInput = startCleaningReadAhead(f);
     for (int field = 0; field < 2; ++field) {
         setupField(f, field, choice[field]);
-        if (f.chkClean.checked()) field_cleaning::CleanField(f, field);
+        if (f.chkClean.checked()) {
+            if (field == 1 && secondCleaningInput.valid())
+                field_cleaning::CleanField(f, field, [&] { return secondCleaningInput.get(); });
+            else field_cleaning::CleanField(f, field);
+        }
         if (readAhead[field].valid()) readAhead[field].get();
         s.cleanedLogNotes[static_cast<std::size_t>(field)] = stats_form::openFieldRecords(
             s, records[field], f.cmbSFOf(field).text, field, stats_form::recordChoiceOf(f));

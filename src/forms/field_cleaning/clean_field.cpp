@@ -10,46 +10,43 @@ namespace tarvel::field_cleaning {
 
 using form_kit::ActionFailure;
 
-namespace {
+FieldReadingRequest readingRequestOf(const stats_form::StatsForm& f, int field, int yieldColumn) {
+    return {field, (field == 0 ? f.cmbSF : f.cmbSF2).text, stats_form::recordChoiceOf(f),
+            f.cmbCleanColumnOf(field), yieldColumn};
+}
 
-// What cleaning a field computed, before the form shows it.
-struct CleanedField {
-    map::Shapefile file;
-    std::string cleanedLogNote;  // what opening a cleaned log said of it
-    cleaning::CleanInput input;
-    cleaning::CleanResult result;
-};
-
-CleanedField cleanFieldFile(const stats_form::StatsForm& f, int field, int yieldColumn) {
-    const cleaning::CleaningSettings settings = settingsOfForm(f);
-    CleanedField done;
-    done.cleanedLogNote = stats_form::openFieldShapefile(done.file, (field == 0 ? f.cmbSF : f.cmbSF2).text,
-                                                         field, stats_form::recordChoiceOf(f));
-    if (yieldColumn < 0 || yieldColumn >= done.file.NumFields()) {
+FieldReading readFieldForCleaning(const FieldReadingRequest& request) {
+    const int field = request.field;
+    FieldReading done;
+    done.cleanedLogNote = stats_form::openFieldShapefile(done.file, request.path, field, request.records);
+    if (request.yieldColumn < 0 || request.yieldColumn >= done.file.NumFields()) {
         throw ActionFailure(stats_form::fieldLabel(field) + ": the shapefile has no column " +
-                            std::to_string(yieldColumn) + ".");
+                            std::to_string(request.yieldColumn) + ".");
     }
     const cleaning::ColumnChoice columns =
-        columnsOfForm(f.cmbCleanColumnOf(field), field, done.file, yieldColumn);
+        columnsOfForm(request.columnLists, field, done.file, request.yieldColumn);
     // The columns only the cleaning reads are read into memory of its own,
     // freed once the input is built, rather than kept with the file's open
     // (and the kept records made from it) for the rest of the run.
     auto input = cleaning::inputFromShapefile(done.file.Unshared(), columns);
     if (!input) throw ActionFailure(stats_form::fieldLabel(field) + ": " + input.reason());
     done.input = std::move(input.value());  // moved, not copied (operator* gives a const reference)
-    done.result = cleaning::clean(done.input, settings);
     return done;
 }
 
-}  // namespace
-
 void CleanField(stats_form::StatsForm& f, int field) {
+    const FieldReadingRequest request = readingRequestOf(f, field, f.state.sourceColumn);
+    CleanField(f, field, [&request] { return readFieldForCleaning(request); });
+}
+
+void CleanField(stats_form::StatsForm& f, int field, const std::function<FieldReading()>& reading) {
     stats_form::AnalysisState& s = f.state;
     const auto slot = static_cast<std::size_t>(field);
     s.keptRecords[slot].reset();
-    CleanedField done = cleanFieldFile(f, field, s.sourceColumn);
+    const cleaning::CleaningSettings settings = settingsOfForm(f);
+    FieldReading done = reading();
+    const cleaning::CleanResult result = cleaning::clean(done.input, settings);
     s.cleanedLogNotes[slot] = done.cleanedLogNote;
-    const cleaning::CleanResult& result = done.result;
     writeCleaningPage(f, field, done.input, result);
     if (result.kept <= 0) {
         throw ActionFailure(cleaning::everyRecordRemovedMessage(field + 1) +

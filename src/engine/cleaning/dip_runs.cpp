@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "engine/cleaning/point_grid.h"
+#include "engine/geostat/chunked_work.h"
 
 namespace tarvel::cleaning {
 
@@ -115,63 +116,70 @@ std::vector<std::size_t> alongPassDips(const RunState& run, const DipSettings& s
     const std::vector<double>& v = run.result.correctedYield;
     BesideRuns beside(run, settings.besideReach, settings.longestRun + 4, settings.fewestBeside);
     std::vector<std::uint8_t> marked(run.n, 0);
-    std::vector<std::size_t> edge;
-    for (const std::vector<std::size_t>& seq : passSequences(run)) {
-        const std::size_t m = seq.size();
-        for (std::size_t a = 2; a < m; ++a)
-            for (std::size_t length = 2; length <= longest && a + length + 1 < m; ++length) {
-                const std::size_t end = a + length;  // one past the run
-                // Two records on each side, still in, and few records
-                // missing between them (a pass end, a stop).
-                if (seq[end + 1] - seq[a - 2] > length + 7) break;
-                const std::size_t shoulders[] = {seq[a - 2], seq[a - 1], seq[end], seq[end + 1]};
-                double level = INFINITY;
-                bool usable = true;
-                for (const std::size_t s : shoulders) {
-                    usable &= run.alive(s);
-                    level = std::min(level, v[s]);
+    // Each pass reads and marks only its own records: the passes are judged
+    // on several threads, each its own pass's edges.
+    const std::vector<std::vector<std::size_t>> passes = passSequences(run);
+    std::vector<std::vector<std::size_t>> edges(passes.size());
+    geostat::forEachChunk(
+        static_cast<std::int64_t>(passes.size()), 1, [&](std::int64_t p, std::int64_t, std::int64_t) {
+            const std::vector<std::size_t>& seq = passes[static_cast<std::size_t>(p)];
+            std::vector<std::size_t>& edge = edges[static_cast<std::size_t>(p)];
+            const std::size_t m = seq.size();
+            for (std::size_t a = 2; a < m; ++a)
+                for (std::size_t length = 2; length <= longest && a + length + 1 < m; ++length) {
+                    const std::size_t end = a + length;  // one past the run
+                    // Two records on each side, still in, and few records
+                    // missing between them (a pass end, a stop).
+                    if (seq[end + 1] - seq[a - 2] > length + 7) break;
+                    const std::size_t shoulders[] = {seq[a - 2], seq[a - 1], seq[end], seq[end + 1]};
+                    double level = INFINITY;
+                    bool usable = true;
+                    for (const std::size_t s : shoulders) {
+                        usable &= run.alive(s);
+                        level = std::min(level, v[s]);
+                    }
+                    if (!usable || !(level > 0)) continue;
+                    // Every record of the run low, the run as a whole lower by
+                    // the share than the lowest shoulder ...
+                    double sum = 0;
+                    bool allLow = true;
+                    for (std::size_t k = a; k < end; ++k) {
+                        sum += v[seq[k]];
+                        allLow &= v[seq[k]] <= level * (1 - share / 3);
+                    }
+                    const double runMean = sum / static_cast<double>(length);
+                    if (!allLow || runMean > level * (1 - share)) continue;
+                    // ... and than the neighbouring passes beside it.
+                    std::size_t middle = seq[a + length / 2];
+                    for (std::size_t k = a; k < end && !run.alive(middle); ++k) middle = seq[k];
+                    const double besideMean = beside.meanBeside(seq[a], middle, seq[end - 1]);
+                    if (!std::isfinite(besideMean) || runMean > besideMean * (1 - share)) continue;
+                    for (std::size_t k = a; k < end; ++k)
+                        if (run.alive(seq[k])) marked[seq[k]] = 1;
                 }
-                if (!usable || !(level > 0)) continue;
-                // Every record of the run low, the run as a whole lower by
-                // the share than the lowest shoulder ...
-                double sum = 0;
-                bool allLow = true;
-                for (std::size_t k = a; k < end; ++k) {
-                    sum += v[seq[k]];
-                    allLow &= v[seq[k]] <= level * (1 - share / 3);
+            // The edges of a dip: the elevator mixed part of the raised seconds
+            // into the records beside them. A record still in next to a lower
+            // one that is gone (in a dip, or removed by the header or local
+            // filter) goes too when it lies a third of the share below the
+            // lower of the next two records on its other side, all four within
+            // 6 records of the log.
+            for (std::size_t k = 0; k < m; ++k)
+                for (const bool goneBefore : {true, false}) {
+                    // gone, i, o1, o2 in the pass's order (or the reverse).
+                    if (goneBefore ? (k < 1 || k + 2 >= m) : (k + 1 >= m || k < 2)) continue;
+                    const std::size_t i = seq[k];
+                    const std::size_t gone = goneBefore ? seq[k - 1] : seq[k + 1];
+                    const std::size_t o1 = goneBefore ? seq[k + 1] : seq[k - 1];
+                    const std::size_t o2 = goneBefore ? seq[k + 2] : seq[k - 2];
+                    if (!run.alive(i) || marked[i] || (run.alive(gone) && !marked[gone]) || !(v[gone] < v[i]))
+                        continue;
+                    if (!run.alive(o1) || !run.alive(o2) || marked[o1] || marked[o2]) continue;
+                    if (std::max(gone, o2) - std::min(gone, o2) > 5) continue;
+                    if (v[i] <= std::min(v[o1], v[o2]) * (1 - share / 3)) edge.push_back(i);
                 }
-                const double runMean = sum / static_cast<double>(length);
-                if (!allLow || runMean > level * (1 - share)) continue;
-                // ... and than the neighbouring passes beside it.
-                std::size_t middle = seq[a + length / 2];
-                for (std::size_t k = a; k < end && !run.alive(middle); ++k) middle = seq[k];
-                const double besideMean = beside.meanBeside(seq[a], middle, seq[end - 1]);
-                if (!std::isfinite(besideMean) || runMean > besideMean * (1 - share)) continue;
-                for (std::size_t k = a; k < end; ++k)
-                    if (run.alive(seq[k])) marked[seq[k]] = 1;
-            }
-        // The edges of a dip: the elevator mixed part of the raised seconds
-        // into the records beside them. A record still in next to a lower
-        // one that is gone (in a dip, or removed by the header or local
-        // filter) goes too when it lies a third of the share below the
-        // lower of the next two records on its other side, all four within
-        // 6 records of the log.
-        for (std::size_t k = 0; k < m; ++k)
-            for (const bool goneBefore : {true, false}) {
-                // gone, i, o1, o2 in the pass's order (or the reverse).
-                if (goneBefore ? (k < 1 || k + 2 >= m) : (k + 1 >= m || k < 2)) continue;
-                const std::size_t i = seq[k];
-                const std::size_t gone = goneBefore ? seq[k - 1] : seq[k + 1];
-                const std::size_t o1 = goneBefore ? seq[k + 1] : seq[k - 1];
-                const std::size_t o2 = goneBefore ? seq[k + 2] : seq[k - 2];
-                if (!run.alive(i) || marked[i] || (run.alive(gone) && !marked[gone]) || !(v[gone] < v[i]))
-                    continue;
-                if (!run.alive(o1) || !run.alive(o2) || marked[o1] || marked[o2]) continue;
-                if (std::max(gone, o2) - std::min(gone, o2) > 5) continue;
-                if (v[i] <= std::min(v[o1], v[o2]) * (1 - share / 3)) edge.push_back(i);
-            }
-    }
-    for (const std::size_t i : edge) marked[i] = 1;
+        });
+    for (const std::vector<std::size_t>& edge : edges)
+        for (const std::size_t i : edge) marked[i] = 1;
     for (std::size_t i = 0; i < run.n; ++i)
         if (marked[i]) dips.push_back(i);
     return dips;

@@ -11,14 +11,28 @@
 
 namespace tarvel::geostat {
 
+namespace {
+
+// What keeps Moran's I of these values with k neighbours a point from
+// being worked out.
+Outcome<Done> moranInputProblem(std::span<const double> x, std::span<const double> y,
+                                std::span<const double> z, int k) {
+    if (z.empty()) return Outcome<Done>::failure("There are no values.");
+    if (const Outcome<Done> sample = checkSample(x, y, z); !sample) return sample;
+    if (k < 1) return Outcome<Done>::failure("Moran's I needs at least one neighbour per point.");
+    if (static_cast<std::int64_t>(x.size()) <= k)
+        return Outcome<Done>::failure("Moran's I needs more points than neighbours per point.");
+    return Outcome<Done>::success({});
+}
+
+}  // namespace
+
 Outcome<MoranResult> moransI(std::span<const double> x, std::span<const double> y, std::span<const double> z,
                              int k) {
     using Result = Outcome<MoranResult>;
-    if (z.empty()) return Result::failure("There are no values.");
-    if (const Outcome<Done> sample = checkSample(x, y, z); !sample) return Result::failure(sample.reason());
-    if (k < 1) return Result::failure("Moran's I needs at least one neighbour per point.");
+    if (const Outcome<Done> input = moranInputProblem(x, y, z, k); !input)
+        return Result::failure(input.reason());
     const auto n = static_cast<std::int64_t>(x.size());
-    if (n <= k) return Result::failure("Moran's I needs more points than neighbours per point.");
 
     const KdTree tree(x, y);
     const auto kk = static_cast<std::size_t>(k);
@@ -37,11 +51,9 @@ Outcome<MoranResult> moransI(std::span<const double> x, std::span<const double> 
 Outcome<MoranResult> moransI(std::span<const double> x, std::span<const double> y, std::span<const double> z,
                              std::span<const std::int64_t> nb, int k) {
     using Result = Outcome<MoranResult>;
-    if (z.empty()) return Result::failure("There are no values.");
-    if (const Outcome<Done> sample = checkSample(x, y, z); !sample) return Result::failure(sample.reason());
-    if (k < 1) return Result::failure("Moran's I needs at least one neighbour per point.");
+    if (const Outcome<Done> input = moranInputProblem(x, y, z, k); !input)
+        return Result::failure(input.reason());
     const auto n = static_cast<std::int64_t>(x.size());
-    if (n <= k) return Result::failure("Moran's I needs more points than neighbours per point.");
     const auto kk = static_cast<std::size_t>(k);
     if (nb.size() != static_cast<std::size_t>(n) * kk)
         return Result::failure("Moran's I needs k neighbours for every point.");

@@ -20,6 +20,7 @@
 #include "map/gdal_session.h"
 #include "map/number_parse.h"
 #include "map/ogr_reader.h"
+#include "map/shapefile_cache.h"
 #include "map/shapefile_data.h"
 
 namespace tarvel::map {
@@ -530,6 +531,24 @@ const std::vector<std::string>& northingNames() {
 
 namespace tarvel::map::detail {
 
+namespace {
+
+// What a file read by GDAL or as CSV is known by in the cache of opened
+// files: the path as given (the systems read are kept by it), the file and
+// the journals a GeoPackage's SQLite keeps beside it as they are now, and
+// the options that change what is read. nullopt: not to be cached.
+std::optional<std::string> sourceIdentity(const std::string& path, const std::string& file,
+                                          const SourceOptions& options) {
+    std::optional<std::string> id = fileIdentity(file);
+    if (!id) return std::nullopt;
+    for (const char* journal : {"-wal", "-shm", "-journal"})
+        *id += '|' + fileIdentity(file + journal).value_or("-");
+    return "source|" + path + '|' + *id + "|x=" + options.xColumn + "|y=" + options.yColumn +
+           "|crs=" + options.crs + "|task=" + options.task;
+}
+
+}  // namespace
+
 std::optional<Outcome<std::shared_ptr<ShapefileData>>> openOtherSource(const std::string& path) {
     using DataOutcome = Outcome<std::shared_ptr<ShapefileData>>;
     if (path.empty() || path.rfind("/vsi", 0) == 0 || isShapefilePath(path)) return std::nullopt;
@@ -544,10 +563,17 @@ std::optional<Outcome<std::shared_ptr<ShapefileData>>> openOtherSource(const std
     std::optional<TableOutcome> read;
     for (const SourceReader& reader : readers)
         if (!read) read = reader(file, layer, options);
+    std::optional<std::string> identity;
     if (!read) {
         if (isShapefilePath(file)) return std::nullopt;
         const FileCheck check = checkFile(file);
         if (check.kind != FileKind::Regular) return std::nullopt;
+        // A file read again as it was (a program opens its inputs more than
+        // once) comes from the cache of opened files, as a shapefile does.
+        identity = sourceIdentity(path, file, options);
+        if (identity) {
+            if (auto cached = cacheFind(*identity)) return DataOutcome::success(std::move(cached));
+        }
         const std::string ext = lowerExtension(file);
         if (ext == ".csv" || ext == ".txt" || ext == ".tsv") read = readCsv(file, options);
         else read = readGdalVector(file, layer, options);
@@ -560,7 +586,10 @@ std::optional<Outcome<std::shared_ptr<ShapefileData>>> openOtherSource(const std
         std::lock_guard g(registry().lock);
         registry().systems[path] = table.systemWkt;
     }
-    return DataOutcome::success(dataOf(path, std::move(table)));
+    std::shared_ptr<ShapefileData> data = dataOf(path, std::move(table));
+    // Cache only what was read from the files as they still are.
+    if (identity && sourceIdentity(path, file, options) == identity) cacheStore(*identity, data);
+    return DataOutcome::success(std::move(data));
 }
 
 std::optional<std::string> otherSourceSystem(const std::string& path) {

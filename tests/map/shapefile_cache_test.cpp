@@ -2,9 +2,12 @@
 // is read again; only a few files stay cached.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "file_patches.h"
 #include "map/shapefile.h"
 #include "map/shapefile_cache.h"
+#include "map/vector_source.h"
 #include "shapefile_fixture.h"
 
 namespace tarvel::map {
@@ -76,6 +79,38 @@ TEST_F(ShapefileCache, KeepsOnlyTheMostRecentFiles) {
     ASSERT_TRUE(sf.Open(paths[0]));  // pushed out by the others: read anew
     EXPECT_NE(&sf.NumericCells(0), column);
     EXPECT_EQ(sf.NumericCells(0).values, std::vector<double>{1});
+}
+
+// Point data of other formats goes through the same cache: an unchanged
+// CSV file opened again shares what was read, a changed one or one read
+// with other coordinate columns is read anew.
+TEST_F(ShapefileCache, OtherFormatsAreCachedByTheirFileAndOptions) {
+    const std::string csv = dir.file("points.csv");
+    auto writeCsv = [&](const char* text) { std::ofstream(csv, std::ios::trunc) << text; };
+    writeCsv("x,y,e,n,V\n500000,5000000,1,2,1.5\n500010,5000000,3,4,2.5\n");
+    const SourceOptions none = sourceOptions();
+    setSourceOptions({"", "", "EPSG:32633", ""});
+    Shapefile first;
+    ASSERT_TRUE(first.Open(csv)) << first.ErrorMsg(first.LastErrorCode());
+    const std::vector<Point>* points = &first.ShapePoints();
+    Shapefile again;
+    ASSERT_TRUE(again.Open(csv));
+    EXPECT_EQ(&again.ShapePoints(), points);
+    // Other coordinate columns: read anew.
+    setSourceOptions({"e", "n", "EPSG:32633", ""});
+    Shapefile other;
+    ASSERT_TRUE(other.Open(csv)) << other.ErrorMsg(other.LastErrorCode());
+    EXPECT_NE(&other.ShapePoints(), points);
+    EXPECT_EQ(other.ShapePoints().front().x, 1);
+    // The file changed: read anew.
+    setSourceOptions({"", "", "EPSG:32633", ""});
+    writeCsv("x,y,e,n,V\n500000,5000000,1,2,7.5\n500010,5000000,3,4,8.5\n");
+    Shapefile changed;
+    ASSERT_TRUE(changed.Open(csv));
+    ASSERT_EQ(changed.NumFields(), 5);
+    ASSERT_EQ(changed.FieldByIndex(4)->name, "V");
+    EXPECT_EQ(changed.NumericCells(4).values, (std::vector<double>{7.5, 8.5}));
+    setSourceOptions(none);
 }
 
 }  // namespace

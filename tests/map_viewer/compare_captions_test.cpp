@@ -35,6 +35,9 @@ TEST(CompareCaptions, EachKindIsNamedWithItsLayersAndColumn) {
     // The names without a file's ending.
     EXPECT_EQ(comparedName("2022.shp"), "2022");
     EXPECT_EQ(comparedName("field.TIF"), "field");
+    EXPECT_EQ(comparedName("2023.gpkg"), "2023");
+    EXPECT_EQ(comparedName("2023.geojson"), "2023");
+    EXPECT_EQ(comparedName("2023.csv"), "2023");
     EXPECT_EQ(comparedName("2022 (handle 3)"), "2022 (handle 3)");
     EXPECT_EQ(comparedName(".shp"), ".shp");
 }

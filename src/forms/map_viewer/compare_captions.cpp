@@ -88,8 +88,9 @@ std::string stabilitySummary(const surface::StabilitySummary& st) {
 }  // namespace
 
 std::string comparedName(const std::string& layerName) {
-    static const std::array<const char*, 8> endings{".shp", ".tif", ".tiff", ".asc",
-                                                    ".grd", ".img", ".vrt",  ".nc"};
+    static const std::array<const char*, 14> endings{".shp",  ".tif", ".tiff", ".asc",  ".grd",
+                                                     ".img",  ".vrt", ".nc",   ".gpkg", ".geojson",
+                                                     ".json", ".csv", ".fgb",  ".kml"};
     for (const char* ending : endings) {
         const std::string e = ending;
         if (layerName.size() <= e.size()) continue;

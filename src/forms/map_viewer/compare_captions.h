@@ -26,8 +26,8 @@ struct ComparedLayers {
     std::string unit;
 };
 
-// A layer's name for the captions: the legend's without a grid's or
-// shapefile's file ending ("2022.shp" is "2022").
+// A layer's name for the captions: the legend's without a grid's or a
+// point data set's file ending ("2022.shp" and "2022.gpkg" are "2022").
 std::string comparedName(const std::string& layerName);
 
 // "2023 − 2022 (YLD_VOL_DR)", "2023 / 2022 − 1", "2023 − 2022 significant";

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include "common/run_workers.h"
+#include "map/ogr_reader.h"
 
 namespace tarvel::map::detail {
 
@@ -167,6 +168,22 @@ bool readGeoPackageColumn(const GeoPackageLayer& layer, int field, long long rec
     sqlite3_finalize(st);
     sqlite3_close(db);
     return ok && rc == SQLITE_DONE && rows == records;
+}
+
+GeoPackageLayer geoPackageLayerOf(const std::string& path, OGRLayerH layer) {
+    GeoPackageLayer g;
+    g.path = path;
+    g.table = OGR_L_GetName(layer);
+    g.fidColumn = OGR_L_GetFIDColumn(layer);
+    g.geometryColumn = OGR_L_GetGeometryColumn(layer);
+    g.records = OGR_L_GetFeatureCount(layer, TRUE);
+    OGRFeatureDefnH defn = OGR_L_GetLayerDefn(layer);
+    for (int i = 0; i < OGR_FD_GetFieldCount(defn); ++i) {
+        OGRFieldDefnH fd = OGR_FD_GetFieldDefn(defn, i);
+        g.fields.push_back({OGR_Fld_GetNameRef(fd), fieldTypeOf(OGR_Fld_GetType(fd)), OGR_Fld_GetWidth(fd),
+                            OGR_Fld_GetPrecision(fd)});
+    }
+    return g;
 }
 
 std::optional<SourceTable> readGeoPackagePoints(const GeoPackageLayer& layer) {

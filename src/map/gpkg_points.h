@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <ogr_api.h>
+
 #include "map/vector_source.h"
 
 namespace tarvel::map::detail {
@@ -19,6 +21,9 @@ struct GeoPackageLayer {
     std::vector<Field> fields;  // Integer, Double and String only
     long long records = 0;      // as OGR counts them
 };
+
+// The layout of an open GeoPackage layer as OGR describes it.
+GeoPackageLayer geoPackageLayerOf(const std::string& path, OGRLayerH layer);
 
 // Every record's cells and point; nullopt when the table cannot be read so
 // (then OGR reads it).

@@ -285,18 +285,7 @@ std::optional<std::vector<double>> ogrNumbers(const std::string& path, const std
 // A GeoPackage layer read straight from its table (gpkg_pages.h, else
 // gpkg_points.h); nullopt when it cannot be.
 std::optional<SourceTable> readGeoPackageStraight(const std::string& path, OGRLayerH layer) {
-    detail::GeoPackageLayer g;
-    g.path = path;
-    g.table = OGR_L_GetName(layer);
-    g.fidColumn = OGR_L_GetFIDColumn(layer);
-    g.geometryColumn = OGR_L_GetGeometryColumn(layer);
-    g.records = OGR_L_GetFeatureCount(layer, TRUE);
-    OGRFeatureDefnH defn = OGR_L_GetLayerDefn(layer);
-    for (int i = 0; i < OGR_FD_GetFieldCount(defn); ++i) {
-        OGRFieldDefnH fd = OGR_FD_GetFieldDefn(defn, i);
-        g.fields.push_back({OGR_Fld_GetNameRef(fd), detail::fieldTypeOf(OGR_Fld_GetType(fd)),
-                            OGR_Fld_GetWidth(fd), OGR_Fld_GetPrecision(fd)});
-    }
+    const detail::GeoPackageLayer g = detail::geoPackageLayerOf(path, layer);
     const std::string table = g.table;
     if (std::optional<SourceTable> t = detail::readGeoPackageFromPages(
             g, [path, table](int field) { return ogrNumbers(path, table, field); }))

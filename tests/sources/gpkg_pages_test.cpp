@@ -86,22 +86,7 @@ GeoPackageLayer layerOf(const std::string& path) {
     GeoPackageLayer g;
     GDALDatasetH ds = GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
     if (!ds) return g;
-    OGRLayerH layer = GDALDatasetGetLayer(ds, 0);
-    g.path = path;
-    g.table = OGR_L_GetName(layer);
-    g.fidColumn = OGR_L_GetFIDColumn(layer);
-    g.geometryColumn = OGR_L_GetGeometryColumn(layer);
-    g.records = OGR_L_GetFeatureCount(layer, TRUE);
-    OGRFeatureDefnH defn = OGR_L_GetLayerDefn(layer);
-    for (int i = 0; i < OGR_FD_GetFieldCount(defn); ++i) {
-        OGRFieldDefnH fd = OGR_FD_GetFieldDefn(defn, i);
-        const OGRFieldType t = OGR_Fld_GetType(fd);
-        g.fields.push_back({OGR_Fld_GetNameRef(fd),
-                            t == OFTInteger || t == OFTInteger64 ? map::FieldType::Integer
-                            : t == OFTReal                       ? map::FieldType::Double
-                                                                 : map::FieldType::String,
-                            OGR_Fld_GetWidth(fd), OGR_Fld_GetPrecision(fd)});
-    }
+    g = map::detail::geoPackageLayerOf(path, GDALDatasetGetLayer(ds, 0));
     GDALClose(ds);
     return g;
 }
